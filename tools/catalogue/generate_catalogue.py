@@ -53,6 +53,9 @@ class Key:
             self.english = entry["plural"]
         else:
             self.english = entry["text"]
+        forms = self.english.values() if self.plural else [self.english]
+        if not all(isinstance(text, str) and text for text in forms) or (self.plural and "other" not in self.english):
+            raise CatalogueError(f"{name}: the English text must be given")
 
     def value_index(self, marker):
         for index, (value, _) in enumerate(self.values):
@@ -132,6 +135,12 @@ def signature(key):
     return ", ".join(f"{CPP_TYPES[kind]} {value}" for value, kind in key.values)
 
 
+def summary(key):
+    text = key.english["other"] if key.plural else key.english
+    text = text.replace("\n", " ")
+    return ("plural: " if key.plural else "") + (text if len(text) <= 90 else text[:87] + "...")
+
+
 def write_if_changed(path, text):
     if path.exists() and path.read_text(encoding="utf-8") == text:
         return
@@ -178,7 +187,7 @@ def generate(keys, languages, out_dir):
         if key.plural:
             plural_index[key.name] = len(plural_index)
 
-    methods = "\n".join(f"    QString {method_name(k.name)}({signature(k)}) const;" for k in keys)
+    methods = "\n".join(f"    // {summary(k)}\n    QString {method_name(k.name)}({signature(k)}) const;" for k in keys)
     classes = "\n".join(f"class {class_name(lang)} final : public AppLocalizations {{\npublic:\n"
                         f"    {class_name(lang)}();\n}};\n" for lang in LANGUAGES)
     header_dir = out_dir / "app" / "l10n"
