@@ -153,8 +153,8 @@ const Handler* FakeService::handlerFor(const RecordedRequest& request) const {
 }
 
 void FakeService::handle(const QHttpServerRequest& request, QTcpSocket* socket) {
-    m_requests.push_back(record(request));
-    const auto& recorded = m_requests.back();
+    const auto recorded = record(request);
+    m_requests.push_back(recorded);
     Answer answer;
     if (const Handler* handler = handlerFor(recorded)) {
         const Handler script = *handler;  // the script may re-script its own route
