@@ -1,5 +1,7 @@
 #include "tests/fakes/service/answer.h"
 
+#include "common/clock.h"
+
 #include <deque>
 #include <memory>
 
@@ -28,10 +30,9 @@ Handler inSequence(QList<Answer> answers) {
 }
 
 Handler rateLimited(int maxRequests, std::chrono::milliseconds window, Answer answer) {
-    using Steady = std::chrono::steady_clock;
-    auto served = std::make_shared<std::deque<Steady::time_point>>();
+    auto served = std::make_shared<std::deque<Millis>>();
     return [=](const RecordedRequest&) {
-        const auto now = Steady::now();
+        const auto now = Clock::instance().monotonic();
         while (!served->empty() && now - served->front() >= window) served->pop_front();
         if (std::ssize(*served) >= maxRequests) {
             return Answer{.status = 429,

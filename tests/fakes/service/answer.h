@@ -11,7 +11,8 @@
 
 namespace qm::test {
 
-// What the fake service does with one request: answer after an optional delay, or drop
+// What the fake service does with one request: answer after an optional delay on the
+// project's Clock (a test with a VirtualClock advances it to release the answer), or drop
 // the connection without a word. QNetworkAccessManager resends a request whose connection
 // closed before any answer (up to three times), so its callers see a drop only when every
 // attempt is dropped.
@@ -34,8 +35,8 @@ using Handler = std::function<Answer(const RecordedRequest&)>;
 // The answers in turn; the last one repeats.
 Handler inSequence(QList<Answer> answers);
 
-// `answer` to at most `maxRequests` requests in any `window`; beyond that HTTP 429 with the
-// envelope the service uses for rate limiting.
+// `answer` to at most `maxRequests` requests in any `window` of the project's Clock; beyond
+// that HTTP 429 with the envelope the service uses for rate limiting.
 Handler rateLimited(int maxRequests, std::chrono::milliseconds window, Answer answer);
 
 }  // namespace qm::test

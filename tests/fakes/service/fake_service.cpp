@@ -2,15 +2,19 @@
 
 #include "tests/fakes/service/tls_identity.h"
 
+#include "common/log.h"
+
 #include <QAbstractHttpServer>
 #include <QHttpServerRequest>
 #include <QMetaEnum>
+#include <QPointer>
 #include <QSslServer>
 #include <QTcpSocket>
-#include <QTimer>
 
 namespace qm::test {
 namespace {
+
+const Logger kLog(QStringLiteral("[FakeService] "));
 
 QByteArray methodName(QHttpServerRequest::Method method) {
     const char* key = QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(method));
@@ -162,15 +166,19 @@ void FakeService::handle(const QHttpServerRequest& request, QTcpSocket* socket) 
     } else {
         m_unexpected.push_back(recorded);
         const auto message = QStringLiteral("No route for %1 %2").arg(QString::fromLatin1(recorded.method), recorded.path);
+        kLog.warning(message);
         answer = json(404, message).withStatus(404);
     }
     Q_EMIT requestReceived();
 
-    if (answer.delay.count() > 0) {
-        QTimer::singleShot(answer.delay, socket, [socket, answer] { deliver(*socket, answer); });
-    } else {
+    if (answer.delay.count() <= 0) {
         deliver(*socket, answer);
+        return;
     }
+    std::erase_if(m_delayed, [](const Timer& timer) { return !timer.isActive(); });
+    m_delayed.push_back(Clock::instance().singleShot(answer.delay, [target = QPointer(socket), answer] {
+        if (target) deliver(*target, answer);
+    }));
 }
 
 }  // namespace qm::test

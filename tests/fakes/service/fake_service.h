@@ -3,6 +3,8 @@
 #include "tests/fakes/service/answer.h"
 #include "tests/fakes/service/recorded_request.h"
 
+#include "common/clock.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
@@ -83,6 +85,7 @@ private:
     std::map<Route, Handler> m_routes;
     std::vector<RecordedRequest> m_requests;
     std::vector<RecordedRequest> m_unexpected;
+    std::vector<Timer> m_delayed;  // answers waiting for their delay
 };
 
 }  // namespace qm::test

@@ -54,14 +54,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     qm::test::addDemoRoutes(service);
-    // No test is there to fail on an unknown request, so say it where the developer looks.
-    QObject::connect(&service, &qm::test::FakeService::requestReceived, [&service, known = size_t(0)]() mutable {
-        const auto& unexpected = service.unexpectedRequests();
-        for (; known < unexpected.size(); ++known) {
-            std::fprintf(stderr, "fake-service: no route for %s %s\n", unexpected[known].method.constData(),
-                         qPrintable(unexpected[known].path));
-        }
-    });
     if (parser.isSet(settingsOption) && !writeSettings(parser.value(settingsOption), service)) {
         std::fprintf(stderr, "fake-service: cannot write %s\n", qPrintable(parser.value(settingsOption)));
         return 1;

@@ -2,9 +2,9 @@
 #include "tests/fakes/service/fake_service_fixture.h"
 #include "tests/fakes/service/test_client.h"
 
-#include <QElapsedTimer>
+#include "common/clock.h"
+
 #include <QSignalSpy>
-#include <QTest>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
@@ -111,30 +111,41 @@ TEST_P(ScriptedRoute, AnswersEachRequestAsScripted) {
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptedRoute, testing::ValuesIn(kScripts),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(KnownRoute, RateLimitServesAgainOnceTheWindowHasPassed) {
-    service.on({"GET", "/v1/bonus"}, rateLimited(1, 100ms, FakeService::json(0, "ok")));
+// Delays and rate-limit windows follow the project's clock, so these tests step it.
+class ScriptedInTime : public FakeServiceFixture {
+protected:
+    ScriptedInTime() { Clock::setInstance(&clock); }
+    ~ScriptedInTime() override { Clock::setInstance(nullptr); }
+
+    VirtualClock clock;
     TestClient client;
+};
+
+TEST_F(ScriptedInTime, RateLimitServesAgainOnceTheWindowHasPassed) {
+    service.on({"GET", "/v1/bonus"}, rateLimited(1, 10s, FakeService::json(0, "ok")));
 
     EXPECT_EQ(client.get(urlOf(service, "/bonus")).status, 200);
+    clock.advance(9999ms);
     const auto limited = client.get(urlOf(service, "/bonus"));
     EXPECT_EQ(limited.status, 429);
     EXPECT_THAT(limited.body.toStdString(), HasSubstr("Rate limit"));
-    QTest::qWait(150);
+    clock.advance(1ms);
     EXPECT_EQ(client.get(urlOf(service, "/bonus")).status, 200);
 }
 
-TEST_F(KnownRoute, DelayedAnswerArrivesAfterTheDelay) {
-    service.on({"GET", "/v1/member"}, FakeService::json(0, "ok").after(200ms));
+TEST_F(ScriptedInTime, DelayedAnswerComesWhenTheClockReachesIt) {
+    service.on({"GET", "/v1/member"}, FakeService::json(0, "ok").after(30s));
     QSignalSpy received(&service, &FakeService::requestReceived);
-    TestClient client;
-    QElapsedTimer clock;
-    clock.start();
 
-    const auto outcome = client.get(urlOf(service, "/member"));
+    QNetworkReply* reply = client.start("GET", urlOf(service, "/member"), {}, 1min);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    ASSERT_TRUE(received.wait());
+    clock.advance(29999ms);
+    EXPECT_FALSE(finished.wait(100));
+    clock.advance(1ms);
+    ASSERT_TRUE(finished.wait());
 
-    EXPECT_EQ(outcome.status, 200);
-    EXPECT_EQ(received.size(), 1);
-    EXPECT_GE(clock.elapsed(), 200);
+    EXPECT_EQ(TestClient::outcomeOf(*reply).status, 200);
 }
 
 }  // namespace

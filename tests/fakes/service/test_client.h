@@ -26,6 +26,11 @@ public:
                  std::chrono::milliseconds timeout = std::chrono::seconds(5));
     Outcome get(const QUrl& url) { return send("GET", url); }
 
+    // Starts a request and returns at once; the reply belongs to the client.
+    QNetworkReply* start(const QByteArray& method, const QUrl& url, const QByteArray& body = {},
+                         std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    static Outcome outcomeOf(QNetworkReply& reply);
+
 private:
     QNetworkAccessManager m_network;
     Trust m_trust;
