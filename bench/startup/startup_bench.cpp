@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -40,8 +41,9 @@ std::optional<Sample> measure(const QString& program) {
         const qsizetype at = errors.indexOf(qm::kFirstFrameMarker);
         if (at < 0 || errors.indexOf('\n', at) < 0) continue;
         const auto elapsed = std::chrono::steady_clock::now() - started;
-        const QList<QByteArray> words = errors.mid(at).split('\n').first().split(' ');
-        sample = Sample{std::chrono::duration<double, std::milli>(elapsed).count(), words.value(2).toLong()};
+        // The rest of the line reads " VmRSS <kB> kB".
+        const QByteArray rest = errors.mid(at + qsizetype(std::strlen(qm::kFirstFrameMarker))).split('\n').first();
+        sample = Sample{std::chrono::duration<double, std::milli>(elapsed).count(), rest.simplified().split(' ').value(1).toLong()};
     }
     process.waitForFinished(30'000);
     if (!sample) std::fprintf(stderr, "%s painted no first frame:\n%s\n", qPrintable(program), errors.constData());

@@ -18,6 +18,11 @@ void post(const QPointer<BinaryMessenger>& sender, const ReplyCallback& onReply,
 }  // namespace
 
 struct BinaryReply::State {
+    State(QString channel, QPointer<BinaryMessenger> sender, ReplyCallback onReply)
+        : channel(std::move(channel)), sender(std::move(sender)), onReply(std::move(onReply)) {}
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
     QString channel;
     QPointer<BinaryMessenger> sender;
     ReplyCallback onReply;
@@ -31,7 +36,7 @@ struct BinaryReply::State {
 };
 
 BinaryReply::BinaryReply(QString channel, QPointer<BinaryMessenger> sender, ReplyCallback onReply)
-    : m_state(std::make_shared<State>(State{std::move(channel), std::move(sender), std::move(onReply)})) {}
+    : m_state(std::make_shared<State>(std::move(channel), std::move(sender), std::move(onReply))) {}
 
 void BinaryReply::send(QByteArray bytes) const {
     if (std::exchange(m_state->answered, true)) {

@@ -47,7 +47,9 @@ QCoro::Task<MethodResult> MethodChannel::invokeMethod(QString method, Value argu
     const QString channel = m_name;
     const QPointer<BinaryMessenger> messenger = m_messenger;
     if (!messenger) co_return MethodResult::missingHandler();
-    const ReplyBytes reply = co_await messenger->send(channel, encodeMethodCall({std::move(method), std::move(arguments)}));
+    // Built before the co_await: g++ 12 destroys temporaries inside a co_await expression twice.
+    QByteArray call = encodeMethodCall({std::move(method), std::move(arguments)});
+    const ReplyBytes reply = co_await messenger->send(channel, std::move(call));
     if (!reply) co_return MethodResult::missingHandler();
     auto result = decodeEnvelope(*reply);
     if (!result) co_return MethodResult::error({QStringLiteral("MALFORMED_REPLY"), result.error().message, {}});

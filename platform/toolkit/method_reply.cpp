@@ -10,6 +10,10 @@ const Logger kLog(QStringLiteral("[MethodChannel] "));
 }
 
 struct MethodReply::State {
+    State(QString method, BinaryReply reply) : method(std::move(method)), reply(std::move(reply)) {}
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
     QString method;
     BinaryReply reply;
     bool answered = false;
@@ -32,7 +36,7 @@ struct MethodReply::State {
 };
 
 MethodReply::MethodReply(QString method, BinaryReply reply)
-    : m_state(std::make_shared<State>(State{std::move(method), std::move(reply)})) {}
+    : m_state(std::make_shared<State>(std::move(method), std::move(reply))) {}
 
 void MethodReply::success(Value value) const { m_state->answer(encodeSuccessEnvelope(value)); }
 

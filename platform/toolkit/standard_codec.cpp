@@ -1,6 +1,7 @@
 #include "platform/toolkit/standard_codec.h"
 
-#include <QStringDecoder>
+#include "common/utf8.h"
+
 #include <QtEndian>
 
 #include <bit>
@@ -102,9 +103,8 @@ private:
     Result<QString> readText() {
         const auto length = readSize(1);
         if (!length) return length.error();
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-        QString text = decoder.decode(m_bytes.sliced(m_pos, *length));
-        if (decoder.hasError()) return fail(QStringLiteral("text is not valid UTF-8"));
+        auto text = decodeUtf8(m_bytes.sliced(m_pos, *length));
+        if (!text) return fail(text.error().message);
         m_pos += *length;
         return text;
     }

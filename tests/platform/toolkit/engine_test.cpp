@@ -1,3 +1,4 @@
+#include "common/log.h"
 #include "platform/toolkit/engine.h"
 #include "platform/toolkit/method_channel.h"
 #include "value_printer.h"
@@ -44,11 +45,14 @@ TEST(Engine, ReportsAppThatCannotRun) {
     };
     for (const auto& c : cases) {
         const AppLibrary library(c.library);
+        const log::Capture capture;
         Engine engine("main engine");
         const auto ran = engine.run();
         ASSERT_FALSE(ran.has_value()) << c.name;
         EXPECT_TRUE(ran.error().message.contains(QString::fromUtf8(c.library))) << c.name;
         EXPECT_TRUE(engine.view()->children().isEmpty()) << c.name;
+        ASSERT_EQ(capture.entries().size(), 1) << c.name;
+        EXPECT_EQ(capture.entries()[0], (log::Entry{log::Level::Error, "[Engine] " + ran.error().message})) << c.name;
     }
 }
 

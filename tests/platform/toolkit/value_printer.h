@@ -28,12 +28,16 @@ inline void PrintTo(const Value& value, std::ostream* out) {
     }
 }
 
+inline void PrintTo(const ChannelError& error, std::ostream* out) {
+    *out << error.code.toStdString() << " / " << error.message.toStdString() << " / ";
+    PrintTo(error.details, out);
+}
+
 inline void PrintTo(const MethodResult& result, std::ostream* out) {
     const char* kinds[] = {"success ", "error ", "notImplemented", "missingHandler"};
     *out << kinds[static_cast<int>(result.kind())];
     if (result.isSuccess()) PrintTo(result.value(), out);
-    if (result.kind() == MethodResult::Kind::Error)
-        *out << result.error().code.toStdString() << " / " << result.error().message.toStdString();
+    if (result.kind() == MethodResult::Kind::Error) PrintTo(result.error(), out);
 }
 
 }  // namespace qm::toolkit
