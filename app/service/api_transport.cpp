@@ -47,7 +47,7 @@ void ApiTransport::setAuthToken(std::optional<QString> token) {
     m_token = std::move(token);
 }
 
-void ApiTransport::setRoomId() { m_roomId = buildSettings().roomId; }
+void ApiTransport::setRoomId(QString roomId) { m_roomId = std::move(roomId); }
 
 QCoro::Task<> ApiTransport::initialize() { co_await m_networkManager.initialize(); }
 

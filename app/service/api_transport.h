@@ -5,6 +5,7 @@
 #include "app/service/prefetched_response.h"
 #include "app/service/request_options.h"
 #include "common/async.h"
+#include "common/build_settings.h"
 
 #include <QHash>
 #include <QSet>
@@ -44,7 +45,7 @@ public:
 
     void setAuthToken(std::optional<QString> token);
     const std::optional<QString>& authToken() const { return m_token; }
-    void setRoomId();
+    void setRoomId(QString roomId = buildSettings().roomId);
     void setRouteModeGlobal(bool global) { m_routeModeGlobal = global; }
     bool routeModeGlobal() const { return m_routeModeGlobal; }
     void setOnUnauthorized(std::function<void()> callback) { m_onUnauthorized = std::move(callback); }
