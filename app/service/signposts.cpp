@@ -66,7 +66,12 @@ DiscoverySettings DiscoverySettings::fromBuild() {
 }
 
 QCoro::Task<std::optional<QString>> NetworkManager::networkTypeName() {
-    const auto kinds = co_await (m_connectivity ? m_connectivity() : platformConnectivity());
+    std::optional<QList<ConnectionKind>> kinds;
+    if (m_connectivity) {
+        kinds = co_await m_connectivity();
+    } else {
+        kinds = co_await platformConnectivity();
+    }
     if (kinds) co_return qm::networkTypeName(*kinds);
     if (co_await resolves(m_settings.wellKnownHost)) co_return QStringLiteral("Connected");
     co_return std::nullopt;
@@ -103,7 +108,7 @@ QCoro::Task<std::optional<QString>> NetworkManager::readShortLinkRedirect() {
     appendLog(QStringLiteral("[Step 4/7]   Repo: ") + c.repo);
     appendLog(QStringLiteral("[Step 4/7]   Branch: ") + c.branch);
     appendLog(QStringLiteral("[Step 4/7]   File: ") + c.file);
-    co_return m_redirectUrl;
+    co_return std::optional<QString>(m_redirectUrl);  // a copy: QCoro moves from a returned lvalue
 }
 
 QString NetworkManager::rawContentAddress() const {
