@@ -47,7 +47,9 @@ void ApiTransport::setAuthToken(std::optional<QString> token) {
     m_token = std::move(token);
 }
 
-void ApiTransport::setRoomId(QString roomId) { m_roomId = std::move(roomId); }
+void ApiTransport::setRoomId(QString roomId) {
+    m_roomId = roomId.isEmpty() ? std::nullopt : std::optional<QString>(std::move(roomId));
+}
 
 QCoro::Task<> ApiTransport::initialize() { co_await m_networkManager.initialize(); }
 

@@ -12,7 +12,7 @@ namespace qm {
 
 std::optional<QString> seedLabel(const QString& line) {
     if (line.isEmpty()) return std::nullopt;
-    const auto bytes = base64Decode(line);
+    const auto bytes = decodeBase64(QStringView(line));
     if (!bytes) return std::nullopt;
     const auto text = decodeUtf8(*bytes);
     if (!text) return std::nullopt;

@@ -53,14 +53,17 @@ DiscoverySettings DiscoverySettings::fromBuild() {
     settings.fixedEndpoint = build.fixedApiBase;
     settings.initialEndpoint = build.initialApiBase;
     settings.seedHost = {build.seedHostFirstLabel, build.seedHostTopLevelDomain};
-    settings.builtInSeeds = build.builtInSeeds;
+    settings.builtInSeeds = build.builtInSeeds.split(QLatin1Char(','), Qt::SkipEmptyParts);
     settings.traceBase = build.traceBase;
     settings.shortLink = build.shortLink;
     settings.shortenerName = build.shortenerName;
     settings.rawContentBase = build.rawContentBase;
     settings.seedOrg = build.seedRepoOrg;
     settings.cdnBase = build.cdnBase;
-    for (const auto& [base, name] : build.mirrors) settings.mirrors.append({base, name});
+    for (const QString& mirror : build.mirrors.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList parts = mirror.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.size() == 2) settings.mirrors.append({parts[0], parts[1]});
+    }
     settings.wellKnownHost = build.wellKnownHost;
     return settings;
 }
