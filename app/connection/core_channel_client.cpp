@@ -71,7 +71,8 @@ QCoro::Task<QString> CoreChannelClient::getDistributionChannel() {
 }
 
 QCoro::Task<std::optional<QString>> CoreChannelClient::getRuleSetDirCached() {
-    if (m_ruleSetDirAsked) co_return m_ruleSetDir;
+    // A copy: QCoro moves from a member handed to co_return.
+    if (m_ruleSetDirAsked) co_return std::optional<QString>(m_ruleSetDir);
     auto dir = co_await getRuleSetDir();
     m_ruleSetDir = dir;
     m_ruleSetDirAsked = true;

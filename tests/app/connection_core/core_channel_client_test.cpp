@@ -113,6 +113,14 @@ TEST(CoreChannelClient, RuleSetDirectoryIsAskedOnceEvenWhenNone) {
     EXPECT_EQ(host.callsOf(QStringLiteral("getRuleSetDir")), 1);
 }
 
+TEST(CoreChannelClient, RuleSetDirectoryStaysCachedOverManyReads) {
+    FakeHost host;
+    host.answer(QStringLiteral("getRuleSetDir"), "/group/working/rules");
+    CoreChannelClient client(host.app);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(QCoro::waitFor(client.getRuleSetDirCached()), QStringLiteral("/group/working/rules"));
+    EXPECT_EQ(host.callsOf(QStringLiteral("getRuleSetDir")), 1);
+}
+
 struct EventCase {
     const char* name;
     Value event;
