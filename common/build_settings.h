@@ -13,6 +13,7 @@ struct BuildSettings {
     QString fixedApiBase;        // API base used instead of discovery when set
     QString extraCaFile;         // PEM file of a CA trusted besides the system store
     QString fakeServiceAddress;  // host:port of the local fake service
+    QString storekitCatalogueFile;  // JSON file of the store stand-in's products and outcomes
 };
 
 struct BuildSettingKey {
@@ -25,6 +26,7 @@ inline constexpr std::array kBuildSettingKeys{
     BuildSettingKey{"fixed_api_base", &BuildSettings::fixedApiBase},
     BuildSettingKey{"extra_ca_file", &BuildSettings::extraCaFile},
     BuildSettingKey{"fake_service_address", &BuildSettings::fakeServiceAddress},
+    BuildSettingKey{"storekit_catalogue_file", &BuildSettings::storekitCatalogueFile},
 };
 
 // Loaded once, on first use.
