@@ -53,7 +53,7 @@ bool BrokerClient::ensureConnected() {
     const QString path = brokerSocketPath();
     int fd = connectToBroker(path);
     if (fd < 0) {
-        QProcess::startDetached(brokerProgram(), {});
+        if (!QProcess::startDetached(brokerProgram(), {})) return false;
         // The broker is ready once it answers; this runs once per broker start. It counts tries
         // rather than reading the clock, which a test may have stopped.
         for (int tries = 0; fd < 0 && tries < kConnectTries; ++tries) {
