@@ -5,18 +5,16 @@
 
 namespace qm {
 
-namespace {
+void BrokerVpnPreferences::loadAll(LoadAllCompletion completion) {
+    netext::TunnelProviderManager::loadAllFromPreferences(m_client, std::move(completion));
+}
 
-class BrokerPreferences final : public VpnPreferences {
-public:
-    void loadAll(LoadAllCompletion completion) override { netext::TunnelProviderManager::loadAllFromPreferences(std::move(completion)); }
-    std::shared_ptr<netext::TunnelProviderManager> makeManager() override { return std::make_shared<netext::TunnelProviderManager>(); }
-};
-
-}  // namespace
+std::shared_ptr<netext::TunnelProviderManager> BrokerVpnPreferences::makeManager() {
+    return std::make_shared<netext::TunnelProviderManager>(m_client);
+}
 
 VpnPreferences& VpnPreferences::system() {
-    static BrokerPreferences preferences;
+    static BrokerVpnPreferences preferences(netext::BrokerClient::shared());
     return preferences;
 }
 

@@ -24,6 +24,17 @@ public:
     static VpnPreferences& system();
 };
 
+// The configurations the broker keeps for `client`'s app.
+class BrokerVpnPreferences final : public VpnPreferences {
+public:
+    explicit BrokerVpnPreferences(netext::BrokerClient& client) : m_client(client) {}
+    void loadAll(LoadAllCompletion completion) override;
+    std::shared_ptr<netext::TunnelProviderManager> makeManager() override;
+
+private:
+    netext::BrokerClient& m_client;
+};
+
 struct LoadAllOutcome {
     netext::TunnelProviderManagers managers;
     std::optional<netext::NetextError> error;
