@@ -27,9 +27,11 @@ public:
     void cancel();
     bool isActive() const;
 
+    // Opaque to callers; the clocks keep their bookkeeping in it.
+    struct State;
+
 private:
     friend class Clock;
-    struct State;
     explicit Timer(std::shared_ptr<State> state);
     std::shared_ptr<State> m_state;
 };
@@ -45,8 +47,10 @@ public:
     // Monotonic time since an arbitrary origin; only differences mean anything.
     virtual Millis monotonic() const = 0;
 
-    Timer singleShot(Millis delay, std::function<void()> callback);
-    Timer repeating(Millis interval, std::function<void()> callback);
+    // Keep the handle: dropping it cancels the timer.
+    [[nodiscard]] Timer singleShot(Millis delay, std::function<void()> callback);
+    // An interval under 1 ms counts as 1 ms, so a repeating timer always lets time move.
+    [[nodiscard]] Timer repeating(Millis interval, std::function<void()> callback);
     QCoro::Task<> sleep(Millis delay);
 
     static Clock& instance();
@@ -54,11 +58,16 @@ public:
     static void setInstance(Clock* clock);
 
 protected:
-    // Arms `state`: call Timer::fire(state) when it is due.
+    // Arms `state` to fire after its delay (then every interval when repeating).
     virtual void schedule(const std::shared_ptr<Timer::State>& state) = 0;
     virtual void unschedule(Timer::State& state) = 0;
+
+private:
+    friend class Timer;
+    Timer arm(Millis delay, bool repeating, std::function<void()> callback);
 };
 
+// Timers run on the event loop of the thread that arms them.
 class RealClock final : public Clock {
 public:
     std::int64_t nowUtcMs() const override;
@@ -71,6 +80,7 @@ protected:
 
 // Time stands still until advance(): due timers then fire in order of their due time
 // (ties in order of arming), and `now` moves to each one's due time as it fires.
+// Timers armed by a callback fire within the same advance when they fall due in it.
 class VirtualClock final : public Clock {
 public:
     explicit VirtualClock(std::int64_t startUtcMs = 1'700'000'000'000);
