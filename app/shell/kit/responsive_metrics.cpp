@@ -1,5 +1,7 @@
 #include "app/shell/kit/responsive_metrics.h"
 
+#include "platform/toolkit/ui/media_data.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -79,6 +81,11 @@ bool ResponsiveMetrics::isMobileLandscape() {
 
 Orientation orientationOf(const MetricsMedia& media) {
     return media.width > media.height ? Orientation::landscape : Orientation::portrait;
+}
+
+void updateResponsiveMetrics(const QWidget* context) {
+    const ui::MediaData media = ui::mediaDataOf(context);
+    updateResponsiveMetrics(MetricsMedia{media.size.width(), media.size.height(), media.textScale});
 }
 
 void updateResponsiveMetrics(const MetricsMedia& media) {
