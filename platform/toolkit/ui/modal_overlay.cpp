@@ -1,29 +1,13 @@
 #include "platform/toolkit/ui/modal_overlay.h"
 
+#include "platform/toolkit/ui/one_shot_result.h"
 #include "platform/toolkit/ui/overlay_host.h"
 
-#include <QCoroSignal>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace qm::ui {
-
-// Outlives the overlay widget, so a caller that awaits after the close still gets the value.
-class OverlayCompletion : public QObject {
-    Q_OBJECT
-public:
-    void complete(const QVariant& value) {
-        if (std::exchange(done, true)) return;
-        result = value;
-        Q_EMIT completed(value);
-    }
-    bool done = false;
-    QVariant result;
-
-Q_SIGNALS:
-    void completed(const QVariant& value);
-};
 
 ModalOverlay::ModalOverlay(OverlayHost* host, QWidget* content, bool barrierDismissible, QColor barrierColor,
                            Millis enterDuration, Millis exitDuration)
@@ -32,7 +16,7 @@ ModalOverlay::ModalOverlay(OverlayHost* host, QWidget* content, bool barrierDism
       m_barrierDismissible(barrierDismissible),
       m_barrierColor(barrierColor),
       m_presence(new AnimationController(enterDuration, this)),
-      m_completion(std::make_shared<OverlayCompletion>()) {
+      m_completion(std::make_shared<OneShotResult>()) {
     m_presence->setReverseDuration(exitDuration);
     content->setParent(this);
     setFocusPolicy(Qt::StrongFocus);
@@ -79,9 +63,7 @@ void ModalOverlay::close(const QVariant& result) {
 }
 
 QCoro::Task<QVariant> ModalOverlay::result() {
-    const std::shared_ptr<OverlayCompletion> completion = m_completion;
-    if (completion->done) co_return completion->result;
-    co_return co_await qCoro(completion.get(), &OverlayCompletion::completed);
+    return OneShotResult::wait(m_completion);
 }
 
 void ModalOverlay::paintEvent(QPaintEvent*) {
@@ -117,5 +99,3 @@ void ModalOverlay::resizeEvent(QResizeEvent*) {
 }
 
 }  // namespace qm::ui
-
-#include "modal_overlay.moc"

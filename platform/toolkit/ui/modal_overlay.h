@@ -13,7 +13,7 @@
 namespace qm::ui {
 
 class OverlayHost;
-class OverlayCompletion;
+class OneShotResult;
 
 // A modal layer over the root: a barrier that takes every input outside its panel,
 // closes on a barrier tap (when allowed) and on Escape, and completes its result once,
@@ -68,7 +68,7 @@ private:
     bool m_closing = false;
     bool m_barrierPressed = false;
     std::function<void(const QVariant&)> m_onClose;
-    std::shared_ptr<OverlayCompletion> m_completion;
+    std::shared_ptr<OneShotResult> m_completion;
 };
 
 }  // namespace qm::ui

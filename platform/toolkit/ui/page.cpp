@@ -17,6 +17,12 @@ void Page::close() {
     Q_EMIT pageClosed();
 }
 
+void Page::setRouteState(const RouteState& state) {
+    const bool changed = state.location != m_route.location;
+    m_route = state;
+    if (changed) routeStateChanged();
+}
+
 void Page::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_state != State::Created) return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/toolkit/ui/route.h"
+
 #include <QWidget>
 
 namespace qm::ui {
@@ -17,6 +19,10 @@ public:
     // Called by whoever hosts the page when it leaves for good; runs closed() once.
     void close();
 
+    // The location the page was entered at; a kept tab page sees each new visit's location.
+    const RouteState& routeState() const { return m_route; }
+    void setRouteState(const RouteState& state);
+
 Q_SIGNALS:
     void pageClosed();
 
@@ -24,6 +30,7 @@ protected:
     virtual void shown() {}
     virtual void afterFirstFrame() {}
     virtual void closed() {}
+    virtual void routeStateChanged() {}
 
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
@@ -32,6 +39,7 @@ private:
     enum class State { Created, Shown, Closed };
     State m_state = State::Created;
     bool m_framed = false;
+    RouteState m_route;
 };
 
 }  // namespace qm::ui
