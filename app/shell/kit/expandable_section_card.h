@@ -20,14 +20,14 @@ class ExpandableSectionCard : public QWidget {
     Q_OBJECT
 public:
     struct Config {
-        ui::Icon icon;
-        QString title;
+        ui::Icon icon{};
+        QString title{};
         bool isExpanded = false;
-        std::function<void()> onToggle;
+        std::function<void()> onToggle{};
         QWidget* body = nullptr;
         QWidget* trailing = nullptr;  // shown at the end instead of the chevron while expanded
         bool badgeStyle = false;      // the icon in a tinted box
-        QString badgeKey;             // the object name of that box
+        QString badgeKey{};           // the object name of that box
     };
 
     explicit ExpandableSectionCard(Config config, QWidget* parent = nullptr);

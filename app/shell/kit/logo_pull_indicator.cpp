@@ -4,7 +4,6 @@
 #include "app/shell/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/lerp.h"
 
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -54,13 +53,6 @@ LogoPullIndicator::Style LogoPullIndicator::styleFor(const AppTheme& theme) {
     style.tertiary = s.tertiary;
     style.hintColor = theme.isDark() ? withOpacity(Qt::white, 0.7) : withOpacity(Qt::black, 0.54);
     return style;
-}
-
-LogoPullIndicator::LogoPullIndicator(const QString& logoAsset) {
-    // Decoded at the size it is drawn from, not at the file's full size.
-    QImageReader reader(logoAsset);
-    reader.setScaledSize(QSize(kLogoDecodeSize, kLogoDecodeSize));
-    m_logo = reader.read();
 }
 
 void LogoPullIndicator::paint(QPainter& p, const QRectF& area, const PullIndicatorState& state) const {

@@ -19,7 +19,8 @@ public:
     };
     static Style styleFor(const AppTheme& theme);
 
-    explicit LogoPullIndicator(const QString& logoAsset);
+    // Until a logo is set the badge is a plain disc in the glow colour.
+    void setLogo(const QImage& logo) { m_logo = logo; }
 
     void paint(QPainter& painter, const QRectF& area, const PullIndicatorState& state) const override;
 

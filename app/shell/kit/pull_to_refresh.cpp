@@ -4,6 +4,7 @@
 #include "app/shell/kit/logo_pull_indicator.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/animation_controller.h"
+#include "platform/toolkit/ui/asset_image.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -29,7 +30,9 @@ bool isWithin(const QObject* watched, const QWidget* ancestor) {
 }  // namespace
 
 PullToRefresh::PullToRefresh(QWidget* child, RefreshAction onRefresh, const QString& logoAsset, QWidget* parent)
-    : PullToRefresh(child, std::move(onRefresh), std::make_unique<LogoPullIndicator>(logoAsset), parent) {}
+    : PullToRefresh(child, std::move(onRefresh), std::make_unique<LogoPullIndicator>(), parent) {
+    detach(loadLogo(static_cast<LogoPullIndicator*>(m_indicator.get()), logoAsset), "pull-to-refresh logo");
+}
 
 PullToRefresh::PullToRefresh(QWidget* child, RefreshAction onRefresh, std::unique_ptr<PullIndicatorView> indicator,
                              QWidget* parent)
@@ -176,6 +179,16 @@ QCoro::Task<> PullToRefresh::resetAfterRefresh() {
     if (!self) co_return;
     m_gesture.setRefreshing(false);
     update();
+}
+
+QCoro::Task<> PullToRefresh::loadLogo(LogoPullIndicator* indicator, QString asset) {
+    QPointer self(this);
+    // Decoded at the size the badge is drawn from, not at the file's full size.
+    const QImage logo = co_await ui::loadAssetImage(asset, QSize(LogoPullIndicator::kLogoDecodeSize,
+                                                                  LogoPullIndicator::kLogoDecodeSize));
+    if (!self) co_return;
+    indicator->setLogo(logo);
+    update(indicatorRect());
 }
 
 QRect PullToRefresh::indicatorRect() const {

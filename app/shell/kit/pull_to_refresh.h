@@ -15,6 +15,7 @@ class QAbstractScrollArea;
 
 namespace qm {
 
+class LogoPullIndicator;
 namespace ui { class AnimationController; }
 
 // Wraps a scrolling page so that dragging it down from its top reloads it: the page
@@ -58,6 +59,7 @@ private:
     void onPointerCancel(int pointer);
     void setPullDistance(double distance);
     QCoro::Task<> resetAfterRefresh();
+    QCoro::Task<> loadLogo(LogoPullIndicator* indicator, QString asset);
     QRect indicatorRect() const;
 
     QWidget* m_child;

@@ -15,9 +15,9 @@ class SheetActionButton : public ui::Button {
     Q_OBJECT
 public:
     struct Config {
-        QString label;
-        std::function<void()> onPressed;
-        std::optional<QColor> color;
+        QString label{};
+        std::function<void()> onPressed{};
+        std::optional<QColor> color{};
         bool isPrimary = true;
         bool isDestructive = false;
     };

@@ -29,7 +29,7 @@ protected:
         list = new QListWidget;
         for (int i = 0; i < 60; ++i) list->addItem(QStringLiteral("Row %1").arg(i));
         wrapper = new PullToRefresh(list, [this]() -> QCoro::Task<> { return reload(); },
-                                    qEnvironmentVariable("QM_SOURCE_DIR") + QStringLiteral("/assets/logo.png"));
+                                    QStringLiteral("assets/logo.png"));
         wrapper->resize(400, 600);
         wrapper->show();
     }
