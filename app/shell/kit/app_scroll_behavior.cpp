@@ -1,6 +1,6 @@
 #include "app/shell/kit/app_scroll_behavior.h"
 
-#include <QAbstractScrollArea>
+#include <QScrollArea>
 
 namespace qm {
 
@@ -11,7 +11,10 @@ QWidget* AppScrollBehavior::appScrollIndicator(const QWidget*, QWidget* child) {
 void applyAppScrollBehavior(QAbstractScrollArea* area) {
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Pages draw their own backgrounds; the scrolled content lets them show through.
     area->viewport()->setAutoFillBackground(false);
+    if (auto* scroll = qobject_cast<QScrollArea*>(area); scroll && scroll->widget())
+        scroll->widget()->setAutoFillBackground(false);
 }
 
 }  // namespace qm

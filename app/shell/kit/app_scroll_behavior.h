@@ -14,7 +14,8 @@ struct AppScrollBehavior {
     static QWidget* appScrollIndicator(const QWidget* context, QWidget* child);
 };
 
-// Makes a scroll area behave as above: the bar stays within its range, the frame is bare.
+// Makes a scroll area behave as above, with a bare frame and its content see-through.
+// Call it once the area holds its content.
 void applyAppScrollBehavior(QAbstractScrollArea* area);
 
 }  // namespace qm

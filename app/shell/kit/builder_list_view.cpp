@@ -9,7 +9,6 @@ BuilderListView::BuilderListView(ItemBuilder itemBuilder, int itemCount, QMargin
                                  QWidget* parent)
     : QScrollArea(parent), m_builder(std::move(itemBuilder)), m_count(itemCount) {
     setObjectName(QStringLiteral("builder-list-view"));
-    applyAppScrollBehavior(this);
     setWidgetResizable(true);
     auto* list = new QWidget;
     m_column = new QVBoxLayout(list);
@@ -17,6 +16,7 @@ BuilderListView::BuilderListView(ItemBuilder itemBuilder, int itemCount, QMargin
     m_column->setSpacing(0);
     m_column->addStretch(1);
     setWidget(list);
+    applyAppScrollBehavior(this);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &BuilderListView::buildVisible);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &BuilderListView::buildVisible);
 }

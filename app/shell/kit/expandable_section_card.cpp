@@ -107,17 +107,26 @@ ExpandableSectionCard::ExpandableSectionCard(Config config, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_header);
-    if (m_config.body) column->addWidget(m_config.body);
+    if (m_config.body) {
+        // The body lines up with the header's content.
+        auto* inset = new QVBoxLayout;
+        inset->setContentsMargins(QMarginsF(padding.left(), 0, padding.right(), padding.bottom()).toMargins());
+        inset->addWidget(m_config.body);
+        column->addLayout(inset);
+    }
 
     connect(m_border, &ui::AnimatedColor::changed, this, qOverload<>(&QWidget::update));
-    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] {
-        m_border->start(borderColor(), Millis(0));
-        QPalette palette = m_header->palette();
-        palette.setColor(QPalette::WindowText, ActiveTheme::instance().colors().onSurface);
-        m_header->setPalette(palette);
-        update();
-    });
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &ExpandableSectionCard::applyTheme);
+    applyTheme();
     arrange();
+}
+
+void ExpandableSectionCard::applyTheme() {
+    m_border->start(borderColor(), Millis(0));
+    QPalette palette = m_header->palette();
+    palette.setColor(QPalette::WindowText, ActiveTheme::instance().colors().onSurface);
+    m_header->setPalette(palette);
+    update();
 }
 
 QColor ExpandableSectionCard::borderColor() const {

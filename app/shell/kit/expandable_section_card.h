@@ -43,6 +43,7 @@ protected:
 
 private:
     void arrange();
+    void applyTheme();
     QColor borderColor() const;
 
     Config m_config;

@@ -7,7 +7,6 @@ namespace qm {
 PaddedListView::PaddedListView(const QList<QWidget*>& children, QMarginsF padding, ScrollPhysics, QWidget* parent)
     : QScrollArea(parent) {
     setObjectName(QStringLiteral("padded-list-view"));
-    applyAppScrollBehavior(this);
     setWidgetResizable(true);
     auto* list = new QWidget;
     list->setAutoFillBackground(false);
@@ -17,6 +16,7 @@ PaddedListView::PaddedListView(const QList<QWidget*>& children, QMarginsF paddin
     for (QWidget* child : children) column->addWidget(child);
     column->addStretch(1);
     setWidget(list);
+    applyAppScrollBehavior(this);
 }
 
 }  // namespace qm

@@ -43,7 +43,6 @@ public:
 PageScaffold::PageScaffold(ColumnFrame* content, PullToRefresh::RefreshAction onRefresh, QWidget* parent)
     : QWidget(parent), m_scroll(new QScrollArea), m_body(new QWidget) {
     setObjectName(QStringLiteral("page-scaffold"));
-    applyAppScrollBehavior(m_scroll);
     m_scroll->setWidgetResizable(true);
     content->setMaximumWidth(kMaxContentWidth);
     auto* row = new QHBoxLayout(m_body);
@@ -52,6 +51,7 @@ PageScaffold::PageScaffold(ColumnFrame* content, PullToRefresh::RefreshAction on
     row->addWidget(content, 1000, Qt::AlignTop);
     row->addStretch(1);
     m_scroll->setWidget(m_body);
+    applyAppScrollBehavior(m_scroll);
 
     m_refresher = new PullToRefresh(m_scroll, std::move(onRefresh), std::make_unique<SpinnerPullIndicator>());
     auto* layout = new QVBoxLayout(this);

@@ -37,10 +37,11 @@ void TapTile::paintEvent(QPaintEvent*) {
     const QRectF card = cardRect();
     // The soft shadow: a few widening rings fading out, shifted down.
     const QColor shadow = ui::withOpacity(s.primary, 0.055);
-    for (int ring = 3; ring >= 1; --ring) {
-        const double grow = kShadowBlur * ring / 6;
+    constexpr int kRings = 6;
+    for (int ring = kRings; ring >= 1; --ring) {
+        const double grow = kShadowBlur * ring / kRings;
         p.setPen(Qt::NoPen);
-        p.setBrush(ui::withOpacity(shadow, 1.0 / ring));
+        p.setBrush(ui::withOpacity(shadow, 2.0 / (kRings + ring)));
         p.drawRoundedRect(card.translated(0, kShadowOffset).adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2),
                           kRadius + grow / 2, kRadius + grow / 2);
     }
