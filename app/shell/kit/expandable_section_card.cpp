@@ -80,6 +80,7 @@ ExpandableSectionCard::ExpandableSectionCard(Config config, QWidget* parent)
     : QWidget(parent),
       m_config(std::move(config)),
       m_header(new QWidget(this)),
+      m_title(new QLabel(m_config.title)),
       m_chevron(nullptr),
       m_border(new ui::AnimatedColor(borderColor(), this)),
       m_turn(new ui::AnimationController(kDuration, this)) {
@@ -94,11 +95,10 @@ ExpandableSectionCard::ExpandableSectionCard(Config config, QWidget* parent)
     auto* leading = new LeadingIcon(m_config.icon, m_config.badgeStyle, this);
     if (m_config.badgeStyle) leading->setObjectName(m_config.badgeKey);
     row->addWidget(leading);
-    auto* title = new QLabel(m_config.title);
-    title->setTextFormat(Qt::PlainText);
-    title->setFont(kitFont(scaledFontSize14(), QFont::Medium));
-    title->setMinimumWidth(1);
-    row->addWidget(title, 1);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setFont(kitFont(scaledFontSize14(), QFont::Medium));
+    m_title->setMinimumWidth(1);
+    row->addWidget(m_title, 1);
     if (m_config.trailing) row->addWidget(m_config.trailing);
     m_chevron = new Chevron(m_turn);
     row->addWidget(m_chevron);
@@ -147,6 +147,11 @@ void ExpandableSectionCard::arrange() {
     if (m_config.trailing) m_config.trailing->setVisible(expanded);
     m_chevron->setVisible(!(expanded && m_config.trailing));
     update();
+}
+
+void ExpandableSectionCard::resizeEvent(QResizeEvent*) {
+    const QFontMetrics metrics(m_title->font());
+    m_title->setText(metrics.elidedText(m_config.title, Qt::ElideRight, m_title->width()));
 }
 
 void ExpandableSectionCard::paintEvent(QPaintEvent*) {

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QLabel;
+
 namespace qm {
 
 namespace ui {
@@ -40,6 +42,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void arrange();
@@ -48,6 +51,7 @@ private:
 
     Config m_config;
     QWidget* m_header;
+    QLabel* m_title;
     QWidget* m_chevron;
     ui::AnimatedColor* m_border;
     ui::AnimationController* m_turn;

@@ -78,6 +78,12 @@ void SheetBody::applyTheme() {
     update();
 }
 
+void SheetBody::resizeEvent(QResizeEvent*) {
+    // One line that ends in an ellipsis when the title is wider than the header.
+    const QFontMetrics metrics(m_titleLabel->font());
+    m_titleLabel->setText(metrics.elidedText(m_title, Qt::ElideRight, m_titleLabel->width()));
+}
+
 void SheetBody::paintEvent(QPaintEvent*) {
     const AppTheme& theme = ActiveTheme::instance().theme();
     const QColor accent = accentColor();
