@@ -1,0 +1,144 @@
+#include "app/l10n/app_localizations.h"
+#include "app/l10n/catalogue_delegate.h"
+#include "app/l10n/catalogue_texts.h"
+#include "app/l10n/plural_category.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace qm {
+namespace {
+
+std::unique_ptr<AppLocalizations> catalogue(const char* tag) {
+    return lookupCatalogue(AppLocale::fromTag(QString::fromLatin1(tag)));
+}
+
+constexpr std::array<double, 8> kCounts{0, 1, 2, 3, 5, 11, 21, 101};
+
+struct CategoryCase {
+    const char* localeName;
+    std::array<PluralCategory, 8> expected;
+};
+
+using enum PluralCategory;
+const CategoryCase kCategories[] = {
+    {"ar", {Zero, One, Two, Few, Few, Many, Many, Other}},
+    {"ru", {Many, One, Few, Few, Many, Many, One, One}},
+    {"fil", {One, One, One, One, One, One, One, One}},
+    {"fr", {One, One, Other, Other, Other, Other, Other, Other}},
+    {"en", {Other, One, Other, Other, Other, Other, Other, Other}},
+    {"jv", {Other, Other, Other, Other, Other, Other, Other, Other}},
+    {"zh_SG", {Other, Other, Other, Other, Other, Other, Other, Other}},
+};
+
+TEST(PluralCategory, FollowsTheLanguageRules) {
+    for (const CategoryCase& row : kCategories) {
+        for (std::size_t i = 0; i < kCounts.size(); ++i) {
+            EXPECT_EQ(pluralCategory(QString::fromLatin1(row.localeName), kCounts[i]), row.expected[i])
+                << row.localeName << " " << kCounts[i];
+        }
+    }
+    EXPECT_EQ(pluralCategory(u"fil"_s, 4), Other);
+}
+
+TEST(PluralForm, ExactCountsFirstThenCategoryWithFallbacks) {
+    const PluralForms onlyFew{{}, {}, {}, u"few", {}};
+    const PluralForms all{u"zero", u"one", u"two", u"few", u"many"};
+    EXPECT_EQ(pluralForm(all, u"other", 0, Many), u"zero");
+    EXPECT_EQ(pluralForm(all, u"other", 1, Other), u"one");
+    EXPECT_EQ(pluralForm(all, u"other", 2, Few), u"two");
+    EXPECT_EQ(pluralForm(onlyFew, u"other", 22, Two), u"few");
+    EXPECT_EQ(pluralForm(PluralForms{}, u"other", 22, Two), u"other");
+    EXPECT_EQ(pluralForm(onlyFew, u"other", 0, Zero), u"other");
+    EXPECT_EQ(pluralForm(onlyFew, u"other", 5, Many), u"other");
+}
+
+struct PluralMessageCase {
+    const char* language;
+    const char* key;
+    qint64 count;
+    QString expected;
+};
+
+const PluralMessageCase kPluralMessages[] = {
+    {"en", "daysRemaining", 0, u"Expired"_s},
+    {"en", "daysRemaining", 1, u"1 day remaining"_s},
+    {"en", "daysRemaining", 2, u"2 days remaining"_s},
+    {"en", "daysRemaining", 1000, u"1000 days remaining"_s},
+    {"en", "serversAvailable", 0, u"No servers"_s},
+    {"en", "dayUnit", 1, u"day"_s},
+    {"en", "dayUnit", 0, u"days"_s},
+    {"en", "dayUnit", 100, u"days"_s},
+    {"ar", "daysRemaining", 0, u"منتهية الصلاحية"_s},
+    {"ar", "daysRemaining", 1, u"يوم واحد متبقي"_s},
+    {"ar", "daysRemaining", 2, u"يومان متبقيان"_s},
+    {"ar", "daysRemaining", 3, u"3 أيام متبقية"_s},
+    {"ar", "daysRemaining", 11, u"11 يوماً متبقياً"_s},
+    {"ar", "daysRemaining", 100, u"100 يوم متبقي"_s},
+    {"ar", "dayUnit", 2, u"يومان"_s},
+    {"ar", "dayUnit", 7, u"أيام"_s},
+    {"ru", "daysRemaining", 21, u"Остался 21 день"_s},
+    {"ru", "daysRemaining", 22, u"Осталось 22 дня"_s},
+    {"ru", "daysRemaining", 25, u"Осталось 25 дней"_s},
+    {"ru", "serversAvailable", 21, u"21 сервер доступен"_s},
+    {"ru", "serversAvailable", 0, u"Нет серверов"_s},
+    {"ru", "dayUnit", 21, u"день"_s},
+    {"ru", "dayUnit", 22, u"дня"_s},
+    {"ru", "dayUnit", 11, u"дней"_s},
+    {"fil", "serversAvailable", 2, u"2 server na available"_s},
+    {"fil", "serversAvailable", 4, u"4 server na available"_s},
+    {"hi", "hourUnit", 1, u"घंटा"_s},
+    {"hi", "hourUnit", 3, u"घंटे"_s},
+    // A language without its own forms answers in English under the English rules: Filipino
+    // rules put 21 into "one", which would wrongly pick the singular English word.
+    {"fil", "dayUnit", 21, u"days"_s},
+    {"ja", "serversAvailable", 1, u"1 server available"_s},
+};
+
+QString pluralMessage(const AppLocalizations& c, const std::string& key, qint64 count) {
+    if (key == "daysRemaining") return c.daysRemaining(count);
+    if (key == "serversAvailable") return c.serversAvailable(count);
+    if (key == "dayUnit") return c.dayUnit(double(count));
+    if (key == "hourUnit") return c.hourUnit(double(count));
+    return c.minuteUnit(double(count));
+}
+
+TEST(PluralMessages, PickTheFormOfTheCount) {
+    for (const PluralMessageCase& row : kPluralMessages) {
+        EXPECT_EQ(pluralMessage(*catalogue(row.language), row.key, row.count), row.expected)
+            << row.language << " " << row.key << " " << row.count;
+    }
+}
+
+TEST(Messages, MissingTextsComeFromEnglish) {
+    const auto german = catalogue("de");
+    EXPECT_EQ(german->somethingWentWrong(), u"Something went wrong"_s);
+    EXPECT_EQ(german->logEntries(3), u"3 log entries"_s);
+    EXPECT_EQ(german->localeName(), u"de"_s);
+}
+
+TEST(Messages, ValuesStayAsciiWhateverTheProcessLocale) {
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+    EXPECT_EQ(catalogue("ar")->minutesAgo(25), u"منذ 25 د"_s);
+    EXPECT_EQ(catalogue("fa")->promoApplied(u"X"_s, 30), u"X اعمال شد (30٪ تخفیف)"_s);
+    QLocale::setDefault(previous);
+}
+
+TEST(Messages, EveryKeyAnswersInEveryLanguage) {
+    for (const QString& code : {u"en"_s, u"my"_s, u"zh_SG"_s}) {
+        const auto c = lookupCatalogue(AppLocale::fromTag(code));
+        EXPECT_FALSE(c->commissionCreditNote().isEmpty());
+        EXPECT_EQ(c->commissionCreditNote().count(u'\n'), 7);
+        EXPECT_FALSE(c->continue_().isEmpty());
+        EXPECT_FALSE(c->and_().isEmpty());
+    }
+}
+
+}  // namespace
+}  // namespace qm
