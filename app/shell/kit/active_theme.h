@@ -19,8 +19,6 @@ public:
 
     const AppTheme& theme() const { return m_shown; }
     const ColorScheme& colors() const { return m_shown.colors; }
-    // The theme a running switch ends on.
-    const AppTheme& target() const { return m_target; }
 
     void setTheme(const AppTheme& theme, ui::Animate animate = ui::Animate::Yes);
 

@@ -21,8 +21,6 @@ public:
     BuilderListView(ItemBuilder itemBuilder, int itemCount, QMarginsF padding,
                     ScrollPhysics physics = ScrollPhysics::clamping, QWidget* parent = nullptr);
 
-    int builtCount() const { return m_built; }
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

@@ -24,7 +24,6 @@ public:
                       QWidget* parent = nullptr);
 
     const QString& text() const { return m_text; }
-    QColor foreground() const { return m_foreground; }
     // The action's label area, empty without an action.
     QRectF actionRect() const;
 

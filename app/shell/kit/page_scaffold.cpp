@@ -53,10 +53,10 @@ PageScaffold::PageScaffold(ColumnFrame* content, PullToRefresh::RefreshAction on
     m_scroll->setWidget(m_body);
     applyAppScrollBehavior(m_scroll);
 
-    m_refresher = new PullToRefresh(m_scroll, std::move(onRefresh), std::make_unique<SpinnerPullIndicator>());
+    auto* refresher = new PullToRefresh(m_scroll, std::move(onRefresh), std::make_unique<SpinnerPullIndicator>());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_refresher);
+    layout->addWidget(refresher);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
 }
 

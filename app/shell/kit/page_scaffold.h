@@ -19,9 +19,6 @@ class PageScaffold : public QWidget {
 public:
     PageScaffold(ColumnFrame* content, PullToRefresh::RefreshAction onRefresh, QWidget* parent = nullptr);
 
-    PullToRefresh* refresher() const { return m_refresher; }
-    QScrollArea* scrollArea() const { return m_scroll; }
-
     static constexpr int kMaxContentWidth = 1180;
     static constexpr int kWideFrom = 760;
 
@@ -32,7 +29,6 @@ protected:
 private:
     QScrollArea* m_scroll;
     QWidget* m_body;
-    PullToRefresh* m_refresher;
 };
 
 }  // namespace qm

@@ -35,7 +35,6 @@ public:
 
     double pullDistance() const { return m_gesture.pullDistance(); }
     bool isRefreshing() const { return m_gesture.isRefreshing(); }
-    QWidget* child() const { return m_child; }
 
     // Holds the indicator at the refreshing distance and spins it while the action runs,
     // then returns it to rest, also when the action fails; the failure is passed on.

@@ -14,7 +14,7 @@
 namespace qm {
 
 SectionCard::SectionCard(QString title, const QList<QWidget*>& children, ui::Icon icon, QWidget* parent)
-    : QWidget(parent), m_icon(icon) {
+    : QWidget(parent) {
     setObjectName(QStringLiteral("section-card"));
     const QMarginsF padding = scaledPaddingAll(16);
     auto* column = new QVBoxLayout(this);
@@ -25,7 +25,10 @@ SectionCard::SectionCard(QString title, const QList<QWidget*>& children, ui::Ico
         auto* row = new QHBoxLayout(m_header);
         row->setContentsMargins(padding.toMargins());
         row->setSpacing(8);
-        if (!icon.isNull()) row->addWidget(new ui::IconView(icon, scaledIconSize(18), ActiveTheme::instance().colors().primary));
+        if (!icon.isNull()) {
+            m_icon = new ui::IconView(icon, scaledIconSize(18), ActiveTheme::instance().colors().primary);
+            row->addWidget(m_icon);
+        }
         m_title = new QLabel(title);
         m_title->setTextFormat(Qt::PlainText);
         m_title->setFont(kitFont(scaledFontSize(16), QFont::DemiBold));
@@ -43,6 +46,7 @@ SectionCard::SectionCard(QString title, const QList<QWidget*>& children, ui::Ico
 }
 
 void SectionCard::applyTheme() {
+    if (m_icon) m_icon->setColor(ActiveTheme::instance().colors().primary);
     if (m_title) {
         QPalette palette = m_title->palette();
         palette.setColor(QPalette::WindowText, ActiveTheme::instance().colors().primary);

@@ -7,6 +7,8 @@
 
 class QLabel;
 
+namespace qm::ui { class IconView; }
+
 namespace qm {
 
 // A card of rows: surface colour, thin outline, corners 16; a header with the optional
@@ -23,7 +25,7 @@ protected:
 private:
     void applyTheme();
 
-    ui::Icon m_icon;
+    ui::IconView* m_icon = nullptr;
     QLabel* m_title = nullptr;
     QWidget* m_header = nullptr;
 };

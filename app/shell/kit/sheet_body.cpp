@@ -28,12 +28,11 @@ SheetBody::SheetBody(QString title, ui::Icon icon, QWidget* content, SheetAction
                      std::optional<QColor> accentColor, QWidget* parent)
     : QWidget(parent),
       m_title(std::move(title)),
-      m_icon(icon),
-      m_content(content),
       m_accent(accentColor),
       m_header(new QWidget(this)),
       m_actionArea(new QWidget(this)),
-      m_titleLabel(new QLabel(m_title)) {
+      m_titleLabel(new QLabel(m_title)),
+      m_icon(new ui::IconView(icon, scaledIconSize(24), this->accentColor())) {
     setObjectName(QStringLiteral("sheet-body"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -43,8 +42,7 @@ SheetBody::SheetBody(QString title, ui::Icon icon, QWidget* content, SheetAction
     auto* row = new QHBoxLayout(m_header);
     row->setContentsMargins(int(kSide), 0, int(kSide), 0);
     row->setSpacing(12);
-    const double iconSize = scaledIconSize(24);
-    row->addWidget(new ui::IconView(icon, iconSize, accentColor.value_or(ActiveTheme::instance().colors().primary)));
+    row->addWidget(m_icon);
     m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setFont(kitFont(scaledFontSize(22), QFont::Bold));
     m_titleLabel->setMinimumWidth(1);
@@ -72,6 +70,7 @@ QColor SheetBody::accentColor() const { return m_accent.value_or(ActiveTheme::in
 QSize SheetBody::sizeHint() const { return QSize(QWidget::sizeHint().width(), minimumHeight()); }
 
 void SheetBody::applyTheme() {
+    m_icon->setColor(accentColor());
     QPalette palette = m_titleLabel->palette();
     palette.setColor(QPalette::WindowText, ActiveTheme::instance().colors().onSurface);
     m_titleLabel->setPalette(palette);

@@ -9,6 +9,8 @@
 
 class QLabel;
 
+namespace qm::ui { class IconView; }
+
 namespace qm {
 
 class SheetActionButton;
@@ -22,7 +24,6 @@ public:
               std::optional<QColor> accentColor = std::nullopt, QWidget* parent = nullptr);
 
     QColor accentColor() const;
-    QWidget* content() const { return m_content; }
     // 70 % of the window's height.
     static double heightFor(double windowHeight) { return windowHeight * 0.7; }
 
@@ -36,12 +37,11 @@ private:
     void applyTheme();
 
     QString m_title;
-    ui::Icon m_icon;
-    QWidget* m_content;
     std::optional<QColor> m_accent;
     QWidget* m_header;
     QWidget* m_actionArea;
     QLabel* m_titleLabel;
+    ui::IconView* m_icon;
 };
 
 }  // namespace qm
