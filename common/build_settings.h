@@ -28,6 +28,7 @@ struct BuildSettings {
     QString mirrors;  // comma-separated "base name" pairs
     QString wellKnownHost = QStringLiteral("example.com");
     QString roomId;  // sent as "X-Room-Id"; the deployment provides it
+    QString storekitCatalogueFile;  // JSON file of the store stand-in's products and outcomes
 };
 
 struct BuildSettingKey {
@@ -53,6 +54,7 @@ inline constexpr std::array kBuildSettingKeys{
     BuildSettingKey{"mirrors", &BuildSettings::mirrors},
     BuildSettingKey{"well_known_host", &BuildSettings::wellKnownHost},
     BuildSettingKey{"room_id", &BuildSettings::roomId},
+    BuildSettingKey{"storekit_catalogue_file", &BuildSettings::storekitCatalogueFile},
 };
 
 // Loaded once, on first use.

@@ -1,3 +1,4 @@
+#include "macos/host/app_delegate.h"
 #include "macos/host/first_frame_probe.h"
 #include "macos/host/main_window.h"
 
@@ -5,10 +6,10 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Quillmoor"));
+    qm::AppDelegate delegate(application);
 
     qm::MainWindow window;
-    if (!window.startApp()) return 1;  // the engine has logged why
+    if (!window.awakeFromNib()) return 1;  // the engine has logged why
     qm::FirstFrameProbe::installFromEnvironment(window, *window.engine().view());
     window.show();
     return QApplication::exec();

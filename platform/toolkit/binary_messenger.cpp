@@ -40,9 +40,9 @@ void BinaryMessenger::send(const QString& channel, QByteArray message, ReplyCall
         Qt::QueuedConnection);
 }
 
-QCoro::Task<ReplyBytes> BinaryMessenger::send(const QString& channel, QByteArray message) {
+QCoro::Task<ReplyBytes> BinaryMessenger::send(QString channel, QByteArray message) {
     Shared<ReplyBytes> reply;
-    send(channel, std::move(message), [reply](ReplyBytes bytes) mutable { reply.complete(std::move(bytes)); });
+    send(channel, std::move(message), [reply](ReplyBytes bytes) { reply.complete(std::move(bytes)); });
     co_return co_await reply;
 }
 

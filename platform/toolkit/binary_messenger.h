@@ -32,7 +32,7 @@ public:
 
     // onReply may be empty when the answer does not matter.
     void send(const QString& channel, QByteArray message, ReplyCallback onReply);
-    QCoro::Task<ReplyBytes> send(const QString& channel, QByteArray message);
+    QCoro::Task<ReplyBytes> send(QString channel, QByteArray message);
 
 private:
     struct Registration {

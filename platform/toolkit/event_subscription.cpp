@@ -60,16 +60,16 @@ EventSubscription::~EventSubscription() { cancel(); }
 std::unique_ptr<EventSubscription> EventSubscription::start(const QString& channel, BinaryMessenger* messenger,
                                                             StreamListener listener, const Value& arguments) {
     auto state = std::make_shared<State>(State{channel, messenger, std::move(listener)});
-    const std::weak_ptr<State> weak = state;
-    // Every callback checks `active` and holds the state while it runs: a listener may
-    // cancel or destroy its subscription from inside a callback.
-    auto whileActive = [weak](auto&& step) {
-        if (const auto live = weak.lock(); live && live->active) step(*live);
-    };
+    std::unique_ptr<EventSubscription> subscription(new EventSubscription(state));
     if (!messenger) {
         state->active = false;
-        return std::unique_ptr<EventSubscription>(new EventSubscription(std::move(state)));
+        return subscription;
     }
+    // Every callback checks `active` and holds the state while it runs: a listener may
+    // cancel or destroy its subscription from inside a callback.
+    auto whileActive = [weak = std::weak_ptr<State>(state)](auto&& step) {
+        if (const auto live = weak.lock(); live && live->active) step(*live);
+    };
     // The handler is in place before the host hears of us: it may send while it answers.
     state->handlerId = messenger->setMessageHandler(channel, [whileActive](const QByteArray& bytes, BinaryReply) {
         whileActive([&](State& live) { live.receive(bytes); });
@@ -77,7 +77,7 @@ std::unique_ptr<EventSubscription> EventSubscription::start(const QString& chann
     messenger->send(channel, encodeMethodCall({QStringLiteral("listen"), arguments}), [whileActive](ReplyBytes reply) {
         whileActive([&](State& live) { live.listenAnswered(reply); });
     });
-    return std::unique_ptr<EventSubscription>(new EventSubscription(std::move(state)));
+    return subscription;
 }
 
 void EventSubscription::cancel() {

@@ -6,7 +6,10 @@ namespace qm::toolkit {
 
 namespace {
 
-enum EnvelopeKind : int { kSuccess = 0, kError = 1, kNotImplemented = 2 };
+// The first entry of an envelope.
+constexpr std::int64_t kSuccess = 0;
+constexpr std::int64_t kError = 1;
+constexpr std::int64_t kNotImplemented = 2;
 
 Error malformed(const QString& what) { return Error::format(QStringLiteral("channel envelope: ") + what); }
 

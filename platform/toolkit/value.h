@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <concepts>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -21,8 +22,10 @@ public:
     Value() = default;
     Value(std::nullptr_t) {}
     Value(bool value) : m_data(value) {}
-    Value(int value) : m_data(std::int64_t{value}) {}
-    Value(std::int64_t value) : m_data(value) {}
+    // Every integer type that fits a signed 64-bit integer (int, qint64, qsizetype, ...).
+    template <std::integral T>
+        requires(!std::same_as<T, bool> && (std::is_signed_v<T> || sizeof(T) < sizeof(std::int64_t)))
+    Value(T value) : m_data(static_cast<std::int64_t>(value)) {}
     Value(double value) : m_data(value) {}
     Value(QString value) : m_data(std::move(value)) {}
     Value(const char* utf8) : m_data(QString::fromUtf8(utf8)) {}

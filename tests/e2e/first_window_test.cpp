@@ -25,6 +25,7 @@ TEST(FirstWindow, HostShowsAppsFirstFrame) {
     ASSERT_EQ(host.exitStatus(), QProcess::NormalExit) << errors.toStdString();
     ASSERT_EQ(host.exitCode(), 0) << errors.toStdString();
 
+    EXPECT_TRUE(errors.contains("[StartupTrace] +0 ms  main()")) << "App's entry point did not run";
     const QImage image(frame);
     ASSERT_FALSE(image.isNull()) << errors.toStdString();
     EXPECT_FALSE(qm::test::isBlank(image));

@@ -59,6 +59,8 @@ TEST(CodecTypes, KeepsIntegersAndDoublesApart) {
     EXPECT_FALSE(Value(1).real());
     EXPECT_FALSE(Value(1.0).integer());
     EXPECT_EQ(decodeValue(encodeValue(2))->integer(), 2);
+    EXPECT_EQ(Value(qint64{-3}), Value(-3));
+    EXPECT_EQ(Value(quint32{4'000'000'000}).integer(), 4'000'000'000);
 }
 
 QByteArray bytes(std::initializer_list<int> values) {
