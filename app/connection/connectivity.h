@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/service/discovery_rules.h"
+#include "common/result.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QObject>
 
@@ -14,7 +16,8 @@ class Connectivity : public QObject {
 public:
     using QObject::QObject;
 
-    virtual QList<ConnectionKind> kinds() const = 0;
+    // A failure when the platform cannot tell.
+    virtual QCoro::Task<Result<QList<ConnectionKind>>> check() = 0;
 
     // The one source of the run: the platform's, made on first use, unless a test installed one.
     static Connectivity& instance();
@@ -23,7 +26,7 @@ public:
 
 Q_SIGNALS:
     // Every report of the platform, also one that repeats the kinds before it.
-    void changed(const QList<ConnectionKind>& kinds);
+    void changed(const QList<qm::ConnectionKind>& kinds);
 };
 
 }  // namespace qm

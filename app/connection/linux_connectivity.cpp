@@ -88,8 +88,8 @@ LinuxConnectivity::~LinuxConnectivity() {
     if (m_socket >= 0) ::close(m_socket);
 }
 
-QList<ConnectionKind> LinuxConnectivity::kinds() const {
-    return connectionKindsOf(readLinks());
+QCoro::Task<Result<QList<ConnectionKind>>> LinuxConnectivity::check() {
+    co_return connectionKindsOf(readLinks());
 }
 
 void LinuxConnectivity::onNetlinkReadable() {
@@ -98,7 +98,7 @@ void LinuxConnectivity::onNetlinkReadable() {
     std::array<char, 8192> buffer{};
     while (::recv(m_socket, buffer.data(), buffer.size(), 0) > 0) {
     }
-    Q_EMIT changed(kinds());
+    Q_EMIT changed(connectionKindsOf(readLinks()));
 }
 
 }  // namespace qm

@@ -29,14 +29,14 @@ QList<ConnectionKind> connectionKindsOf(const QList<LinkFacts>& links);
 QList<LinkFacts> readLinks(const QString& classNetDir = QStringLiteral("/sys/class/net"));
 
 // Connectivity from the kernel's links, re-read whenever rtnetlink reports a change of a
-// link or an address. Without a netlink socket it still answers kinds(), just never changes.
+// link or an address. Without a netlink socket it still answers check(), just never reports a change.
 class LinuxConnectivity final : public Connectivity {
     Q_OBJECT
 public:
     explicit LinuxConnectivity(QObject* parent = nullptr);
     ~LinuxConnectivity() override;
 
-    QList<ConnectionKind> kinds() const override;
+    QCoro::Task<Result<QList<ConnectionKind>>> check() override;
 
 private:
     void onNetlinkReadable();

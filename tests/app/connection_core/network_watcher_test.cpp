@@ -58,7 +58,7 @@ TEST(ConnectionKinds, DistinctInLinkOrderAndNoneWithoutAny) {
 // Connectivity reports as a test makes them.
 class ScriptedConnectivity final : public Connectivity {
 public:
-    QList<ConnectionKind> kinds() const override { return current; }
+    QCoro::Task<Result<QList<ConnectionKind>>> check() override { co_return current; }
     void report(QList<ConnectionKind> kinds) {
         current = kinds;
         Q_EMIT changed(current);
