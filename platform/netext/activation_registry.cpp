@@ -1,0 +1,57 @@
+#include "platform/netext/activation_registry.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace qm::netext {
+
+ActivationRegistry::ActivationRegistry(QString stateFolder) : m_file(stateFolder + QStringLiteral("/activations.json")) {}
+
+bool ActivationRegistry::load() {
+    QFile file(m_file);
+    if (!file.exists()) return true;
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const auto json = nlohmann::ordered_json::parse(file.readAll().toStdString(), nullptr, false);
+    if (!json.is_object()) return false;
+    for (const auto& [identifier, item] : json.items()) {
+        if (!item.is_object()) continue;
+        m_installed.insert(QString::fromStdString(identifier),
+                           {QString::fromStdString(item.value("shortVersion", std::string())),
+                            QString::fromStdString(item.value("bundleVersion", std::string()))});
+    }
+    return true;
+}
+
+std::optional<ActivationRegistry::Installed> ActivationRegistry::installed(const QString& identifier) const {
+    const auto it = m_installed.find(identifier);
+    if (it == m_installed.end()) return std::nullopt;
+    return *it;
+}
+
+bool ActivationRegistry::install(const QString& identifier, const Installed& version) {
+    m_installed.insert(identifier, version);
+    return persist();
+}
+
+bool ActivationRegistry::reset(const QString& identifier) {
+    m_installed.remove(identifier);
+    return persist();
+}
+
+nlohmann::ordered_json ActivationRegistry::describe() const {
+    auto json = nlohmann::ordered_json::object();
+    for (auto it = m_installed.begin(); it != m_installed.end(); ++it)
+        json[it.key().toStdString()] = {{"shortVersion", it->shortVersion.toStdString()}, {"bundleVersion", it->bundleVersion.toStdString()}};
+    return json;
+}
+
+bool ActivationRegistry::persist() const {
+    QSaveFile file(m_file);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const std::string bytes = describe().dump(2);
+    file.write(bytes.data(), qint64(bytes.size()));
+    return file.commit();
+}
+
+}  // namespace qm::netext

@@ -1,0 +1,154 @@
+#include "platform/netext/broker_client.h"
+
+#include "platform/foundation/bundle.h"
+#include "platform/netext/broker_endpoint.h"
+#include "platform/netext/channel.h"
+#include "platform/netext/protocol.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace qm::netext {
+
+namespace {
+
+namespace t = protocol::type;
+
+constexpr int kBrokerStartMs = 3000;
+constexpr int kConnectRetryMs = 20;
+
+QString brokerProgram() {
+    const QString fromEnvironment = qEnvironmentVariable("QM_NETEXTD");
+    return fromEnvironment.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/netextd") : fromEnvironment;
+}
+
+NetextError unavailable() {
+    return vpnError(VpnErrorCode::ConfigurationReadWriteFailed, QStringLiteral("The VPN service is not available"));
+}
+
+}  // namespace
+
+BrokerClient& BrokerClient::shared() {
+    static BrokerClient* instance = [] {
+        QString bundleId = foundation::Bundle::main().identifier();
+        if (bundleId.isEmpty()) bundleId = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        return new BrokerClient(bundleId, QCoreApplication::instance());
+    }();
+    return *instance;
+}
+
+BrokerClient::BrokerClient(QString bundleId, QObject* parent) : QObject(parent), m_bundleId(std::move(bundleId)) {}
+
+BrokerClient::~BrokerClient() {
+    if (m_channel) m_channel->onClosed = nullptr;
+}
+
+bool BrokerClient::ensureConnected() {
+    if (m_channel && m_channel->isOpen()) return true;
+    const QString path = brokerSocketPath();
+    int fd = connectToBroker(path);
+    if (fd < 0) {
+        QProcess::startDetached(brokerProgram(), {});
+        // The broker is ready once it answers; this runs once per broker start.
+        const QDeadlineTimer deadline(kBrokerStartMs);
+        while (fd < 0 && !deadline.hasExpired()) {
+            QThread::msleep(kConnectRetryMs);
+            fd = connectToBroker(path);
+        }
+        if (fd < 0) return false;
+    }
+    m_channel = new Channel(fd, this);
+    m_channel->onMessage = [this](const Json& message) { handle(message); };
+    m_channel->onClosed = [this](const QString&) { disconnected(); };
+    const qint64 id = m_nextId++;
+    m_pending.emplace(id, [this](const Json& result, const std::optional<NetextError>&) {
+        for (const auto& item : result.value("statuses", Json::array()))
+            noteStatus(QString::fromStdString(item.value("configId", std::string())), item.value("status", 1));
+    });
+    m_channel->send({{"type", t::kHello}, {"id", id}, {"bundleId", m_bundleId.toStdString()}});
+    return true;
+}
+
+void BrokerClient::failLater(ReplyHandler handler, const NetextError& error) {
+    QTimer::singleShot(0, this, [handler = std::move(handler), error] { handler(Json::object(), error); });
+}
+
+qint64 BrokerClient::request(const char* type, Json body, ReplyHandler handler) {
+    if (!ensureConnected()) {
+        failLater(std::move(handler), unavailable());
+        return 0;
+    }
+    const qint64 id = m_nextId++;
+    body["type"] = type;
+    body["id"] = id;
+    if (!m_channel->send(std::move(body))) {
+        failLater(std::move(handler), unavailable());
+        return 0;
+    }
+    m_pending.emplace(id, std::move(handler));
+    return id;
+}
+
+void BrokerClient::activate(Json body, ActivationHandler onEvent) {
+    auto requestId = std::make_shared<qint64>(0);
+    *requestId = request(t::kActivate, std::move(body), [this, requestId, onEvent](const Json&, const std::optional<NetextError>& error) {
+        if (!error || m_activations.erase(*requestId) == 0) return;
+        onEvent({{"event", protocol::activation::kFailed}, {"error", toJson(systemExtensionError(SystemExtensionErrorCode::Unknown, error->description))}});
+    });
+    if (*requestId != 0) m_activations.emplace(*requestId, std::move(onEvent));
+}
+
+void BrokerClient::answerReplacement(qint64 requestId, bool replace) {
+    request(t::kReplacementAction, {{"requestId", requestId}, {"replace", replace}}, [](const Json&, const std::optional<NetextError>&) {});
+}
+
+void BrokerClient::handle(const Json& message) {
+    const std::string type = message["type"].get<std::string>();
+    if (type == t::kReply) {
+        const auto it = m_pending.find(message.value("id", qint64(0)));
+        if (it == m_pending.end()) return;
+        auto handler = std::move(it->second);
+        m_pending.erase(it);
+        const auto error = message.contains("error") ? errorFromJson(message["error"]).value_or(unavailable()) : std::optional<NetextError>();
+        handler(message.value("result", Json::object()), error);
+    } else if (type == t::kStatusEvent) {
+        noteStatus(QString::fromStdString(message.value("configId", std::string())), message.value("status", 1));
+    } else if (type == t::kActivationEvent) {
+        const qint64 requestId = message.value("requestId", qint64(0));
+        const auto it = m_activations.find(requestId);
+        if (it == m_activations.end()) return;
+        const auto onEvent = it->second;
+        const std::string event = message.value("event", std::string());
+        if (event == protocol::activation::kFinished || event == protocol::activation::kFailed) m_activations.erase(it);
+        onEvent(message);
+    }
+}
+
+void BrokerClient::noteStatus(const QString& configId, int status) {
+    if (configId.isEmpty()) return;
+    const int before = this->status(configId);
+    m_statuses.insert(configId, status);
+    if (before != status) Q_EMIT statusChanged(configId, status);
+}
+
+void BrokerClient::disconnected() {
+    if (m_channel) m_channel->deleteLater();
+    m_channel = nullptr;
+    // Answer later: this may run inside a caller's own request.
+    QTimer::singleShot(0, this, [this, pending = std::exchange(m_pending, {}), activations = std::exchange(m_activations, {})] {
+        for (auto& [id, handler] : pending) handler(Json::object(), unavailable());
+        const Json failed{{"event", protocol::activation::kFailed},
+                          {"error", toJson(systemExtensionError(SystemExtensionErrorCode::Unknown, unavailable().description))}};
+        for (auto& [id, onEvent] : activations) onEvent(failed);
+        // Without the broker no tunnel runs: its providers leave with it.
+        for (const QString& configId : m_statuses.keys()) noteStatus(configId, 1);
+    });
+}
+
+}  // namespace qm::netext

@@ -1,0 +1,40 @@
+// netextd: the VPN broker. Usage: netextd [--socket PATH] [--state DIR] [--providers DIR] [--auto-approve]
+#include "platform/foundation/private_folder.h"
+#include "platform/netext/broker.h"
+#include "platform/netext/broker_endpoint.h"
+#include "platform/netext/broker_paths.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption socket(QStringLiteral("socket"), QStringLiteral("Socket path."), QStringLiteral("path"), qm::netext::brokerSocketPath());
+    const QCommandLineOption state(QStringLiteral("state"), QStringLiteral("State folder."), QStringLiteral("dir"), qm::netext::defaultStateFolder());
+    const QCommandLineOption providers(QStringLiteral("providers"), QStringLiteral("Provider executables."), QStringLiteral("dir"),
+                                       qm::netext::defaultProvidersFolder());
+    const QCommandLineOption autoApprove(QStringLiteral("auto-approve"), QStringLiteral("Approve system extensions without asking."));
+    parser.addOptions({socket, state, providers, autoApprove});
+    parser.process(app);
+
+    qm::netext::Broker::Options options{parser.value(state), parser.value(providers),
+                                        parser.isSet(autoApprove) || qEnvironmentVariable("QM_NETEXT_AUTO_APPROVE") == QLatin1String("1")};
+    if (!qm::foundation::makePrivateFolder(options.stateFolder)) {
+        std::fprintf(stderr, "netextd: cannot use state folder %s\n", qPrintable(options.stateFolder));
+        return 1;
+    }
+    qm::netext::Broker broker(options);
+    if (!broker.load()) {
+        std::fprintf(stderr, "netextd: cannot read the state in %s\n", qPrintable(options.stateFolder));
+        return 1;
+    }
+    if (!broker.listen(parser.value(socket))) {
+        std::fprintf(stderr, "netextd: cannot listen at %s (in use, or its folder is not ours)\n", qPrintable(parser.value(socket)));
+        return 1;
+    }
+    return app.exec();
+}

@@ -1,0 +1,166 @@
+#include "platform/netext/provider_session.h"
+
+#include "platform/netext/channel.h"
+#include "platform/netext/protocol.h"
+#include "platform/netext/tunnel_network_settings.h"
+
+#include <QLoggingCategory>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace qm::netext {
+
+Q_LOGGING_CATEGORY(lcSession, "quillmoor.netextd.session")
+
+namespace {
+constexpr int kKillGraceMs = 3000;
+}
+
+ProviderSession::ProviderSession(QString executable, QObject* parent) : QObject(parent), m_executable(std::move(executable)) {
+    m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+    connect(&m_process, &QProcess::finished, this, [this](int exitCode) {
+        failPending();
+        if (m_channel) m_channel->close(QStringLiteral("provider exited"));
+        Q_EMIT ended(exitCode);
+    });
+}
+
+ProviderSession::~ProviderSession() {
+    if (m_channel) m_channel->onClosed = nullptr;
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.disconnect(this);
+        m_process.kill();
+        m_process.waitForFinished(kKillGraceMs);
+    }
+    if (m_tunnelFd >= 0) ::close(m_tunnelFd);
+}
+
+std::optional<NetextError> ProviderSession::launch() {
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
+        return vpnError(VpnErrorCode::ConnectionFailed, QStringLiteral("Cannot make the provider's socket"));
+    const int childEnd = pair[1];
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QM_NETEXT_PROVIDER_FD"), QString::number(childEnd));
+    m_process.setProcessEnvironment(environment);
+    m_process.setProgram(m_executable);
+    // Only the provider's own end survives the exec; every other descriptor of ours is close-on-exec.
+    m_process.setChildProcessModifier([childEnd] { ::fcntl(childEnd, F_SETFD, 0); });
+    m_process.start();
+    const bool started = m_process.waitForStarted();
+    ::close(childEnd);
+    if (!started) {
+        ::close(pair[0]);
+        return vpnError(VpnErrorCode::ConnectionFailed, QStringLiteral("The provider could not be started: ") + m_process.errorString());
+    }
+    m_channel = new Channel(pair[0], this);
+    m_channel->onMessage = [this](const Json& message) { handleMessage(message); };
+    m_channel->onClosed = [this](const QString& reason) {
+        qCInfo(lcSession) << "provider channel closed:" << reason;
+        failPending();
+        // A provider that hung up but lingers is stopped the hard way.
+        QTimer::singleShot(kKillGraceMs, this, [this] {
+            if (m_process.state() != QProcess::NotRunning) m_process.kill();
+        });
+    };
+    return std::nullopt;
+}
+
+void ProviderSession::request(const char* type, Json body, std::function<void(const Json&)> onReply) {
+    const qint64 id = m_nextId++;
+    body["type"] = type;
+    body["id"] = id;
+    if (!m_channel || !m_channel->send(std::move(body))) {
+        onReply(Json{{"error", toJson(vpnError(VpnErrorCode::ConnectionFailed, QStringLiteral("The provider is not running")))}});
+        return;
+    }
+    m_pending.emplace(id, std::move(onReply));
+}
+
+void ProviderSession::failPending() {
+    auto pending = std::exchange(m_pending, {});
+    const Json gone{{"error", toJson(vpnError(VpnErrorCode::ConnectionFailed, QStringLiteral("The provider went away")))}};
+    for (auto& [id, onReply] : pending) onReply(gone);
+}
+
+void ProviderSession::startTunnel(const Json& options, const Json& protocol, std::function<void(std::optional<NetextError>)> done) {
+    request(protocol::type::kStartTunnel, {{"options", options}, {"protocol", protocol}}, [done](const Json& reply) {
+        if (reply.contains("error")) {
+            done(errorFromJson(reply["error"]).value_or(vpnError(VpnErrorCode::ConnectionFailed, QStringLiteral("The provider failed to start"))));
+        } else {
+            done(std::nullopt);
+        }
+    });
+}
+
+void ProviderSession::stopTunnel(int reason, std::function<void()> done) {
+    request(protocol::type::kStopTunnel, {{"reason", reason}}, [done](const Json&) { done(); });
+}
+
+void ProviderSession::sleep() {
+    request(protocol::type::kProviderSleep, Json::object(), [](const Json&) {});
+}
+
+void ProviderSession::wake() {
+    if (m_channel) m_channel->send({{"type", protocol::type::kProviderWake}});
+}
+
+void ProviderSession::sendAppMessage(const QByteArray& data, std::function<void(std::optional<QByteArray>)> reply) {
+    request(protocol::type::kAppMessage, {{"data", data.toBase64().toStdString()}}, [reply](const Json& answer) {
+        const auto result = answer.find("result");
+        if (result == answer.end() || !result->contains("data") || !(*result)["data"].is_string()) {
+            reply(std::nullopt);
+            return;
+        }
+        reply(QByteArray::fromBase64(QByteArray::fromStdString((*result)["data"].get<std::string>())));
+    });
+}
+
+void ProviderSession::terminate() {
+    if (m_channel) m_channel->close(QStringLiteral("session ended by the broker"));
+}
+
+void ProviderSession::handleMessage(const Json& message) {
+    const std::string type = message["type"].get<std::string>();
+    if (type == protocol::type::kReply) {
+        const auto id = message.find("id");
+        if (id == message.end() || !id->is_number_integer()) return;
+        const auto it = m_pending.find(id->get<qint64>());
+        if (it == m_pending.end()) return;
+        auto onReply = std::move(it->second);
+        m_pending.erase(it);
+        onReply(message);
+    } else if (type == protocol::type::kSetTunnelNetworkSettings) {
+        applyNetworkSettings(message);
+    } else {
+        m_channel->close(QStringLiteral("unexpected message from the provider: ") + QString::fromStdString(type));
+    }
+}
+
+void ProviderSession::applyNetworkSettings(const Json& message) {
+    Json reply{{"type", protocol::type::kReply}, {"id", message.value("id", Json(nullptr))}};
+    const auto settings = networkSettingsFromJson(message.value("settings", Json(nullptr)));
+    const auto rejection = settings ? rejectionOf(*settings) : std::optional<QString>(QStringLiteral("The settings are malformed"));
+    if (rejection) {
+        reply["error"] = toJson(vpnError(VpnErrorCode::ConfigurationInvalid, *rejection));
+        m_channel->send(std::move(reply));
+        return;
+    }
+    m_networkSettings = toJson(*settings);
+    qCInfo(lcSession).noquote() << "tunnel settings applied:" << QString::fromStdString(m_networkSettings.dump());
+    int handOver = -1;
+    if (m_tunnelFd < 0) {
+        int pair[2];
+        if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) == 0) {
+            m_tunnelFd = pair[0];
+            handOver = pair[1];
+        }
+    }
+    reply["result"] = {{"descriptor", handOver >= 0}};
+    m_channel->send(std::move(reply), handOver);
+}
+
+}  // namespace qm::netext

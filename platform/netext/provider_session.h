@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/netext/netext_error.h"
+
+#include <QObject>
+#include <QProcess>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace qm::netext {
+
+class Channel;
+
+// One running provider process for one configuration: started with one end of a socket pair
+// inherited as $QM_NETEXT_PROVIDER_FD, driven over it, and told its tunnel settings apply.
+// The tunnel descriptor handed back is one end of a socket pair whose other end the session
+// keeps while it lives.
+class ProviderSession : public QObject {
+    Q_OBJECT
+public:
+    using Json = nlohmann::ordered_json;
+
+    ProviderSession(QString executable, QObject* parent = nullptr);
+    ~ProviderSession() override;
+
+    std::optional<NetextError> launch();
+    void startTunnel(const Json& options, const Json& protocol, std::function<void(std::optional<NetextError>)> done);
+    void stopTunnel(int reason, std::function<void()> done);
+    void sleep();
+    void wake();
+    void sendAppMessage(const QByteArray& data, std::function<void(std::optional<QByteArray>)> reply);
+    // Closes the channel; the provider leaves when it sees the hang-up, or is killed shortly after.
+    void terminate();
+
+    const Json& networkSettings() const { return m_networkSettings; }
+    qint64 processId() const { return m_process.processId(); }
+
+Q_SIGNALS:
+    void ended(int exitCode);
+
+private:
+    void request(const char* type, Json body, std::function<void(const Json& reply)> onReply);
+    void handleMessage(const Json& message);
+    void applyNetworkSettings(const Json& message);
+    void failPending();
+
+    QString m_executable;
+    QProcess m_process;
+    Channel* m_channel = nullptr;
+    qint64 m_nextId = 1;
+    std::map<qint64, std::function<void(const Json&)>> m_pending;
+    Json m_networkSettings;
+    int m_tunnelFd = -1;
+};
+
+}  // namespace qm::netext

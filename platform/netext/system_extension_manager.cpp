@@ -1,0 +1,74 @@
+#include "platform/netext/system_extension_manager.h"
+
+#include "platform/foundation/bundle.h"
+#include "platform/netext/broker_client.h"
+#include "platform/netext/protocol.h"
+#include "platform/netext/system_extension_request.h"
+
+#include <QTimer>
+
+namespace qm::netext {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+QString infoText(const foundation::Bundle& bundle, const char* key) {
+    const QVariant value = bundle.infoValue(QLatin1String(key));
+    return value.typeId() == QMetaType::QString ? value.toString() : QString();
+}
+
+SystemExtensionProperties propertiesFrom(const QString& identifier, const Json& json) {
+    return {identifier, QString::fromStdString(json.value("shortVersion", std::string())),
+            QString::fromStdString(json.value("bundleVersion", std::string()))};
+}
+
+}  // namespace
+
+SystemExtensionManager& SystemExtensionManager::shared() {
+    static SystemExtensionManager instance(BrokerClient::shared());
+    return instance;
+}
+
+void SystemExtensionManager::submitRequest(const std::shared_ptr<SystemExtensionRequest>& request) {
+    std::weak_ptr<SystemExtensionRequest> weak = request;
+    const QString identifier = request->identifier();
+    const auto bundle = foundation::Bundle::at(foundation::Bundle::main().path() + QStringLiteral("/Contents/Library/SystemExtensions/") +
+                                               identifier + QStringLiteral(".systemextension"));
+    if (!bundle) {
+        QTimer::singleShot(0, &m_client, [weak, identifier] {
+            const auto alive = weak.lock();
+            if (alive && alive->delegate())
+                alive->delegate()->requestDidFailWithError(*alive, systemExtensionError(SystemExtensionErrorCode::ExtensionNotFound,
+                                                                                       QStringLiteral("No system extension ") + identifier +
+                                                                                           QStringLiteral(" inside the app bundle")));
+        });
+        return;
+    }
+    BrokerClient& client = m_client;
+    m_client.activate({{"identifier", identifier.toStdString()},
+                       {"shortVersion", infoText(*bundle, "CFBundleShortVersionString").toStdString()},
+                       {"bundleVersion", infoText(*bundle, "CFBundleVersion").toStdString()}},
+                      [weak, identifier, &client](const Json& message) {
+                          const auto alive = weak.lock();
+                          if (!alive || !alive->delegate()) return;
+                          auto* delegate = alive->delegate();
+                          const std::string event = message.value("event", std::string());
+                          if (event == protocol::activation::kReplace) {
+                              const auto action = delegate->actionForReplacingExtension(
+                                  *alive, propertiesFrom(identifier, message.value("existing", Json::object())),
+                                  propertiesFrom(identifier, message.value("replacement", Json::object())));
+                              client.answerReplacement(message.value("requestId", qint64(0)), action == ReplacementAction::Replace);
+                          } else if (event == protocol::activation::kNeedsApproval) {
+                              delegate->requestNeedsUserApproval(*alive);
+                          } else if (event == protocol::activation::kFinished) {
+                              delegate->requestDidFinishWithResult(*alive, message.value("result", 0));
+                          } else if (event == protocol::activation::kFailed) {
+                              delegate->requestDidFailWithError(
+                                  *alive, errorFromJson(message.value("error", Json(nullptr)))
+                                              .value_or(systemExtensionError(SystemExtensionErrorCode::Unknown, QStringLiteral("Activation failed"))));
+                          }
+                      });
+}
+
+}  // namespace qm::netext

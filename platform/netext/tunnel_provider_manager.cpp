@@ -1,0 +1,84 @@
+#include "platform/netext/tunnel_provider_manager.h"
+
+#include "platform/netext/broker_client.h"
+#include "platform/netext/protocol.h"
+
+#include <QPointer>
+
+namespace qm::netext {
+
+namespace t = protocol::type;
+using Json = nlohmann::ordered_json;
+
+TunnelProviderManager::TunnelProviderManager(BrokerClient& client)
+    : m_client(client), m_connection(new VpnConnection(client, this)) {}
+
+TunnelProviderManager::TunnelProviderManager() : TunnelProviderManager(BrokerClient::shared()) {}
+
+void TunnelProviderManager::loadAllFromPreferences(std::function<void(TunnelProviderManagers, std::optional<NetextError>)> completion) {
+    loadAllFromPreferences(BrokerClient::shared(), std::move(completion));
+}
+
+void TunnelProviderManager::loadAllFromPreferences(BrokerClient& client,
+                                                   std::function<void(TunnelProviderManagers, std::optional<NetextError>)> completion) {
+    QPointer<BrokerClient> guard(&client);
+    client.request(t::kLoadAll, Json::object(), [guard, completion](const Json& result, const std::optional<NetextError>& error) {
+        if (error || !guard) {
+            completion({}, error);
+            return;
+        }
+        TunnelProviderManagers managers;
+        for (const auto& configuration : result.value("configurations", Json::array())) {
+            auto manager = std::make_shared<TunnelProviderManager>(*guard);
+            manager->apply(configuration);
+            managers.append(manager);
+        }
+        completion(managers, std::nullopt);
+    });
+}
+
+void TunnelProviderManager::apply(const Json& configuration) {
+    m_id = QString::fromStdString(configuration.value("id", std::string()));
+    m_enabled = configuration.value("enabled", false);
+    m_description = QString::fromStdString(configuration.value("localizedDescription", std::string()));
+    m_protocol = protocolFromJson(configuration.value("protocol", Json(nullptr)));
+    m_connection->setConfigurationId(m_id);
+}
+
+Json TunnelProviderManager::toJson() const {
+    Json configuration{{"enabled", m_enabled}, {"localizedDescription", m_description.toStdString()}};
+    if (!m_id.isEmpty()) configuration["id"] = m_id.toStdString();
+    if (m_protocol) configuration["protocol"] = netext::toJson(*m_protocol);
+    return configuration;
+}
+
+void TunnelProviderManager::loadFromPreferences(std::function<void(std::optional<NetextError>)> completion) {
+    if (m_id.isEmpty()) {
+        m_client.request(t::kLoadAll, Json::object(), [completion](const Json&, const std::optional<NetextError>& error) {
+            // An unsaved configuration has nothing to refresh from; only the broker's reachability counts.
+            completion(error);
+        });
+        return;
+    }
+    QPointer<TunnelProviderManager> guard(this);
+    m_client.request(t::kLoad, {{"configId", m_id.toStdString()}}, [guard, completion](const Json& result, const std::optional<NetextError>& error) {
+        if (!error && guard) guard->apply(result.value("configuration", Json::object()));
+        completion(error);
+    });
+}
+
+void TunnelProviderManager::saveToPreferences(std::function<void(std::optional<NetextError>)> completion) {
+    QPointer<TunnelProviderManager> guard(this);
+    m_client.request(t::kSave, {{"configuration", toJson()}}, [guard, completion](const Json& result, const std::optional<NetextError>& error) {
+        if (!error && guard) guard->apply(result.value("configuration", Json::object()));
+        completion(error);
+    });
+}
+
+void TunnelProviderManager::removeFromPreferences(std::function<void(std::optional<NetextError>)> completion) {
+    m_client.request(t::kRemove, {{"configId", m_id.toStdString()}}, [completion](const Json&, const std::optional<NetextError>& error) {
+        completion(error);
+    });
+}
+
+}  // namespace qm::netext

@@ -1,0 +1,301 @@
+#include "platform/netext/broker_client.h"
+#include "platform/netext/broker_endpoint.h"
+#include "platform/netext/frame_reader.h"
+#include "platform/netext/peer.h"
+#include "platform/netext/system_extension_manager.h"
+#include "platform/netext/system_extension_request.h"
+#include "platform/netext/tunnel_provider_manager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace qm::netext;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const QString kProviderId = QStringLiteral("com.example.host.packetry");
+const QString kHostId = QStringLiteral("com.example.host");
+
+// Each test gets its own broker (started on demand by the client), state and providers folder.
+class BrokerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        qputenv("QM_NETEXT_SOCKET", m_dir.filePath(QStringLiteral("run/netextd.sock")).toUtf8());
+        qputenv("QM_NETEXT_STATE", m_dir.filePath(QStringLiteral("state")).toUtf8());
+        qputenv("QM_NETEXT_PROVIDERS", m_dir.filePath(QStringLiteral("providers")).toUtf8());
+        qputenv("QM_NETEXTD", QM_NETEXTD);
+        QDir().mkpath(m_dir.filePath(QStringLiteral("providers")));
+        ASSERT_TRUE(QFile::link(QStringLiteral(QM_TEST_PROVIDER), m_dir.filePath(QStringLiteral("providers/")) + kProviderId));
+        m_client = std::make_unique<BrokerClient>(kHostId);
+    }
+
+    void TearDown() override {
+        m_client.reset();
+        killBroker(SIGTERM);
+    }
+
+    static pid_t brokerPid() {
+        const int fd = connectToBroker(brokerSocketPath());
+        if (fd < 0) return 0;
+        const auto peer = peerCredentials(fd);
+        ::close(fd);
+        return peer ? peer->pid : 0;
+    }
+
+    static void killBroker(int signal) {
+        if (const pid_t pid = brokerPid()) {
+            ::kill(pid, signal);
+            EXPECT_TRUE(QTest::qWaitFor([] { return brokerPid() == 0; }, 3000));
+        }
+    }
+
+    static Json ctl(const QStringList& args) {
+        QProcess tool;
+        tool.start(QStringLiteral(QM_NETEXTCTL), args);
+        EXPECT_TRUE(tool.waitForFinished(5000));
+        EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        return Json::parse(tool.readAllStandardOutput().toStdString(), nullptr, false);
+    }
+
+    std::shared_ptr<TunnelProviderManager> saveConfiguration(BrokerClient& client) {
+        auto manager = std::make_shared<TunnelProviderManager>(client);
+        manager->setEnabled(true);
+        manager->setLocalizedDescription(QStringLiteral("Quillmoor"));
+        manager->setProtocolConfiguration(TunnelProviderProtocol{kProviderId, QStringLiteral("Quillmoor"),
+                                                                 QVariantMap{{QStringLiteral("config"), QStringLiteral("{\"node\":\"secret\"}")}}});
+        bool done = false;
+        manager->saveToPreferences([&](std::optional<NetextError> error) {
+            EXPECT_FALSE(error) << error->description.toStdString();
+            done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+        return manager;
+    }
+
+    static TunnelProviderManagers loadAll(BrokerClient& client) {
+        TunnelProviderManagers result;
+        bool done = false;
+        TunnelProviderManager::loadAllFromPreferences(client, [&](TunnelProviderManagers managers, std::optional<NetextError> error) {
+            EXPECT_FALSE(error);
+            result = managers;
+            done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+        return result;
+    }
+
+    static std::optional<NetextError> start(VpnConnection& connection, std::optional<QVariantMap> options = std::nullopt) {
+        std::optional<NetextError> result;
+        bool done = false;
+        connection.startVPNTunnel(std::move(options), [&](std::optional<NetextError> error) {
+            result = error;
+            done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+        return result;
+    }
+
+    static bool reaches(VpnConnection& connection, VpnStatus status) {
+        return QTest::qWaitFor([&] { return connection.status() == status; }, 5000);
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<BrokerClient> m_client;
+};
+
+TEST_F(BrokerTest, RunsATunnelFromSaveToStop) {
+    auto manager = saveConfiguration(*m_client);
+    ASSERT_FALSE(manager->identifier().isEmpty());
+    VpnConnection& connection = *manager->connection();
+    std::vector<VpnStatus> seen;
+    QObject::connect(&connection, &VpnConnection::statusChanged, [&] { seen.push_back(connection.status()); });
+
+    EXPECT_EQ(start(connection, QVariantMap{{QStringLiteral("config"), QStringLiteral("{}")}}), std::nullopt);
+    ASSERT_TRUE(reaches(connection, VpnStatus::Connected));
+    EXPECT_EQ(seen, (std::vector{VpnStatus::Connecting, VpnStatus::Connected}));
+
+    std::optional<QByteArray> answer;
+    EXPECT_EQ(connection.sendProviderMessage("log:0", [&](std::optional<QByteArray> reply) { answer = reply; }), std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 5000));
+    EXPECT_EQ(*answer, QByteArray("echo:log:0"));
+
+    // The broker records what the provider applied and never shows the provider configuration's values.
+    const Json described = ctl({QStringLiteral("describe")});
+    const Json& entry = described["configurations"][0];
+    EXPECT_EQ(entry["networkSettings"]["ipv4"]["addresses"][0], "172.19.0.1");
+    EXPECT_EQ(entry["protocol"]["providerConfiguration"], (Json{{"keys", {"config"}}}));
+    EXPECT_EQ(described.dump().find("secret"), std::string::npos);
+
+    connection.stopVPNTunnel();
+    ASSERT_TRUE(reaches(connection, VpnStatus::Disconnected));
+    EXPECT_EQ(seen.back(), VpnStatus::Disconnected);
+    EXPECT_EQ(seen[seen.size() - 2], VpnStatus::Disconnecting);
+    EXPECT_TRUE(connection.sendProviderMessage("log:0", [](auto) {}).has_value());
+}
+
+TEST_F(BrokerTest, FailedStartsAndMissingProvidersAreReported) {
+    auto manager = saveConfiguration(*m_client);
+    VpnConnection& connection = *manager->connection();
+    EXPECT_EQ(start(connection, QVariantMap{{QStringLiteral("fail"), QStringLiteral("engine refused")}}), std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connection.status() == VpnStatus::Disconnected; }, 5000));
+    std::optional<NetextError> last;
+    bool done = false;
+    connection.fetchLastDisconnectError([&](std::optional<NetextError> error) { last = error, done = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->description, QStringLiteral("engine refused"));
+
+    auto orphan = std::make_shared<TunnelProviderManager>(*m_client);
+    orphan->setEnabled(true);
+    orphan->setProtocolConfiguration(TunnelProviderProtocol{QStringLiteral("com.example.absent"), QStringLiteral("Quillmoor"), std::nullopt});
+    done = false;
+    orphan->saveToPreferences([&](auto) { done = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+    const auto refused = start(*orphan->connection());
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code, int(VpnErrorCode::ConfigurationInvalid));
+}
+
+TEST_F(BrokerTest, RefusesProviderIdentifiersThatAreNotPlainNames) {
+    auto manager = std::make_shared<TunnelProviderManager>(*m_client);
+    manager->setProtocolConfiguration(TunnelProviderProtocol{QStringLiteral("../../bin/sh"), QString(), std::nullopt});
+    std::optional<NetextError> result;
+    bool done = false;
+    manager->saveToPreferences([&](std::optional<NetextError> error) { result = error, done = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->code, int(VpnErrorCode::ConfigurationInvalid));
+}
+
+TEST_F(BrokerTest, AnAppSeesAndDrivesOnlyItsOwnConfigurations) {
+    auto mine = saveConfiguration(*m_client);
+    BrokerClient other(QStringLiteral("com.example.other"));
+    EXPECT_TRUE(loadAll(other).isEmpty());
+    ASSERT_EQ(loadAll(*m_client).size(), 1);
+
+    // Another app that learns the identifier still cannot start or refresh it.
+    auto intruder = std::make_shared<TunnelProviderManager>(other);
+    intruder->connection()->setConfigurationId(mine->identifier());
+    const auto refused = start(*intruder->connection());
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code, int(VpnErrorCode::ConfigurationStale));
+    EXPECT_EQ(mine->connection()->status(), VpnStatus::Disconnected);
+}
+
+TEST_F(BrokerTest, TunnelOutlivesTheHostAndConfigurationsOutliveEverything) {
+    auto manager = saveConfiguration(*m_client);
+    ASSERT_EQ(start(*manager->connection()), std::nullopt);
+    ASSERT_TRUE(reaches(*manager->connection(), VpnStatus::Connected));
+
+    // The host quits and comes back: the tunnel still runs and is adopted.
+    m_client = std::make_unique<BrokerClient>(kHostId);
+    auto adopted = loadAll(*m_client);
+    ASSERT_EQ(adopted.size(), 1);
+    EXPECT_EQ(adopted[0]->connection()->status(), VpnStatus::Connected);
+    EXPECT_EQ(adopted[0]->protocolConfiguration()->providerConfiguration->value(QStringLiteral("config")),
+              QStringLiteral("{\"node\":\"secret\"}"));
+
+    // The provider dies: the connection drops with an error, the configuration stays.
+    const qint64 providerPid = ctl({QStringLiteral("describe")})["configurations"][0]["providerPid"].get<qint64>();
+    ::kill(pid_t(providerPid), SIGKILL);
+    ASSERT_TRUE(reaches(*adopted[0]->connection(), VpnStatus::Disconnected));
+    ASSERT_EQ(loadAll(*m_client).size(), 1);
+
+    // The broker dies: the next call starts a new one, which still has the configuration.
+    killBroker(SIGKILL);
+    const auto reloaded = loadAll(*m_client);
+    ASSERT_EQ(reloaded.size(), 1);
+    EXPECT_EQ(reloaded[0]->identifier(), manager->identifier());
+    EXPECT_EQ(start(*reloaded[0]->connection()), std::nullopt);
+    EXPECT_TRUE(reaches(*reloaded[0]->connection(), VpnStatus::Connected));
+}
+
+TEST_F(BrokerTest, AMalformedFrameDisconnectsOnlyThatClient) {
+    auto manager = saveConfiguration(*m_client);
+    const int rogue = connectToBroker(brokerSocketPath());
+    ASSERT_GE(rogue, 0);
+    const char garbage[] = "\x00\x00\x00\x05{nope";
+    ASSERT_EQ(::send(rogue, garbage, sizeof(garbage) - 1, 0), ssize_t(sizeof(garbage) - 1));
+    char byte;
+    EXPECT_EQ(::recv(rogue, &byte, 1, 0), 0);  // hung up on
+    ::close(rogue);
+    EXPECT_EQ(loadAll(*m_client).size(), 1);
+}
+
+class RecordingDelegate : public SystemExtensionRequestDelegate {
+public:
+    ReplacementAction actionForReplacingExtension(SystemExtensionRequest&, const SystemExtensionProperties& existing,
+                                                  const SystemExtensionProperties& replacement) override {
+        events.append(QStringLiteral("replace %1->%2").arg(existing.bundleVersion, replacement.bundleVersion));
+        return ReplacementAction::Replace;
+    }
+    void requestNeedsUserApproval(SystemExtensionRequest&) override { events.append(QStringLiteral("approval")); }
+    void requestDidFinishWithResult(SystemExtensionRequest&, int result) override { events.append(QStringLiteral("finished %1").arg(result)); }
+    void requestDidFailWithError(SystemExtensionRequest&, const NetextError& error) override {
+        events.append(QStringLiteral("failed %1 %2").arg(error.code).arg(error.description));
+    }
+    QStringList events;
+};
+
+TEST_F(BrokerTest, ActivationOutcomes) {
+    const QString bundle = m_dir.filePath(QStringLiteral("Host.app"));
+    const QString extension = bundle + QStringLiteral("/Contents/Library/SystemExtensions/") + kProviderId + QStringLiteral(".systemextension");
+    const auto writeInfo = [&](const char* build) {
+        QDir().mkpath(extension + QStringLiteral("/Contents"));
+        QFile info(extension + QStringLiteral("/Contents/Info.json"));
+        ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+        info.write(QByteArray(R"({"CFBundleShortVersionString":"1.0","CFBundleVersion":")") + build + "\"}");
+    };
+    writeInfo("1");
+    qputenv("QM_MAIN_BUNDLE", bundle.toUtf8());
+    SystemExtensionManager manager(*m_client);
+    RecordingDelegate delegate;
+    const auto submit = [&](const QString& identifier, int events) {
+        auto request = SystemExtensionRequest::activationRequest(identifier);
+        request->setDelegate(&delegate);
+        manager.submitRequest(request);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return delegate.events.size() >= events; }, 5000)) << delegate.events.join(QLatin1Char('|')).toStdString();
+        return request;
+    };
+
+    auto pending = submit(kProviderId, 1);
+    EXPECT_EQ(delegate.events, QStringList{QStringLiteral("approval")});
+    ctl({QStringLiteral("approve"), kProviderId});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.events.size() == 2; }, 5000));
+    EXPECT_EQ(delegate.events.last(), QStringLiteral("finished 0"));
+
+    submit(kProviderId, 3);  // already allowed: no approval again
+    EXPECT_EQ(delegate.events.last(), QStringLiteral("finished 0"));
+
+    writeInfo("2");  // a newer build replaces the installed one
+    submit(kProviderId, 5);
+    EXPECT_EQ(delegate.events.mid(3), (QStringList{QStringLiteral("replace 1->2"), QStringLiteral("finished 0")}));
+
+    ctl({QStringLiteral("reset"), kProviderId});
+    pending = submit(kProviderId, 6);
+    ctl({QStringLiteral("fail"), kProviderId, QStringLiteral("3"), QStringLiteral("not in Applications")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.events.size() == 7; }, 5000));
+    EXPECT_EQ(delegate.events.last(), QStringLiteral("failed 3 not in Applications"));
+
+    pending = submit(kProviderId, 8);
+    ctl({QStringLiteral("defer"), kProviderId});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.events.size() == 9; }, 5000));
+    EXPECT_EQ(delegate.events.last(), QStringLiteral("finished 1"));
+
+    submit(QStringLiteral("com.example.missing"), 10);
+    EXPECT_TRUE(delegate.events.last().startsWith(QStringLiteral("failed 4 ")));
+    qunsetenv("QM_MAIN_BUNDLE");
+}
+
+}  // namespace
