@@ -22,7 +22,8 @@ void logEscaped(const char* label, std::exception_ptr exception);
 // A one-shot broadcast awaitable: any number of coroutines await it, before or after it
 // completes, and each gets a copy of the one outcome. Shared<T> is a handle: copies share
 // one outcome, and a pending await keeps it alive. The first completion wins; later ones are
-// ignored. Awaiters resume one after another inside the call that completes it.
+// ignored. Awaiters resume one after another inside the call that completes it; a Shared
+// that is never completed never resumes (nor frees) its awaiters.
 //
 // The outcome should be a value that carries its own failure (Result<T>); an exception that
 // escapes the task of run() is kept and thrown again to every awaiter.

@@ -9,6 +9,8 @@ namespace qm {
 namespace {
 
 constexpr std::int64_t kMsPerDay = 86'400'000;
+constexpr std::int64_t kFirstMs = -62'167'219'200'000;  // 0000-01-01T00:00:00.000Z
+constexpr std::int64_t kLastMs = 253'402'300'799'999;   // 9999-12-31T23:59:59.999Z
 
 // Days since 1970-01-01 of a proleptic Gregorian date.
 std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
@@ -156,7 +158,10 @@ std::optional<IsoFields> parseFields(QStringView text) {
 std::optional<std::int64_t> parseIso8601(QStringView text) {
     const auto fields = parseFields(text);
     if (!fields) return std::nullopt;
-    return fields->fieldsMs - fields->offsetMs.value_or(0);
+    const std::int64_t utcMs = fields->fieldsMs - fields->offsetMs.value_or(0);
+    // Only times that formatIsoUtc can write back: an offset must not leave years 0000-9999.
+    if (utcMs < kFirstMs || utcMs > kLastMs) return std::nullopt;
+    return utcMs;
 }
 
 Result<std::int64_t> parseIsoTime(QStringView text) {

@@ -13,7 +13,8 @@ namespace qm {
 
 // "YYYY-MM-DD", or that with "T" (or a blank) and "HH:mm", optional ":ss" and an optional
 // fraction of any length (read to the millisecond), then "Z", "±hh:mm", "±hhmm", "±hh" or
-// no zone, which reads as UTC. Anything else, including out-of-range fields, is none.
+// no zone, which reads as UTC. Anything else, including out-of-range fields and times that
+// an offset moves out of the years 0000 to 9999, is none.
 std::optional<std::int64_t> parseIso8601(QStringView text);
 
 // Dates of the JSON models: an empty text is the current time; a text without a zone is

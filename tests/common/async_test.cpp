@@ -171,11 +171,13 @@ TEST_F(AsyncTest, WaitAtMostUsesTheInstalledClockAndTakesSharedAndVoid) {
     const auto shared = qm::Shared<int>::run(valueAfter(clock, 30ms, 5));
     auto onShared = qm::waitAtMost(shared, 20ms);
     auto onVoid = qm::waitAtMost(clock.sleep(10ms), 20ms);
-    auto onSharedVoid = qm::waitAtMost(qm::Shared<void>(), 20ms);
+    const qm::Shared<void> late;
+    auto onSharedVoid = qm::waitAtMost(late, 20ms);
     clock.advance(20ms);
     EXPECT_EQ(QCoro::waitFor(onShared), std::nullopt);
     EXPECT_TRUE(QCoro::waitFor(onVoid));
     EXPECT_FALSE(QCoro::waitFor(onSharedVoid));
+    late.complete();
     clock.advance(10ms);
     EXPECT_EQ(shared.value(), 5);
 }

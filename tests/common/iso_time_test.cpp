@@ -47,6 +47,9 @@ const ParseCase kParseCases[] = {
     {"PointWithoutDigits", "2024-05-01T10:00:00.Z", std::nullopt},
     {"TrailingText", "2024-05-01T10:00:00Z tomorrow", std::nullopt},
     {"OffsetOutOfRange", "2024-05-01T10:00:00+24:00", std::nullopt},
+    {"FirstInstant", "0000-01-01T00:00:00Z", -62'167'219'200'000},
+    {"OffsetMovesBeforeYearZero", "0000-01-01T00:09+02", std::nullopt},
+    {"OffsetMovesAfterYear9999", "9999-12-31T23:00:00-02:00", std::nullopt},
     {"NonAsciiDigits", "２０２４-05-01", std::nullopt},
 };
 
