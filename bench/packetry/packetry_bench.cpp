@@ -2,7 +2,7 @@
 // packetry with libveltrax) and the throughput of the log relay (engine lines reaching a host's
 // "debug.log" through "log:" requests, checked for loss).
 //
-//   packetry_bench [runs] [relay lines]
+//   packetry_bench [runs] [relay lines per rate]
 #include "platform/netext/broker_client.h"
 #include "platform/netext/broker_endpoint.h"
 #include "platform/netext/peer.h"
@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <string>
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
@@ -64,10 +65,10 @@ struct Bench {
         ::close(fd);
     }
 
-    void script(int logLines) {
+    void script(int logLines, int perSecond = 0) {
         QFile file(dir.filePath(QStringLiteral("script.json")));
         file.open(QIODevice::WriteOnly);
-        file.write(Json{{"logLines", logLines}}.dump().c_str());
+        file.write(Json{{"logLines", logLines}, {"logLinesPerSecond", perSecond}}.dump().c_str());
     }
 
     VpnConnection& connection() { return *manager->connection(); }
@@ -104,9 +105,11 @@ void benchStart(int runs) {
                 samples[samples.size() / 2], samples.front(), samples.back(), samples.size());
 }
 
-void benchRelay(int lines) {
+// The host asks as fast as answers come (it asks once a second in the product, which bounds a
+// lossless rate to the ring's 3000 lines a second).
+void benchRelay(int lines, int perSecond) {
     Bench bench;
-    bench.script(lines);
+    bench.script(lines, perSecond);
     QFile hostLog(bench.dir.filePath(QStringLiteral("host-debug.log")));
     hostLog.open(QIODevice::WriteOnly | QIODevice::Append);
     QElapsedTimer timer;
@@ -142,8 +145,8 @@ void benchRelay(int lines) {
     }
     const double seconds = timer.nsecsElapsed() / 1e9;
     hostLog.flush();
-    std::printf("log relay: %d of %d engine lines in the host's log in %.3f s (%.0f lines/s), %d lost\n", received, lines, seconds,
-                received / seconds, lost);
+    std::printf("log relay, engine at %s lines/s: %d of %d lines in the host's log in %.3f s (%.0f lines/s), %d lost\n",
+                perSecond > 0 ? std::to_string(perSecond).c_str() : "full speed", received, lines, seconds, received / seconds, lost);
     bench.stop();
 }
 
@@ -152,8 +155,8 @@ void benchRelay(int lines) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::atoi(argv[1]) : 20;
-    const int lines = argc > 2 ? std::atoi(argv[2]) : 20000;
+    const int lines = argc > 2 ? std::atoi(argv[2]) : 10000;
     benchStart(runs);
-    benchRelay(lines);
+    for (const int perSecond : {5000, 10000, 20000, 40000, 0}) benchRelay(lines, perSecond);
     return 0;
 }

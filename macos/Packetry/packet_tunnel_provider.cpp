@@ -37,7 +37,11 @@ PacketTunnelProvider::PacketTunnelProvider() {
     m_interrupt.complete();
 }
 
-PacketTunnelProvider::~PacketTunnelProvider() = default;
+PacketTunnelProvider::~PacketTunnelProvider() {
+    // The engine calls back through the platform object's structure until its service is closed.
+    (void)m_service.close();
+    m_platformInterface.reset();
+}
 
 void PacketTunnelProvider::writeLog(const QString& text) {
     if (!isVerboseEngineLine(text)) FileLogger::log(u"I", text);

@@ -61,9 +61,13 @@ bool EngineScript::keepsStderr() const {
     return m_script.value("stderr", std::string()) == "keep";
 }
 
-int EngineScript::extraLogLines() const {
+int EngineScript::extraLogLines() const { return number("logLines"); }
+
+int EngineScript::extraLogRate() const { return number("logLinesPerSecond"); }
+
+int EngineScript::number(const char* key) const {
     std::lock_guard lock(m_mutex);
-    const auto it = m_script.find("logLines");
+    const auto it = m_script.find(key);
     return it != m_script.end() && it->is_number_integer() ? it->get<int>() : 0;
 }
 

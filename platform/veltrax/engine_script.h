@@ -22,7 +22,8 @@ struct ScriptedCall {
 // object keyed by C function name, each {"fail": [call numbers] or true, "error": text or null,
 // "empty": [call numbers], "delayMs": n}; call numbers count from 1 since the last reload.
 // Top-level "stderr": "keep" leaves standard error where it is; "logLines": n makes a started
-// service write n further log lines. Without the variable nothing is scripted.
+// service write n further log lines, "logLinesPerSecond": r paces them (0: at once). Without the
+// variable nothing is scripted.
 class EngineScript {
 public:
     static EngineScript& instance();
@@ -32,8 +33,11 @@ public:
     ScriptedCall next(const std::string& step);
     bool keepsStderr() const;
     int extraLogLines() const;
+    int extraLogRate() const;
 
 private:
+    int number(const char* key) const;
+
     mutable std::mutex m_mutex;
     nlohmann::json m_script = nlohmann::json::object();
     std::map<std::string, int> m_calls;

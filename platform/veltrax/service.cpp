@@ -27,10 +27,10 @@ std::string Service::line(const std::string& level, const std::string& message) 
     return std::string(colourOf(level)) + level + "\x1b[0m" + counter + " " + message;
 }
 
-void Service::start(int extraLogLines) {
+void Service::start(int extraLogLines, int perSecond) {
     std::lock_guard lock(m_mutex);
     if (m_thread.joinable() || m_closing) return;
-    m_thread = std::thread([this, extraLogLines] { run(extraLogLines); });
+    m_thread = std::thread([this, extraLogLines, perSecond] { run(extraLogLines, perSecond); });
 }
 
 void Service::log(const std::string& level, const std::string& message) {
@@ -51,7 +51,7 @@ void Service::close() {
     if (thread.joinable()) thread.join();
 }
 
-void Service::run(int extraLogLines) {
+void Service::run(int extraLogLines, int perSecond) {
     const auto write = [this](const std::string& text) {
         if (m_platform->writeLog) m_platform->writeLog(text.c_str());
     };
@@ -62,7 +62,11 @@ void Service::run(int extraLogLines) {
     write(line("INFO", "[" + std::to_string(m_id) + " 0ms] inbound/tun[tun-in]: started at fd " + std::to_string(m_tunFd)) +
           "\r\n" + line("DEBUG", "router: " + std::to_string(m_outboundCount) + " outbound(s) loaded") + "\r\n" +
           line("TRACE", "dns: cache ready") + "\r\n" + line("INFO", "router: started") + "\r\n");
-    for (int i = 1; i <= extraLogLines; ++i) write(line("INFO", "[conn " + std::to_string(i) + "] router: relay line " + std::to_string(i)));
+    const auto paced = std::chrono::steady_clock::now();
+    for (int i = 1; i <= extraLogLines; ++i) {
+        if (perSecond > 0) std::this_thread::sleep_until(paced + std::chrono::microseconds(1'000'000LL * i / perSecond));
+        write(line("INFO", "[conn " + std::to_string(i) + "] router: relay line " + std::to_string(i)));
+    }
 
     for (;;) {
         std::deque<std::string> batch;

@@ -22,14 +22,15 @@ public:
     Service(const Service&) = delete;
     Service& operator=(const Service&) = delete;
 
-    void start(int extraLogLines);
+    // Further log lines after the start, `perSecond` a second (0: at once), as a busy engine writes.
+    void start(int extraLogLines, int perSecond);
     // Waits for the service's thread; idempotent.
     void close();
     // Queues a log line for the service's thread; dropped once closing.
     void log(const std::string& level, const std::string& message);
 
 private:
-    void run(int extraLogLines);
+    void run(int extraLogLines, int perSecond);
     std::string line(const std::string& level, const std::string& message) const;
 
     const std::int64_t m_id;

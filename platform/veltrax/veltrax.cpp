@@ -155,7 +155,7 @@ char* ServiceStart(int64_t serviceId) {
     const auto service = findService(serviceId);
     if (!service) return copyText("service not found");
     if (const auto call = scripted("ServiceStart")) return failure(*call);
-    service->start(EngineScript::instance().extraLogLines());
+    service->start(EngineScript::instance().extraLogLines(), EngineScript::instance().extraLogRate());
     return nullptr;
 }
 
