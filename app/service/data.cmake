@@ -1,0 +1,33 @@
+# The app state and the data operations of every feature, on the service client core.
+target_sources(app_service PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/api_service_account.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/api_service_catalogue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/api_service_commerce.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/api_service_community.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/auth_api.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/auth_models.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bonus_api.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commerce_models.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/commission_api.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/device_api.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/device_descriptor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/device_list.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/membership.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/membership_api.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/model_json.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/notice_api.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/order_api.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/payment_api.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/plan_api.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/promo_api.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/public_info_api.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/public_models.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rating_api.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/referral_api.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/referral_models.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/server_api.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shop_models.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ticket_api.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ticket_models.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/wallet_api.cpp
+)
