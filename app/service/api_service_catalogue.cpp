@@ -55,7 +55,8 @@ QCoro::Task<Json> ApiService::fetchProducts() {
 QCoro::Task<Json> ApiService::fetchBonuses() {
     loadStoredSession();
     syncTokenToTransport();
-    auto answer = m_token ? co_await BonusApi(m_transport).list() : co_await PublicInfoApi(m_transport).bonuses();
+    auto request = m_token ? BonusApi(m_transport).list() : PublicInfoApi(m_transport).bonuses();
+    auto answer = co_await std::move(request);
     if (!answer) co_return withStatus(500, QStringLiteral("Failed to get bonuses: ") + answer.error().message, Json::array());
     if (answer->code != 0) co_return withStatus(answer->code, messageOr(*answer, "Failed to get bonuses"), Json::array());
     co_return withStatus(0, QStringLiteral("Bonuses retrieved successfully"), writeAll(answer->data.value_or(QList<Bonus>())));
@@ -84,7 +85,8 @@ QCoro::Task<Json> ApiService::fetchServers() {
 }
 
 QCoro::Task<Json> ApiService::fetchPublicRule() {
-    if (m_publicRule) co_return *m_publicRule;
+    // A copy: returning the held map itself would move it out.
+    if (m_publicRule) co_return Json(*m_publicRule);
     auto answer = co_await PublicInfoApi(m_transport).rule();
     if (!answer) co_return make(500, QStringLiteral("Failed to get rule: ") + answer.error().message);
     if (answer->code != 0 || !answer->data) co_return make(answer->code, messageOr(*answer, "Failed to get rule"));
@@ -94,7 +96,7 @@ QCoro::Task<Json> ApiService::fetchPublicRule() {
     m_displayPriceTable = *prices;
     m_subscriptionPriceIdTable = *priceIds;
     m_publicRule = make(0, QStringLiteral("Rule retrieved"), *answer->data);
-    co_return *m_publicRule;
+    co_return Json(*m_publicRule);
 }
 
 QCoro::Task<Json> ApiService::fetchLegalDocuments() {

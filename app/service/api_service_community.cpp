@@ -47,7 +47,7 @@ QCoro::Task<Json> ApiService::cachedFetch(CopyKind kind, bool useFresh,
                                           std::function<QCoro::Task<Result<ApiResponse<Json>>>()> request) {
     const auto copy = m_lastGood.find(kind);
     const bool haveCopy = copy != m_lastGood.end();
-    if (useFresh && isFresh() && haveCopy) co_return copy->second;
+    if (useFresh && isFresh() && haveCopy) co_return Json(copy->second);
 
     loadStoredSession();
     syncTokenToTransport();
