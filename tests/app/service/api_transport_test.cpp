@@ -270,3 +270,36 @@ TEST_F(TransportTest, FailedProbeKeepsNothing) {
 
 }  // namespace
 }  // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+TEST_F(TransportTest, DroppedClientFinishesItsExchangesBeforeClosing) {
+    service.on(Route{"GET", QStringLiteral("/v1/public/server")}, FakeService::json(0, {}));
+    service.on(Route{"GET", QStringLiteral("/v1/member")}, FakeService::json(0, {}).after(std::chrono::milliseconds(400)));
+    const auto client = PooledHttpClient::pooledClient();
+    const auto request = [](const char* path) {
+        HttpRequest r;
+        r.url = QUrl(QStringLiteral("https://api.main.test/v1") + QLatin1String(path));
+        return r;
+    };
+    auto first = client->send(request("/public/server"), std::chrono::seconds(10));
+    auto second = client->send(request("/member"), std::chrono::seconds(10));
+    PooledHttpClient::dropPooledClient(client.get());
+    EXPECT_FALSE(client->isClosed());
+    // Virtual time stands nearly still: only the real delay of the second answer counts.
+    EXPECT_TRUE(drive(std::move(first), Millis(1)).answer.has_value());
+    EXPECT_FALSE(client->isClosed()) << "closed while an exchange was still running";
+    EXPECT_TRUE(drive(std::move(second), Millis(1)).answer.has_value());
+    EXPECT_TRUE(client->isClosed());
+
+    const auto fresh = PooledHttpClient::pooledClient();
+    EXPECT_NE(fresh, client);
+    PooledHttpClient::dropPooledClient(client.get());  // already replaced: nothing happens
+    EXPECT_EQ(PooledHttpClient::pooledClient(), fresh);
+    PooledHttpClient::dropPooledClient();
+    EXPECT_TRUE(fresh->isClosed()) << "an idle client closes at once";
+}
+
+}  // namespace
+}  // namespace qm::test
