@@ -1,5 +1,11 @@
 # The app state and the data operations of every feature, on the service client core.
 target_sources(app_service PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/api_provider.h
+  ${CMAKE_CURRENT_LIST_DIR}/api_provider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/api_provider_account.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/api_provider_catalogue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/api_provider_community.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/api_provider_membership.cpp
   ${CMAKE_CURRENT_LIST_DIR}/api_service_account.cpp
   ${CMAKE_CURRENT_LIST_DIR}/api_service_catalogue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/api_service_commerce.cpp
@@ -12,6 +18,7 @@ target_sources(app_service PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/device_api.cpp
   ${CMAKE_CURRENT_LIST_DIR}/device_descriptor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/device_list.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/friendly_error.cpp
   ${CMAKE_CURRENT_LIST_DIR}/membership.cpp
   ${CMAKE_CURRENT_LIST_DIR}/membership_api.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model_json.cpp
@@ -26,6 +33,7 @@ target_sources(app_service PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/referral_api.cpp
   ${CMAKE_CURRENT_LIST_DIR}/referral_models.cpp
   ${CMAKE_CURRENT_LIST_DIR}/server_api.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings_store_account.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shop_models.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ticket_api.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ticket_models.cpp
