@@ -81,13 +81,6 @@ void PacketTunnelProvider::wake() {
     if (m_service) m_service.wake();
 }
 
-void PacketTunnelProvider::applyTunnelNetworkSettings(const netext::TunnelNetworkSettings& settings,
-                                                      std::function<void(std::optional<netext::NetextError>)> completion) {
-    setTunnelNetworkSettings(settings, std::move(completion));
-}
-
-int PacketTunnelProvider::packetFlowDescriptor() const { return packetFlow().socketFileDescriptor(); }
-
 QCoro::Task<Shared<void>> PacketTunnelProvider::takeTurn() {
     Shared<void> mine;
     const Shared<void> previous = std::exchange(m_lastTurn, mine);

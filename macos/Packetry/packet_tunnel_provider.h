@@ -45,11 +45,6 @@ public:
     // The provider's log: engine DEBUG and TRACE lines are dropped, the rest logged at "I".
     static void writeLog(const QString& text);
 
-    // The system's side of the tunnel. Tests stand in for the system here.
-    virtual void applyTunnelNetworkSettings(const netext::TunnelNetworkSettings& settings,
-                                            std::function<void(std::optional<netext::NetextError>)> completion);
-    virtual int packetFlowDescriptor() const;
-
     std::int64_t serviceID() const { return m_service.id(); }
     bool hasPlatformInterface() const { return m_platformInterface != nullptr; }
 

@@ -152,7 +152,7 @@ QCoro::Task<int> ServicePlatformInterface::setUpTunnel(QByteArray tunnelOptionsJ
     // The system completes on its own thread; the outcome is taken over on ours.
     Shared<ApplyOutcome> applied;
     detach(completeOnInterrupt(interrupt, applied), "settings interrupt");
-    provider->applyTunnelNetworkSettings(*settings, [applied](std::optional<netext::NetextError> error) {
+    provider->setTunnelNetworkSettings(*settings, [applied](std::optional<netext::NetextError> error) {
         QMetaObject::invokeMethod(QCoreApplication::instance(), [applied, error] {
             applied.complete(error ? ApplyOutcome{ApplyOutcome::Kind::Failed, error->description} : ApplyOutcome{});
         }, Qt::QueuedConnection);
@@ -172,7 +172,7 @@ QCoro::Task<int> ServicePlatformInterface::setUpTunnel(QByteArray tunnelOptionsJ
         co_return -1;
     }
     if (!life) co_return -1;
-    if (const int fd = provider->packetFlowDescriptor(); fd >= 0) {
+    if (const int fd = provider->packetFlow().socketFileDescriptor(); fd >= 0) {
         PacketTunnelProvider::writeLog(QStringLiteral("setUpTunnel: kvc fd=%1").arg(fd));
         co_return fd;
     }

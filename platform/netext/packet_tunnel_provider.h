@@ -23,6 +23,7 @@ int startSystemExtensionMode(std::unique_ptr<PacketTunnelProvider> provider);
 // network settings were applied.
 class PacketTunnelFlow {
 public:
+    explicit PacketTunnelFlow(int fd = -1) : m_fd(fd) {}
     int socketFileDescriptor() const { return m_fd.load(); }
 
 private:
@@ -45,9 +46,11 @@ public:
     virtual void wake() {}
 
     // Any thread. The completion runs on the system's own thread, never on the caller's, so
-    // the caller may block until it has run.
-    void setTunnelNetworkSettings(const TunnelNetworkSettings& settings, std::function<void(std::optional<NetextError>)> completionHandler);
-    const PacketTunnelFlow& packetFlow() const { return m_flow; }
+    // the caller may block until it has run. Virtual, as is the flow, so a test can play the
+    // system without a broker.
+    virtual void setTunnelNetworkSettings(const TunnelNetworkSettings& settings,
+                                          std::function<void(std::optional<NetextError>)> completionHandler);
+    virtual const PacketTunnelFlow& packetFlow() const { return m_flow; }
     // The configuration's tunnel protocol as of the latest start; any thread.
     std::optional<TunnelProviderProtocol> protocolConfiguration() const;
 

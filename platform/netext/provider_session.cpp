@@ -44,6 +44,9 @@ std::optional<NetextError> ProviderSession::launch() {
     const int childEnd = pair[1];
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QM_NETEXT_PROVIDER_FD"), QString::number(childEnd));
+    // The broker may have been started by an app naming its own bundle; the provider's main
+    // bundle is the one its executable lies in, where its resources are.
+    environment.remove(QStringLiteral("QM_MAIN_BUNDLE"));
     m_process.setProcessEnvironment(environment);
     m_process.setProgram(m_executable);
     // Only the provider's own end survives the exec; every other descriptor of ours is close-on-exec.

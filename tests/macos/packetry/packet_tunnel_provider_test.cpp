@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <fstream>
 #include <thread>
@@ -45,13 +46,13 @@ const QString kConfig = QStringLiteral(R"({"outbounds":[{"type":"direct","tag":"
 // one end of a socket pair, as the broker hands over.
 class TestProvider : public PacketTunnelProvider {
 public:
-    TestProvider() { ::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, m_tunnel); }
+    TestProvider() : m_tunnel(makeTunnel()), m_flow(m_tunnel[0]) {}
     ~TestProvider() override {
         ::close(m_tunnel[0]);
         ::close(m_tunnel[1]);
     }
-    void applyTunnelNetworkSettings(const qm::netext::TunnelNetworkSettings& settings,
-                                    std::function<void(std::optional<qm::netext::NetextError>)> completion) override {
+    void setTunnelNetworkSettings(const qm::netext::TunnelNetworkSettings& settings,
+                                  std::function<void(std::optional<qm::netext::NetextError>)> completion) override {
         applied.push_back(settings);
         if (!answers) return;  // the system never answers
         ++pending;
@@ -60,14 +61,21 @@ public:
             --pending;
         }).detach();
     }
-    int packetFlowDescriptor() const override { return m_tunnel[0]; }
+    const qm::netext::PacketTunnelFlow& packetFlow() const override { return m_flow; }
 
     bool answers = true;
     std::atomic<int> pending{0};  // answers on their way from the system's thread
     std::vector<qm::netext::TunnelNetworkSettings> applied;
 
 private:
-    int m_tunnel[2] = {-1, -1};
+    static std::array<int, 2> makeTunnel() {
+        std::array<int, 2> ends{-1, -1};
+        ::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, ends.data());
+        return ends;
+    }
+
+    std::array<int, 2> m_tunnel;
+    qm::netext::PacketTunnelFlow m_flow;
 };
 
 class ProviderTest : public testing::Test {
@@ -139,7 +147,7 @@ TEST_F(ProviderTest, FirstAttemptStartsWithoutRetriesAndStopCloses) {
     EXPECT_EQ(m_provider->applied[0].ipv4->addresses, QStringList{"172.19.0.1"});
     // The log drops bracketed text, the server list among it.
     EXPECT_TRUE(logged().contains("setUpTunnel: applying network settings (mtu=9000, v4=true, v6=false, dns=)"));
-    EXPECT_TRUE(logged().contains("setUpTunnel: kvc fd=" + QString::number(m_provider->packetFlowDescriptor())));
+    EXPECT_TRUE(logged().contains("setUpTunnel: kvc fd=" + QString::number(m_provider->packetFlow().socketFileDescriptor())));
 
     const auto id = m_provider->serviceID();
     run(m_provider->stop(3));
