@@ -1,0 +1,64 @@
+// Serves the fake service with its sample data on loopback for local runs and end-to-end
+// tests. Prints the API base once it listens; with --settings-out, first writes the
+// settings file that points the app at it (QM_SETTINGS_FILE).
+#include "tests/fakes/service/demo_routes.h"
+#include "tests/fakes/service/fake_service.h"
+#include "tests/fakes/service/test_ca.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSaveFile>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+
+namespace {
+
+bool writeSettings(const QString& path, const qm::test::FakeService& service) {
+    const nlohmann::ordered_json settings = {
+        {"extra_ca_file", qm::test::testCaFile().toStdString()},
+        {"fake_service_address", service.address().toStdString()},
+        {"fixed_api_base", service.baseUrl().toString().toStdString()},
+    };
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QByteArray::fromStdString(settings.dump(2) + "\n")) >= 0 &&
+           file.commit();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The fake service with sample data, over TLS on 127.0.0.1."));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on (default: any free one)."),
+                                        QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption settingsOption(QStringLiteral("settings-out"),
+                                            QStringLiteral("Write a settings file for QM_SETTINGS_FILE to PATH."),
+                                            QStringLiteral("PATH"));
+    parser.addOptions({portOption, settingsOption});
+    parser.process(app);
+
+    bool portOk = false;
+    const uint port = parser.value(portOption).toUInt(&portOk);
+    if (!portOk || port > 65535) {
+        std::fprintf(stderr, "fake-service: --port wants a number from 0 to 65535\n");
+        return 2;
+    }
+
+    qm::test::FakeService service{quint16(port)};
+    if (!service.isListening()) {
+        std::fprintf(stderr, "fake-service: cannot listen on 127.0.0.1:%u\n", port);
+        return 1;
+    }
+    qm::test::addDemoRoutes(service);
+    if (parser.isSet(settingsOption) && !writeSettings(parser.value(settingsOption), service)) {
+        std::fprintf(stderr, "fake-service: cannot write %s\n", qPrintable(parser.value(settingsOption)));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(service.baseUrl().toString()));
+    std::fflush(stdout);
+    return app.exec();
+}
