@@ -3,5 +3,7 @@
 target_sources(app_connection PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/config_inventory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/config_validator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/node_probe.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/probe_connection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/probe_queue.cpp
 )
