@@ -55,7 +55,8 @@ QCoro::Task<ProbeResult> probeNode(QString server, std::int64_t port, std::share
 
     try {
         connection->connectTo(server, quint16(port));
-        const auto tcp = co_await raceWithTimeout<bool>(connection->connected(), kTcpTimeout, token);
+        auto tcpRace = raceWithTimeout<bool>(connection->connected(), kTcpTimeout, token);
+        const auto tcp = co_await tcpRace;
         switch (tcp.failure) {
         case RaceFailure::None: break;
         case RaceFailure::Timeout: co_return failed(ProbeFailure::TcpTimeout);
@@ -66,7 +67,8 @@ QCoro::Task<ProbeResult> probeNode(QString server, std::int64_t port, std::share
         if (!serverName || serverName->isEmpty()) co_return ProbeResult{latency, std::nullopt, std::nullopt};
 
         connection->startTls(*serverName, alpn);
-        const auto tls = co_await raceWithTimeout<bool>(connection->encrypted(), kTlsTimeout, token);
+        auto tlsRace = raceWithTimeout<bool>(connection->encrypted(), kTlsTimeout, token);
+        const auto tls = co_await tlsRace;
         switch (tls.failure) {
         case RaceFailure::None: co_return ProbeResult{latency, true, std::nullopt};
         case RaceFailure::Aborted: co_return failed(ProbeFailure::Aborted);
@@ -84,7 +86,8 @@ QCoro::Task<ProbeResult> probeNodeCapped(NodeEndpoint endpoint, std::shared_ptr<
     Clock& clock = Clock::instance();
     const std::int64_t wallStart = clock.nowUtcMs();
     const Millis started = clock.monotonic();
-    auto result = co_await probeNode(endpoint.server, endpoint.port, std::move(token), endpoint.alpn, endpoint.serverName);
+    auto probe = probeNode(endpoint.server, endpoint.port, std::move(token), endpoint.alpn, endpoint.serverName);
+    auto result = co_await probe;
     if (clock.monotonic() - started > kProbeCap || clock.nowUtcMs() - wallStart > kProbeCap.count()) {
         co_return failed(ProbeFailure::Aborted);
     }

@@ -35,20 +35,29 @@ ProbeConnection::~ProbeConnection() {
 
 void ProbeConnection::connectTo(const QString& host, quint16 port) {
     close();
+    m_hostFound = {};
     m_connected = {};
     m_encrypted = {};
     m_socket = new QSslSocket();
+    const auto hostFound = m_hostFound;
     const auto connected = m_connected;
     const auto encrypted = m_encrypted;
-    const auto fail = [connected, encrypted](const QString& why) {
+    const auto fail = [hostFound, connected, encrypted](const QString& why) {
+        hostFound.complete(Error::network(why));
         connected.complete(Error::network(why));
         encrypted.complete(Error::network(why));
     };
+    QObject::connect(m_socket, &QAbstractSocket::hostFound, [hostFound] { hostFound.complete(true); });
     QObject::connect(m_socket, &QAbstractSocket::connected, [connected] { connected.complete(true); });
     QObject::connect(m_socket, &QSslSocket::encrypted, [encrypted] { encrypted.complete(true); });
     QObject::connect(m_socket, &QAbstractSocket::errorOccurred, [fail, socket = m_socket] { fail(socket->errorString()); });
     QObject::connect(m_socket, &QAbstractSocket::disconnected, [fail] { fail(QStringLiteral("disconnected")); });
     m_socket->connectToHost(host, port);
+}
+
+QCoro::Task<Result<bool>> ProbeConnection::hostFound() {
+    const auto hostFound = m_hostFound;
+    co_return co_await hostFound;
 }
 
 QCoro::Task<Result<bool>> ProbeConnection::connected() {
@@ -81,6 +90,7 @@ void ProbeConnection::close() {
         socket->abort();
         socket->deleteLater();
     }
+    m_hostFound.complete(closedError());
     m_connected.complete(closedError());
     m_encrypted.complete(closedError());
 }

@@ -21,6 +21,8 @@ public:
     ProbeConnection& operator=(const ProbeConnection&) = delete;
 
     void connectTo(const QString& host, quint16 port);
+    // Ends when the name is resolved and connecting begins (true), or on failure or close.
+    QCoro::Task<Result<bool>> hostFound();
     // Ends when the TCP connection stands (true) or fails or is closed (an error).
     QCoro::Task<Result<bool>> connected();
 
@@ -34,6 +36,7 @@ public:
 
 private:
     QSslSocket* m_socket = nullptr;
+    Shared<Result<bool>> m_hostFound;
     Shared<Result<bool>> m_connected;
     Shared<Result<bool>> m_encrypted;
 };

@@ -37,7 +37,8 @@ bool eraseOne(Container& container, const Value& value) {
 }
 
 QCoro::Task<Result<std::any>> callTask(ProbeQueue::Task task, std::shared_ptr<CancelToken> token) {
-    co_return co_await task(std::move(token));
+    auto running = task(std::move(token));
+    co_return co_await running;
 }
 
 }  // namespace
@@ -110,7 +111,8 @@ void ProbeQueue::startEntry(const std::shared_ptr<Entry>& entry) {
 
 QCoro::Task<> ProbeQueue::runEntry(std::shared_ptr<Entry> entry) {
     const auto life = m_life.weak();
-    auto outcome = co_await raceWithTimeout<std::any>(callTask(entry->task, entry->token), m_timeout, nullptr);
+    auto race = raceWithTimeout<std::any>(callTask(entry->task, entry->token), m_timeout, nullptr);
+    auto outcome = co_await race;
     if (outcome.failure == RaceFailure::Timeout) entry->token->cancel();
     if (!life) co_return;
     finishEntry(entry, outcome.value);

@@ -59,7 +59,8 @@ private:
     template <typename T>
     static QCoro::Task<std::any> eraseRun(std::function<QCoro::Task<T>(std::shared_ptr<CancelToken>)> task,
                                           std::shared_ptr<CancelToken> token) {
-        co_return std::any(co_await task(std::move(token)));
+        auto running = task(std::move(token));
+        co_return std::any(co_await running);
     }
     template <typename T>
     static QCoro::Task<std::optional<T>> runAs(QCoro::Task<std::optional<std::any>> pending) {

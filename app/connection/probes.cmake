@@ -6,4 +6,5 @@ target_sources(app_connection PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/node_probe.cpp
   ${CMAKE_CURRENT_LIST_DIR}/probe_connection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/probe_queue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/server_probe.cpp
 )

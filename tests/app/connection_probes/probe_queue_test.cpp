@@ -208,8 +208,9 @@ TEST_F(ProbeQueueTest, JoiningARunOfAnotherValueKindYieldsNone) {
     request("shared", ProbeLane::Low);
     std::optional<QString> mismatched = QStringLiteral("unset");
     [](ProbeQueue& q, std::shared_ptr<ProbeGroup> g, std::optional<QString>& out) -> QCoro::Task<> {
-        out = co_await q.run<QString>(g, ProbeLane::Low, "shared",
+        auto joined = q.run<QString>(g, ProbeLane::Low, "shared",
                                      [](std::shared_ptr<CancelToken>) -> QCoro::Task<QString> { co_return "x"; });
+        out = co_await joined;
     }(queue, defaultGroup, mismatched);
     finish("shared", 4);
     EXPECT_EQ(mismatched, std::nullopt);
@@ -253,8 +254,12 @@ const RaceCase kRaceCases[] = {
 class RaceTest : public ProbeQueueTest, public testing::WithParamInterface<RaceCase> {};
 
 QCoro::Task<qm::Result<int>> operation(std::optional<qm::Millis> endsAfter, bool fails) {
-    if (!endsAfter) co_await Shared<void>();  // never completes
-    co_await qm::Clock::instance().sleep(*endsAfter);
+    if (!endsAfter) {
+        const Shared<void> never;
+        co_await never;
+    }
+    auto sleep = qm::Clock::instance().sleep(*endsAfter);
+    co_await sleep;
     if (fails) co_return qm::Error::network("refused");
     co_return 7;
 }
