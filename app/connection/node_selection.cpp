@@ -27,7 +27,7 @@ bool isDownStatus(const QString& status) {
 }
 
 bool isVpnOrOther(ConnectionKind kind) {
-    return kind == ConnectionKind::Vpn || kind == ConnectionKind::Other;
+    return kind == ConnectionKind::vpn || kind == ConnectionKind::other;
 }
 
 QString localTimeText(std::int64_t msSinceEpoch) {
@@ -77,7 +77,7 @@ void NodeSelection::attach(NodeSelectionContext context) {
         m_connections.push_back(
             connect(m_services.connectivity, &Connectivity::changed, this, &NodeSelection::onConnectivityChanged));
     }
-    if (m_services.observeLifecycle) m_unobserveLifecycle = m_services.observeLifecycle(*this);
+    m_observingLifecycle = ui::addLifecycleObserver(this);
     qm::detach(restoreBreakerAndOpen(serial), "NodeSelection");
 }
 
@@ -85,7 +85,7 @@ void NodeSelection::detach() {
     for (const auto& connection : std::exchange(m_connections, {})) disconnect(connection);
     if (m_context) ++m_contextSerial;
     m_context.reset();
-    if (auto unobserve = std::exchange(m_unobserveLifecycle, {})) unobserve();
+    if (std::exchange(m_observingLifecycle, false)) ui::removeLifecycleObserver(this);
     m_debounce.cancel();
     abortGroup();
 }
@@ -278,16 +278,15 @@ int NodeSelection::currentStage() {
 
 // --- notifications --------------------------------------------------------------------------
 
-void NodeSelection::appHidden() {
-    m_paused = true;
-    abortGroup();
-    m_debounce.cancel();
-}
-
-void NodeSelection::appResumed() {
-    if (!m_paused) return;
-    m_paused = false;
-    qm::detach(refresh(QStringLiteral("app-resumed"), kResumedProbeAge), "NodeSelection");
+void NodeSelection::lifecycleStateChanged(ui::LifecycleState state) {
+    if (state == ui::LifecycleState::hidden || state == ui::LifecycleState::paused) {
+        m_paused = true;
+        abortGroup();
+        m_debounce.cancel();
+    } else if (state == ui::LifecycleState::resumed && m_paused) {
+        m_paused = false;
+        qm::detach(refresh(QStringLiteral("app-resumed"), kResumedProbeAge), "NodeSelection");
+    }
 }
 
 void NodeSelection::onSettingsChanged() {

@@ -9,6 +9,7 @@
 #include "common/async.h"
 #include "common/clock.h"
 #include "common/log.h"
+#include "platform/toolkit/ui/app_lifecycle.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -50,10 +51,7 @@ struct NodeSelectionContext {
 
 // The services node selection uses besides the context.
 struct NodeSelectionServices {
-    Connectivity* connectivity = nullptr;
-    // Registers the selection for the app's lifecycle (hidden or paused: appHidden(),
-    // resumed: appResumed()) and answers the function that unregisters it.
-    std::function<std::function<void()>(class NodeSelection&)> observeLifecycle;
+    Connectivity* connectivity = &Connectivity::instance();
     // The breaker's end in ms since the epoch, under "node_selection_breaker_until_ms".
     std::function<std::optional<std::int64_t>()> loadBreakerUntil;
     std::function<void(std::int64_t)> saveBreakerUntil;
@@ -64,7 +62,7 @@ struct NodeSelectionServices {
 // Probes the proxy nodes of the engine configuration while the tunnel is down, keeps the
 // results per network generation, and reorders the urltest groups before a connect. A 24 h
 // breaker turns it off after repeated failed reordered starts.
-class NodeSelection : public QObject {
+class NodeSelection : public QObject, public ui::LifecycleObserver {
     Q_OBJECT
 public:
     explicit NodeSelection(NodeSelectionServices services, QObject* parent = nullptr);
@@ -84,8 +82,7 @@ public:
     // The encoded configuration to start with: the reordered one, or the input unchanged.
     QCoro::Task<QString> reorderForConnect(QString encoded, std::optional<QString> zone);
 
-    void appHidden();
-    void appResumed();
+    void lifecycleStateChanged(ui::LifecycleState state) override;
 
     bool isEnabled() const;
     bool isBreakerOpen() const;
@@ -136,7 +133,7 @@ private:
     std::optional<NodeSelectionContext> m_context;
     int m_contextSerial = 0;
     std::vector<QMetaObject::Connection> m_connections;
-    std::function<void()> m_unobserveLifecycle;
+    bool m_observingLifecycle = false;
 
     QHash<QString, ProbeRecord> m_records;
     int m_generation = 0;

@@ -3,7 +3,6 @@
 target_sources(app_connection PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/config_inventory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/config_validator.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/connectivity.h
   ${CMAKE_CURRENT_LIST_DIR}/node_probe.cpp
   ${CMAKE_CURRENT_LIST_DIR}/node_selection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/probe_connection.cpp
@@ -11,5 +10,3 @@ target_sources(app_connection PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/reorder_plan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/server_probe.cpp
 )
-# Node selection and the connectivity interface are QObjects with signals.
-set_target_properties(app_connection PROPERTIES AUTOMOC ON)

@@ -1,5 +1,6 @@
 #include "platform/foundation/bundle.h"
 
+#include "common/json.h"
 #include "platform/foundation/variant_json.h"
 
 #include <QCoreApplication>
@@ -14,9 +15,9 @@ namespace {
 std::optional<QVariantMap> readInfo(const QString& bundlePath) {
     QFile file(Bundle::infoFilePath(bundlePath));
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const auto json = nlohmann::ordered_json::parse(file.readAll().toStdString(), nullptr, false);
-    if (!json.is_object()) return std::nullopt;
-    return mapFromJson(json);
+    const auto json = parseJson(file.readAll());
+    if (!json || !json->is_object()) return std::nullopt;
+    return mapFromJson(*json);
 }
 
 QString mainBundlePath() {

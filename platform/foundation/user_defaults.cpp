@@ -1,5 +1,6 @@
 #include "platform/foundation/user_defaults.h"
 
+#include "common/json.h"
 #include "platform/foundation/app_group.h"
 #include "platform/foundation/bundle.h"
 #include "platform/foundation/identifiers.h"
@@ -44,7 +45,7 @@ Encoded encode(const QVariant& value) {
     case QMetaType::LongLong:
     case QMetaType::Short:
     case QMetaType::UShort: return {Kind::Integer, QByteArray::number(value.toLongLong())};
-    default: return {Kind::Structure, QByteArray::fromStdString(toJson(value).dump())};
+    default: return {Kind::Structure, encodeJson(toJson(value))};
     }
 }
 
@@ -55,7 +56,10 @@ QVariant decode(int kind, const QByteArray& text) {
     case Kind::Integer: return QVariant::fromValue(text.toLongLong());
     case Kind::Real: return text.toDouble();
     case Kind::Data: return QByteArray::fromBase64(text);
-    case Kind::Structure: return fromJson(nlohmann::ordered_json::parse(text.toStdString(), nullptr, false));
+    case Kind::Structure: {
+        const auto json = parseJson(text);
+        return json ? fromJson(*json) : QVariant();
+    }
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #include "platform/netext/activation_registry.h"
 
+#include "common/json.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -11,8 +13,9 @@ bool ActivationRegistry::load() {
     QFile file(m_file);
     if (!file.exists()) return true;
     if (!file.open(QIODevice::ReadOnly)) return false;
-    const auto json = nlohmann::ordered_json::parse(file.readAll().toStdString(), nullptr, false);
-    if (!json.is_object()) return false;
+    const auto parsed = parseJson(file.readAll());
+    if (!parsed || !parsed->is_object()) return false;
+    const auto& json = *parsed;
     for (const auto& [identifier, item] : json.items()) {
         if (!item.is_object()) continue;
         m_installed.insert(QString::fromStdString(identifier),

@@ -6,23 +6,22 @@
 #include "platform/netext/protocol.h"
 #include "platform/netext/provider_session.h"
 
+#include "common/log.h"
+
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QSocketNotifier>
-#include <QTimer>
 
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace qm::netext {
 
-Q_LOGGING_CATEGORY(lcBroker, "quillmoor.netextd")
-
 namespace {
 
 namespace t = protocol::type;
 
-constexpr int kStopDeadlineMs = 5000;
+const Logger kLog(QStringLiteral("[netextd] "));
+constexpr Millis kStopDeadline{5000};
 constexpr int kUserInitiatedStop = 1;
 constexpr int kConfigurationRemovedStop = 2;
 
@@ -83,7 +82,7 @@ void Broker::accept() {
         if (fd < 0) return;
         const auto peer = peerCredentials(fd);
         if (!peer || !isPeerAllowed(peer->uid, ::geteuid())) {
-            qCWarning(lcBroker) << "refused a peer of uid" << (peer ? int(peer->uid) : -1);
+            kLog.warning(QStringLiteral("refused a peer of uid %1").arg(peer ? int(peer->uid) : -1));
             ::close(fd);
             continue;
         }
@@ -96,7 +95,7 @@ void Broker::accept() {
             if (auto it = m_clients.find(id); it != m_clients.end()) dispatch(*it->second, message);
         };
         client->channel->onClosed = [this, id](const QString& reason) {
-            qCInfo(lcBroker) << "client" << id << "left:" << reason;
+            kLog.info(QStringLiteral("client %1 left: %2").arg(id).arg(reason));
             auto it = m_clients.find(id);
             if (it == m_clients.end()) return;
             it->second->channel->deleteLater();
@@ -149,7 +148,7 @@ int Broker::statusOf(const QString& configId) const {
 void Broker::setStatus(const QString& configId, int status) {
     Connection& connection = m_connections[configId];
     if (std::exchange(connection.status, status) == status) return;
-    qCInfo(lcBroker) << "configuration" << configId << "status" << status;
+    kLog.info(QStringLiteral("configuration %1 status %2").arg(configId).arg(status));
     if (status == Disconnected) {
         connection.stopping = false;
         for (auto& done : std::exchange(connection.onDisconnected, {})) done();
@@ -269,7 +268,7 @@ void Broker::onStart(Client& client, const Json& request) {
             setStatus(configId, Connected);
             return;
         }
-        qCInfo(lcBroker).noquote() << "provider failed to start:" << error->description;
+        kLog.info(QStringLiteral("provider failed to start: ") + error->description);
         current.lastDisconnectError = error;
         if (current.session) current.session->terminate();
         setStatus(configId, Disconnected);
@@ -287,16 +286,17 @@ void Broker::stopConnection(const QString& configId, std::function<void()> done)
     if (std::exchange(connection.stopping, true)) return;
     setStatus(configId, Disconnecting);
     QPointer<ProviderSession> session = connection.session;
-    session->stopTunnel(m_store.find(configId) ? kUserInitiatedStop : kConfigurationRemovedStop, [this, configId] {
-        if (m_connections.contains(configId)) setStatus(configId, Disconnected);
-    });
-    // A provider that does not finish its stop in time is ended.
-    QTimer::singleShot(kStopDeadlineMs, this, [this, configId, session] {
+    // A provider that does not finish its stop in time is ended. Armed first: a stop that
+    // completes at once may already drop this connection.
+    connection.stopDeadline = std::make_shared<Timer>(Clock::instance().singleShot(kStopDeadline, [this, configId, session] {
         if (session && statusOf(configId) == Disconnecting) {
-            qCWarning(lcBroker) << "provider of" << configId << "did not stop in time";
+            kLog.warning(QStringLiteral("provider of %1 did not stop in time").arg(configId));
             delete session.data();
             setStatus(configId, Disconnected);
         }
+    }));
+    session->stopTunnel(m_store.find(configId) ? kUserInitiatedStop : kConfigurationRemovedStop, [this, configId] {
+        if (m_connections.contains(configId)) setStatus(configId, Disconnected);
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/clock.h"
 #include "platform/netext/activation_registry.h"
 #include "platform/netext/configuration_store.h"
 
@@ -54,6 +55,7 @@ private:
         QPointer<ProviderSession> session;
         bool stopping = false;
         std::vector<std::function<void()>> onDisconnected;
+        std::shared_ptr<Timer> stopDeadline;
     };
     struct PendingActivation {
         qint64 clientId = 0;

@@ -6,11 +6,9 @@
 #include "platform/netext/protocol.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
-#include <QTimer>
 
 #include <unistd.h>
 
@@ -20,7 +18,8 @@ namespace {
 
 namespace t = protocol::type;
 
-constexpr int kBrokerStartMs = 3000;
+// A broker just started answers within 150 tries 20 ms apart (3 s), or not at all.
+constexpr int kConnectTries = 150;
 constexpr int kConnectRetryMs = 20;
 
 QString brokerProgram() {
@@ -54,10 +53,10 @@ bool BrokerClient::ensureConnected() {
     const QString path = brokerSocketPath();
     int fd = connectToBroker(path);
     if (fd < 0) {
-        QProcess::startDetached(brokerProgram(), {});
-        // The broker is ready once it answers; this runs once per broker start.
-        const QDeadlineTimer deadline(kBrokerStartMs);
-        while (fd < 0 && !deadline.hasExpired()) {
+        if (!QProcess::startDetached(brokerProgram(), {})) return false;
+        // The broker is ready once it answers; this runs once per broker start. It counts tries
+        // rather than reading the clock, which a test may have stopped.
+        for (int tries = 0; fd < 0 && tries < kConnectTries; ++tries) {
             QThread::msleep(kConnectRetryMs);
             fd = connectToBroker(path);
         }
@@ -76,7 +75,7 @@ bool BrokerClient::ensureConnected() {
 }
 
 void BrokerClient::failLater(ReplyHandler handler, const NetextError& error) {
-    QTimer::singleShot(0, this, [handler = std::move(handler), error] { handler(Json::object(), error); });
+    QMetaObject::invokeMethod(this, [handler = std::move(handler), error] { handler(Json::object(), error); }, Qt::QueuedConnection);
 }
 
 qint64 BrokerClient::request(const char* type, Json body, ReplyHandler handler) {
@@ -141,14 +140,14 @@ void BrokerClient::disconnected() {
     if (m_channel) m_channel->deleteLater();
     m_channel = nullptr;
     // Answer later: this may run inside a caller's own request.
-    QTimer::singleShot(0, this, [this, pending = std::exchange(m_pending, {}), activations = std::exchange(m_activations, {})] {
+    QMetaObject::invokeMethod(this, [this, pending = std::exchange(m_pending, {}), activations = std::exchange(m_activations, {})] {
         for (auto& [id, handler] : pending) handler(Json::object(), unavailable());
         const Json failed{{"event", protocol::activation::kFailed},
                           {"error", toJson(systemExtensionError(SystemExtensionErrorCode::Unknown, unavailable().description))}};
         for (auto& [id, onEvent] : activations) onEvent(failed);
         // Without the broker no tunnel runs: its providers leave with it.
         for (const QString& configId : m_statuses.keys()) noteStatus(configId, 1);
-    });
+    }, Qt::QueuedConnection);
 }
 
 }  // namespace qm::netext

@@ -1,5 +1,6 @@
 #include "platform/netext/configuration_store.h"
 
+#include "common/json.h"
 #include "platform/foundation/identifiers.h"
 
 #include <QFile>
@@ -44,8 +45,9 @@ bool ConfigurationStore::load() {
     QFile file(m_file);
     if (!file.exists()) return true;
     if (!file.open(QIODevice::ReadOnly)) return false;
-    const auto json = Json::parse(file.readAll().toStdString(), nullptr, false);
-    if (!json.is_array()) return false;
+    const auto parsed = parseJson(file.readAll());
+    if (!parsed || !parsed->is_array()) return false;
+    const Json& json = *parsed;
     m_records.clear();
     for (const auto& item : json) {
         if (!item.is_object() || !item.contains("uid") || !item["uid"].is_number_unsigned()) continue;

@@ -1,5 +1,6 @@
 #include "platform/netext/frame_reader.h"
 
+#include "common/json.h"
 #include "platform/netext/protocol.h"
 
 #include <QtEndian>
@@ -24,12 +25,13 @@ FrameReader::Status FrameReader::next(nlohmann::ordered_json& out, QString& why)
     }
     if (quint64(m_buffer.size()) < 4 + quint64(length)) return Status::NeedMore;
     const char* begin = m_buffer.constData() + 4;
-    auto message = nlohmann::ordered_json::parse(begin, begin + length, nullptr, false);
+    auto parsed = parseJson(QByteArrayView(begin, qsizetype(length)));
     m_buffer.remove(0, 4 + qsizetype(length));
-    if (!message.is_object()) {
+    if (!parsed || !parsed->is_object()) {
         why = QStringLiteral("payload is not a JSON object");
         return Status::Malformed;
     }
+    auto message = *std::move(parsed);
     const auto version = message.find("v");
     if (version == message.end() || !version->is_number_integer() || version->get<int>() != protocol::kProtocolVersion) {
         why = QStringLiteral("missing or unsupported protocol version");

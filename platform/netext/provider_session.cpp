@@ -4,8 +4,8 @@
 #include "platform/netext/protocol.h"
 #include "platform/netext/tunnel_network_settings.h"
 
-#include <QLoggingCategory>
-#include <QTimer>
+#include "common/log.h"
+
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -13,10 +13,9 @@
 
 namespace qm::netext {
 
-Q_LOGGING_CATEGORY(lcSession, "quillmoor.netextd.session")
-
 namespace {
-constexpr int kKillGraceMs = 3000;
+const Logger kLog(QStringLiteral("[netextd] "));
+constexpr Millis kKillGrace{3000};
 }
 
 ProviderSession::ProviderSession(QString executable, QObject* parent) : QObject(parent), m_executable(std::move(executable)) {
@@ -33,7 +32,7 @@ ProviderSession::~ProviderSession() {
     if (m_process.state() != QProcess::NotRunning) {
         m_process.disconnect(this);
         m_process.kill();
-        m_process.waitForFinished(kKillGraceMs);
+        m_process.waitForFinished(int(kKillGrace.count()));
     }
     if (m_tunnelFd >= 0) ::close(m_tunnelFd);
 }
@@ -59,10 +58,10 @@ std::optional<NetextError> ProviderSession::launch() {
     m_channel = new Channel(pair[0], this);
     m_channel->onMessage = [this](const Json& message) { handleMessage(message); };
     m_channel->onClosed = [this](const QString& reason) {
-        qCInfo(lcSession) << "provider channel closed:" << reason;
+        kLog.info(QStringLiteral("provider channel closed: ") + reason);
         failPending();
         // A provider that hung up but lingers is stopped the hard way.
-        QTimer::singleShot(kKillGraceMs, this, [this] {
+        m_killTimer = Clock::instance().singleShot(kKillGrace, [this] {
             if (m_process.state() != QProcess::NotRunning) m_process.kill();
         });
     };
@@ -150,7 +149,7 @@ void ProviderSession::applyNetworkSettings(const Json& message) {
         return;
     }
     m_networkSettings = toJson(*settings);
-    qCInfo(lcSession).noquote() << "tunnel settings applied:" << QString::fromStdString(m_networkSettings.dump());
+    kLog.info(QStringLiteral("tunnel settings applied: ") + QString::fromStdString(m_networkSettings.dump()));
     int handOver = -1;
     if (m_tunnelFd < 0) {
         int pair[2];

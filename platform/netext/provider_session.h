@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/clock.h"
 #include "platform/netext/netext_error.h"
 
 #include <QObject>
@@ -53,6 +54,7 @@ private:
     std::map<qint64, std::function<void(const Json&)>> m_pending;
     Json m_networkSettings;
     int m_tunnelFd = -1;
+    Timer m_killTimer;
 };
 
 }  // namespace qm::netext

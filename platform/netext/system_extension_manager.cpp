@@ -5,7 +5,6 @@
 #include "platform/netext/protocol.h"
 #include "platform/netext/system_extension_request.h"
 
-#include <QTimer>
 
 namespace qm::netext {
 
@@ -36,13 +35,13 @@ void SystemExtensionManager::submitRequest(const std::shared_ptr<SystemExtension
     const auto bundle = foundation::Bundle::at(foundation::Bundle::main().path() + QStringLiteral("/Contents/Library/SystemExtensions/") +
                                                identifier + QStringLiteral(".systemextension"));
     if (!bundle) {
-        QTimer::singleShot(0, &m_client, [weak, identifier] {
+        QMetaObject::invokeMethod(&m_client, [weak, identifier] {
             const auto alive = weak.lock();
             if (alive && alive->delegate())
                 alive->delegate()->requestDidFailWithError(*alive, systemExtensionError(SystemExtensionErrorCode::ExtensionNotFound,
                                                                                        QStringLiteral("No system extension ") + identifier +
                                                                                            QStringLiteral(" inside the app bundle")));
-        });
+        }, Qt::QueuedConnection);
         return;
     }
     BrokerClient& client = m_client;

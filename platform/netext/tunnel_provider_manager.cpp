@@ -10,8 +10,12 @@ namespace qm::netext {
 namespace t = protocol::type;
 using Json = nlohmann::ordered_json;
 
-TunnelProviderManager::TunnelProviderManager(BrokerClient& client)
-    : m_client(client), m_connection(new VpnConnection(client, this)) {}
+TunnelProviderManager::TunnelProviderManager(BrokerClient& client) : TunnelProviderManager(client, new VpnConnection(client)) {}
+
+TunnelProviderManager::TunnelProviderManager(BrokerClient& client, VpnConnection* connection)
+    : m_client(client), m_connection(connection) {
+    m_connection->setParent(this);
+}
 
 TunnelProviderManager::TunnelProviderManager() : TunnelProviderManager(BrokerClient::shared()) {}
 

@@ -19,7 +19,8 @@ using TunnelProviderManagers = QList<std::shared_ptr<TunnelProviderManager>>;
 
 // One VPN configuration of this app, as the broker keeps it. A new manager is unsaved until
 // saveToPreferences succeeds. Completions run later on the main thread, never inside the call,
-// and also when the manager is gone by then (they then change nothing).
+// and also when the manager is gone by then (they then change nothing). The preference
+// operations are virtual so tests can script a manager.
 class TunnelProviderManager : public QObject {
     Q_OBJECT
 public:
@@ -30,9 +31,9 @@ public:
     static void loadAllFromPreferences(std::function<void(TunnelProviderManagers, std::optional<NetextError>)> completion);
     static void loadAllFromPreferences(BrokerClient& client, std::function<void(TunnelProviderManagers, std::optional<NetextError>)> completion);
 
-    void loadFromPreferences(std::function<void(std::optional<NetextError>)> completion);
-    void saveToPreferences(std::function<void(std::optional<NetextError>)> completion);
-    void removeFromPreferences(std::function<void(std::optional<NetextError>)> completion);
+    virtual void loadFromPreferences(std::function<void(std::optional<NetextError>)> completion);
+    virtual void saveToPreferences(std::function<void(std::optional<NetextError>)> completion);
+    virtual void removeFromPreferences(std::function<void(std::optional<NetextError>)> completion);
 
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled) { m_enabled = enabled; }
@@ -43,6 +44,10 @@ public:
 
     VpnConnection* connection() const { return m_connection; }
     QString identifier() const { return m_id; }
+
+protected:
+    // A manager whose connection is `connection` (taken over as a child).
+    TunnelProviderManager(BrokerClient& client, VpnConnection* connection);
 
 private:
     void apply(const nlohmann::ordered_json& configuration);

@@ -5,7 +5,6 @@
 #include "platform/foundation/variant_json.h"
 
 #include <QPointer>
-#include <QTimer>
 
 namespace qm::netext {
 
@@ -27,9 +26,9 @@ void VpnConnection::setConfigurationId(const QString& id) { m_configId = id; }
 
 void VpnConnection::startVPNTunnel(std::optional<QVariantMap> options, std::function<void(std::optional<NetextError>)> completion) {
     if (m_configId.isEmpty()) {
-        QTimer::singleShot(0, this, [completion] {
+        QMetaObject::invokeMethod(this, [completion] {
             completion(vpnError(VpnErrorCode::ConfigurationInvalid, QStringLiteral("The configuration has not been saved")));
-        });
+        }, Qt::QueuedConnection);
         return;
     }
     m_client.request(t::kStart,
@@ -61,7 +60,7 @@ std::optional<NetextError> VpnConnection::sendProviderMessage(const QByteArray& 
 
 void VpnConnection::fetchLastDisconnectError(std::function<void(std::optional<NetextError>)> completion) {
     if (m_configId.isEmpty()) {
-        QTimer::singleShot(0, this, [completion] { completion(std::nullopt); });
+        QMetaObject::invokeMethod(this, [completion] { completion(std::nullopt); }, Qt::QueuedConnection);
         return;
     }
     m_client.request(t::kLastDisconnectError, {{"configId", m_configId.toStdString()}},

@@ -46,6 +46,7 @@ protected:
     }
     ~NodeSelectionTest() override {
         selection.reset();
+        lifecycle(qm::ui::LifecycleState::resumed);
         qm::Clock::setInstance(nullptr);
     }
 
@@ -66,10 +67,6 @@ protected:
     std::unique_ptr<qm::NodeSelection> makeSelection() {
         qm::NodeSelectionServices services;
         services.connectivity = &connectivity;
-        services.observeLifecycle = [this](qm::NodeSelection& s) {
-            observer = &s;
-            return std::function<void()>([this] { observer = nullptr; });
-        };
         services.loadBreakerUntil = [this] { return storedBreaker; };
         services.saveBreakerUntil = [this](std::int64_t until) { storedBreaker = until; };
         services.queue = &queue;
@@ -95,6 +92,9 @@ protected:
         if (!selection) selection = makeSelection();
         selection->attach(context());
     }
+
+    // As the window system reports it, to every registered observer.
+    static void lifecycle(qm::ui::LifecycleState state) { qm::ui::AppLifecycle::instance()->setState(state); }
 
     QStringList probeLines() const {
         QStringList lines;
@@ -133,7 +133,6 @@ protected:
     QString hostStatus = "STOPPED";
     QSet<QString> lockedCountries;
     std::optional<std::int64_t> storedBreaker;
-    qm::NodeSelection* observer = nullptr;
     QHash<QString, NodeScript> nodes;
     QStringList probed;
     qm::ProbeQueue queue{6, 12s};
@@ -150,7 +149,6 @@ TEST_F(NodeSelectionTest, AppOpenProbesZoneNodesFirstAndStoresResults) {
     EXPECT_EQ(probeLines(), QStringList{"NodeSelection: probing 5/5 nodes (app-open)"});
     EXPECT_EQ(selection->freshResults().size(), 5);
     EXPECT_EQ(selection->freshResults().value("s1|443|"), (qm::NodeHealth{true, 10}));
-    EXPECT_EQ(observer, selection.get());
 }
 
 TEST_F(NodeSelectionTest, TunnelUpLeadsToNoProbe) {
@@ -159,10 +157,10 @@ TEST_F(NodeSelectionTest, TunnelUpLeadsToNoProbe) {
     attach();
     tunnel.set("STARTED");
     settings.store(encoded(R"({"outbounds": [{"type": "vless", "tag": "x", "server": "sx", "server_port": 1}]})"));
-    connectivity.report({ConnectionKind::Wifi});
-    connectivity.report({ConnectionKind::Ethernet});
-    selection->appHidden();
-    selection->appResumed();
+    connectivity.report({ConnectionKind::wifi});
+    connectivity.report({ConnectionKind::ethernet});
+    lifecycle(qm::ui::LifecycleState::hidden);
+    lifecycle(qm::ui::LifecycleState::resumed);
     clock.advance(5s);
     EXPECT_TRUE(probed.isEmpty());
 }
@@ -183,8 +181,8 @@ TEST_F(NodeSelectionTest, NetworkChangeThenTunnelDownRunsOnceOnANewGeneration) {
     clock.advance(10ms);
     ASSERT_EQ(selection->records().size(), 5);
     tunnel.set("STARTED");
-    connectivity.report({ConnectionKind::Wifi});  // baseline
-    connectivity.report({ConnectionKind::Ethernet});
+    connectivity.report({ConnectionKind::wifi});  // baseline
+    connectivity.report({ConnectionKind::ethernet});
     EXPECT_EQ(selection->generation(), 1);
     EXPECT_TRUE(selection->records().isEmpty());
     clock.advance(1s);
@@ -202,12 +200,14 @@ TEST_F(NodeSelectionTest, HiddenAppDropsItsProbesAndResumeProbesOnlyWhatIsStale)
     attach();
     clock.advance(100ms);
     EXPECT_EQ(selection->records().size(), 3);
-    selection->appHidden();
+    lifecycle(qm::ui::LifecycleState::paused);
     clock.advance(2min);  // older than the default age, younger than the resume age
     EXPECT_EQ(selection->records().size(), 3);
     EXPECT_EQ(selection->inFlight(), 0);
     probed.clear();
-    selection->appResumed();
+    lifecycle(qm::ui::LifecycleState::inactive);
+    EXPECT_TRUE(probed.isEmpty());
+    lifecycle(qm::ui::LifecycleState::resumed);
     EXPECT_EQ(probed, (QStringList{"n3", "n4"}));
     EXPECT_EQ(probeLines().last(), "NodeSelection: probing 2/5 nodes (app-resumed)");
 }
@@ -239,12 +239,12 @@ TEST_F(NodeSelectionTest, ReattachedSelectionProbesInsteadOfReusingTheAbortedGro
 }
 
 TEST_F(NodeSelectionTest, VpnInThePathStopsProbingUntilItGoes) {
-    connectivity.kinds = {ConnectionKind::Wifi, ConnectionKind::Vpn};
+    connectivity.kinds = {ConnectionKind::wifi, ConnectionKind::vpn};
     attach();
     clock.advance(10ms);
     EXPECT_TRUE(probed.isEmpty());
-    connectivity.report({ConnectionKind::Wifi, ConnectionKind::Vpn});
-    connectivity.report({ConnectionKind::Wifi});
+    connectivity.report({ConnectionKind::wifi, ConnectionKind::vpn});
+    connectivity.report({ConnectionKind::wifi});
     clock.advance(1510ms);
     EXPECT_EQ(probeLines(), QStringList{"NodeSelection: probing 5/5 nodes (vpn-gone)"});
 }
@@ -389,11 +389,11 @@ TEST_F(NodeSelectionTest, ReorderPutsFastNodesFirstAndDeadOnesLast) {
 }
 
 TEST_F(NodeSelectionTest, ConnectWithoutFreshResultsRunsOneShortProbeRound) {
-    connectivity.kinds = {ConnectionKind::Wifi, ConnectionKind::Other};  // nothing probed at app open
+    connectivity.kinds = {ConnectionKind::wifi, ConnectionKind::other};  // nothing probed at app open
     attach();
     clock.advance(10ms);
     ASSERT_TRUE(probed.isEmpty());
-    connectivity.kinds = {ConnectionKind::Wifi};
+    connectivity.kinds = {ConnectionKind::wifi};
     nodes["s1"] = {40ms, {40, std::nullopt, std::nullopt}};
     nodes["s2"] = {30ms, {30, std::nullopt, std::nullopt}};
     nodes["s3"] = {20ms, {20, std::nullopt, std::nullopt}};
@@ -408,9 +408,9 @@ TEST_F(NodeSelectionTest, ConnectWithoutFreshResultsRunsOneShortProbeRound) {
 }
 
 TEST_F(NodeSelectionTest, ProbeRoundEndsAfterHalfASecond) {
-    connectivity.kinds = {ConnectionKind::Other};
+    connectivity.kinds = {ConnectionKind::other};
     attach();
-    connectivity.kinds = {ConnectionKind::Wifi};
+    connectivity.kinds = {ConnectionKind::wifi};
     for (const char* server : {"s1", "s2", "s3", "s4", "s5"}) nodes[server] = {2s, {20, std::nullopt, std::nullopt}};
     auto pending = qm::Shared<QString>::run(selection->reorderForConnect(encoded(), std::nullopt));
     clock.advance(499ms);
@@ -424,7 +424,7 @@ TEST_F(NodeSelectionTest, ProbeRoundEndsAfterHalfASecond) {
 TEST_F(NodeSelectionTest, VpnInThePathDeclinesTheReorder) {
     attach();
     clock.advance(10ms);
-    connectivity.report({ConnectionKind::Vpn});
+    connectivity.report({ConnectionKind::vpn});
     EXPECT_EQ(reorder(encoded()), encoded());
     EXPECT_EQ(lastConnectLine(), "reordered=false reason=vpn-in-path stage=0 promoted=0 failed-last=0 nodes=5");
 }

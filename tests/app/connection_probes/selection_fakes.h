@@ -44,7 +44,7 @@ Q_SIGNALS:
 class FakeConnectivity : public Connectivity {
     Q_OBJECT
 public:
-    QList<ConnectionKind> kinds{ConnectionKind::Wifi};
+    QList<ConnectionKind> kinds{ConnectionKind::wifi};
 
     QCoro::Task<Result<QList<ConnectionKind>>> check() override { co_return kinds; }
 

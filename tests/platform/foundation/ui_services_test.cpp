@@ -1,3 +1,4 @@
+#include "common/log.h"
 #include "platform/foundation/alert.h"
 #include "platform/foundation/system_log.h"
 #include "platform/foundation/workspace.h"
@@ -12,17 +13,10 @@
 
 namespace {
 
-QStringList g_captured;
-void capture(QtMsgType, const QMessageLogContext& context, const QString& message) {
-    if (QLatin1String(context.category) == QLatin1String("quillmoor.system")) g_captured.append(message);
-}
-
 TEST(SystemLogTest, WritesMessagesAsData) {
-    g_captured.clear();
-    const auto previous = qInstallMessageHandler(capture);
+    qm::log::Capture capture;
     qm::foundation::SystemLog::write(QStringLiteral("[CoreBridge] 100% done %s %n"));
-    qInstallMessageHandler(previous);
-    EXPECT_EQ(g_captured, QStringList{QStringLiteral("[CoreBridge] 100% done %s %n")});
+    EXPECT_EQ(capture.lines(), QStringList{QStringLiteral("[CoreBridge] 100% done %s %n")});
 }
 
 TEST(AlertTest, NeedsAWindowAndShowsAPlainTextSheetOnIt) {

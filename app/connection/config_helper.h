@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/connection/rule_set_helper.h"
+#include "common/json.h"
+
+#include <QString>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+namespace qm {
+
+class KeyValueStore;
+
+// The engine configuration as App carries it: base64 (standard, padded) of its UTF-8 JSON.
+// Strict: anything else is a failure.
+Result<Json> decodeConfig(QStringView encoded);
+// Compact JSON, keys in their order, numbers in their kind.
+QString encodeConfig(const Json& tree);
+
+// The steps below answer their input unchanged when anything goes wrong.
+
+// The "Proxy" selector's default becomes the zone, or "auto" without one.
+QString setSelectorDefault(const QString& config, const std::optional<QString>& zone);
+// Switches the engine's cache file off when the configuration has one.
+QString withCacheFileDisabled(const QString& config);
+// The download address of every rule set that has a file name.
+RuleSetUrls collectRuleSetUrls(const Json& tree);
+
+// Prepares the configuration before each start: selector default, node order, local rule sets.
+class ConfigHelper {
+public:
+    // Answers the configuration it was given when it declines or fails.
+    using ReorderStep = std::function<QCoro::Task<QString>(QString config, std::optional<QString> zone)>;
+
+    // `store` may be null: the addresses are then not saved.
+    ConfigHelper(RuleSetHelper& ruleSets, KeyValueStore* store, ReorderStep reorderForConnect);
+
+    QCoro::Task<QString> prepareForConnect(QString config, std::optional<QString> zone);
+    QCoro::Task<QString> localizeRuleSets(QString config);
+    QCoro::Task<> saveRuleSetUrls(RuleSetUrls urls);
+
+    // Of the last configuration localised; the daily refresh reads it.
+    const RuleSetUrls& ruleSetUrls() const { return m_ruleSetUrls; }
+
+private:
+    RuleSetHelper& m_ruleSets;
+    KeyValueStore* m_store;
+    ReorderStep m_reorderForConnect;
+    RuleSetUrls m_ruleSetUrls;
+};
+
+}  // namespace qm

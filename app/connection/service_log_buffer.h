@@ -1,0 +1,64 @@
+#pragma once
+
+#include "common/clock.h"
+
+#include <QByteArrayView>
+#include <QObject>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+namespace qm {
+
+// How many bytes at the end of `bytes` start a UTF-8 character that the rest of the file has
+// yet to complete (0 to 3); such bytes wait for the next read instead of being replaced.
+qsizetype incompleteUtf8Tail(QByteArrayView bytes);
+
+// Export text of the log: a header with the time and the count, then the last 1000 lines.
+QString exportLogText(const QStringList& lines, const QString& exportedAt);
+
+// The newest lines of the tunnel's log file, read as it grows: the file's path is asked once,
+// then what was appended is read every second. Other processes append to the file and may
+// empty it; a file that shrank is read again from its start.
+class ServiceLogBuffer : public QObject {
+    Q_OBJECT
+public:
+    using PathQuery = std::function<QCoro::Task<std::optional<QString>>()>;
+
+    static constexpr int kMaxLines = 7000;
+    static constexpr int kExportLines = 1000;
+    static constexpr Millis kTailInterval{1000};
+
+    explicit ServiceLogBuffer(QObject* parent = nullptr);
+
+    QCoro::Task<> initLogFile(PathQuery logFilePath);
+    void startLogTail();
+    QCoro::Task<> tailLogFile();
+    void appendLogText(const QString& text);
+
+    QStringList logLines() const { return m_lines; }
+    QString exportLogs() const;
+    QCoro::Task<> clearLogs();
+
+    // Stops the ticker and every later change.
+    void dispose();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QStringList m_lines;
+    std::optional<QString> m_logFile;
+    qint64 m_logOffset = 0;
+    QString m_partialLine;
+    bool m_tailing = false;
+    bool m_clearing = false;
+    int m_logGeneration = 0;
+    Timer m_tailTimer;
+    bool m_disposed = false;
+};
+
+}  // namespace qm

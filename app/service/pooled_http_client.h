@@ -1,0 +1,82 @@
+#pragma once
+
+#include "common/clock.h"
+#include "common/result.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace qm {
+
+struct HttpRequest {
+    QByteArray method = "GET";
+    QUrl url;
+    QList<QPair<QByteArray, QByteArray>> headers;  // sent in this order
+    std::optional<QByteArray> body;
+    bool followRedirects = true;
+};
+
+struct HttpAnswer {
+    int status = 0;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    QByteArray header(const QByteArray& name) const;
+};
+
+// A failed exchange: the whole-exchange limit passed, or the client failed to connect, send
+// or receive. `requestSent` tells whether the request left this process before the failure.
+struct HttpFailure {
+    enum class Kind { Timeout, Client } kind = Kind::Client;
+    QString message;
+    bool requestSent = false;
+    // The connection went quiet or closed without an operating-system error.
+    bool silentSocket = false;
+};
+
+struct HttpExchange {
+    std::optional<HttpAnswer> answer;
+    HttpFailure failure;
+};
+
+// The one HTTP client of every API and discovery request. It can be dropped at any time
+// (network change, tunnel start or stop, failed connection): new requests then go to a fresh
+// client, while requests on the old one finish there before it is closed.
+class PooledHttpClient {
+public:
+    // The current client, made when the slot is empty.
+    static std::shared_ptr<PooledHttpClient> pooledClient();
+    // Empties the slot unless `expected` is given and already replaced; the dropped client
+    // closes once no request on it is waiting.
+    static void dropPooledClient(const PooledHttpClient* expected = nullptr);
+
+    PooledHttpClient();
+    ~PooledHttpClient();
+    PooledHttpClient(const PooledHttpClient&) = delete;
+    PooledHttpClient& operator=(const PooledHttpClient&) = delete;
+
+    // Sends and reads the whole answer within `limit` (on the project clock).
+    QCoro::Task<HttpExchange> send(HttpRequest request, Millis limit);
+
+    int inFlight() const { return m_inFlight; }
+    bool isClosed() const { return m_closed; }
+
+private:
+    void closeIfIdle();
+
+    std::unique_ptr<QNetworkAccessManager> m_inner;
+    int m_inFlight = 0;
+    bool m_closeRequested = false;
+    bool m_closed = false;
+};
+
+}  // namespace qm

@@ -1,0 +1,30 @@
+#include "app/shell/kit/app_bottom_sheet.h"
+
+#include "app/shell/kit/sheet_action_button.h"
+#include "app/shell/kit/sheet_body.h"
+#include "platform/toolkit/ui/kit_theme.h"
+#include "platform/toolkit/ui/media_data.h"
+#include "platform/toolkit/ui/modal_sheet.h"
+
+namespace qm {
+
+QCoro::Task<QVariant> showAppBottomSheet(QWidget* context, const QString& title, ui::Icon icon, QWidget* content,
+                                         SheetActionButton* action, std::optional<QColor> accentColor) {
+    auto* body = new SheetBody(title, icon, content, action, accentColor);
+    body->setFixedHeight(int(SheetBody::heightFor(ui::mediaDataOf(context).size.height())));
+    // The body draws its own surface, corners and handle, so the sheet that carries it
+    // draws none and is as tall as the body asks. Sheets copy their style when they open.
+    auto& theme = ui::KitTheme::instance();
+    const ui::KitStyles styles = theme.styles();
+    ui::KitStyles bare = styles;
+    bare.modalSheet.background = Qt::transparent;
+    bare.modalSheet.showDragHandle = false;
+    bare.modalSheet.maxHeightFraction = 1;
+    theme.setStyles(bare);
+    auto* sheet = ui::ModalSheet::open(context, body);
+    theme.setStyles(styles);
+    if (!sheet) co_return QVariant();
+    co_return co_await sheet->result();
+}
+
+}  // namespace qm

@@ -1,0 +1,20 @@
+#include "app/shell/kit/app_scroll_behavior.h"
+
+#include <QScrollArea>
+
+namespace qm {
+
+ScrollPhysics AppScrollBehavior::appScrollPhysics(const QWidget*) { return ScrollPhysics::clamping; }
+
+QWidget* AppScrollBehavior::appScrollIndicator(const QWidget*, QWidget* child) { return child; }
+
+void applyAppScrollBehavior(QAbstractScrollArea* area) {
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Pages draw their own backgrounds; the scrolled content lets them show through.
+    area->viewport()->setAutoFillBackground(false);
+    if (auto* scroll = qobject_cast<QScrollArea*>(area); scroll && scroll->widget())
+        scroll->widget()->setAutoFillBackground(false);
+}
+
+}  // namespace qm

@@ -1,0 +1,55 @@
+#include "app/shell/kit/brand_header.h"
+
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/kit_painting.h"
+#include "platform/toolkit/ui/asset_image.h"
+#include "platform/toolkit/ui/lerp.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+namespace qm {
+
+namespace {
+constexpr int kLogoSize = 34;
+constexpr double kLogoRadius = 12;
+constexpr CornerRadii kCorners{8, 32, 32, 8};
+}  // namespace
+
+BrandHeader::BrandHeader(const QString& title, const QList<QWidget*>& trailing, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("brand-header"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(12);
+    auto* logo = new ui::AssetImage(QString::fromLatin1(kLogoAsset), QSize(kLogoSize * 2, kLogoSize * 2));
+    logo->setFixedSize(kLogoSize, kLogoSize);
+    logo->setCornerRadius(kLogoRadius);
+    row->addWidget(logo);
+    if (!title.isEmpty()) {
+        m_title = new QLabel(title);
+        m_title->setTextFormat(Qt::PlainText);
+        m_title->setFont(kitFont(23, QFont::Bold));
+        row->addWidget(m_title, 1);
+    } else {
+        row->addStretch(1);
+    }
+    for (QWidget* view : trailing) row->addWidget(view);
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
+}
+
+void BrandHeader::paintEvent(QPaintEvent*) {
+    const ColorScheme& s = ActiveTheme::instance().colors();
+    if (m_title) {
+        QPalette palette = m_title->palette();
+        palette.setColor(QPalette::WindowText, s.onSurface);
+        m_title->setPalette(palette);
+    }
+    QPainter p(this);
+    QLinearGradient gradient(rect().topLeft(), rect().topRight());
+    gradient.setColorAt(0, ui::withOpacity(s.primaryContainer, 0.64));
+    gradient.setColorAt(1, s.surface);
+    paintBox(p, rect(), kCorners, gradient, s.outlineVariant, 1);
+}
+
+}  // namespace qm

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "common/clock.h"
+#include "platform/toolkit/ui/icon.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+
+namespace qm {
+
+namespace ui {
+class AnimatedColor;
+class AnimationController;
+}  // namespace ui
+
+// A card whose body shows while `isExpanded`; the caller owns the flag. A tap anywhere on
+// the card reports through on-toggle. Border and chevron follow the flag over 200 ms.
+class ExpandableSectionCard : public QWidget {
+    Q_OBJECT
+public:
+    struct Config {
+        ui::Icon icon{};
+        QString title{};
+        bool isExpanded = false;
+        std::function<void()> onToggle{};
+        QWidget* body = nullptr;
+        QWidget* trailing = nullptr;  // shown at the end instead of the chevron while expanded
+        bool badgeStyle = false;      // the icon in a tinted box
+        QString badgeKey{};           // the object name of that box
+    };
+
+    explicit ExpandableSectionCard(Config config, QWidget* parent = nullptr);
+
+    void setExpanded(bool expanded);
+    bool isExpanded() const { return m_config.isExpanded; }
+
+    static constexpr Millis kDuration{200};
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void arrange();
+    void applyTheme();
+    QColor borderColor() const;
+
+    Config m_config;
+    QWidget* m_header;
+    QLabel* m_title;
+    QWidget* m_chevron;
+    ui::AnimatedColor* m_border;
+    ui::AnimationController* m_turn;
+};
+
+}  // namespace qm

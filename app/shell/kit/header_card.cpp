@@ -1,0 +1,51 @@
+#include "app/shell/kit/header_card.h"
+
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/kit_painting.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace qm {
+
+namespace {
+constexpr double kBarWidth = 4;
+constexpr double kBarHeight = 18;
+constexpr double kGap = 8;
+}  // namespace
+
+HeaderCard::HeaderCard(QString title, QWidget* parent) : QWidget(parent), m_title(std::move(title)) {
+    setObjectName(QStringLiteral("header-card"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
+}
+
+QFont HeaderCard::titleFont() const {
+    QFont font = ActiveTheme::instance().theme().text.titleMedium;
+    font.setWeight(QFont::ExtraBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.1);
+    return font;
+}
+
+QSize HeaderCard::sizeHint() const {
+    const QFontMetricsF metrics(titleFont());
+    return QSize(int(std::ceil(kBarWidth + kGap + metrics.horizontalAdvance(m_title))),
+                 int(std::ceil(std::max(kBarHeight, metrics.height()))));
+}
+
+void HeaderCard::paintEvent(QPaintEvent*) {
+    const ColorScheme& s = ActiveTheme::instance().colors();
+    QPainter p(this);
+    const QRectF bar(0, (height() - kBarHeight) / 2, kBarWidth, kBarHeight);
+    QLinearGradient gradient(bar.topLeft(), bar.bottomLeft());
+    gradient.setColorAt(0, s.secondary);
+    gradient.setColorAt(1, s.primary);
+    paintBox(p, bar, kBarWidth / 2, gradient);
+    p.setFont(titleFont());
+    p.setPen(s.onSurface);
+    p.drawText(QRectF(kBarWidth + kGap, 0, width() - kBarWidth - kGap, height()), Qt::AlignLeft | Qt::AlignVCenter,
+               m_title);
+}
+
+}  // namespace qm

@@ -1,0 +1,101 @@
+// The configuration handoff to a system extension and the relay of its log lines into the
+// host's "debug.log", which App tails.
+#include "macos/host/core_bridge.h"
+
+#include "common/log.h"
+#include "macos/host/log_relay_answer.h"
+#include "macos/host/main_thread.h"
+#include "platform/foundation/app_group.h"
+#include "platform/foundation/private_folder.h"
+
+#include <QDateTime>
+#include <QFile>
+
+namespace qm {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const Logger kLog(QStringLiteral("[CoreBridge] "));
+constexpr Millis kLogRelayInterval = 1s;
+
+bool isRelayed(std::int64_t status) { return status >= 2 && status <= 5; }
+
+}  // namespace
+
+std::optional<QVariantMap> CoreBridge::makeHandoff(const QString& config) const {
+    if (!m_system.packaging.systemExtensionMode) return std::nullopt;
+    if (!foundation::appGroupContainerPath(kSystemExtensionAppGroup)) {
+        kLog.error(QStringLiteral("makeHandoff: no App Group container"));
+        return std::nullopt;
+    }
+    return QVariantMap{{QStringLiteral("config"), config}};
+}
+
+void CoreBridge::updateLogRelay(std::int64_t status) {
+    if (!m_system.packaging.systemExtensionMode) return;
+    if (isRelayed(status)) {
+        if (!m_logRelayTimer.isActive()) {
+            m_logRelayTimer = m_system.clock.repeating(kLogRelayInterval, [this] { pullProviderLog(); });
+            pullProviderLog();
+        }
+    } else {
+        if (m_logRelayTimer.isActive()) {
+            m_logRelayTimer.cancel();
+            pullProviderLog();
+        }
+        if (status == 1 && m_logRelayLastStatus > 1) appendLastDisconnectError();
+    }
+    m_logRelayLastStatus = status;
+}
+
+void CoreBridge::pullProviderLog() {
+    if (m_logRelayBusy || !m_vpnManager) return;
+    m_logRelayBusy = true;
+    const QPointer<CoreBridge> self(this);
+    Shared<std::optional<QByteArray>> answered;
+    const auto refused = m_vpnManager->connection()->sendProviderMessage(logRelayRequest(m_logRelayCursor), completeOnMainThread(answered));
+    if (refused) {
+        m_logRelayBusy = false;
+        return;
+    }
+    detach([](QPointer<CoreBridge> bridge, Shared<std::optional<QByteArray>> answer) -> QCoro::Task<> {
+        const std::optional<QByteArray> data = co_await answer;
+        if (!bridge) co_return;
+        bridge->m_logRelayBusy = false;
+        if (!data) co_return;
+        const auto parsed = parseLogRelayAnswer(*data);
+        if (!parsed) co_return;
+        bridge->m_logRelayCursor = parsed->next;
+        bridge->appendToUserLog(parsed->lines);
+    }(self, answered), "pullProviderLog");
+}
+
+void CoreBridge::appendLastDisconnectError() {
+    if (!m_vpnManager) return;
+    const QPointer<CoreBridge> self(this);
+    Shared<OptionalError> fetched;
+    m_vpnManager->connection()->fetchLastDisconnectError(completeOnMainThread(fetched));
+    detach([](QPointer<CoreBridge> bridge, Shared<OptionalError> error, Clock& clock) -> QCoro::Task<> {
+        const OptionalError lastError = co_await error;
+        if (!lastError) co_return;
+        const QString time = QDateTime::fromMSecsSinceEpoch(clock.nowUtcMs()).toLocalTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+        if (!bridge) co_return;
+        bridge->appendToUserLog({QStringLiteral("[") + time + QStringLiteral("] [E] Tunnel stopped: ") + lastError->description});
+    }(self, fetched, m_system.clock), "appendLastDisconnectError");
+}
+
+void CoreBridge::appendToUserLog(const QStringList& lines) const {
+    if (lines.isEmpty()) return;
+    const auto container = hostContainer();
+    if (!container) return;
+    const QString path = *container + QStringLiteral("/debug.log");
+    // Private: the lines name servers and addresses.
+    if (!QFile::exists(path) && !foundation::makePrivateFile(path)) return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+}
+
+}  // namespace qm

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "common/result.h"
+#include "macos/host/core_bridge.h"
+#include "macos/host/store_kit_bridge.h"
+#include "macos/host/window_geometry.h"
+#include "platform/toolkit/engine.h"
+#include "platform/toolkit/method_channel.h"
+
+#include <QMainWindow>
+
+#include <memory>
+#include <optional>
+
+namespace qm {
+
+// The host's only window: it creates the engine that runs App and the two bridges App talks
+// to, shows the engine's view as its content, sizes itself as a golden rectangle and serves
+// the branding channel "tarbeck/branding".
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // The bridges' system is the running host's unless a test gives its own.
+    explicit MainWindow(std::optional<CoreBridge::System> system = std::nullopt, storekit::Store* store = nullptr);
+    ~MainWindow() override;
+
+    // The window's start-up: engine, bridges, App, size, place, title, branding channel.
+    // Fails when App cannot be run; the engine has logged why.
+    Result<void> awakeFromNib();
+
+    toolkit::Engine& engine() { return *m_engine; }
+    CoreBridge& coreBridge() { return *m_coreBridge; }
+    StoreKitBridge& storeKitBridge() { return *m_storeKitBridge; }
+
+    void installScreenChangeObserver();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void sizeWindow();
+    void centreWindow();
+    void takeTitleFromBundle();
+    void openBrandingChannel();
+    std::optional<ScreenFrames> screenFrames() const;
+
+    std::optional<CoreBridge::System> m_system;
+    storekit::Store* m_store;
+    std::optional<toolkit::MethodChannel> m_brandingChannel;
+    std::unique_ptr<toolkit::Engine> m_engine;
+    std::unique_ptr<CoreBridge> m_coreBridge;
+    std::unique_ptr<StoreKitBridge> m_storeKitBridge;
+    bool m_quarterScreenMinSizeEnabled = false;
+    QMetaObject::Connection m_screenChangeObserver;
+};
+
+}  // namespace qm

@@ -1,0 +1,111 @@
+#include "platform/toolkit/ui/icon.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QHash>
+#include <QPainter>
+#include <QStandardPaths>
+
+namespace qm::ui {
+
+namespace {
+
+QString fontAwesomeDir() {
+    const QString base = qEnvironmentVariableIsSet("QM_FONT_DIR")
+                             ? qEnvironmentVariable("QM_FONT_DIR")
+                             : QStandardPaths::writableLocation(QStandardPaths::HomeLocation) +
+                                   QStringLiteral("/.local/share/quillmoor/fontawesome");
+    return base + QStringLiteral("/node_modules/@fortawesome/fontawesome-free/webfonts/");
+}
+
+QString fontFile(IconFamily family) {
+    switch (family) {
+    case IconFamily::material:
+        return QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
+    case IconFamily::faSolid: return fontAwesomeDir() + QStringLiteral("fa-solid-900.ttf");
+    case IconFamily::faRegular: return fontAwesomeDir() + QStringLiteral("fa-regular-400.ttf");
+    case IconFamily::faBrands: return fontAwesomeDir() + QStringLiteral("fa-brands-400.ttf");
+    }
+    return {};
+}
+
+// Family name of each registered font; empty when its file is missing.
+const QString& registeredFamily(IconFamily family) {
+    static QHash<int, QString> families;
+    const int key = int(family);
+    if (!families.contains(key)) {
+        const int id = QFontDatabase::addApplicationFont(fontFile(family));
+        const QStringList names = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+        families.insert(key, names.value(0));
+    }
+    return families[key];
+}
+
+struct CodeMap {
+    QHash<QString, char32_t> codes;
+    QHash<QString, QStringList> styles;  // Font Awesome only
+};
+
+CodeMap loadMap(const QString& resource) {
+    CodeMap map;
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly)) return map;
+    while (!file.atEnd()) {
+        const QList<QByteArray> cols = file.readLine().trimmed().split('\t');
+        if (cols.size() < 2) continue;
+        const QString name = QString::fromLatin1(cols[0]);
+        map.codes.insert(name, char32_t(cols[1].toUInt(nullptr, 16)));
+        if (cols.size() > 2) map.styles.insert(name, QString::fromLatin1(cols[2]).split(QLatin1Char(',')));
+    }
+    return map;
+}
+
+const CodeMap& materialMap() {
+    static const CodeMap map = loadMap(QStringLiteral(":/qm/icons/material-icons.tsv"));
+    return map;
+}
+
+const CodeMap& fontAwesomeMap() {
+    static const CodeMap map = loadMap(QStringLiteral(":/qm/icons/fontawesome.tsv"));
+    return map;
+}
+
+}  // namespace
+
+Icon Icon::material(QStringView name) {
+    return {IconFamily::material, materialMap().codes.value(name.toString())};
+}
+
+Icon Icon::fontAwesome(IconFamily style, QStringView name) {
+    const QString key = name.toString();
+    const QString wanted = style == IconFamily::faSolid     ? QStringLiteral("solid")
+                           : style == IconFamily::faRegular ? QStringLiteral("regular")
+                                                            : QStringLiteral("brands");
+    if (!fontAwesomeMap().styles.value(key).contains(wanted)) return {style, 0};
+    return {style, fontAwesomeMap().codes.value(key)};
+}
+
+bool isIconFontAvailable(IconFamily family) {
+    return !registeredFamily(family).isEmpty();
+}
+
+QFont iconFont(IconFamily family, double pixelSize) {
+    QFont font(registeredFamily(family));
+    font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
+    // Solid and regular share one family name and differ by weight.
+    font.setWeight(family == IconFamily::faSolid ? QFont::Black : QFont::Normal);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return font;
+}
+
+void paintIcon(QPainter& painter, const QRectF& box, const Icon& icon, const QColor& color, double size) {
+    if (icon.isNull() || size <= 0) return;
+    painter.save();
+    painter.setFont(iconFont(icon.family, size));
+    painter.setPen(color);
+    const char32_t cp[] = {icon.codePoint};
+    painter.drawText(box, Qt::AlignCenter, QString::fromUcs4(cp, 1));
+    painter.restore();
+}
+
+}  // namespace qm::ui

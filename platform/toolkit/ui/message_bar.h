@@ -1,0 +1,33 @@
+#pragma once
+
+#include "common/clock.h"
+
+#include <QColor>
+#include <QWidget>
+
+namespace qm::ui {
+
+// A floating bar around caller-built content (icon, text, action), shown by a MessageBarHost
+// for `duration`. Drawn with KitTheme's message-bar style and the given background.
+class MessageBar : public QWidget {
+    Q_OBJECT
+public:
+    MessageBar(QWidget* content, QColor background, Millis duration);
+
+    Millis duration() const { return m_duration; }
+    QWidget* content() const { return m_content; }
+    // Height for a bar of this outer width.
+    int heightForWidth(int width) const override;
+    bool hasHeightForWidth() const override { return true; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* m_content;
+    QColor m_background;
+    Millis m_duration;
+};
+
+}  // namespace qm::ui

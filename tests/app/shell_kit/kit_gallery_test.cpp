@@ -1,0 +1,244 @@
+// Renders every shared view and kit widget in both themes at a narrow and a wide size to
+// PNG files under <build>/gallery/, so the look can be reviewed by eye.
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/adaptive_frame.h"
+#include "app/shell/kit/app_bottom_sheet.h"
+#include "app/shell/kit/brand_header.h"
+#include "app/shell/kit/branded_page_background.h"
+#include "app/shell/kit/builder_list_view.h"
+#include "app/shell/kit/column_frame.h"
+#include "app/shell/kit/expandable_section_card.h"
+#include "app/shell/kit/header_card.h"
+#include "app/shell/kit/label_value_row.h"
+#include "app/shell/kit/loading_spinner.h"
+#include "app/shell/kit/padded_list_view.h"
+#include "app/shell/kit/page_scaffold.h"
+#include "app/shell/kit/progress_button.h"
+#include "app/shell/kit/pull_to_refresh.h"
+#include "app/shell/kit/responsive_metrics.h"
+#include "app/shell/kit/section_card.h"
+#include "app/shell/kit/sheet_action_button.h"
+#include "app/shell/kit/tap_tile.h"
+#include "app/shell/kit/tlx_messenger.h"
+#include "platform/toolkit/ui/app_bar.h"
+#include "platform/toolkit/ui/button.h"
+#include "platform/toolkit/ui/card.h"
+#include "platform/toolkit/ui/check_box.h"
+#include "platform/toolkit/ui/chip.h"
+#include "platform/toolkit/ui/divider.h"
+#include "platform/toolkit/ui/message_bar_host.h"
+#include "platform/toolkit/ui/overlay_host.h"
+#include "platform/toolkit/ui/progress_indicator.h"
+#include "platform/toolkit/ui/radio_button.h"
+#include "platform/toolkit/ui/switch_button.h"
+#include "platform/toolkit/ui/text_field.h"
+#include "support/render.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace qm {
+namespace {
+
+struct Look { const char* name; AppTheme (*theme)(); };
+struct Size { const char* name; int width; int height; };
+
+const Look kLooks[] = {{"light", &lightTheme}, {"dark", &darkTheme}};
+const Size kSizes[] = {{"narrow", 390, 844}, {"wide", 1280, 800}};
+
+QLabel* text(const QString& value) {
+    auto* label = new QLabel(value);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, ActiveTheme::instance().colors().onSurface);
+    label->setPalette(palette);
+    return label;
+}
+
+QWidget* sharedViews() {
+    auto rows = QList<QWidget*>{new LabelValueRow(QStringLiteral("Plan"), QStringLiteral("Annual")),
+                                new LabelValueRow(QStringLiteral("Renews"), QStringLiteral("2025-04-01")),
+                                new LabelValueRow(QStringLiteral("Status"), {}, text(QStringLiteral("Active")))};
+    auto* expanded = new ExpandableSectionCard({.icon = ui::Icon::material(u"devices"),
+                                                .title = QStringLiteral("Devices"),
+                                                .isExpanded = true,
+                                                .body = text(QStringLiteral("Three devices signed in")),
+                                                .badgeStyle = true,
+                                                .badgeKey = QStringLiteral("devices-badge")});
+    auto* collapsed = new ExpandableSectionCard(
+        {.icon = ui::Icon::material(u"help_outline"), .title = QStringLiteral("Frequently asked")});
+    auto* busy = new ProgressButton(QStringLiteral("Paying"), [] {}, true);
+    auto* spinners = new QWidget;
+    auto* spinnerRow = new QHBoxLayout(spinners);
+    spinnerRow->addWidget(new LoadingSpinner());
+    spinnerRow->addWidget(new LoadingSpinner(36, QColor(0x4CAF50), 4));
+    spinnerRow->addStretch(1);
+    auto* frame = new AdaptiveFrame(new TapTile(text(QStringLiteral("First pane")), [] {}),
+                                    new TapTile(text(QStringLiteral("Second pane"))), 2, 1, 900);
+    auto* column = new ColumnFrame(
+        {new BrandHeader(QStringLiteral("Quillmoor"), {text(QStringLiteral("bell"))}), new BrandHeader(QString()),
+         new HeaderCard(QStringLiteral("Membership")),
+         new SectionCard(QStringLiteral("Order"), rows, ui::Icon::material(u"receipt")), expanded, collapsed,
+         new ProgressButton(QStringLiteral("Continue"), [] {}, false, ui::Icon::material(u"lock")), busy, spinners,
+         frame},
+        12);
+    return new BrandedPageBackground(new PaddedListView({column}, QMarginsF(16, 16, 16, 16)));
+}
+
+QWidget* kitWidgets() {
+    auto* chip = new ui::Chip(QStringLiteral("Smart"));
+    auto* selectedChip = new ui::Chip(QStringLiteral("Global"));
+    selectedChip->setSelected(true, ui::Animate::No);
+    auto* on = new ui::SwitchButton;
+    on->setSelected(true, ui::Animate::No);
+    auto* off = new ui::SwitchButton;
+    off->setEnabled(false);
+    auto* check = new ui::CheckBox;
+    check->setSelected(true, ui::Animate::No);
+    auto* radio = new ui::RadioButton;
+    radio->setSelected(true, ui::Animate::No);
+    auto* toggles = new QWidget;
+    auto* toggleRow = new QHBoxLayout(toggles);
+    for (QWidget* w : QList<QWidget*>{chip, selectedChip, on, off, check, radio}) toggleRow->addWidget(w);
+    toggleRow->addStretch(1);
+    auto* linear = new ui::ProgressIndicator(ui::ProgressIndicator::Shape::linear);
+    linear->setValue(0.4);
+    auto* circular = new ui::ProgressIndicator(ui::ProgressIndicator::Shape::circular);
+    circular->setValue(0.7);
+    auto* field = new ui::TextField;
+    field->setLabel(QStringLiteral("E-mail"));
+    field->setText(QStringLiteral("user@example.com"));
+    auto* failing = new ui::TextField;
+    failing->setLabel(QStringLiteral("Password"));
+    failing->setObscured(ui::Obscure::Yes);
+    failing->setText(QStringLiteral("secret"));
+    failing->setErrorText(QStringLiteral("Too short"));
+    auto* card = new ui::Card;
+    (new QVBoxLayout(card))->addWidget(text(QStringLiteral("A card")));
+    QList<QWidget*> items{new ui::AppBar(QStringLiteral("Account")), toggles, linear, circular, field, failing, card,
+                          new ui::Divider};
+    for (auto kind : {ui::ButtonKind::filled, ui::ButtonKind::elevated, ui::ButtonKind::outlined, ui::ButtonKind::text,
+                      ui::ButtonKind::tonal})
+        items << new ui::Button(kind, QStringLiteral("Button"));
+    items << new SheetActionButton({.label = QStringLiteral("Delete"), .onPressed = [] {}, .isDestructive = true})
+          << new SheetActionButton({.label = QStringLiteral("Later"), .onPressed = [] {}, .isPrimary = false})
+          << new SheetActionButton({.label = QStringLiteral("Disabled")});
+    auto* page = new PaddedListView({new ColumnFrame(items, 12)}, QMarginsF(16, 16, 16, 16));
+    auto* background = new QWidget;
+    background->setAutoFillBackground(true);
+    QPalette palette = background->palette();
+    palette.setColor(QPalette::Window, ActiveTheme::instance().theme().pageBackground);
+    background->setPalette(palette);
+    (new QVBoxLayout(background))->addWidget(page);
+    return background;
+}
+
+QWidget* scaffold() {
+    auto* list = new BuilderListView([](int i) { return text(QStringLiteral("Built item %1").arg(i)); }, 5,
+                                     QMarginsF(0, 0, 0, 0));
+    list->setMinimumHeight(120);
+    return new PageScaffold(new ColumnFrame({new BrandHeader(QStringLiteral("Shop")), new HeaderCard(QStringLiteral("Plans")),
+                                             new TapTile(text(QStringLiteral("Monthly"))), list},
+                                            16),
+                            []() -> QCoro::Task<> { co_return; });
+}
+
+class KitGalleryTest : public testing::TestWithParam<std::tuple<Look, Size>> {
+protected:
+    KitGalleryTest() {
+        Clock::setInstance(&clock);
+        const auto& [look, size] = GetParam();
+        ActiveTheme::instance().setTheme(look.theme(), ui::Animate::No);
+        updateResponsiveMetrics(MetricsMedia{double(size.width), double(size.height), 1});
+    }
+    ~KitGalleryTest() override {
+        ActiveTheme::instance().setTheme(lightTheme(), ui::Animate::No);
+        Clock::setInstance(nullptr);
+    }
+
+    void advance(int ms) {
+        clock.advance(Millis(ms));
+        QCoreApplication::processEvents();
+    }
+
+    // Shows `page` at the gallery size, lets it settle and writes it out.
+    void shoot(QWidget& page, const char* what) {
+        const auto& [look, size] = GetParam();
+        page.resize(size.width, size.height);
+        page.show();
+        advance(600);
+        const QImage image = test::render(page);
+        EXPECT_FALSE(test::isBlank(image)) << what;
+        const QString dir = qEnvironmentVariable("QM_BINARY_DIR", QDir::currentPath()) + QStringLiteral("/gallery");
+        QDir().mkpath(dir);
+        image.save(QStringLiteral("%1/%2_%3_%4.png").arg(dir, QLatin1String(what), QLatin1String(look.name),
+                                                           QLatin1String(size.name)));
+    }
+
+    VirtualClock clock;
+};
+
+TEST_P(KitGalleryTest, RendersEveryView) {
+    std::unique_ptr<QWidget> views(sharedViews());
+    shoot(*views, "shared_views");
+    std::unique_ptr<QWidget> widgets(kitWidgets());
+    shoot(*widgets, "kit_widgets");
+    std::unique_ptr<QWidget> tabs(scaffold());
+    shoot(*tabs, "page_scaffold");
+}
+
+TEST_P(KitGalleryTest, RendersTheSheetAndTheMessageBars) {
+    auto root = std::make_unique<QWidget>();
+    auto* page = sharedViews();
+    page->setParent(root.get());
+    ui::OverlayHost::install(root.get());
+    const auto& [look, size] = GetParam();
+    root->resize(size.width, size.height);
+    page->resize(root->size());
+    root->show();
+
+    for (auto type : {TlxMessengerType::success, TlxMessengerType::error, TlxMessengerType::warning, TlxMessengerType::info}) {
+        showMessage(page, QStringLiteral("Your changes were saved and will apply to every device you use"),
+                    Millis(10000), type,
+                    type == TlxMessengerType::info ? std::optional(MessageAction{QStringLiteral("UNDO"), [] {}}) : std::nullopt);
+        advance(600);
+        shoot(*root, qPrintable(QStringLiteral("message_bar_") + toString(type).section(QLatin1Char('.'), 1)));
+    }
+
+    ui::OverlayHost::of(page)->messageBars()->clear();
+    advance(600);
+    auto* action = new SheetActionButton({.label = QStringLiteral("Connect"), .onPressed = [] {}});
+    auto* content = new PaddedListView({new LabelValueRow(QStringLiteral("Zone"), QStringLiteral("Automatic")),
+                                        new LabelValueRow(QStringLiteral("Mode"), QStringLiteral("Smart"))},
+                                       QMarginsF(24, 16, 24, 16));
+    auto sheet = showAppBottomSheet(page, QStringLiteral("Choose a zone"), ui::Icon::material(u"public"), content, action);
+    advance(600);
+    shoot(*root, "app_bottom_sheet");
+}
+
+TEST_P(KitGalleryTest, RendersThePullIndicatorMidDrag) {
+    auto* list = new PaddedListView({text(QStringLiteral("Orders"))}, QMarginsF(16, 16, 16, 16));
+    PullToRefresh wrapper(list, []() -> QCoro::Task<> { co_return; }, QStringLiteral("assets/logo.png"));
+    const auto& [look, size] = GetParam();
+    wrapper.resize(size.width, size.height);
+    wrapper.show();
+    QWidget* viewport = list->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(100, 40));
+    QTest::mouseMove(viewport, QPoint(100, 52));
+    QTest::mouseMove(viewport, viewport->mapFromGlobal(viewport->mapToGlobal(QPoint(100, 0)) + QPoint(0, 52 + 240 - list->y())));
+    shoot(wrapper, "pull_to_refresh");
+    QTest::mouseRelease(viewport, Qt::LeftButton);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, KitGalleryTest, testing::Combine(testing::ValuesIn(kLooks), testing::ValuesIn(kSizes)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+}  // namespace
+}  // namespace qm

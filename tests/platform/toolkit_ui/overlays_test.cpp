@@ -1,0 +1,221 @@
+#include "platform/toolkit/ui/message_bar.h"
+#include "platform/toolkit/ui/message_bar_host.h"
+#include "platform/toolkit/ui/modal_dialog.h"
+#include "platform/toolkit/ui/modal_sheet.h"
+#include "platform/toolkit/ui/overlay_host.h"
+#include "ui_fixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace qm::ui::test {
+namespace {
+
+QWidget* fixedContent(int height) {
+    auto* w = new QLabel(QStringLiteral("content"));
+    w->setFixedHeight(height);
+    return w;
+}
+
+// Counts completions of an overlay's awaitable and keeps the last value.
+struct Outcome {
+    int completions = 0;
+    QVariant value;
+    QObject context;
+    void track(QCoro::Task<QVariant> task) {
+        QCoro::connect(std::move(task), &context, [this](QVariant v) {
+            ++completions;
+            value = std::move(v);
+        });
+    }
+};
+
+class ModalSheetTest : public UiFixture {
+protected:
+    ModalSheet* openSheet(SheetOptions options = {}) {
+        auto* sheet = ModalSheet::open(root.get(), fixedContent(300), options);
+        outcome.track(sheet->result());
+        advance(Millis(300));
+        return sheet;
+    }
+    Outcome outcome;
+};
+
+TEST_F(ModalSheetTest, RisesToItsContentHeightAtTheBottom) {
+    auto* sheet = openSheet();
+    const QRect panel = sheet->panelRect();
+    EXPECT_EQ(panel.bottom() + 1, 800);
+    EXPECT_EQ(panel.height(), 300 + 4 + 2 * 22);
+    EXPECT_EQ(sheet->content()->geometry().top(), panel.top() + 48);
+}
+
+struct CloseWay {
+    const char* name;
+    std::function<void(UiFixture&, ModalSheet*)> act;
+};
+
+class SheetCloseTest : public ModalSheetTest, public testing::WithParamInterface<CloseWay> {};
+
+TEST_P(SheetCloseTest, ClosesDismissedAndCompletesOnce) {
+    QPointer<ModalSheet> sheet = openSheet();
+    GetParam().act(*this, sheet);
+    advance(Millis(400));
+    EXPECT_EQ(outcome.completions, 1);
+    EXPECT_FALSE(outcome.value.isValid());
+    EXPECT_TRUE(sheet.isNull()) << "gone after its exit animation";
+    EXPECT_TRUE(OverlayHost::of(root.get())->modals().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SheetCloseTest,
+    testing::Values(
+        CloseWay{"dragDownPastHalf",
+                 [](UiFixture&, ModalSheet* s) {
+                     const QPoint top = s->panelRect().topLeft() + QPoint(200, 10);
+                     drag(s, top, top + QPoint(0, 250), 10, nullptr);
+                 }},
+        CloseWay{"tapOutside", [](UiFixture&, ModalSheet* s) { QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(200, 50)); }},
+        CloseWay{"escape", [](UiFixture&, ModalSheet* s) { QTest::keyClick(s, Qt::Key_Escape); }},
+        CloseWay{"escapeFromContent", [](UiFixture&, ModalSheet* s) { QTest::keyClick(s->content(), Qt::Key_Escape); }},
+        CloseWay{"closeTwice", [](UiFixture&, ModalSheet* s) {
+                     s->close();
+                     s->close(42);
+                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ModalSheetTest, ShortDragSettlesBackAndStaysOpen) {
+    auto* sheet = openSheet();
+    const QPoint top = sheet->panelRect().topLeft() + QPoint(200, 10);
+    const int restingTop = sheet->panelRect().top();
+    clock.advance(Millis(200));
+    drag(sheet, top, top + QPoint(0, 100), 10, &clock, Millis(50));
+    clock.advance(Millis(200));  // the finger rested before lifting: no fling
+    advance(Millis(400));
+    EXPECT_EQ(outcome.completions, 0);
+    EXPECT_EQ(sheet->panelRect().top(), restingTop);
+}
+
+TEST_F(ModalSheetTest, FastFlingDownCloses) {
+    auto* sheet = openSheet();
+    const QPoint top = sheet->panelRect().topLeft() + QPoint(200, 10);
+    drag(sheet, top, top + QPoint(0, 60), 3, &clock, Millis(16));
+    advance(Millis(400));
+    EXPECT_EQ(outcome.completions, 1);
+}
+
+TEST_F(ModalSheetTest, ContentClosesWithAValueAndTapsOutsideAreIgnoredWhenNotAllowed) {
+    auto* sheet = openSheet({.dismissOnTapOutside = false, .enableDrag = false});
+    QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(200, 50));
+    const QPoint top = sheet->panelRect().topLeft() + QPoint(200, 10);
+    drag(sheet, top, top + QPoint(0, 300), 10, nullptr);
+    advance(Millis(300));
+    EXPECT_EQ(outcome.completions, 0);
+    ModalOverlay::of(sheet->content())->close(QStringLiteral("picked"));
+    advance(Millis(300));
+    EXPECT_EQ(outcome.completions, 1);
+    EXPECT_EQ(outcome.value.toString(), QStringLiteral("picked"));
+}
+
+TEST_F(ModalSheetTest, AwaitingAfterTheSheetIsGoneStillGetsItsValue) {
+    auto* sheet = ModalSheet::open(root.get(), fixedContent(100));
+    auto late = sheet->result();
+    sheet->close(7);
+    advance(Millis(400));
+    Outcome after;
+    after.track(std::move(late));
+    processEvents();
+    EXPECT_EQ(after.completions, 1);
+    EXPECT_EQ(after.value.toInt(), 7);
+}
+
+class ModalDialogTest : public UiFixture {};
+
+struct DialogWay {
+    const char* name;
+    std::function<void(ModalDialog*)> act;
+    QVariant expected;
+};
+
+class DialogCloseTest : public ModalDialogTest, public testing::WithParamInterface<DialogWay> {};
+
+TEST_P(DialogCloseTest, OnCloseHookRunsOnceHoweverItCloses) {
+    int hooks = 0;
+    QVariant hookValue;
+    auto* button = new QPushButton(QStringLiteral("ok"));
+    auto* dialog = ModalDialog::open(root.get(), button, {.barrierDismissible = true, .onClose = [&](const QVariant& v) {
+                                                              ++hooks;
+                                                              hookValue = v;
+                                                          }});
+    QObject::connect(button, &QPushButton::clicked, dialog, [dialog] { dialog->close(true); });
+    Outcome outcome;
+    outcome.track(dialog->result());
+    advance(Millis(200));
+    GetParam().act(dialog);
+    advance(Millis(300));
+    EXPECT_EQ(hooks, 1);
+    EXPECT_EQ(hookValue, GetParam().expected);
+    EXPECT_EQ(outcome.completions, 1);
+    EXPECT_EQ(outcome.value, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DialogCloseTest,
+    testing::Values(
+        DialogWay{"button", [](ModalDialog* d) { QTest::mouseClick(static_cast<QPushButton*>(d->content()), Qt::LeftButton); }, true},
+        DialogWay{"barrierTap", [](ModalDialog* d) { QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(5, 5)); }, {}},
+        DialogWay{"escape", [](ModalDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }, {}},
+        DialogWay{"rootGoes", [](ModalDialog* d) { delete d; }, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ModalDialogTest, BarrierTapOnANonDismissibleDialogDoesNothing) {
+    auto* dialog = ModalDialog::open(root.get(), fixedContent(100), {.barrierDismissible = false, .onClose = {}});
+    Outcome outcome;
+    outcome.track(dialog->result());
+    advance(Millis(200));
+    QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+    advance(Millis(200));
+    EXPECT_EQ(outcome.completions, 0);
+}
+
+class MessageBarHostTest : public UiFixture {
+protected:
+    MessageBarHost* host() { return OverlayHost::of(root.get())->messageBars(); }
+    MessageBar* bar(const QString& text, Millis duration) {
+        auto* b = new MessageBar(new QLabel(text), Qt::darkGreen, duration);
+        b->setObjectName(text);
+        return b;
+    }
+};
+
+TEST_F(MessageBarHostTest, ShowsFloatingAboveTheBottomAndLeavesAfterItsDuration) {
+    QPointer<MessageBar> b = bar(QStringLiteral("one"), Millis(1500));
+    host()->show(b);
+    advance(Millis(300));
+    ASSERT_EQ(host()->current(), b);
+    EXPECT_EQ(b->geometry().bottom() + 1, 800 - 10);
+    EXPECT_EQ(b->geometry().left(), 15);
+    advance(Millis(1300));
+    EXPECT_EQ(host()->current(), nullptr) << "leaving once its 1.5 s are up";
+    advance(Millis(200));
+    EXPECT_TRUE(b.isNull());
+}
+
+TEST_F(MessageBarHostTest, ClearDismissesTheCurrentBarAndTheNextEntersAfterTheExit) {
+    QPointer<MessageBar> first = bar(QStringLiteral("first"), Millis(2500));
+    host()->show(first);
+    advance(Millis(100));
+    QPointer<MessageBar> queued = bar(QStringLiteral("queued"), Millis(2500));
+    host()->show(queued);
+    host()->clear();
+    auto* second = bar(QStringLiteral("second"), Millis(2500));
+    host()->show(second);
+    EXPECT_TRUE(queued.isNull()) << "a cleared queue drops waiting bars";
+    EXPECT_EQ(host()->current(), nullptr);
+    advance(Millis(160));
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(host()->current(), second);
+}
+
+}  // namespace
+}  // namespace qm::ui::test

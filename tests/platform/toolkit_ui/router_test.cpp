@@ -1,0 +1,260 @@
+#include "platform/toolkit/ui/modal_sheet.h"
+#include "platform/toolkit/ui/navigator_key.h"
+#include "platform/toolkit/ui/page.h"
+#include "platform/toolkit/ui/router.h"
+#include "platform/toolkit/ui/shell_page.h"
+#include "platform/toolkit/ui/tab_stack.h"
+#include "platform/toolkit/ui/transition_effect.h"
+#include "ui_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+namespace qm::ui::test {
+namespace {
+
+// A page that records what the router did to it.
+class TestPage : public Page {
+public:
+    explicit TestPage(const QString& name, const RouteState& state) : flag(state.queryParameter(QStringLiteral("from"))) {
+        setObjectName(name);
+        auto* layout = new QVBoxLayout(this);
+        field = new QLineEdit;
+        field->setObjectName(name + QStringLiteral("-field"));
+        layout->addWidget(field);
+    }
+    QString flag;
+    QLineEdit* field;
+    int closedCount = 0;
+
+protected:
+    void closed() override { ++closedCount; }
+};
+
+Route page(const char* path, const char* name, PageTransition transition) {
+    return Route{QString::fromLatin1(path), QString::fromLatin1(name),
+                 [n = QString::fromLatin1(name)](const RouteState& s) { return new TestPage(n, s); }, transition, {}};
+}
+
+class RouterTest : public UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        RouterConfig config;
+        config.routes = {
+            page("/", "landing", PageTransition::fade()),
+            Route{QStringLiteral("/about"), QStringLiteral("about"), {}, PageTransition::none(), QStringLiteral("/dashboard")},
+            page("/login", "login", PageTransition::fade()),
+            page("/register", "register", PageTransition::fade()),
+            page("/wallet", "wallet", PageTransition::slide()),
+            ShellRoute{[](TabStack* tabs) {
+                           auto* frame = new QWidget;
+                           frame->setObjectName(QStringLiteral("shell-frame"));
+                           auto* layout = new QVBoxLayout(frame);
+                           layout->addWidget(tabs);
+                           return frame;
+                       },
+                       {page("/dashboard", "dashboard", PageTransition::none()),
+                        page("/shop", "shop", PageTransition::none()),
+                        page("/profile", "profile", PageTransition::none())}},
+        };
+        config.guard = [this](QWidget* context, const RouteState&, const RouteState& target, Router&) {
+            ++guardRuns;
+            EXPECT_NE(Router::of(context), nullptr);
+            static const QStringList open = {"/", "/login", "/register", "/about", "/dashboard", "/shop", "/profile"};
+            if (signedIn || open.contains(target.path)) return GuardResult::allow();
+            return GuardResult::block([](Router& r) { r.go(QStringLiteral("/login")); });
+        };
+        config.navigatorKey = &key;
+        router = new Router(std::move(config), root.get());
+        router->setGeometry(root->rect());
+        router->show();
+    }
+
+    TestPage* top() { return dynamic_cast<TestPage*>(router->topPage()); }
+    TestPage* tab(const char* path) {
+        auto* shell = qobject_cast<ShellPage*>(router->topPage());
+        return shell ? static_cast<TestPage*>(shell->tabs()->page(QString::fromLatin1(path))) : nullptr;
+    }
+
+    NavigatorKey key;
+    Router* router = nullptr;
+    bool signedIn = false;
+    int guardRuns = 0;
+};
+
+TEST_F(RouterTest, FirstNavigationPassesTheGuardAndFadesTheLandingPageIn) {
+    EXPECT_EQ(key.currentContext(), router);
+    router->start();
+    EXPECT_EQ(guardRuns, 1);
+    ASSERT_NE(top(), nullptr);
+    EXPECT_EQ(top()->objectName(), QStringLiteral("landing"));
+    advance(Millis(150));
+    const double midway = TransitionEffect::of(top())->opacity();
+    EXPECT_GT(midway, 0.3);
+    EXPECT_LT(midway, 0.7);
+    advance(Millis(170));
+    EXPECT_EQ(TransitionEffect::of(top())->opacity(), 1.0);
+    EXPECT_FALSE(router->isTransitioning());
+}
+
+struct BlockedCase {
+    const char* name;
+    const char* location;
+};
+
+class GuardTest : public RouterTest, public testing::WithParamInterface<BlockedCase> {};
+
+TEST_P(GuardTest, SignedOutIsSentToLoginAndThePageIsNeverBuilt) {
+    router->go(QStringLiteral("/dashboard"));
+    QSignalSpy changes(router, &Router::locationChanged);
+    router->go(QString::fromLatin1(GetParam().location));
+    advance(Millis(320));
+    EXPECT_EQ(router->location(), QStringLiteral("/login"));
+    EXPECT_EQ(top()->objectName(), QStringLiteral("login"));
+    ASSERT_EQ(changes.count(), 1) << "the blocked target never became the location";
+}
+
+INSTANTIATE_TEST_SUITE_P(Protected, GuardTest,
+                         testing::Values(BlockedCase{"wallet", "/wallet"}, BlockedCase{"deeperThanAPublicPath", "/profile/x"},
+                                         BlockedCase{"otherLetterCase", "/Profile"}, BlockedCase{"unknownPath", "/nowhere"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RouterTest, RedirectRouteContinuesAtItsTarget) {
+    router->go(QStringLiteral("/about"));
+    EXPECT_EQ(router->location(), QStringLiteral("/dashboard"));
+    EXPECT_EQ(router->currentState().name, QStringLiteral("dashboard"));
+}
+
+TEST_F(RouterTest, RedirectChainsUpToTheLimitSucceedAndOneMoreFails) {
+    RouterConfig config;
+    config.routes = {page("/0", "end", PageTransition::none())};
+    for (int i = 1; i <= 6; ++i) {
+        config.routes.push_back(page(qPrintable(QStringLiteral("/%1").arg(i)), "hop", PageTransition::none()));
+    }
+    // Each hop's guard sends it one step down: "/n" reaches "/0" after n redirects.
+    config.guard = [](QWidget*, const RouteState&, const RouteState& target, Router&) {
+        const int n = target.path.mid(1).toInt();
+        if (n == 0) return GuardResult::allow();
+        return GuardResult::block([n](Router& r) { r.go(QStringLiteral("/%1").arg(n - 1)); });
+    };
+    Router chained(std::move(config), root.get());
+    QSignalSpy failures(&chained, &Router::navigationFailed);
+    chained.go(QStringLiteral("/5"));
+    EXPECT_EQ(chained.location(), QStringLiteral("/0"));
+    EXPECT_EQ(failures.count(), 0);
+    chained.go(QStringLiteral("/6"));
+    EXPECT_EQ(failures.count(), 1);
+    EXPECT_EQ(chained.topPage()->objectName(), QStringLiteral("router-error"));
+}
+
+TEST_F(RouterTest, PushSlidesInFromTheRightAndPopAnswersThePushedResult) {
+    signedIn = true;
+    router->go(QStringLiteral("/profile"));
+    QVariant popped;
+    int completions = 0;
+    QObject ctx;
+    QCoro::connect(router->push(QStringLiteral("/wallet")), &ctx, [&](QVariant v) {
+        popped = v;
+        ++completions;
+    });
+    auto* wallet = top();
+    ASSERT_EQ(wallet->objectName(), QStringLiteral("wallet"));
+    advance(Millis(150));
+    EXPECT_GT(wallet->x(), 0);
+    EXPECT_LT(wallet->x(), 400);
+    EXPECT_EQ(wallet->childAt(QPoint(5, 5)), nullptr) << "hit testing follows the moving page";
+    advance(Millis(170));
+    EXPECT_EQ(wallet->x(), 0);
+    EXPECT_TRUE(router->canPop());
+    EXPECT_TRUE(wallet->isVisible());
+
+    QPointer<TestPage> guard(wallet);
+    router->pop(42);
+    processEvents();
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(popped.toInt(), 42);
+    EXPECT_EQ(router->location(), QStringLiteral("/profile"));
+    EXPECT_EQ(wallet->closedCount, 1);
+    advance(Millis(150));
+    ASSERT_FALSE(guard.isNull()) << "still sliding out";
+    EXPECT_GT(guard->x(), 0);
+    advance(Millis(200));
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_FALSE(router->canPop());
+}
+
+TEST_F(RouterTest, PushedPageReplacedByGoAnswersNothing) {
+    signedIn = true;
+    router->go(QStringLiteral("/shop"));
+    QVariant popped = 1;
+    QObject ctx;
+    QCoro::connect(router->push(QStringLiteral("/wallet")), &ctx, [&](QVariant v) { popped = v; });
+    router->go(QStringLiteral("/login"));
+    processEvents();
+    EXPECT_FALSE(popped.isValid());
+}
+
+TEST_F(RouterTest, TabPagesKeepTheirStateAcrossTabMovesAndPushedPages) {
+    signedIn = true;
+    router->go(QStringLiteral("/dashboard"));
+    TestPage* dashboard = tab("/dashboard");
+    dashboard->field->setText(QStringLiteral("typed"));
+    router->go(QStringLiteral("/shop"));
+    EXPECT_FALSE(router->isTransitioning()) << "tabs switch without a transition";
+    router->push(QStringLiteral("/wallet"));
+    advance(Millis(320));
+    router->pop();
+    advance(Millis(320));
+    router->go(QStringLiteral("/dashboard"));
+    EXPECT_EQ(tab("/dashboard"), dashboard);
+    EXPECT_EQ(dashboard->field->text(), QStringLiteral("typed"));
+    EXPECT_EQ(dashboard->closedCount, 0);
+}
+
+TEST_F(RouterTest, QueryFlagsAreReadExactly) {
+    router->go(QStringLiteral("/register?from=purchase"));
+    EXPECT_EQ(top()->flag, QStringLiteral("purchase"));
+    EXPECT_EQ(router->currentState().path, QStringLiteral("/register"));
+    router->go(QStringLiteral("/register?from=Purchase"));
+    EXPECT_NE(top()->flag, QStringLiteral("purchase"));
+    router->go(QStringLiteral("/profile?showLoginGuide=true"));
+    EXPECT_EQ(router->currentState().queryParameter(QStringLiteral("showLoginGuide")), QStringLiteral("true"));
+    EXPECT_EQ(tab("/profile")->routeState().queryParameter(QStringLiteral("showLoginGuide")), QStringLiteral("true"));
+}
+
+TEST_F(RouterTest, NavigationDuringATransitionEndsOnTheLastTarget) {
+    signedIn = true;
+    router->go(QStringLiteral("/"));
+    router->push(QStringLiteral("/wallet"));
+    advance(Millis(50));
+    router->go(QStringLiteral("/login"));
+    advance(Millis(50));
+    router->go(QStringLiteral("/dashboard"));
+    advance(Millis(400));
+    EXPECT_EQ(router->location(), QStringLiteral("/dashboard"));
+    const auto pages = router->findChildren<Page*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(pages.size(), 1) << "left pages are gone";
+    EXPECT_TRUE(pages.first()->isVisible());
+    EXPECT_EQ(pages.first()->geometry(), router->rect());
+}
+
+TEST_F(RouterTest, PopClosesAnOpenSheetBeforeAnyPage) {
+    signedIn = true;
+    router->go(QStringLiteral("/dashboard"));
+    router->push(QStringLiteral("/wallet"));
+    advance(Millis(320));
+    QVariant sheetResult;
+    QObject ctx;
+    QCoro::connect(showModalSheet(router, new QLabel(QStringLiteral("sheet"))), &ctx, [&](QVariant v) { sheetResult = v; });
+    advance(Millis(300));
+    router->pop(QStringLiteral("chosen"));
+    processEvents();
+    EXPECT_EQ(sheetResult.toString(), QStringLiteral("chosen"));
+    EXPECT_EQ(router->location(), QStringLiteral("/wallet"));
+}
+
+}  // namespace
+}  // namespace qm::ui::test

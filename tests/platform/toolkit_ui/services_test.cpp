@@ -1,0 +1,137 @@
+#include "platform/toolkit/ui/app_lifecycle.h"
+#include "platform/toolkit/ui/icon.h"
+#include "platform/toolkit/ui/provider.h"
+#include "platform/toolkit/ui/change_notifier.h"
+#include "platform/toolkit/ui/platform_brightness.h"
+#include "platform/toolkit/ui/url_launcher.h"
+#include "ui_fixture.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+
+namespace qm::ui::test {
+namespace {
+
+struct UrlCase {
+    const char* name;
+    const char* url;
+    bool allowed;
+};
+
+class UrlLauncherTest : public testing::TestWithParam<UrlCase> {};
+
+// Catches what reaches the desktop, so no browser starts during tests.
+class UrlSink : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+TEST_P(UrlLauncherTest, OnlyWebAndMailAddressesLeaveTheApp) {
+    UrlSink sink;
+    for (const char* scheme : {"http", "https", "mailto", "file", "ftp", "javascript", "tel", "smb", "data"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &sink, "open");
+    const QUrl url(QString::fromLatin1(GetParam().url));
+    EXPECT_EQ(isLaunchableUrl(url), GetParam().allowed);
+    EXPECT_EQ(UrlLauncher::launch(url), GetParam().allowed);
+    EXPECT_EQ(sink.opened.size(), GetParam().allowed ? 1 : 0);
+    for (const char* scheme : {"http", "https", "mailto", "file", "ftp", "javascript", "tel", "smb", "data"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemes, UrlLauncherTest,
+    testing::Values(UrlCase{"https", "https://example.com/pay?id=1", true}, UrlCase{"http", "http://example.com", true},
+                    UrlCase{"mailto", "mailto:help@example.com", true}, UrlCase{"upperCaseScheme", "HTTPS://example.com", true},
+                    UrlCase{"file", "file:///etc/passwd", false}, UrlCase{"javascript", "javascript:alert(1)", false},
+                    UrlCase{"ftp", "ftp://example.com/x", false}, UrlCase{"tel", "tel:+123", false},
+                    UrlCase{"smb", "smb://host/share", false}, UrlCase{"data", "data:text/html,hi", false},
+                    UrlCase{"noHost", "https:///path", false}, UrlCase{"relative", "/wallet", false},
+                    UrlCase{"emptyMailto", "mailto:", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IconTest, FindsGlyphsByNameInTheirStylesOnly) {
+    EXPECT_EQ(Icon::material(u"check_circle").codePoint, 0xE86Cu);
+    EXPECT_TRUE(Icon::material(u"no_such_icon").isNull());
+    EXPECT_EQ(Icon::fontAwesome(IconFamily::faSolid, u"right-to-bracket").codePoint, 0xF2F6u);
+    EXPECT_EQ(Icon::fontAwesome(IconFamily::faBrands, u"github").codePoint, 0xF09Bu);
+    EXPECT_TRUE(Icon::fontAwesome(IconFamily::faRegular, u"github").isNull()) << "brands glyphs have no regular style";
+    EXPECT_EQ(Icon::fontAwesome(IconFamily::faRegular, u"user").codePoint, 0xF007u);
+}
+
+class State : public ChangeNotifier {
+    Q_OBJECT
+};
+class OtherState : public ChangeNotifier {
+    Q_OBJECT
+};
+
+TEST(ProviderTest, FindsTheNearestProvidedObjectAboveAndMakesItOnFirstUse) {
+    QWidget top;
+    QWidget middle(&top);
+    QWidget leaf(&middle);
+    int made = 0;
+    provide<State>(&top, [&] { ++made; return new State; });
+    provide<OtherState>(&middle, [] { return new OtherState; });
+    EXPECT_EQ(made, 0);
+    State* found = findProvided<State>(&leaf);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(findProvided<State>(&middle), found);
+    EXPECT_EQ(made, 1);
+    EXPECT_NE(findProvided<OtherState>(&leaf), nullptr);
+    EXPECT_EQ(findProvided<OtherState>(&middle), nullptr) << "the walk starts at the parent";
+    EXPECT_EQ(findProvided<State>(&top), nullptr);
+    EXPECT_EQ(findProvided<ChangeNotifier>(&leaf), findProvided<OtherState>(&leaf)) << "a base type finds the nearest";
+}
+
+struct Recorder : LifecycleObserver {
+    std::vector<LifecycleState> seen;
+    void lifecycleStateChanged(LifecycleState s) override { seen.push_back(s); }
+};
+
+TEST(AppLifecycleTest, ObserversHearChangesUntilTheyLeave) {
+    Recorder r;
+    ASSERT_TRUE(addLifecycleObserver(&r));
+    auto* lifecycle = AppLifecycle::instance();
+    const LifecycleState before = lifecycle->state();
+    lifecycle->setState(LifecycleState::paused);
+    lifecycle->setState(LifecycleState::paused);
+    lifecycle->setState(LifecycleState::resumed);
+    removeLifecycleObserver(&r);
+    lifecycle->setState(LifecycleState::hidden);
+    lifecycle->setState(before);
+    EXPECT_EQ(r.seen, (std::vector{LifecycleState::paused, LifecycleState::resumed}));
+}
+
+TEST(ThemeModeTest, SystemFollowsTheDesktopAndExplicitModesDoNot) {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    QPalette light;
+    light.setColor(QPalette::Window, QColor(0xEF, 0xEF, 0xEF));
+    EXPECT_EQ(brightnessOfPalette(dark), Brightness::dark);
+    EXPECT_EQ(brightnessOfPalette(light), Brightness::light);
+    EXPECT_EQ(resolveBrightness(ThemeMode::system, Brightness::dark), Brightness::dark);
+    EXPECT_EQ(resolveBrightness(ThemeMode::light, Brightness::dark), Brightness::light);
+    EXPECT_EQ(resolveBrightness(ThemeMode::dark, Brightness::light), Brightness::dark);
+}
+
+TEST(ThemeModeTest, APaletteChangeOfTheDesktopIsFollowedLive) {
+    auto& watcher = PlatformBrightness::instance();
+    const QPalette original = QGuiApplication::palette();
+    std::vector<Brightness> heard;
+    auto conn = QObject::connect(&watcher, &PlatformBrightness::changed, [&](Brightness b) { heard.push_back(b); });
+    QPalette flipped = original;
+    flipped.setColor(QPalette::Window, watcher.brightness() == Brightness::light ? QColor(0x10, 0x10, 0x10) : QColor(Qt::white));
+    QGuiApplication::setPalette(flipped);
+    QGuiApplication::setPalette(original);
+    QObject::disconnect(conn);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_NE(heard[0], heard[1]);
+}
+
+}  // namespace
+}  // namespace qm::ui::test
+
+#include "services_test.moc"

@@ -1,0 +1,135 @@
+#include "platform/toolkit/ui/button.h"
+#include "platform/toolkit/ui/form.h"
+#include "platform/toolkit/ui/input_formatter.h"
+#include "platform/toolkit/ui/switch_button.h"
+#include "platform/toolkit/ui/text_field.h"
+#include "support/render.h"
+#include "ui_fixture.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace qm::ui::test {
+namespace {
+
+struct FormatCase {
+    const char* name;
+    std::vector<InputFormatter> chain;
+    const char* oldText;
+    const char* newText;
+    const char* expected;
+};
+
+class FormatterTest : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatterTest, KeepsWhatTheChainAllows) {
+    const auto& c = GetParam();
+    EXPECT_EQ(applyFormatters(c.chain, QString::fromUtf8(c.oldText), QString::fromUtf8(c.newText)),
+              QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chains, FormatterTest,
+    testing::Values(
+        FormatCase{"digitsDropLetters", {digitsOnly()}, "12", "12a3", "123"},
+        FormatCase{"digitsDropOtherScripts", {digitsOnly()}, "", "٣4", "4"},
+        FormatCase{"patternKeepsAllowed", {allowPattern(QRegularExpression(QStringLiteral("[A-Za-z0-9]")))}, "", "ab-c 1!", "abc1"},
+        FormatCase{"limitRefusesTypingPastIt", {lengthLimit(6)}, "123456", "1234567", "123456"},
+        FormatCase{"limitCutsAPaste", {lengthLimit(6)}, "12", "123456789", "123456"},
+        FormatCase{"upperCase", {upperCase()}, "", "ab1", "AB1"},
+        FormatCase{"codeChainInOrder", {allowPattern(QRegularExpression(QStringLiteral("[a-z0-9]"))), upperCase(), lengthLimit(4)}, "", "ab-cd9", "ABCD"},
+        FormatCase{"emptyChainKeepsAll", {}, "x", "x y", "x y"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class WidgetTest : public UiFixture {};
+
+TEST_F(WidgetTest, TypedTextPassesTheFieldsFormatters) {
+    TextField field(root.get());
+    field.setFormatters({digitsOnly(), lengthLimit(6)});
+    field.show();
+    QTest::keyClicks(field.editor(), QStringLiteral("12ab34567"));
+    EXPECT_EQ(field.text(), QStringLiteral("123456"));
+}
+
+TEST_F(WidgetTest, FormValidateChecksEveryFieldAndShowsEachError) {
+    Form form(root.get());
+    auto* layout = new QVBoxLayout(&form);
+    auto required = [](const QString& v) -> std::optional<QString> {
+        if (v.isEmpty()) return QStringLiteral("required");
+        return std::nullopt;
+    };
+    auto* name = new TextField;
+    name->setValidator(required);
+    auto* code = new TextField;
+    code->setValidator([](const QString& v) -> std::optional<QString> {
+        if (v.size() != 6) return QStringLiteral("six digits");
+        return std::nullopt;
+    });
+    auto* free = new TextField;
+    layout->addWidget(name);
+    layout->addWidget(code);
+    layout->addWidget(free);
+    form.show();
+    QSignalSpy submitted(&form, &Form::submitted);
+
+    EXPECT_FALSE(form.validate());
+    EXPECT_EQ(name->errorText(), QStringLiteral("required"));
+    EXPECT_EQ(code->errorText(), QStringLiteral("six digits")) << "checking does not stop at the first failure";
+    EXPECT_TRUE(free->errorText().isEmpty());
+    QTest::keyClick(code->editor(), Qt::Key_Return);
+    EXPECT_EQ(submitted.count(), 0);
+
+    name->setText(QStringLiteral("Ann"));
+    code->setText(QStringLiteral("123456"));
+    QTest::keyClick(code->editor(), Qt::Key_Return);
+    EXPECT_EQ(submitted.count(), 1);
+    EXPECT_TRUE(name->errorText().isEmpty()) << "a passing field clears its old error";
+}
+
+TEST_F(WidgetTest, ObscuredFieldTogglesByItsEye) {
+    TextField field(root.get());
+    field.resize(300, field.sizeHint().height());
+    field.setObscured(Obscure::Yes);
+    field.show();
+    EXPECT_TRUE(field.isObscured());
+    const QPoint eye(field.width() - 10, field.height() / 2);
+    QTest::mouseClick(&field, Qt::LeftButton, {}, eye);
+    EXPECT_FALSE(field.isObscured());
+    QTest::mouseClick(&field, Qt::LeftButton, {}, eye);
+    EXPECT_TRUE(field.isObscured());
+}
+
+TEST_F(WidgetTest, ButtonClicksOnlyWhileEnabledAndDrawsItsStyle) {
+    Button button(ButtonKind::filled, QStringLiteral("Go"), root.get());
+    button.resize(button.sizeHint());
+    QSignalSpy clicks(&button, &QAbstractButton::clicked);
+    button.show();
+    EXPECT_GE(button.sizeHint().height(), 48);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    button.setEnabled(false);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(clicks.count(), 1);
+    button.setEnabled(true);
+    const QImage image = qm::test::render(button, QStringLiteral("button-filled"));
+    EXPECT_EQ(image.pixelColor(image.width() / 2, 3), QColor(0x12, 0x69, 0xE8));
+}
+
+TEST_F(WidgetTest, SwitchSlidesWhenTappedAndJumpsWithoutAnimation) {
+    SwitchButton sw(root.get());
+    sw.resize(sw.sizeHint());
+    sw.show();
+    QTest::mouseClick(&sw, Qt::LeftButton);
+    EXPECT_TRUE(sw.isSelected()) << "the state flips at once";
+    advance(Millis(64));
+    EXPECT_GT(sw.position(), 0.0);
+    EXPECT_LT(sw.position(), 1.0);
+    advance(Millis(150));
+    EXPECT_EQ(sw.position(), 1.0);
+    sw.setSelected(false, Animate::No);
+    EXPECT_EQ(sw.position(), 0.0);
+}
+
+}  // namespace
+}  // namespace qm::ui::test
