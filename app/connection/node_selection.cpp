@@ -1,7 +1,13 @@
 #include "app/connection/node_selection.h"
 
 #include "app/connection/config_inventory.h"
+#include "app/connection/core_channel_client.h"
+#include "app/connection/tlx_provider.h"
+#include "app/service/api_provider.h"
+#include "app/service/key_value_store.h"
+#include "app/service/settings_store.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include <algorithm>
@@ -34,10 +40,46 @@ QString localTimeText(std::int64_t msSinceEpoch) {
     return QDateTime::fromMSecsSinceEpoch(msSinceEpoch).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }
 
+const QString kBreakerKey = QStringLiteral("node_selection_breaker_until_ms");
+
+QCoro::Task<> awaitReady(Shared<void> ready) {
+    co_await ready;
+}
+
 }  // namespace
 
+std::optional<std::int64_t> loadStoredBreakerUntil() {
+    return KeyValueStore::shared().getInt(kBreakerKey);
+}
+
+void saveStoredBreakerUntil(std::int64_t untilMs) {
+    qm::detach(KeyValueStore::shared().setInt(kBreakerKey, untilMs), "NodeSelection");
+}
+
+void attachNodeSelection(NodeSelection& selection, ApiProvider& api, SettingsStore& settings,
+                         CoreChannelClient& channel, TlxProvider& provider) {
+    selection.attach({&provider,
+                      [&provider] { return provider.status(); },
+                      [&provider] { return provider.isBusy(); },
+                      &settings,
+                      [&settings] { return settings.encodedConfig(); },
+                      [&settings] { return settings.selectedZone(); },
+                      [&settings] { return awaitReady(settings.ready()); },
+                      [&api](const QString& code) { return api.isCountryRestricted(code); },
+                      [&channel] { return channel.getTlxStatus(); }});
+}
+
 NodeSelection::NodeSelection(NodeSelectionServices services, QObject* parent)
-    : QObject(parent), m_services(std::move(services)) {}
+    : QObject(parent), m_services(std::move(services)) {
+    if (!m_services.connectivity) m_services.connectivity = &Connectivity::instance();
+}
+
+NodeSelection& NodeSelection::instance() {
+    // Owned by the application, so it goes while the event loop still exists.
+    static QPointer<NodeSelection> one;
+    if (!one) one = new NodeSelection({}, QCoreApplication::instance());
+    return *one;
+}
 
 NodeSelection::~NodeSelection() {
     detach();
@@ -73,10 +115,8 @@ void NodeSelection::attach(NodeSelectionContext context) {
     if (m_context->settings) {
         m_connections.push_back(connect(m_context->settings, SIGNAL(changed()), this, SLOT(onSettingsChanged())));
     }
-    if (m_services.connectivity) {
-        m_connections.push_back(
-            connect(m_services.connectivity, &Connectivity::changed, this, &NodeSelection::onConnectivityChanged));
-    }
+    m_connections.push_back(
+        connect(m_services.connectivity, &Connectivity::changed, this, &NodeSelection::onConnectivityChanged));
     m_observingLifecycle = ui::addLifecycleObserver(this);
     qm::detach(restoreBreakerAndOpen(serial), "NodeSelection");
 }
@@ -178,7 +218,6 @@ QCoro::Task<> NodeSelection::probeNodes(QString reason, std::optional<QString> c
     if (stored) m_lastProbedConfig = text;
 
     const int generation = m_generation;
-    if (!m_services.connectivity) co_return;
     auto checking = m_services.connectivity->check();
     const auto kinds = co_await checking;
     if (!guard || !kinds) co_return;

@@ -26,6 +26,11 @@
 
 namespace qm {
 
+class ApiProvider;
+class CoreChannelClient;
+class SettingsStore;
+class TlxProvider;
+
 // One stored probe result; a record of another network generation is never used.
 struct ProbeRecord {
     NodeHealth health;
@@ -34,6 +39,10 @@ struct ProbeRecord {
 
     bool operator==(const ProbeRecord&) const = default;
 };
+
+// "node_selection_breaker_until_ms" in the app's preferences, without the app's key prefix.
+std::optional<std::int64_t> loadStoredBreakerUntil();
+void saveStoredBreakerUntil(std::int64_t untilMs);
 
 // What node selection reads of the app-wide objects. `provider` and `settings` notify
 // through a changed() signal.
@@ -51,10 +60,10 @@ struct NodeSelectionContext {
 
 // The services node selection uses besides the context.
 struct NodeSelectionServices {
-    Connectivity* connectivity = &Connectivity::instance();
-    // The breaker's end in ms since the epoch, under "node_selection_breaker_until_ms".
-    std::function<std::optional<std::int64_t>()> loadBreakerUntil;
-    std::function<void(std::int64_t)> saveBreakerUntil;
+    Connectivity* connectivity = nullptr;  // none: the platform's
+    // The breaker's end in ms since the epoch; the app's preferences unless replaced.
+    std::function<std::optional<std::int64_t>()> loadBreakerUntil = loadStoredBreakerUntil;
+    std::function<void(std::int64_t)> saveBreakerUntil = saveStoredBreakerUntil;
     ProbeQueue* queue = &sharedProbeQueue();
     std::function<QCoro::Task<ProbeResult>(NodeEndpoint, std::shared_ptr<CancelToken>)> probe = probeNodeCapped;
 };
@@ -67,6 +76,9 @@ class NodeSelection : public QObject, public ui::LifecycleObserver {
 public:
     explicit NodeSelection(NodeSelectionServices services, QObject* parent = nullptr);
     ~NodeSelection() override;
+
+    // The app's one selection, made on first use.
+    static NodeSelection& instance();
 
     void attach(NodeSelectionContext context);
     void detach();
@@ -176,5 +188,10 @@ private:
     int m_softFailures = 0;
     std::optional<std::int64_t> m_breakerUntil;
 };
+
+// The app root's call: node selection reads the tunnel provider, the settings store, the
+// account's country restrictions and the host's tunnel status.
+void attachNodeSelection(NodeSelection& selection, ApiProvider& api, SettingsStore& settings,
+                         CoreChannelClient& channel, TlxProvider& provider);
 
 }  // namespace qm

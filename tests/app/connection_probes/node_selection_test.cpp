@@ -1,10 +1,14 @@
 #include "app/connection/node_selection.h"
 
+#include "app/service/key_value_store.h"
+
 #include "selection_fakes.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
+#include <QTemporaryDir>
+#include <QTest>
 
 using namespace std::chrono_literals;
 using qm::CancelToken;
@@ -356,6 +360,18 @@ TEST_F(StartWatchTest, StartRequestedLongAfterTheReorderOpensNoWatch) {
     clock.advance(61s);
     startThatEndsIn({"STARTING", "STOPPED"});
     EXPECT_TRUE(capture.lines().filter("did not come up").isEmpty());
+}
+
+TEST(BreakerPreference, KeptUnderItsOwnKeyInTheAppPreferences) {
+    QTemporaryDir dir;
+    auto opened = qm::KeyValueStore::open(dir.filePath("prefs.sqlite"));
+    ASSERT_TRUE(opened);
+    qm::KeyValueStore::installShared(std::move(*opened));
+    EXPECT_EQ(qm::loadStoredBreakerUntil(), std::nullopt);
+    qm::saveStoredBreakerUntil(1'700'086'400'000);
+    EXPECT_TRUE(QTest::qWaitFor([] { return qm::loadStoredBreakerUntil().has_value(); }, 2000));
+    EXPECT_EQ(qm::KeyValueStore::shared().getInt("node_selection_breaker_until_ms"), 1'700'086'400'000);
+    qm::KeyValueStore::installShared(nullptr);
 }
 
 // --- reorder for connect --------------------------------------------------------------------
