@@ -1,0 +1,98 @@
+#include "app/connection/probe_connection.h"
+
+#include "common/build_settings.h"
+
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
+
+namespace qm {
+namespace {
+
+// The system's trust store, plus the build's extra CA when one is configured (as the HTTP
+// clients do). A CA list replaces loading the system roots on demand, so they join it.
+QList<QSslCertificate> trustedRoots() {
+    static QString loadedFrom;
+    static QList<QSslCertificate> roots;
+    const QString extra = buildSettings().extraCaFile;
+    if (extra.isEmpty()) return {};
+    if (extra != loadedFrom) {
+        loadedFrom = extra;
+        roots = QSslConfiguration::systemCaCertificates() + QSslCertificate::fromPath(extra, QSsl::Pem);
+    }
+    return roots;
+}
+
+Error closedError() {
+    return Error::cancelled(QStringLiteral("probe connection closed"));
+}
+
+}  // namespace
+
+ProbeConnection::~ProbeConnection() {
+    close();
+}
+
+void ProbeConnection::connectTo(const QString& host, quint16 port) {
+    close();
+    m_hostFound = {};
+    m_connected = {};
+    m_encrypted = {};
+    m_socket = new QSslSocket();
+    const auto hostFound = m_hostFound;
+    const auto connected = m_connected;
+    const auto encrypted = m_encrypted;
+    const auto fail = [hostFound, connected, encrypted](const QString& why) {
+        hostFound.complete(Error::network(why));
+        connected.complete(Error::network(why));
+        encrypted.complete(Error::network(why));
+    };
+    QObject::connect(m_socket, &QAbstractSocket::hostFound, [hostFound] { hostFound.complete(true); });
+    QObject::connect(m_socket, &QAbstractSocket::connected, [connected] { connected.complete(true); });
+    QObject::connect(m_socket, &QSslSocket::encrypted, [encrypted] { encrypted.complete(true); });
+    QObject::connect(m_socket, &QAbstractSocket::errorOccurred, [fail, socket = m_socket] { fail(socket->errorString()); });
+    QObject::connect(m_socket, &QAbstractSocket::disconnected, [fail] { fail(QStringLiteral("disconnected")); });
+    m_socket->connectToHost(host, port);
+}
+
+QCoro::Task<Result<bool>> ProbeConnection::hostFound() {
+    const auto hostFound = m_hostFound;
+    co_return co_await hostFound;
+}
+
+QCoro::Task<Result<bool>> ProbeConnection::connected() {
+    const auto connected = m_connected;
+    co_return co_await connected;
+}
+
+void ProbeConnection::startTls(const QString& serverName, const QStringList& alpn) {
+    if (!m_socket) return;
+    auto config = QSslConfiguration::defaultConfiguration();
+    if (const auto roots = trustedRoots(); !roots.isEmpty()) config.setCaCertificates(roots);
+    config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    QList<QByteArray> protocols;
+    for (const auto& protocol : alpn) protocols << protocol.toUtf8();
+    config.setAllowedNextProtocols(protocols);
+    m_socket->setSslConfiguration(config);
+    m_socket->setPeerVerifyName(serverName);
+    m_socket->startClientEncryption();
+}
+
+QCoro::Task<Result<bool>> ProbeConnection::encrypted() {
+    const auto encrypted = m_encrypted;
+    co_return co_await encrypted;
+}
+
+void ProbeConnection::close() {
+    if (auto* socket = std::exchange(m_socket, nullptr)) {
+        // No signal of the dying socket may reach a wait; it may be inside its own emission.
+        QObject::disconnect(socket, nullptr, nullptr, nullptr);
+        socket->abort();
+        socket->deleteLater();
+    }
+    m_hostFound.complete(closedError());
+    m_connected.complete(closedError());
+    m_encrypted.complete(closedError());
+}
+
+}  // namespace qm

@@ -1,0 +1,116 @@
+#include "app/connection/server_probe.h"
+
+#include "app/connection/probe_connection.h"
+#include "app/connection/probe_queue.h"
+#include "app/connection/probe_race.h"
+#include "common/clock.h"
+#include "common/utf8.h"
+
+#include <QHash>
+
+namespace qm {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr Millis kConnectTimeout = 4s;
+
+QString textAt(const Json& server, const char* key) {
+    const auto it = server.is_object() ? server.find(key) : server.end();
+    return it != server.end() && it->is_string() ? fromStdString(it->get_ref<const std::string&>()) : QString();
+}
+
+QCoro::Task<> probeOne(Json server, std::shared_ptr<ProbeGroup> group, QString serverDomain,
+                       ServerProbeCallback onResult, quint16 port) {
+    auto probe = queueServerProbe(serverHost(server, serverDomain), group, port);
+    const auto latency = co_await probe;
+    if (!group->aborted()) onResult(server, latency);
+}
+
+}  // namespace
+
+QString serverHost(const Json& server, const QString& serverDomain) {
+    const QString zone = textAt(server, "zone");
+    if (!zone.isEmpty()) return zone.toLower() + u'.' + serverDomain;
+    return textAt(server, "addr");
+}
+
+QString serverProbeTaskKey(const QString& host, quint16 port) {
+    return QStringLiteral("tcp|") + host + u'|' + QString::number(port);
+}
+
+std::vector<Json> interleaveByCountry(const std::vector<Json>& servers) {
+    std::vector<std::vector<const Json*>> groups;
+    QHash<QString, std::size_t> groupOf;
+    for (const auto& server : servers) {
+        const QString country = textAt(server, "country");
+        const auto it = groupOf.constFind(country);
+        if (it == groupOf.cend()) {
+            groupOf.insert(country, groups.size());
+            groups.push_back({&server});
+        } else {
+            groups[*it].push_back(&server);
+        }
+    }
+    if (groups.size() <= 1) return servers;
+    std::vector<Json> ordered;
+    ordered.reserve(servers.size());
+    for (std::size_t round = 0; ordered.size() < servers.size(); ++round) {
+        for (const auto& group : groups) {
+            if (round < group.size()) ordered.push_back(*group[round]);
+        }
+    }
+    return ordered;
+}
+
+QCoro::Task<std::optional<std::int64_t>> probeServer(QString host, std::shared_ptr<CancelToken> token, quint16 port) {
+    if (host.isEmpty()) co_return std::nullopt;
+    if (!token) token = std::make_shared<CancelToken>();
+    Clock& clock = Clock::instance();
+    const Millis started = clock.monotonic();
+    auto connection = std::make_shared<ProbeConnection>();
+    const auto closeOnCancel = token->onCancel([connection] { connection->close(); });
+    struct Release {
+        std::shared_ptr<ProbeConnection> connection;
+        std::shared_ptr<CancelToken> token;
+        CancelToken::CallbackId id;
+        ~Release() {
+            connection->close();
+            token->removeCancelCallback(id);
+        }
+    } release{connection, token, closeOnCancel};
+    if (token->cancelled()) co_return std::nullopt;
+
+    connection->connectTo(host, port);
+    // Name resolution has no limit of its own; the 4 s start once connecting begins.
+    auto resolving = raceWithTimeout<bool>(connection->hostFound(), std::nullopt, token);
+    const auto resolved = co_await resolving;
+    if (resolved.failure != RaceFailure::None) co_return std::nullopt;
+    auto connecting = raceWithTimeout<bool>(connection->connected(), kConnectTimeout, token);
+    const auto connected = co_await connecting;
+    if (connected.failure != RaceFailure::None) co_return std::nullopt;
+    co_return std::chrono::duration_cast<Millis>(clock.monotonic() - started).count();
+}
+
+QCoro::Task<std::optional<std::int64_t>> queueServerProbe(QString host, std::shared_ptr<ProbeGroup> group,
+                                                          quint16 port) {
+    if (host.isEmpty()) co_return std::nullopt;
+    const QString key = serverProbeTaskKey(host, port);
+    auto queued = sharedProbeQueue().run<std::optional<std::int64_t>>(
+        std::move(group), ProbeLane::Low, key,
+        [host, port](std::shared_ptr<CancelToken> token) { return probeServer(host, std::move(token), port); });
+    const auto latency = co_await queued;
+    co_return latency.value_or(std::nullopt);
+}
+
+QCoro::Task<> probeServers(std::vector<Json> servers, std::shared_ptr<ProbeGroup> group, QString serverDomain,
+                           ServerProbeCallback onResult, quint16 port) {
+    std::vector<QCoro::Task<>> pending;
+    // Tasks start at once; the queue limits how many connect and keeps their order.
+    for (auto& server : interleaveByCountry(servers)) {
+        pending.push_back(probeOne(std::move(server), group, serverDomain, onResult, port));
+    }
+    for (auto& probe : pending) co_await probe;
+}
+
+}  // namespace qm
