@@ -1,6 +1,6 @@
 #include "app/connection/probe_connection.h"
 
-#include "common/build_settings.h"
+#include "app/service/trusted_roots.h"
 
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -8,20 +8,6 @@
 
 namespace qm {
 namespace {
-
-// The system's trust store, plus the build's extra CA when one is configured (as the HTTP
-// clients do). A CA list replaces loading the system roots on demand, so they join it.
-QList<QSslCertificate> trustedRoots() {
-    static QString loadedFrom;
-    static QList<QSslCertificate> roots;
-    const QString extra = buildSettings().extraCaFile;
-    if (extra.isEmpty()) return {};
-    if (extra != loadedFrom) {
-        loadedFrom = extra;
-        roots = QSslConfiguration::systemCaCertificates() + QSslCertificate::fromPath(extra, QSsl::Pem);
-    }
-    return roots;
-}
 
 Error closedError() {
     return Error::cancelled(QStringLiteral("probe connection closed"));
@@ -68,7 +54,7 @@ QCoro::Task<Result<bool>> ProbeConnection::connected() {
 void ProbeConnection::startTls(const QString& serverName, const QStringList& alpn) {
     if (!m_socket) return;
     auto config = QSslConfiguration::defaultConfiguration();
-    if (const auto roots = trustedRoots(); !roots.isEmpty()) config.setCaCertificates(roots);
+    if (const auto roots = trustedRootsWithExtraCa(); !roots.isEmpty()) config.setCaCertificates(roots);
     config.setPeerVerifyMode(QSslSocket::VerifyPeer);
     QList<QByteArray> protocols;
     for (const auto& protocol : alpn) protocols << protocol.toUtf8();

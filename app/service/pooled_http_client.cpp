@@ -1,6 +1,6 @@
 #include "app/service/pooled_http_client.h"
 
-#include "common/build_settings.h"
+#include "app/service/trusted_roots.h"
 
 #include <QCoroNetworkReply>
 #include <QFile>
@@ -26,8 +26,7 @@ std::shared_ptr<PooledHttpClient>& slot() {
 QSslConfiguration tlsConfiguration() {
     static const QSslConfiguration config = [] {
         QSslConfiguration c = QSslConfiguration::defaultConfiguration();
-        const QString extra = buildSettings().extraCaFile;
-        if (!extra.isEmpty()) c.addCaCertificates(QSslCertificate::fromPath(extra, QSsl::Pem));
+        if (const auto roots = trustedRootsWithExtraCa(); !roots.isEmpty()) c.setCaCertificates(roots);
         return c;
     }();
     return config;
