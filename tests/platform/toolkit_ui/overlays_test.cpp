@@ -129,6 +129,17 @@ TEST_F(ModalSheetTest, AwaitingAfterTheSheetIsGoneStillGetsItsValue) {
     EXPECT_EQ(after.value.toInt(), 7);
 }
 
+TEST_F(ModalSheetTest, AwaiterMayDeleteTheRootOnceTheKeyThatClosedTheSheetIsHandled) {
+    auto* sheet = openSheet();
+    QObject ctx;
+    QCoro::connect(sheet->result(), &ctx, [this](const QVariant&) { root.reset(); });
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_TRUE(root) << "the result waits until the key press has been handled";
+    processEvents();
+    EXPECT_FALSE(root);
+    EXPECT_EQ(outcome.completions, 1);
+}
+
 class ModalDialogTest : public UiFixture {};
 
 struct DialogWay {
