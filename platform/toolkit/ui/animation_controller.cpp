@@ -14,7 +14,9 @@ AnimationController::AnimationController(Millis duration, QObject* parent)
 AnimationController::~AnimationController() {
     if (m_tickerId) AnimationTicker::instance().remove(m_tickerId);
     // Awaiters resume once the deletion under way (often of a whole view tree) is over.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [run = m_run] { run.complete(); }, Qt::QueuedConnection);
+    if (auto* app = QCoreApplication::instance(); app && m_runAwaited) {
+        QMetaObject::invokeMethod(app, [run = m_run] { run.complete(); }, Qt::QueuedConnection);
+    }
 }
 
 void AnimationController::setValue(double value) {
@@ -69,6 +71,7 @@ void AnimationController::stop() {
 QCoro::Task<> AnimationController::whenSettled() {
     if (!isAnimating()) co_return;
     const Shared<void> run = m_run;
+    m_runAwaited = true;
     co_await run;
 }
 
@@ -76,6 +79,7 @@ void AnimationController::settle() {
     // A run started by a `settled` slot gets a new completion; this run's awaiters resume
     // last, and may delete the controller.
     const Shared<void> run = std::exchange(m_run, Shared<void>());
+    m_runAwaited = false;
     Q_EMIT settled();
     run.complete();
 }

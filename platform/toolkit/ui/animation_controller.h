@@ -72,6 +72,7 @@ private:
     bool m_repeatReverse = true;
     // Completed when the current run settles; each run has its own.
     Shared<void> m_run;
+    bool m_runAwaited = false;
 };
 
 }  // namespace qm::ui

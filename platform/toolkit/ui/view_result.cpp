@@ -5,9 +5,11 @@
 namespace qm::ui {
 
 void completeLater(const ViewResult& result, QVariant value) {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [result, value = std::move(value)] { result.complete(value); },
-        Qt::QueuedConnection);
+    // Without an application there is no event loop left to deliver it.
+    if (auto* app = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(app, [result, value = std::move(value)] { result.complete(value); },
+                                  Qt::QueuedConnection);
+    }
 }
 
 QCoro::Task<QVariant> awaitResult(ViewResult result) { co_return co_await result; }
