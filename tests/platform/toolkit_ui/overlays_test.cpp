@@ -50,6 +50,22 @@ TEST_F(ModalSheetTest, RisesToItsContentHeightAtTheBottom) {
     EXPECT_EQ(sheet->content()->geometry().top(), panel.top() + 48);
 }
 
+TEST_F(ModalSheetTest, OptionsGiveOneSheetItsOwnLook) {
+    auto* bare = ModalSheet::open(root.get(), fixedContent(760),
+                                  {.showDragHandle = false, .background = QColor(Qt::transparent), .maxHeightFraction = 1});
+    advance(Millis(300));
+    const QRect panel = bare->panelRect();
+    EXPECT_EQ(panel.height(), 760) << "no handle space, and not capped at the theme's 90 %";
+    EXPECT_EQ(bare->content()->geometry().top(), panel.top());
+    const QImage image = root->grab().toImage();
+    EXPECT_EQ(image.pixelColor(panel.topLeft() + QPoint(30, 2)), image.pixelColor(QPoint(30, panel.top() - 2)))
+        << "a transparent sheet shows the barrier through it";
+    bare->close();
+    advance(Millis(300));
+
+    EXPECT_EQ(openSheet()->panelRect().height(), 300 + 4 + 2 * 22) << "the next sheet has the theme's look again";
+}
+
 struct CloseWay {
     const char* name;
     std::function<void(UiFixture&, ModalSheet*)> act;
