@@ -244,5 +244,23 @@ TEST_F(MessageBarHostTest, ClearDismissesTheCurrentBarAndTheNextEntersAfterTheEx
     EXPECT_EQ(host()->current(), second);
 }
 
+
+TEST_F(MessageBarHostTest, ABarWithItsOwnRadiusDrawsItsCornersWithIt) {
+    const struct {
+        const char* name;
+        std::optional<double> radius;
+        bool cornerFilled;
+    } cases[] = {{"theme's radius", std::nullopt, false}, {"own square corners", 0.0, true}};
+    for (const auto& c : cases) {
+        MessageBar b(new QLabel(QStringLiteral("x")), Qt::darkGreen, Millis(1000), c.radius);
+        b.resize(200, 60);
+        QImage image(b.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        b.render(&image, {}, {}, QWidget::DrawChildren);
+        EXPECT_EQ(image.pixelColor(1, 1) == QColor(Qt::darkGreen), c.cornerFilled) << c.name;
+        EXPECT_EQ(image.pixelColor(100, 30), QColor(Qt::darkGreen)) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace qm::ui::test
