@@ -38,6 +38,8 @@ Result<void> MainWindow::awakeFromNib() {
     centreWindow();
     takeTitleFromBundle();
     openBrandingChannel();
+    // No platform plugins to register: the toolkit's services (URL launcher, clipboard,
+    // haptics) are process-wide and App, in this process, calls them directly.
     return {};
 }
 

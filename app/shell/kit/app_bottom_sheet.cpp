@@ -2,7 +2,6 @@
 
 #include "app/shell/kit/sheet_action_button.h"
 #include "app/shell/kit/sheet_body.h"
-#include "platform/toolkit/ui/kit_theme.h"
 #include "platform/toolkit/ui/media_data.h"
 #include "platform/toolkit/ui/modal_sheet.h"
 
@@ -13,18 +12,9 @@ QCoro::Task<QVariant> showAppBottomSheet(QWidget* context, const QString& title,
     auto* body = new SheetBody(title, icon, content, action, accentColor);
     body->setFixedHeight(int(SheetBody::heightFor(ui::mediaDataOf(context).size.height())));
     // The body draws its own surface, corners and handle, so the sheet that carries it
-    // draws none and is as tall as the body asks. Sheets copy their style when they open.
-    auto& theme = ui::KitTheme::instance();
-    const ui::KitStyles styles = theme.styles();
-    ui::KitStyles bare = styles;
-    bare.modalSheet.background = Qt::transparent;
-    bare.modalSheet.showDragHandle = false;
-    bare.modalSheet.maxHeightFraction = 1;
-    theme.setStyles(bare);
-    auto* sheet = ui::ModalSheet::open(context, body);
-    theme.setStyles(styles);
-    if (!sheet) co_return QVariant();
-    co_return co_await sheet->result();
+    // draws none and is as tall as the body asks.
+    co_return co_await ui::showModalSheet(
+        context, body, {.showDragHandle = false, .background = QColor(Qt::transparent), .maxHeightFraction = 1});
 }
 
 }  // namespace qm

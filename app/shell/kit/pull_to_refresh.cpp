@@ -141,16 +141,10 @@ QCoro::Task<> PullToRefresh::animateRefreshOffsetBack(double target) {
                                    [this, start, target, curve](double value) {
                                        setPullDistance(start + curve.transform(value) * (target - start));
                                    });
-    // Resumed from the settled signal itself: a run stopped by the next one must not wake
-    // after that one has begun.
-    const Shared<void> arrived;
-    const auto settling = connect(m_offsetController, &ui::AnimationController::settled, this,
-                                  [arrived] { arrived.complete(); });
     m_offsetController->forward(0);
-    co_await arrived;
+    co_await m_offsetController->whenSettled();
     if (!self) co_return;
     disconnect(following);
-    disconnect(settling);
 }
 
 QCoro::Task<> PullToRefresh::runPullRefresh() {

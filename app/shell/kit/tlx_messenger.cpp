@@ -5,7 +5,6 @@
 #include "app/shell/kit/responsive_metrics.h"
 #include "app/shell/kit/root_navigator_key.h"
 #include "common/log.h"
-#include "platform/toolkit/ui/kit_theme.h"
 #include "platform/toolkit/ui/message_bar.h"
 #include "platform/toolkit/ui/message_bar_host.h"
 #include "platform/toolkit/ui/overlay_host.h"
@@ -50,15 +49,6 @@ void haptic(TlxMessengerType type) {
     }
 }
 
-// The bar's corners scale with the window; the host draws every bar with the theme's shape.
-void keepBarShapeScaled() {
-    ui::KitStyles styles = ui::KitTheme::instance().styles();
-    const double radius = scaledSpacing(12);
-    if (styles.messageBar.radius == radius) return;
-    styles.messageBar.radius = radius;
-    ui::KitTheme::instance().setStyles(styles);
-}
-
 }  // namespace
 
 QString toString(TlxMessengerType type) {
@@ -93,10 +83,10 @@ void showMessage(QWidget* context, const QString& message, Millis duration, TlxM
     const MessageLook look = messageLook(type, ActiveTheme::instance().colors());
     haptic(type);
     host->messageBars()->clear();
-    keepBarShapeScaled();
     const bool hasAction = action.has_value();
     auto* content = new MessageBarContent(look.icon, look.foreground, message, std::move(action));
-    host->messageBars()->show(new ui::MessageBar(content, look.background, duration));
+    // The bar's corners scale with the window it is shown in.
+    host->messageBars()->show(new ui::MessageBar(content, look.background, duration, scaledSpacing(12)));
     // A bar with an action still closes after its duration, but nothing else hides it early.
     if (!hasAction) new DelayedDismissal(target, duration);
 }

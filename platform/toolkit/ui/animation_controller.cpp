@@ -2,7 +2,7 @@
 
 #include "platform/toolkit/ui/animation_ticker.h"
 
-#include <QCoroSignal>
+#include <QCoreApplication>
 
 #include <cmath>
 
@@ -13,9 +13,14 @@ AnimationController::AnimationController(Millis duration, QObject* parent)
 
 AnimationController::~AnimationController() {
     if (m_tickerId) AnimationTicker::instance().remove(m_tickerId);
+    // Awaiters resume once the deletion under way (often of a whole view tree) is over.
+    if (auto* app = QCoreApplication::instance(); app && m_runAwaited) {
+        QMetaObject::invokeMethod(app, [run = m_run] { run.complete(); }, Qt::QueuedConnection);
+    }
 }
 
 void AnimationController::setValue(double value) {
+    const bool wasRunning = isAnimating();
     stopTicking();
     m_repeat = false;
     value = std::clamp(value, 0.0, 1.0);
@@ -24,6 +29,8 @@ void AnimationController::setValue(double value) {
         Q_EMIT valueChanged(m_value);
     }
     setStatus(m_value >= 1 ? Status::Completed : Status::Dismissed);
+    // A jump ends the run it cuts short like stop() does.
+    if (wasRunning) settle();
 }
 
 void AnimationController::forward() { forward(m_value); }
@@ -58,12 +65,23 @@ void AnimationController::stop() {
     m_repeat = false;
     if (!m_tickerId) return;
     stopTicking();
-    Q_EMIT settled();
+    settle();
 }
 
 QCoro::Task<> AnimationController::whenSettled() {
     if (!isAnimating()) co_return;
-    co_await qCoro(this, &AnimationController::settled);
+    const Shared<void> run = m_run;
+    m_runAwaited = true;
+    co_await run;
+}
+
+void AnimationController::settle() {
+    // A run started by a `settled` slot gets a new completion; this run's awaiters resume
+    // last, and may delete the controller.
+    const Shared<void> run = std::exchange(m_run, Shared<void>());
+    m_runAwaited = false;
+    Q_EMIT settled();
+    run.complete();
 }
 
 void AnimationController::start(double from, double target, Millis duration, Curve curve) {
@@ -109,7 +127,7 @@ void AnimationController::onTick(Millis now) {
     }
     stopTicking();
     setStatus(m_value >= 1 ? Status::Completed : m_value <= 0 ? Status::Dismissed : m_status);
-    Q_EMIT settled();
+    settle();
 }
 
 void AnimationController::setStatus(Status status) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/async.h"
 #include "common/clock.h"
 #include "platform/toolkit/ui/curve.h"
 
@@ -40,7 +41,8 @@ public:
     // Freezes the value where it is.
     void stop();
 
-    // Completes when the current run ends, is stopped, or at once when nothing runs.
+    // Completes when the current run ends or is stopped, at once when nothing runs, and from
+    // the event loop when the controller is deleted first (awaiting code checks its guards).
     QCoro::Task<> whenSettled();
 
 Q_SIGNALS:
@@ -53,6 +55,7 @@ private:
     void onTick(Millis now);
     void setStatus(Status status);
     void stopTicking();
+    void settle();
 
     Millis m_duration;
     std::optional<Millis> m_reverseDuration;
@@ -67,6 +70,9 @@ private:
     Curve m_curve;
     bool m_repeat = false;
     bool m_repeatReverse = true;
+    // Completed when the current run settles; each run has its own.
+    Shared<void> m_run;
+    bool m_runAwaited = false;
 };
 
 }  // namespace qm::ui

@@ -1,6 +1,8 @@
 #include "platform/toolkit/ui/asset_image.h"
 
-#include <QCoroSignal>
+#include "common/async.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QImageReader>
 #include <QPainter>
@@ -35,13 +37,6 @@ void ImageCache::clear() { m_images.clear(); }
 
 namespace {
 
-// Carries a decoded image from the worker thread back to the UI thread.
-class DecodeJob : public QObject {
-    Q_OBJECT
-Q_SIGNALS:
-    void decoded(const QImage& image);
-};
-
 QImage decode(const QString& path, QSize size) {
     QImageReader reader(path);
     reader.setAutoTransform(true);
@@ -60,15 +55,14 @@ QCoro::Task<QImage> loadAssetImage(const QString& name, QSize size) {
     const QString key = path + QLatin1Char('@') + QString::number(size.width()) + QLatin1Char('x') +
                         QString::number(size.height());
     if (QImage cached = ImageCache::instance().find(key); !cached.isNull()) co_return cached;
-    auto job = std::make_shared<DecodeJob>();
-    QPointer<DecodeJob> target = job.get();
-    QThreadPool::globalInstance()->start([target, path, size] {
-        const QImage image = decode(path, size);
-        QMetaObject::invokeMethod(target, [target, image] {
-            if (target) Q_EMIT target->decoded(image);
-        }, Qt::QueuedConnection);
+    // Decoded on a worker; completed back on the UI thread, where its awaiter runs.
+    const Shared<QImage> decoded;
+    QThreadPool::globalInstance()->start([decoded, path, size] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [decoded, image = decode(path, size)] { decoded.complete(image); },
+            Qt::QueuedConnection);
     });
-    const QImage image = co_await qCoro(job.get(), &DecodeJob::decoded);
+    const QImage image = co_await decoded;
     if (!image.isNull()) ImageCache::instance().insert(key, image);
     co_return image;
 }
@@ -131,5 +125,3 @@ void AssetImage::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace qm::ui
-
-#include "asset_image.moc"

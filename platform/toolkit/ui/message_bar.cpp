@@ -7,12 +7,14 @@
 
 namespace qm::ui {
 
-MessageBar::MessageBar(QWidget* content, QColor background, Millis duration)
-    : m_content(content), m_background(background), m_duration(duration) {
+MessageBar::MessageBar(QWidget* content, QColor background, Millis duration, std::optional<double> radius)
+    : m_content(content), m_background(background), m_duration(duration), m_radius(radius) {
     setObjectName(QStringLiteral("message-bar"));
     content->setParent(this);
     setAttribute(Qt::WA_TranslucentBackground);
 }
+
+double MessageBar::radius() const { return m_radius.value_or(KitTheme::instance().styles().messageBar.radius); }
 
 int MessageBar::heightForWidth(int width) const {
     const QMarginsF pad = KitTheme::instance().styles().messageBar.padding;
@@ -31,6 +33,7 @@ void MessageBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = rect();
+    const double radius = this->radius();
     // A soft shadow in a few widening rings below the bar: enough for a 6-high elevation.
     if (style.elevation > 0 && style.shadowColor.isValid()) {
         p.setPen(Qt::NoPen);
@@ -39,11 +42,11 @@ void MessageBar::paintEvent(QPaintEvent*) {
             c.setAlphaF(float(style.shadowColor.alphaF() / (i + 1)));
             p.setBrush(c);
             const double grow = style.elevation * i / 6;
-            p.drawRoundedRect(r.adjusted(-grow / 2, grow / 2, grow / 2, grow), style.radius + grow, style.radius + grow);
+            p.drawRoundedRect(r.adjusted(-grow / 2, grow / 2, grow / 2, grow), radius + grow, radius + grow);
         }
     }
     QPainterPath shape;
-    shape.addRoundedRect(r, style.radius, style.radius);
+    shape.addRoundedRect(r, radius, radius);
     p.fillPath(shape, m_background);
 }
 

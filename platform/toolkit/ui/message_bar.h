@@ -5,16 +5,20 @@
 #include <QColor>
 #include <QWidget>
 
+#include <optional>
+
 namespace qm::ui {
 
 // A floating bar around caller-built content (icon, text, action), shown by a MessageBarHost
-// for `duration`. Drawn with KitTheme's message-bar style and the given background.
+// for `duration`. Drawn with KitTheme's message-bar style, the given background and, when
+// given, its own corner radius.
 class MessageBar : public QWidget {
     Q_OBJECT
 public:
-    MessageBar(QWidget* content, QColor background, Millis duration);
+    MessageBar(QWidget* content, QColor background, Millis duration, std::optional<double> radius = std::nullopt);
 
     Millis duration() const { return m_duration; }
+    double radius() const;
     QWidget* content() const { return m_content; }
     // Height for a bar of this outer width.
     int heightForWidth(int width) const override;
@@ -28,6 +32,7 @@ private:
     QWidget* m_content;
     QColor m_background;
     Millis m_duration;
+    std::optional<double> m_radius;
 };
 
 }  // namespace qm::ui

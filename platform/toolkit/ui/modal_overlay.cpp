@@ -1,6 +1,5 @@
 #include "platform/toolkit/ui/modal_overlay.h"
 
-#include "platform/toolkit/ui/one_shot_result.h"
 #include "platform/toolkit/ui/overlay_host.h"
 
 #include <QKeyEvent>
@@ -15,8 +14,7 @@ ModalOverlay::ModalOverlay(OverlayHost* host, QWidget* content, bool barrierDism
       m_content(content),
       m_barrierDismissible(barrierDismissible),
       m_barrierColor(barrierColor),
-      m_presence(new AnimationController(enterDuration, this)),
-      m_completion(std::make_shared<OneShotResult>()) {
+      m_presence(new AnimationController(enterDuration, this)) {
     m_presence->setReverseDuration(exitDuration);
     content->setParent(this);
     setFocusPolicy(Qt::StrongFocus);
@@ -32,7 +30,7 @@ ModalOverlay::~ModalOverlay() {
     if (!m_closing) {
         m_closing = true;
         if (m_onClose) m_onClose({});
-        m_completion->complete({});
+        completeLater(m_completion);
     }
 }
 
@@ -56,14 +54,14 @@ void ModalOverlay::close(const QVariant& result) {
     setAttribute(Qt::WA_TransparentForMouseEvents);  // the page below is live again at once
     if (m_onClose) m_onClose(result);
     Q_EMIT closing(result);
-    m_completion->complete(result);
+    completeLater(m_completion, result);
     connect(m_presence, &AnimationController::settled, this, &QObject::deleteLater);
     m_presence->reverse();
     if (!m_presence->isAnimating()) deleteLater();
 }
 
 QCoro::Task<QVariant> ModalOverlay::result() {
-    return OneShotResult::wait(m_completion);
+    return awaitResult(m_completion);
 }
 
 void ModalOverlay::paintEvent(QPaintEvent*) {

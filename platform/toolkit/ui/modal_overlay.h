@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/toolkit/ui/animation_controller.h"
+#include "platform/toolkit/ui/view_result.h"
 
 #include <QCoroTask>
 #include <QColor>
@@ -8,12 +9,10 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
 namespace qm::ui {
 
 class OverlayHost;
-class OneShotResult;
 
 // A modal layer over the root: a barrier that takes every input outside its panel,
 // closes on a barrier tap (when allowed) and on Escape, and completes its result once,
@@ -33,7 +32,8 @@ public:
     // Runs once when the overlay closes, whichever way, before result() completes.
     void setOnClose(std::function<void(const QVariant&)> hook) { m_onClose = std::move(hook); }
 
-    // The value it closed with; completes after close() even when the overlay is gone.
+    // The value it closed with, from the event loop after close(); awaitable even when the
+    // overlay is gone.
     QCoro::Task<QVariant> result();
 
     QWidget* content() const { return m_content; }
@@ -68,7 +68,7 @@ private:
     bool m_closing = false;
     bool m_barrierPressed = false;
     std::function<void(const QVariant&)> m_onClose;
-    std::shared_ptr<OneShotResult> m_completion;
+    ViewResult m_completion;
 };
 
 }  // namespace qm::ui

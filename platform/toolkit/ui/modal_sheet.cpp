@@ -10,13 +10,24 @@
 #include <cmath>
 
 namespace qm::ui {
+namespace {
+
+ModalSheetStyle sheetStyle(const SheetOptions& options) {
+    ModalSheetStyle style = KitTheme::instance().styles().modalSheet;
+    style.showDragHandle = options.showDragHandle.value_or(style.showDragHandle);
+    style.background = options.background.value_or(style.background);
+    style.maxHeightFraction = options.maxHeightFraction.value_or(style.maxHeightFraction);
+    return style;
+}
+
+}  // namespace
 
 ModalSheet::ModalSheet(OverlayHost* host, QWidget* content, SheetOptions options)
     : ModalOverlay(host, content, options.dismissOnTapOutside, KitTheme::instance().styles().modalSheet.barrierColor,
                    KitTheme::instance().styles().modalSheet.enterDuration,
                    KitTheme::instance().styles().modalSheet.exitDuration),
       m_options(options),
-      m_style(KitTheme::instance().styles().modalSheet),
+      m_style(sheetStyle(options)),
       m_settle(new AnimationController(m_style.exitDuration, this)) {
     setObjectName(QStringLiteral("modal-sheet"));
     connect(m_settle, &AnimationController::valueChanged, this, [this](double v) {

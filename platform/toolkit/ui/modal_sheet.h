@@ -3,11 +3,18 @@
 #include "platform/toolkit/ui/modal_overlay.h"
 #include "platform/toolkit/ui/modal_sheet_style.h"
 
+#include <optional>
+
 namespace qm::ui {
 
 struct SheetOptions {
     bool dismissOnTapOutside = true;
     bool enableDrag = true;
+    // This sheet's own look, for content that draws its surface or handle itself; unset,
+    // the theme's modal-sheet style holds.
+    std::optional<bool> showDragHandle = std::nullopt;
+    std::optional<QColor> background = std::nullopt;
+    std::optional<double> maxHeightFraction = std::nullopt;  // of the root's height
 };
 
 // A modal sheet rising from the bottom of the root. It closes by a tap outside, Escape,
@@ -46,7 +53,7 @@ private:
 };
 
 // Opens a sheet and completes with the value it closes with (an invalid QVariant when dismissed).
-// Drawn with KitTheme's modal-sheet style.
+// Drawn with KitTheme's modal-sheet style, as far as the options leave it.
 QCoro::Task<QVariant> showModalSheet(QWidget* context, QWidget* content, SheetOptions options = {});
 
 }  // namespace qm::ui

@@ -3,7 +3,6 @@
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/modal_overlay.h"
 #include "platform/toolkit/ui/navigator_key.h"
-#include "platform/toolkit/ui/one_shot_result.h"
 #include "platform/toolkit/ui/overlay_host.h"
 #include "platform/toolkit/ui/page.h"
 #include "platform/toolkit/ui/shell_page.h"
@@ -29,7 +28,7 @@ struct Router::Entry {
     RouteState state;
     QPointer<Page> page;
     PageTransition transition;
-    std::shared_ptr<OneShotResult> result = std::make_shared<OneShotResult>();
+    ViewResult result;
 };
 
 struct Router::Match {
@@ -63,7 +62,7 @@ Router::Router(RouterConfig config, QWidget* parent)
 Router::~Router() {
     for (auto& e : m_stack) {
         if (e->page) e->page->close();
-        e->result->complete({});
+        completeLater(e->result);
     }
 }
 
@@ -79,9 +78,10 @@ void Router::start(const QString& location) { go(location); }
 void Router::go(const QString& location) { navigate(location, Mode::go); }
 
 QCoro::Task<QVariant> Router::push(const QString& location) {
-    auto result = navigate(location, Mode::push);
-    if (!result) return []() -> QCoro::Task<QVariant> { co_return QVariant(); }();
-    return OneShotResult::wait(std::move(result));
+    // Refused or failed, it answers nothing at once.
+    const std::optional<ViewResult> result = navigate(location, Mode::push);
+    if (!result) co_return QVariant();
+    co_return co_await *result;
 }
 
 RouteState Router::currentState() const {
@@ -102,12 +102,12 @@ bool Router::canPop() const {
     return m_stack.size() > 1;
 }
 
-std::shared_ptr<OneShotResult> Router::navigate(const QString& location, Mode mode) {
+std::optional<ViewResult> Router::navigate(const QString& location, Mode mode) {
     // Navigations started by a guard's follow-up or a redirect count towards the limit.
     const int redirects = std::exchange(m_redirects, 0);
     if (redirects > m_config.redirectLimit) {
         fail({location, QStringLiteral("too many redirects")});
-        return nullptr;
+        return std::nullopt;
     }
     RouteState target = parseLocation(location);
     if (m_config.guard) {
@@ -118,7 +118,7 @@ std::shared_ptr<OneShotResult> Router::navigate(const QString& location, Mode mo
                 verdict.followUp(*this);
                 m_redirects = 0;
             }
-            return nullptr;
+            return std::nullopt;
         }
     }
     Match match;
@@ -137,7 +137,7 @@ std::shared_ptr<OneShotResult> Router::navigate(const QString& location, Mode mo
     }
     if (!match.route) {
         fail({location, QStringLiteral("no route for ") + target.path});
-        return nullptr;
+        return std::nullopt;
     }
     if (!match.route->redirectTo.isEmpty()) {
         m_redirects = redirects + 1;
@@ -149,7 +149,7 @@ std::shared_ptr<OneShotResult> Router::navigate(const QString& location, Mode mo
     return apply(match, target, mode);
 }
 
-std::shared_ptr<OneShotResult> Router::apply(const Match& match, const RouteState& target, Mode mode) {
+std::optional<ViewResult> Router::apply(const Match& match, const RouteState& target, Mode mode) {
     finishTransition();
     if (match.shell) {
         // A shell already on the stack keeps its tab pages: the stack drops to it.
@@ -167,12 +167,12 @@ std::shared_ptr<OneShotResult> Router::apply(const Match& match, const RouteStat
             shellEntry.page->show();
             for (auto& e : leaving) {
                 if (e->page) e->page->close();
-                e->result->complete({});
+                completeLater(e->result);
                 m_leaving.push_back(std::move(e));
             }
             settle();
             Q_EMIT locationChanged(currentState());
-            return nullptr;
+            return std::nullopt;
         }
     }
     auto entry = std::make_unique<Entry>();
@@ -193,14 +193,15 @@ std::shared_ptr<OneShotResult> Router::apply(const Match& match, const RouteStat
         m_stack.clear();
     }
     showOnTop(std::move(entry), std::move(leaving));
-    return mode == Mode::push ? result : nullptr;
+    if (mode == Mode::push) return result;
+    return std::nullopt;
 }
 
 void Router::showOnTop(std::unique_ptr<Entry> entry, std::vector<std::unique_ptr<Entry>> leaving) {
     for (auto& e : leaving) {
         // Closed at once: its timers and listeners stop now; it is only drawn until covered.
         if (e->page) e->page->close();
-        e->result->complete({});
+        completeLater(e->result);
         m_leaving.push_back(std::move(e));
     }
     Page* page = entry->page;
@@ -252,7 +253,7 @@ void Router::pop(const QVariant& result) {
     Entry& below = *m_stack.back();
     if (below.page) below.page->show();
     if (top->page) top->page->close();
-    top->result->complete(result);
+    completeLater(top->result, result);
     Q_EMIT locationChanged(currentState());
 
     const PageTransition transition = top->transition;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/toolkit/ui/route.h"
+#include "platform/toolkit/ui/view_result.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -8,13 +9,13 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qm::ui {
 
 class AnimationController;
 class NavigatorKey;
-class OneShotResult;
 class ShellPage;
 
 struct RouterConfig {
@@ -43,7 +44,7 @@ public:
     // Replaces the stack with the target's page.
     void go(const QString& location);
     // Puts the target's page on top; completes with the value it is popped with
-    // (an invalid QVariant when it leaves otherwise or is never shown).
+    // (an invalid QVariant when it leaves otherwise or is never shown), from the event loop.
     QCoro::Task<QVariant> push(const QString& location);
     // Closes the top modal overlay of this root if one is open, else the top page.
     void pop(const QVariant& result = {});
@@ -68,8 +69,8 @@ private:
     struct Match;
 
     // Answers the pushed entry's completion when a page was pushed.
-    std::shared_ptr<OneShotResult> navigate(const QString& location, Mode mode);
-    std::shared_ptr<OneShotResult> apply(const Match& match, const RouteState& target, Mode mode);
+    std::optional<ViewResult> navigate(const QString& location, Mode mode);
+    std::optional<ViewResult> apply(const Match& match, const RouteState& target, Mode mode);
     void fail(const RouterError& error);
     void showOnTop(std::unique_ptr<Entry> entry, std::vector<std::unique_ptr<Entry>> leaving);
     void finishTransition();

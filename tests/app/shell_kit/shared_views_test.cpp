@@ -11,6 +11,7 @@
 #include "app/shell/kit/sheet_action_button.h"
 #include "app/shell/kit/sheet_body.h"
 #include "platform/toolkit/ui/haptics.h"
+#include "platform/toolkit/ui/kit_theme.h"
 #include "platform/toolkit/ui/lerp.h"
 #include "platform/toolkit/ui/modal_overlay.h"
 #include "platform/toolkit/ui/overlay_host.h"
@@ -18,6 +19,7 @@
 
 #include <QCoroTask>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -78,6 +80,14 @@ TEST_F(KitViewTest, SheetIsSeventyPercentOfTheWindowAndClosesWithTheActionsValue
     advance(400);
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(outcome->toInt(), 7);
+}
+
+TEST_F(KitViewTest, OpeningTheAppSheetLeavesTheSharedWidgetStylesAlone) {
+    QSignalSpy themeChanges(&ui::KitTheme::instance(), &ui::KitTheme::changed);
+    std::optional<QVariant> outcome;
+    ASSERT_TRUE(openSheet(outcome));
+    EXPECT_EQ(themeChanges.count(), 0);
+    EXPECT_TRUE(ui::KitTheme::instance().styles().modalSheet.showDragHandle);
 }
 
 TEST_F(KitViewTest, TapAboveTheSheetDismissesItOnce) {

@@ -4,11 +4,13 @@
 #include "app/shell/kit/tlx_messenger.h"
 #include "common/log.h"
 #include "platform/toolkit/ui/haptics.h"
+#include "platform/toolkit/ui/kit_theme.h"
 #include "platform/toolkit/ui/message_bar.h"
 #include "platform/toolkit/ui/message_bar_host.h"
 #include "platform/toolkit/ui/overlay_host.h"
 #include "support/render.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -90,6 +92,16 @@ TEST_F(TlxMessengerTest, InfoWithActionIsNotDismissedEarlyButStillClosesAfterIts
     EXPECT_EQ(shownText(), QStringLiteral("Update ready"));
     advance(1100);
     EXPECT_EQ(shownText(), QString());
+}
+
+TEST_F(TlxMessengerTest, BarCornersFollowTheWindowWithoutTouchingTheSharedWidgetStyles) {
+    updateResponsiveMetrics(MetricsMedia{1400, 900, 1});
+    ASSERT_NE(scaledSpacing(12), ui::KitTheme::instance().styles().messageBar.radius);
+    QSignalSpy themeChanges(&ui::KitTheme::instance(), &ui::KitTheme::changed);
+    showInfoMessage(page, QStringLiteral("Wide"));
+    ASSERT_TRUE(host->messageBars()->current());
+    EXPECT_EQ(host->messageBars()->current()->radius(), scaledSpacing(12));
+    EXPECT_EQ(themeChanges.count(), 0);
 }
 
 TEST_F(TlxMessengerTest, WithoutAnyContextOnlyTheLogLineIsWritten) {

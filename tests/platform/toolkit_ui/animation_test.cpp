@@ -105,6 +105,50 @@ TEST_F(AnimationControllerTest, WhenSettledCompletesOnStop) {
     EXPECT_TRUE(done);
 }
 
+TEST_F(AnimationControllerTest, WhenSettledResumesOnceWhenARunIsStoppedByTheNextBeforeTheEventLoopRuns) {
+    AnimationController c(Millis(1000));
+    c.forward();
+    int resumed = 0;
+    QObject ctx;
+    QCoro::connect(c.whenSettled(), &ctx, [&] { ++resumed; });
+    c.stop();
+    c.reverse();
+    c.stop();
+    EXPECT_EQ(resumed, 1);
+    processEvents();
+    EXPECT_EQ(resumed, 1);
+
+    c.forward();
+    QCoro::connect(c.whenSettled(), &ctx, [&] { ++resumed; });
+    advance(Millis(1100));
+    EXPECT_EQ(resumed, 2) << "a later run has its own settling";
+}
+
+TEST_F(AnimationControllerTest, WhenSettledResumesWhenAJumpCutsTheRunShort) {
+    AnimationController c(Millis(1000));
+    c.forward();
+    bool resumed = false;
+    QObject ctx;
+    QCoro::connect(c.whenSettled(), &ctx, [&] { resumed = true; });
+    c.setValue(1);
+    EXPECT_TRUE(resumed);
+}
+
+TEST_F(AnimationControllerTest, WhenSettledStillWaitingResumesWhenItsControllerIsDeleted) {
+    auto* c = new AnimationController(Millis(1000));
+    c->forward();
+    bool resumed = false;
+    QObject ctx;
+    QCoro::connect(c->whenSettled(), &ctx, [&] { resumed = true; });
+    QPointer<AnimationController> guard(c);
+    bool guardClearedOnResume = false;
+    QCoro::connect(c->whenSettled(), &ctx, [&] { guardClearedOnResume = guard.isNull(); });
+    delete c;
+    processEvents();
+    EXPECT_TRUE(resumed);
+    EXPECT_TRUE(guardClearedOnResume) << "awaiting code resumes only once the controller is gone";
+}
+
 TEST_F(AnimationControllerTest, EntryFadeAndSlideIntervalsOfAHalfSecondRun) {
     AnimationController c(Millis(500));
     const Curve fade = Curve::easeOut().interval(0.0, 0.6);

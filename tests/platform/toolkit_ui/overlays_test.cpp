@@ -50,6 +50,22 @@ TEST_F(ModalSheetTest, RisesToItsContentHeightAtTheBottom) {
     EXPECT_EQ(sheet->content()->geometry().top(), panel.top() + 48);
 }
 
+TEST_F(ModalSheetTest, OptionsGiveOneSheetItsOwnLook) {
+    auto* bare = ModalSheet::open(root.get(), fixedContent(760),
+                                  {.showDragHandle = false, .background = QColor(Qt::transparent), .maxHeightFraction = 1});
+    advance(Millis(300));
+    const QRect panel = bare->panelRect();
+    EXPECT_EQ(panel.height(), 760) << "no handle space, and not capped at the theme's 90 %";
+    EXPECT_EQ(bare->content()->geometry().top(), panel.top());
+    const QImage image = root->grab().toImage();
+    EXPECT_EQ(image.pixelColor(panel.topLeft() + QPoint(30, 2)), image.pixelColor(QPoint(30, panel.top() - 2)))
+        << "a transparent sheet shows the barrier through it";
+    bare->close();
+    advance(Millis(300));
+
+    EXPECT_EQ(openSheet()->panelRect().height(), 300 + 4 + 2 * 22) << "the next sheet has the theme's look again";
+}
+
 struct CloseWay {
     const char* name;
     std::function<void(UiFixture&, ModalSheet*)> act;
@@ -127,6 +143,17 @@ TEST_F(ModalSheetTest, AwaitingAfterTheSheetIsGoneStillGetsItsValue) {
     processEvents();
     EXPECT_EQ(after.completions, 1);
     EXPECT_EQ(after.value.toInt(), 7);
+}
+
+TEST_F(ModalSheetTest, AwaiterMayDeleteTheRootOnceTheKeyThatClosedTheSheetIsHandled) {
+    auto* sheet = openSheet();
+    QObject ctx;
+    QCoro::connect(sheet->result(), &ctx, [this](const QVariant&) { root.reset(); });
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_TRUE(root) << "the result waits until the key press has been handled";
+    processEvents();
+    EXPECT_FALSE(root);
+    EXPECT_EQ(outcome.completions, 1);
 }
 
 class ModalDialogTest : public UiFixture {};
@@ -215,6 +242,24 @@ TEST_F(MessageBarHostTest, ClearDismissesTheCurrentBarAndTheNextEntersAfterTheEx
     advance(Millis(160));
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(host()->current(), second);
+}
+
+
+TEST_F(MessageBarHostTest, ABarWithItsOwnRadiusDrawsItsCornersWithIt) {
+    const struct {
+        const char* name;
+        std::optional<double> radius;
+        bool cornerFilled;
+    } cases[] = {{"theme's radius", std::nullopt, false}, {"own square corners", 0.0, true}};
+    for (const auto& c : cases) {
+        MessageBar b(new QLabel(QStringLiteral("x")), Qt::darkGreen, Millis(1000), c.radius);
+        b.resize(200, 60);
+        QImage image(b.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        b.render(&image, {}, {}, QWidget::DrawChildren);
+        EXPECT_EQ(image.pixelColor(1, 1) == QColor(Qt::darkGreen), c.cornerFilled) << c.name;
+        EXPECT_EQ(image.pixelColor(100, 30), QColor(Qt::darkGreen)) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "platform/toolkit/ui/app_lifecycle.h"
+#include "platform/toolkit/ui/asset_image.h"
 #include "platform/toolkit/ui/icon.h"
 #include "platform/toolkit/ui/provider.h"
 #include "platform/toolkit/ui/change_notifier.h"
@@ -8,6 +9,9 @@
 
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace qm::ui::test {
 namespace {
@@ -51,6 +55,44 @@ INSTANTIATE_TEST_SUITE_P(
                     UrlCase{"noHost", "https:///path", false}, UrlCase{"relative", "/wallet", false},
                     UrlCase{"emptyMailto", "mailto:", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Asset images are read from a folder of the test's own.
+class AssetImageTest : public testing::Test {
+protected:
+    AssetImageTest() {
+        qputenv("QM_ASSET_DIR", dir.path().toUtf8());
+        QImage wide(40, 20, QImage::Format_RGB32);
+        wide.fill(Qt::red);
+        wide.save(dir.filePath(QStringLiteral("wide.png")));
+    }
+    ~AssetImageTest() override {
+        qunsetenv("QM_ASSET_DIR");
+        ImageCache::instance().clear();
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(AssetImageTest, DecodesOffTheUiThreadAtTheRequestedSizeKeepingTheAspect) {
+    const QImage image = QCoro::waitFor(loadAssetImage(QStringLiteral("wide.png"), QSize(20, 20)));
+    EXPECT_EQ(image.size(), QSize(20, 10));
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_TRUE(QCoro::waitFor(loadAssetImage(QStringLiteral("missing.png"), QSize(20, 20))).isNull());
+}
+
+TEST_F(AssetImageTest, AFailedSourceShowsTheFallbackAndKeepsTheLastImage) {
+    AssetImage view(QStringLiteral("wide.png"), QSize(40, 20));
+    QSignalSpy loaded(&view, &AssetImage::loaded);
+    ASSERT_TRUE(loaded.wait(2000));
+    auto* fallback = new QLabel(QStringLiteral("no image"));
+    view.setFallback(fallback);
+    EXPECT_TRUE(fallback->isHidden());
+    view.setSource(QStringLiteral("missing.png"), QSize(40, 20));
+    ASSERT_TRUE(loaded.wait(2000));
+    EXPECT_FALSE(loaded.last().first().toBool());
+    EXPECT_TRUE(view.hasFailed());
+    EXPECT_FALSE(fallback->isHidden());
+    EXPECT_EQ(view.image().size(), QSize(40, 20));
+}
 
 TEST(IconTest, FindsGlyphsByNameInTheirStylesOnly) {
     EXPECT_EQ(Icon::material(u"check_circle").codePoint, 0xE86Cu);
