@@ -2,8 +2,6 @@
 
 #include "common/clock.h"
 
-#include <QDateTime>
-
 namespace qm {
 
 namespace {
@@ -175,15 +173,7 @@ std::optional<std::int64_t> parseIsoTimeOrNull(QStringView text) {
     return parseIso8601(text);
 }
 
-std::int64_t parseResponseTime(QStringView text) {
-    const auto fields = parseFields(text);
-    if (!fields) return nowUtc();
-    if (fields->offsetMs) return fields->fieldsMs - *fields->offsetMs;
-    const QDateTime local(QDate(fields->year, fields->month, fields->day),
-                          QTime(fields->hour, fields->minute, fields->second, fields->millisecond),
-                          Qt::LocalTime);
-    return local.toMSecsSinceEpoch();
-}
+std::int64_t parseResponseTime(QStringView text) { return parseIso8601(text).value_or(nowUtc()); }
 
 std::int64_t nowUtc() { return Clock::instance().nowUtcMs(); }
 

@@ -24,8 +24,8 @@ Result<std::int64_t> parseIsoTime(QStringView text);
 // As parseIsoTime, but none for an empty or unparsable text.
 std::optional<std::int64_t> parseIsoTimeOrNull(QStringView text);
 
-// Times of ticket responses: an empty or unparsable text is the current time, and a text
-// without a zone is local time, as the service writes them.
+// Times of ticket responses: an empty or unparsable text is the current time; a text
+// without a zone is UTC, as every service time is.
 std::int64_t parseResponseTime(QStringView text);
 
 // The current time from the clock.

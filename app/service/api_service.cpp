@@ -202,7 +202,7 @@ QCoro::Task<Json> ApiService::checkSession(bool quick) {
         }
         if (answer->code == 0 && answer->data) {
             const User& user = *answer->data;
-            setCurrentUser(std::make_shared<const Json>(user.toJson()), false);
+            setCurrentUser(std::make_shared<const Json>(user.profile), false);
             m_deviceId = user.device ? std::optional<QString>(user.device->id) : std::nullopt;
             markCurrentDevice();
             co_await persistSession();
@@ -251,7 +251,13 @@ QCoro::Task<Json> ApiService::checkSession(bool quick) {
 
 QCoro::Task<> ApiService::persistSession() {
     if (!m_preferences) co_return;
-    if (m_currentUser) co_await m_preferences->setString(kUserKey, QString::fromStdString(m_currentUser->dump()));
+    if (m_currentUser) {
+        // The engine configuration never goes into the stored sign-in.
+        Json stored = *m_currentUser;
+        stored.erase("config");
+        stored.erase("encoded_config");
+        co_await m_preferences->setString(kUserKey, QString::fromStdString(stored.dump()));
+    }
     if (m_token) {
         if (auto stored = co_await m_secrets->write(kTokenSecret, *m_token)) {
             m_storedToken = m_token;

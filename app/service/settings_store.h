@@ -105,6 +105,9 @@ public:
     QCoro::Task<Result<void>> registerLogTap();
 
     QCoro::Task<Result<void>> clearAllCaches();
+    // Sign-out and account deletion: every copy that belongs to the account goes; the
+    // display choices (theme, language, route mode, zone) stay.
+    QCoro::Task<Result<void>> clearAccountData();
 
 Q_SIGNALS:
     void changed();

@@ -73,6 +73,7 @@ Json UserDevice::toJson() const {
 Result<User> User::fromJson(const Json& json) {
     if (!json.is_object()) return wrongKind("user", "an object");
     User user;
+    user.profile = json;
     user.id = idText(json, "id");
     auto email = text(json, "email");
     auto username = optionalText(json, "username");

@@ -21,8 +21,8 @@ struct UserDevice {
     friend bool operator==(const UserDevice&, const UserDevice&) = default;
 };
 
-// The signed-in user. Writing keeps only the known keys, so nothing else the service sent
-// (such as an engine configuration) is stored with the sign-in.
+// The signed-in user. Writing keeps only the known keys; `profile` keeps the answer whole,
+// since screens read keys of it that the model does not know (balance, role, referral code).
 struct User {
     QString id;
     QString email;
@@ -32,6 +32,7 @@ struct User {
     std::optional<UserDevice> device;
     qint64 createdAt = 0;
     qint64 updatedAt = 0;
+    nlohmann::ordered_json profile;
 
     static Result<User> fromJson(const nlohmann::ordered_json& json);
     nlohmann::ordered_json toJson() const;

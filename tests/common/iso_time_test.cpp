@@ -86,11 +86,10 @@ TEST_F(IsoRulesTest, ParseIsoTimeOrNullGivesNoneForEmptyOrGarbage) {
     EXPECT_EQ(qm::parseIsoTimeOrNull(u"soon"), std::nullopt);
 }
 
-TEST_F(IsoRulesTest, ParseResponseTimeReadsZonelessAsLocalAndGarbageAsNow) {
+TEST_F(IsoRulesTest, ParseResponseTimeReadsZonelessAsUtcAndGarbageAsNow) {
     EXPECT_EQ(qm::parseResponseTime(u"2024-05-01T09:00:00.123456789Z"), k20240501T10 - 3'600'000 + 123);
     EXPECT_EQ(qm::parseResponseTime(u"2024-05-01T09:00:00+00:00"), k20240501T10 - 3'600'000);
-    const auto local = QDateTime(QDate(2024, 5, 1), QTime(9, 0, 0, 250), Qt::LocalTime).toMSecsSinceEpoch();
-    EXPECT_EQ(qm::parseResponseTime(u"2024-05-01T09:00:00.25"), local);
+    EXPECT_EQ(qm::parseResponseTime(u"2024-05-01T09:00:00.25"), k20240501T10 - 3'600'000 + 250);
     EXPECT_EQ(qm::parseResponseTime(QString()), k20240501T10);
     EXPECT_EQ(qm::parseResponseTime(u"not a time"), k20240501T10);
 }

@@ -134,6 +134,10 @@ void FakeService::on(const Route& route, Handler handler) {
     m_routes[route] = std::move(handler);
 }
 
+void FakeService::onPrefix(const Route& route, Handler handler) {
+    m_prefixRoutes[route] = std::move(handler);
+}
+
 std::vector<RecordedRequest> FakeService::requestsTo(const Route& route) const {
     std::vector<RecordedRequest> matching;
     std::copy_if(m_requests.cbegin(), m_requests.cend(), std::back_inserter(matching), [&](const auto& request) {
@@ -153,7 +157,17 @@ const Handler* FakeService::handlerFor(const RecordedRequest& request) const {
         const auto found = m_routes.find(Route{request.method, request.path, host});
         if (found != m_routes.end()) return &found->second;
     }
-    return nullptr;
+    const Handler* longest = nullptr;
+    qsizetype longestLength = -1;
+    for (const auto& [route, handler] : m_prefixRoutes) {
+        const bool hostMatches = route.host.isEmpty() || route.host == request.host;
+        const qsizetype length = route.path.size() + (route.host.isEmpty() ? 0 : 1);
+        if (route.method == request.method && hostMatches && request.path.startsWith(route.path) && length > longestLength) {
+            longest = &handler;
+            longestLength = length;
+        }
+    }
+    return longest;
 }
 
 void FakeService::handle(const QHttpServerRequest& request, QTcpSocket* socket) {

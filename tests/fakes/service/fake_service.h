@@ -59,6 +59,9 @@ public:
     // Scripts a route; a later call for the same route replaces it.
     void on(const Route& route, Answer answer);
     void on(const Route& route, Handler handler);
+    // Scripts every path that begins with `route.path` (paths that carry ids, such as
+    // "/v1/order/"); an exact route wins, then the longest prefix.
+    void onPrefix(const Route& route, Handler handler);
 
     const std::vector<RecordedRequest>& requests() const { return m_requests; }
     std::vector<RecordedRequest> requestsTo(const Route& route) const;
@@ -83,6 +86,7 @@ private:
     quint16 m_port = 0;
     QStringList m_extraNames;
     std::map<Route, Handler> m_routes;
+    std::map<Route, Handler> m_prefixRoutes;
     std::vector<RecordedRequest> m_requests;
     std::vector<RecordedRequest> m_unexpected;
     std::vector<Timer> m_delayed;  // answers waiting for their delay

@@ -1,0 +1,356 @@
+// The provider's account operations: sign-in, registration, reset, the guest account, the
+// signed-in data load, devices, sign-out and account deletion.
+#include "app/service/api_provider.h"
+
+#include "app/service/device_list.h"
+#include "app/service/network_manager.h"
+#include "app/service/service_result.h"
+#include "app/service/settings_store.h"
+#include "app/service/tunnel_control.h"
+#include "common/log.h"
+
+namespace qm {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace service_result;
+
+const Logger kLog(QStringLiteral("[ApiProvider] "));
+constexpr Millis kStopPoll = 200ms;
+constexpr int kStopPolls = 10;
+constexpr qint64 kBonusReuseMs = 30'000;
+
+const QString kStarted = QStringLiteral("STARTED");
+
+QString messageOr(const Json& result, const char* fallback) {
+    const QString message = messageOf(result);
+    return message.isEmpty() ? QString::fromLatin1(fallback) : message;
+}
+
+Json successMessage(bool success, const QString& message) { return Json{{"success", success}, {"message", message.toStdString()}}; }
+
+}  // namespace
+
+QCoro::Task<> ApiProvider::stopTunnelBeforeAuth() {
+    if (!m_tlx || m_tlx->status() != kStarted) co_return;
+    kLog.info(QStringLiteral("Stopping TLX service before auth API call"));
+    co_await m_tlx->toggleService();
+    for (int wait = 0; wait < kStopPolls && m_tlx->status() == kStarted; ++wait) co_await Clock::instance().sleep(kStopPoll);
+    PooledHttpClient::dropPooledClient();
+}
+
+QCoro::Task<bool> ApiProvider::login(QString account, QString password, QString fallbackText, QString connectingText,
+                                     DiagnosisTexts texts) {
+    NetworkManager& network = m_transport.networkManager();
+    if (!network.endpoint()) {
+        if (network.discovering()) setError(connectingText);
+        else setError(network.lastFailure() ? texts.textFor(network.lastFailure()->reason) : texts.textFor(DiscoveryFailureReason::unknown));
+        notify();
+        co_return false;
+    }
+    co_await stopTunnelBeforeAuth();
+    installDescriptor();
+    const auto result = co_await withLoading<bool>(
+        [this, account, password, fallbackText, texts]() -> QCoro::Task<Result<bool>> {
+            const Json answer = co_await m_service.login(account, password);
+            const qint64 code = codeOf(answer);
+            if (code == 0) {
+                m_transport.networkManager().clearFailure();
+                co_await afterSignIn();
+                co_return true;
+            }
+            const auto failure = m_transport.networkManager().lastFailure();
+            if ((code == client_codes::kNetwork || code == client_codes::kTimeout) && failure) {
+                setError(texts.textFor(failure->reason));
+            } else {
+                setError(messageOf(answer).isEmpty() ? fallbackText : messageOf(answer));
+            }
+            co_return false;
+        },
+        nullptr, [this](bool loading) { setLoading(loading); }, false);
+    if (!result.success) setError(result.error);
+    notify();
+    co_return result.data.value_or(false);
+}
+
+QCoro::Task<> ApiProvider::afterSignIn() {
+    co_await loadSessionData();
+    co_await refreshMembership();
+}
+
+QCoro::Task<bool> ApiProvider::registerAccount(Registration registration) {
+    co_await stopTunnelBeforeAuth();
+    installDescriptor();
+    const auto result = co_await withLoading<bool>(
+        [this, registration]() -> QCoro::Task<Result<bool>> {
+            const Json answer = co_await m_service.registerAccount(registration);
+            if (codeOf(answer) != 0) {
+                setError(messageOr(answer, "Registration failed"));
+                co_return false;
+            }
+            co_await loadSessionData();
+            co_await claimBonus(QStringLiteral("welcome_bonus"));
+            if (registration.referrer && !registration.referrer->isEmpty()) co_await claimBonus(QStringLiteral("refer_bonus"));
+            co_return true;
+        },
+        nullptr, [this](bool loading) { setLoading(loading); }, false);
+    if (!result.success) setError(result.error);
+    notify();
+    co_return result.data.value_or(false);
+}
+
+QCoro::Task<bool> ApiProvider::sendRegistrationCode(QString email, QString password) {
+    co_await stopTunnelBeforeAuth();
+    installDescriptor();
+    const auto result = co_await withLoading<bool>(
+        [this, email, password]() -> QCoro::Task<Result<bool>> {
+            const Json answer = co_await m_service.registerAccount(Registration{email, password, std::nullopt, std::nullopt, std::nullopt});
+            if (codeOf(answer) == 0) co_return true;
+            setError(messageOr(answer, "Failed to send verification code"));
+            co_return false;
+        },
+        nullptr, [this](bool loading) { setLoading(loading); }, false);
+    if (!result.success) setError(result.error);
+    notify();
+    co_return result.data.value_or(false);
+}
+
+QCoro::Task<Json> ApiProvider::sendPasswordResetCode(QString email, QString password) {
+    const Json device = descriptor();
+    const auto result = co_await withLoading<Json>(
+        [this, device, email, password]() -> QCoro::Task<Result<Json>> { co_return co_await m_service.sendPasswordResetCode(device, email, password); },
+        nullptr, [this](bool loading) { setLoading(loading); }, false);
+    if (!result.success) {
+        setError(result.error);
+    } else if (codeOf(*result.data) == 0) {
+        co_return successMessage(true, messageOf(*result.data));
+    } else {
+        setError(messageOr(*result.data, "Failed to send verification code"));
+    }
+    notify();
+    co_return successMessage(false, m_errorMessage.value_or(QString()));
+}
+
+QCoro::Task<bool> ApiProvider::resetPassword(QString email, QString code, QString password) {
+    const Json device = descriptor();
+    const auto result = co_await withLoading<Json>(
+        [this, device, email, password, code]() -> QCoro::Task<Result<Json>> {
+            co_return co_await m_service.resetPassword(device, email, password, code);
+        },
+        nullptr, [this](bool loading) { setLoading(loading); }, false);
+    if (!result.success) {
+        setError(result.error);
+    } else if (codeOf(*result.data) == 0) {
+        co_await loadSessionData();
+        co_await refreshMembership();
+        co_await loadShop();
+        notify();
+        co_return true;
+    } else {
+        setError(messageOr(*result.data, "Password reset failed"));
+    }
+    notify();
+    co_return false;
+}
+
+QCoro::Task<bool> ApiProvider::ensureGuestAccount() {
+    if (!m_transport.networkManager().endpoint()) {
+        kLog.info(QStringLiteral("Cannot create guest account - client not initialized"));
+        co_return false;
+    }
+    if (m_tlx && m_tlx->status() == kStarted) {
+        kLog.info(QStringLiteral("Silent guest bootstrap skipped: tunnel is up"));
+        co_return false;
+    }
+    co_await stopTunnelBeforeAuth();
+    installDescriptor();
+    const Json answer = co_await m_service.createGuestAccount();
+    if (answer.value("guarded", false)) {
+        kLog.info(QStringLiteral("Silent guest bootstrap stood down"));
+        co_return true;
+    }
+    if (codeOf(answer) != 0) {
+        kLog.info(QStringLiteral("Silent guest account creation failed: ") + messageOf(answer));
+        co_return false;
+    }
+    m_transport.networkManager().clearFailure();
+    co_await loadSessionData();
+    co_await refreshMembership();
+    kLog.info(QStringLiteral("Guest account created silently"));
+    notify();
+    co_return true;
+}
+
+QCoro::Task<> ApiProvider::loadSessionData(bool quick) {
+    if (!m_service.isSignedIn()) co_return;
+    co_await m_service.loadAuthenticatedData(quick);
+    const auto& membership = m_service.membershipResult();
+    if (membership && codeOf(*membership) == 0 && dataOf(*membership)) {
+        // A membership the client cannot read does not undo the sign-in that loaded it.
+        if (auto applied = co_await applyMembership(*dataOf(*membership)); !applied) {
+            kLog.warning(QStringLiteral("Error applying membership: ") + applied.error().message);
+        }
+    }
+    if (!m_bonusListTaken) {
+        const auto& status = m_service.bonusStatus();
+        const auto fetchedAt = m_service.bonusStatusFetchedAt();
+        const Json* data = status ? dataOf(*status) : nullptr;
+        const bool recent = fetchedAt && Clock::instance().nowUtcMs() - *fetchedAt <= kBonusReuseMs;
+        if (recent && data && data->contains("bonuses") && (*data)["bonuses"].is_array()) {
+            m_bonuses = (*data)["bonuses"];
+            m_isLoadingBonuses = false;
+        } else {
+            co_await loadBonuses();
+        }
+        m_bonusListTaken = true;
+    }
+    detach(loadNotices(), "loadNotices");
+    notify();
+}
+
+QCoro::Task<bool> ApiProvider::refreshAccount(bool quick) {
+    const auto result = co_await safeCall<bool>(
+        [this, quick]() -> QCoro::Task<Result<bool>> {
+            const Json answer = co_await m_service.refreshSession(quick);
+            const Json* data = dataOf(answer);
+            if (codeOf(answer) != 0 || !data || !data->value("authenticated", false)) co_return false;
+            co_await loadSessionData(quick);
+            co_return true;
+        },
+        nullptr, false);
+    if (!result.success) {
+        setError(result.error);
+        notify();
+    }
+    co_return result.data.value_or(false);
+}
+
+QCoro::Task<> ApiProvider::ensureServiceStarted() {
+    co_await m_service.ensureStarted();
+    notify();
+}
+
+QCoro::Task<> ApiProvider::loadDevices() {
+    const auto result = co_await withLoading<bool>(
+        [this]() -> QCoro::Task<Result<bool>> {
+            const Json answer = co_await m_service.fetchDevices();
+            if (codeOf(answer) != 0) co_return Error::other(messageOr(answer, "Failed to load devices"));
+            const Json* data = dataOf(answer);
+            Json list = Json::array();
+            if (data && data->is_array()) list = *data;
+            if (data && data->is_object()) {
+                list = data->value("devices", Json::array());
+                if (const auto limit = data->find("device_limit"); limit != data->end()) {
+                    if (const auto positive = readDeviceLimit(*limit)) m_deviceLimit = positive;
+                }
+            }
+            m_devices = list;
+            const auto current = co_await safeCall<Json>([this]() -> QCoro::Task<Result<Json>> { co_return co_await m_service.currentDevice(); },
+                                                         nullptr, false);
+            if (!current.success) kLog.debug(QStringLiteral("Error loading current device: ") + current.error.value_or(QString()));
+            else if (codeOf(*current.data) == 0) notify();
+            co_return true;
+        },
+        nullptr, [this](bool loading) { setLoading(loading); }, false);
+    if (!result.success) {
+        setError(result.error);
+        notify();
+    }
+}
+
+QCoro::Task<bool> ApiProvider::removeDevice(QString serial) {
+    const auto result = co_await safeCall<bool>(
+        [this, serial]() -> QCoro::Task<Result<bool>> {
+            const Json answer = co_await m_service.removeDevice(serial);
+            if (codeOf(answer) != 0) co_return Error::other(messageOr(answer, "Failed to remove device"));
+            co_await loadDevices();
+            co_return true;
+        },
+        nullptr, false);
+    if (!result.success) {
+        setError(result.error);
+        notify();
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<> ApiProvider::clearAccountCaches() {
+    if (!m_settings) co_return;
+    if (auto cleared = co_await m_settings->clearAccountData(); !cleared) {
+        kLog.warning(QStringLiteral("Could not clear the account's stored copies: ") + cleared.error().message);
+    }
+}
+
+QCoro::Task<Json> ApiProvider::logout(bool localOnly) {
+    Json answer = co_await m_service.logout(localOnly);
+    if (codeOf(answer) == 0) {
+        resetState();
+        co_await clearAccountCaches();
+        notify();
+    }
+    co_return answer;
+}
+
+QCoro::Task<Json> ApiProvider::requestAccountDeletion(QString password) {
+    if (hasUsername()) co_return successMessage(false, QStringLiteral("This account was registered with a username and is deleted in one step"));
+    const QString address = email().value_or(QString());
+    if (address.isEmpty()) co_return successMessage(false, QStringLiteral("User email not found"));
+    const Json device = descriptor();
+    const auto result = co_await withLoading<Json>(
+        [this, device, address, password]() -> QCoro::Task<Result<Json>> { co_return co_await m_service.sendDeletionCode(device, address, password); },
+        nullptr, [this](bool loading) { setLoading(loading); }, false);
+    if (result.success && codeOf(*result.data) == 0) co_return successMessage(true, messageOf(*result.data));
+    setError(result.success ? messageOr(*result.data, "Failed to send verification code") : *result.error);
+    notify();
+    co_return successMessage(false, *m_errorMessage);
+}
+
+QCoro::Task<bool> ApiProvider::confirmAccountDeletion(QString code, QString password) {
+    const QString address = email().value_or(QString());
+    if (hasUsername() || address.isEmpty()) {
+        setError(hasUsername() ? QStringLiteral("This account was registered with a username and is deleted in one step")
+                               : QStringLiteral("User email not found"));
+        notify();
+        co_return false;
+    }
+    const Json device = descriptor();
+    const auto result = co_await withLoading<Json>(
+        [this, device, address, password, code]() -> QCoro::Task<Result<Json>> {
+            co_return co_await m_service.deleteAccount(device, address, password, code);
+        },
+        nullptr, [this](bool loading) { setLoading(loading); }, false);
+    if (result.success && codeOf(*result.data) == 0) {
+        resetState();
+        co_await clearAccountCaches();
+        notify();
+        co_return true;
+    }
+    setError(result.success ? messageOr(*result.data, "Account deletion failed") : *result.error);
+    notify();
+    co_return false;
+}
+
+QCoro::Task<bool> ApiProvider::deleteUsernameAccount(QString password) {
+    if (!hasUsername()) {
+        setError(QStringLiteral("Username not found"));
+        notify();
+        co_return false;
+    }
+    const Json device = descriptor();
+    const QString name = *username();
+    const auto result = co_await withLoading<Json>(
+        [this, device, password, name]() -> QCoro::Task<Result<Json>> { co_return co_await m_service.deleteUsernameAccount(device, password, name); },
+        nullptr, [this](bool loading) { setLoading(loading); }, false);
+    if (result.success && codeOf(*result.data) == 0) {
+        resetState();
+        co_await clearAccountCaches();
+        notify();
+        co_return true;
+    }
+    setError(result.success ? messageOr(*result.data, "Account deletion failed") : *result.error);
+    notify();
+    co_return false;
+}
+
+}  // namespace qm

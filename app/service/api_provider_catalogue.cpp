@@ -1,0 +1,208 @@
+// The provider's shop, bonuses, servers, public rule, legal documents and rating.
+#include "app/service/api_provider.h"
+
+#include "app/service/public_models.h"
+#include "app/service/service_result.h"
+#include "app/service/settings_store.h"
+#include "app/service/shop_models.h"
+#include "common/iso_time.h"
+#include "common/log.h"
+
+namespace qm {
+namespace {
+
+using namespace service_result;
+
+const Logger kLog(QStringLiteral("[ApiProvider] "));
+constexpr qint64 kShopRefreshMs = 300'000;
+
+// The bonus list of an answer: its data when a list, else the data's "bonuses"; entries that
+// are no objects become empty objects.
+Json bonusListOf(const Json& data) {
+    Json list = Json::array();
+    if (data.is_array()) list = data;
+    else if (data.is_object() && data.contains("bonuses") && data["bonuses"].is_array()) list = data["bonuses"];
+    for (auto& entry : list) {
+        if (!entry.is_object()) entry = Json::object();
+    }
+    return list;
+}
+
+bool hasTwoYearPlan(const Json& products) {
+    return std::any_of(products.begin(), products.end(), [](const Json& plan) {
+        const auto period = plan.find("period");
+        return period != plan.end() && period->is_number() && period->get<double>() == 730;
+    });
+}
+
+}  // namespace
+
+QCoro::Task<> ApiProvider::loadShop() {
+    bool haveData = false;
+    std::vector<QCoro::Task<>> pending;
+    if (!m_products.empty()) {
+        haveData = true;
+    } else if (m_settings && m_settings->cachedProducts() && !m_settings->cachedProducts()->empty()) {
+        m_products = *m_settings->cachedProducts();
+        notify();
+        haveData = true;
+    } else {
+        pending.push_back(loadProducts());
+    }
+    if (!m_bonuses.empty()) {
+        haveData = true;
+    } else if (m_settings && m_settings->cachedBonuses() && !m_settings->cachedBonuses()->empty()) {
+        m_bonuses = *m_settings->cachedBonuses();
+        notify();
+        haveData = true;
+    } else {
+        pending.push_back(loadShopBonuses());
+    }
+    for (auto& load : pending) co_await std::move(load);
+    if (!haveData) co_return;
+    auto refresh = refreshShop();
+    if (!m_products.empty() && !hasTwoYearPlan(m_products)) co_await std::move(refresh);
+    else detach(std::move(refresh), "refreshShop");
+}
+
+QCoro::Task<> ApiProvider::refreshShop(bool force) {
+    if (m_shopRefreshInFlight) {
+        const auto running = *m_shopRefreshInFlight;
+        co_await running;
+        if (!force) co_return;
+    }
+    if (!force && m_lastShopRefresh && nowUtc() - *m_lastShopRefresh < kShopRefreshMs) co_return;
+    const auto refresh = Shared<void>::run(refreshShopSteps());
+    m_shopRefreshInFlight = refresh;
+    co_await refresh;
+    if (m_shopRefreshInFlight && m_shopRefreshInFlight->isDone()) m_shopRefreshInFlight.reset();
+}
+
+QCoro::Task<> ApiProvider::refreshShopSteps() {
+    auto products = loadProducts();
+    auto bonuses = loadShopBonuses();
+    co_await std::move(products);
+    co_await std::move(bonuses);
+    m_lastShopRefresh = nowUtc();
+}
+
+QCoro::Task<> ApiProvider::loadProducts() {
+    const Json answer = co_await m_service.fetchProducts();
+    if (codeOf(answer) != 0) co_return;
+    const Json* data = dataOf(answer);
+    m_products = data && data->is_array() ? *data : Json::array();
+    if (m_settings && !m_products.empty()) co_await m_settings->saveProducts(m_products);
+    notify();
+}
+
+QCoro::Task<> ApiProvider::loadShopBonuses() {
+    const Json answer = co_await m_service.fetchBonuses();
+    if (codeOf(answer) != 0 || !dataOf(answer)) co_return;
+    m_bonuses = bonusListOf(*dataOf(answer));
+    if (m_settings && !m_bonuses.empty()) co_await m_settings->saveBonuses(m_bonuses);
+    notify();
+}
+
+QCoro::Task<> ApiProvider::loadBonuses(bool) {
+    m_isLoadingBonuses = true;
+    notify();
+    const Json answer = co_await m_service.fetchBonuses();
+    if (codeOf(answer) != 0 || !dataOf(answer)) {
+        m_bonuses = Json::array();
+    } else {
+        m_bonuses = bonusListOf(*dataOf(answer));
+        if (m_settings && !m_bonuses.empty() && !m_service.isSignedIn()) co_await m_settings->saveBonuses(m_bonuses);
+    }
+    m_isLoadingBonuses = false;
+    notify();
+}
+
+QCoro::Task<bool> ApiProvider::claimBonus(QString name) {
+    if (!m_service.isSignedIn()) co_return false;
+    const bool success = codeOf(co_await m_service.claimBonus(name)) == 0;
+    co_await loadBonuses(true);
+    co_await refreshMembership();
+    co_return success;
+}
+
+QCoro::Task<> ApiProvider::loadServers() {
+    if (m_settings && m_settings->serverList() && !m_settings->serverList()->empty()) {
+        m_servers = *m_settings->serverList();
+        notify();
+    }
+    const auto result = co_await withLoading<bool>(
+        [this]() -> QCoro::Task<Result<bool>> {
+            const Json answer = co_await m_service.fetchServers();
+            const auto servers = answer.find("servers");
+            if (codeOf(answer) != 0 || servers == answer.end() || !servers->is_array()) co_return true;
+            Json entries = Json::array();
+            for (const auto& server : *servers) entries.push_back(serverEntry(server));
+            if (entries.empty()) co_return true;
+            m_servers = entries;
+            if (m_settings) co_await m_settings->saveServerList(entries);
+            co_return true;
+        },
+        nullptr, [this](bool) { notify(); }, false);
+    if (!result.success && m_servers.empty()) {
+        setError(QStringLiteral("Failed to load servers"));
+        notify();
+    }
+}
+
+QCoro::Task<> ApiProvider::loadPublicRule() { co_await m_service.fetchPublicRule(); }
+
+QCoro::Task<> ApiProvider::loadReferralShortDomains() {
+    const Json answer = co_await m_service.fetchPublicRule();
+    if (codeOf(answer) != 0 || !dataOf(answer)) co_return;
+    const QStringList domains = readReferralShortDomains(innerRule(*dataOf(answer)));
+    if (domains.join(QLatin1Char('\n')) == m_referralShortDomains.join(QLatin1Char('\n'))) co_return;
+    m_referralShortDomains = domains;
+    notify();
+}
+
+QCoro::Task<Json> ApiProvider::syncLegalDocuments() {
+    if (!m_legalSyncInFlight) {
+        m_legalSyncInFlight = Shared<Json>::run(syncLegalSteps());
+    }
+    const auto running = *m_legalSyncInFlight;
+    Json documents = co_await running;
+    if (m_legalSyncInFlight && m_legalSyncInFlight->isDone()) m_legalSyncInFlight.reset();
+    co_return documents;
+}
+
+QCoro::Task<Json> ApiProvider::syncLegalSteps() {
+    Json cached = Json::array();
+    if (m_settings) {
+        if (const auto stored = co_await m_settings->loadLegalDocuments()) cached = filterLegalDocuments(*stored);
+    }
+    notify();
+    const Json answer = co_await m_service.fetchLegalDocuments();
+    const Json* data = dataOf(answer);
+    const Json documents = filterLegalDocuments(data && data->is_object() ? data->value("legals", Json()) : Json());
+    Json outcome = cached;
+    if (codeOf(answer) == 0 && !documents.empty()) {
+        if (m_settings) co_await m_settings->saveLegalDocuments(documents);
+        outcome = documents;
+    } else {
+        const QString reason = messageOf(answer).isEmpty() ? QStringLiteral("Invalid legal response") : messageOf(answer);
+        kLog.warning(QStringLiteral("Failed to sync legal documents: ") + reason);
+    }
+    m_legalDocuments = outcome;
+    notify();
+    co_return outcome;
+}
+
+QCoro::Task<bool> ApiProvider::submitRating(qint64 stars) {
+    if (!m_service.isSignedIn()) co_return false;
+    co_return codeOf(co_await m_service.submitRating(stars)) == 0;
+}
+
+QCoro::Task<std::optional<qint64>> ApiProvider::loadRating() {
+    if (!m_service.isSignedIn()) co_return std::nullopt;
+    const Json answer = co_await m_service.fetchRating();
+    const Json* data = dataOf(answer);
+    if (codeOf(answer) != 0 || !data || !data->contains("stars") || !(*data)["stars"].is_number()) co_return std::nullopt;
+    co_return static_cast<qint64>((*data)["stars"].get<double>());
+}
+
+}  // namespace qm

@@ -1,0 +1,415 @@
+// The provider's wallet and orders, referral and commission data, tickets and notices.
+#include "app/service/api_provider.h"
+
+#include "app/service/model_json.h"
+#include "app/service/public_models.h"
+#include "app/service/service_result.h"
+#include "app/service/settings_store.h"
+#include "common/log.h"
+
+#include <array>
+
+namespace qm {
+namespace {
+
+using namespace service_result;
+
+const Logger kLog(QStringLiteral("[ApiProvider] "));
+constexpr std::array<const char*, 5> kTierNames{"Bronze", "Silver", "Gold", "Platinum", "Diamond"};
+constexpr std::size_t kMaxTiers = kTierNames.size();
+constexpr std::array<const char*, 3> kRuleKeys{"default_commission_rates", "referral_requirements", "revenue_requirements"};
+constexpr std::array<const char*, 4> kReferralCodeKeys{"code", "tier", "total_count", "total_commission"};
+
+QString messageOr(const Json& result, const char* fallback) {
+    const QString message = messageOf(result);
+    return message.isEmpty() ? QString::fromLatin1(fallback) : message;
+}
+
+// A rate as a whole percent, rounded so that 0.07 gives 7.
+qint64 percentOf(const Json& rate) { return rate.is_number() ? std::llround(rate.get<double>() * 100) : 0; }
+
+qint64 wholeAt(const Json& list, std::size_t index) {
+    if (!list.is_array() || index >= list.size() || !list[index].is_number()) return 0;
+    return static_cast<qint64>(list[index].get<double>());
+}
+
+Json orNull(const Json* data) { return data ? *data : Json(nullptr); }
+
+}  // namespace
+
+QCoro::Task<> ApiProvider::loadWallet() {
+    const auto result = co_await withLoading<bool>(
+        [this]() -> QCoro::Task<Result<bool>> {
+            const Json wallet = co_await m_service.fetchWallet();
+            if (const Json* data = dataOf(wallet); codeOf(wallet) == 0 && data) {
+                m_walletBalance = data->value("balance", qint64(0));
+                m_heldBalance = data->value("clearing_balance", qint64(0));
+                m_availableBalance = data->value("available_balance", qint64(0));
+                m_walletId = QString::fromStdString(data->value("id", std::string()));
+            }
+            const Json page = co_await m_service.fetchWalletTransactions();
+            if (const Json* data = dataOf(page); codeOf(page) == 0 && data) m_walletTransactions = data->value("transactions", Json::array());
+            co_return true;
+        },
+        nullptr, [this](bool loading) { setLoadingKeepError(loading); }, false);
+    if (!result.success) {
+        setError(QStringLiteral("Failed to load wallet data"));
+        notify();
+    }
+}
+
+QCoro::Task<> ApiProvider::loadOrders() {
+    const auto result = co_await withLoading<bool>(
+        [this]() -> QCoro::Task<Result<bool>> {
+            const Json answer = co_await m_service.fetchOrders();
+            if (codeOf(answer) != 0) co_return Error::other(messageOr(answer, "Failed to load orders"));
+            const Json* data = dataOf(answer);
+            Json list = Json::array();
+            if (data && data->is_array()) list = *data;
+            else if (data && data->is_object() && data->contains("orders") && (*data)["orders"].is_array()) list = (*data)["orders"];
+            for (auto& order : list) {
+                if (!order.is_object()) order = Json::object();
+            }
+            m_orders = list;
+            co_return true;
+        },
+        nullptr, [this](bool loading) { setLoading(loading); }, false);
+    if (!result.success) {
+        setError(result.error);
+        notify();
+    }
+}
+
+QCoro::Task<bool> ApiProvider::cancelOrder(QString orderId) {
+    const auto result = co_await safeCall<bool>(
+        [this, orderId]() -> QCoro::Task<Result<bool>> {
+            const Json answer = co_await m_service.cancelOrder(orderId);
+            if (codeOf(answer) != 0) co_return Error::other(messageOr(answer, "Failed to cancel order"));
+            co_await loadOrders();
+            co_return true;
+        },
+        nullptr, false);
+    if (result.success) co_return true;
+    setError(result.error);
+    notify();
+    co_return false;
+}
+
+QCoro::Task<> ApiProvider::loadReferralCode() {
+    const auto result = co_await withLoading<bool>(
+        [this]() -> QCoro::Task<Result<bool>> {
+            const Json answer = co_await m_service.getReferralCode();
+            if (const Json* data = dataOf(answer); codeOf(answer) == 0 && data) {
+                for (const char* key : kReferralCodeKeys) {
+                    if (!data->contains(key)) co_return Error::other(QStringLiteral("API missing: ") + QLatin1String(key));
+                }
+                m_cachedReferralCode = model::anyText(*data, "code");
+                m_referralTier = data->value("tier", qint64(1));
+                m_totalReferrals = data->value("total_count", qint64(0));
+                m_totalEarned = data->value("total_commission", qint64(0));
+                co_return true;
+            }
+            if (const auto code = m_currentUser ? model::optionalAnyText(*m_currentUser, "referral_code") : std::nullopt) {
+                m_cachedReferralCode = *code;
+                co_return true;
+            }
+            co_return Error::other(QStringLiteral("Failed to load referral code"));
+        },
+        nullptr, [this](bool loading) { setLoading(loading); }, false);
+    if (!result.success) {
+        if (const auto code = m_currentUser ? model::optionalAnyText(*m_currentUser, "referral_code") : std::nullopt) {
+            m_cachedReferralCode = *code;
+        } else {
+            setError(result.error);
+        }
+    }
+    notify();
+}
+
+void ApiProvider::applyReferralStats(const Json& data) {
+    m_referralStatsText.clear();
+    for (const auto& [key, value] : data.items()) m_referralStatsText.insert(QString::fromStdString(key), model::textForm(value));
+    const auto whole = [&](const char* key, qint64& field) {
+        if (const auto value = model::readOptionalWhole(data, key); value && *value) field = **value;
+    };
+    whole("total_referrals", m_totalReferrals);
+    whole("active_referrals", m_activeReferrals);
+    whole("total_earned", m_totalEarned);
+    whole("pending_rewards", m_pendingRewards);
+    whole("referrals_to_next_tier", m_referralsToNextTier);
+    if (const auto tier = readOptionalText(data, "current_tier"); tier && *tier) m_currentTier = **tier;
+    if (const auto tier = readOptionalText(data, "next_tier"); tier && *tier) m_nextTier = **tier;
+    if (const auto rate = readOptionalReal(data, "conversion_rate"); rate && *rate) m_conversionRate = **rate;
+}
+
+QCoro::Task<> ApiProvider::loadReferralStats() {
+    if (m_settings && m_settings->cachedReferralStats() && m_referralStatsText.isEmpty()) {
+        applyReferralStats(*m_settings->cachedReferralStats());
+        notify();
+    }
+    const auto result = co_await safeCall<bool>(
+        [this]() -> QCoro::Task<Result<bool>> {
+            setError(std::nullopt);
+            const Json answer = co_await m_service.getReferralStats();
+            const Json* data = dataOf(answer);
+            if (codeOf(answer) != 0 || !data) co_return false;
+            applyReferralStats(*data);
+            if (m_settings) co_await m_settings->saveReferralStats(*data);
+            co_return true;
+        },
+        nullptr, false);
+    if (!result.success) setError(result.error);
+    notify();
+}
+
+QCoro::Task<> ApiProvider::loadDownline() {
+    if (m_settings && m_settings->cachedDownlineData() && m_downlineData.empty()) {
+        m_downlineData = *m_settings->cachedDownlineData();
+        notify();
+    }
+    const auto result = co_await safeCall<bool>(
+        [this]() -> QCoro::Task<Result<bool>> {
+            setError(std::nullopt);
+            const Json answer = co_await m_service.getDownlineData(m_referralTier);
+            const Json* data = dataOf(answer);
+            if (codeOf(answer) != 0 || !data) co_return false;
+            m_downlineData = *data;
+            if (m_settings) co_await m_settings->saveDownlineData(*data);
+            co_return true;
+        },
+        nullptr, false);
+    if (!result.success) setError(result.error);
+    notify();
+}
+
+QCoro::Task<> ApiProvider::loadCommissions(bool force) {
+    if (!force && m_settings) {
+        if (m_settings->cachedCommissionStats() && m_commissionStats.empty()) {
+            m_commissionStats = *m_settings->cachedCommissionStats();
+            notify();
+        }
+        const auto& history = m_settings->cachedCommissionHistory();
+        if (history && !history->empty() && m_commissionHistory.empty()) {
+            m_commissionHistory = *history;
+            notify();
+        }
+    }
+    const auto result = co_await safeCall<bool>(
+        [this, force]() -> QCoro::Task<Result<bool>> {
+            bool any = false;
+            const Json stats = co_await m_service.getCommissionStats(force);
+            if (const Json* data = dataOf(stats); codeOf(stats) == 0 && data) {
+                m_commissionStats = *data;
+                if (m_settings) co_await m_settings->saveCommissionStats(*data);
+                any = true;
+            }
+            const Json history = co_await m_service.getCommissionHistory(force);
+            if (const Json* data = dataOf(history); codeOf(history) == 0 && data) {
+                m_commissionHistory = data->value("commissions", Json::array());
+                if (m_settings) co_await m_settings->saveCommissionHistory(m_commissionHistory);
+                any = true;
+            }
+            co_return any;
+        },
+        nullptr, false);
+    if (!result.success) setError(result.error);
+    notify();
+}
+
+QCoro::Task<Result<bool>> ApiProvider::deriveReferralRules() {
+    const Json answer = co_await m_service.fetchPublicRule();
+    const Json* data = dataOf(answer);
+    if (codeOf(answer) != 0 || !data) co_return false;
+    const Json& rule = innerRule(*data);
+    for (const char* key : kRuleKeys) {
+        if (!rule.contains(key)) co_return Error::other(QStringLiteral("API missing: ") + QLatin1String(key));
+    }
+    const Json& rates = rule["default_commission_rates"];
+    const Json firstRates = rule.contains("first_commission_rates") ? rule["first_commission_rates"] : rates;
+    m_commissionRates.clear();
+    for (const auto& rate : firstRates.is_array() ? firstRates : Json::array()) m_commissionRates << (rate.is_number() ? rate.get<double>() : 0.0);
+
+    Json currencies = Json::array({"HKD", "AUD", "CNY"});
+    if (rule.contains("supported_currencies") && rule["supported_currencies"].is_array()) {
+        currencies = Json::array();
+        for (const auto& currency : rule["supported_currencies"]) currencies.push_back(model::str(model::textForm(currency)));
+    }
+    m_payoutRules = Json{{"min_withdraw_config", rule.value("min_withdraw_config", Json(50000))},
+                         {"withdrawal_fee_config", rule.value("withdrawal_fee_config", Json(200))},
+                         {"rate_fee_config", rule.value("rate_fee_config", Json::object())},
+                         {"supported_currencies", currencies}};
+    m_serverCountOffset = model::readWhole(rule, "server_count_per_region_offset", 50).value_or(50);
+
+    Json indirect = Json::array();
+    for (std::size_t i = 1; rates.is_array() && i < rates.size(); ++i) indirect.push_back(percentOf(rates[i]));
+    const qint64 direct = rates.is_array() && !rates.empty() ? percentOf(rates[0]) : 0;
+    m_referralRewards = Json::array();
+    for (std::size_t tier = 0; rates.is_array() && tier < rates.size() && tier < kMaxTiers; ++tier) {
+        m_referralRewards.push_back({{"name", kTierNames[tier]},
+                                     {"direct_commission", direct},
+                                     {"indirect_commission", indirect},
+                                     {"threshold",
+                                      {{"member", wholeAt(rule["referral_requirements"], tier)},
+                                       {"commission", wholeAt(rule["revenue_requirements"], tier)}}}});
+    }
+    if (m_settings && !m_referralRewards.empty()) {
+        Json savedRates = Json::array();
+        for (double rate : m_commissionRates) savedRates.push_back(rate);
+        // Built before the co_await: a braced list cannot live across a suspension.
+        Json copy{{"rewards", m_referralRewards}, {"payout", m_payoutRules}, {"first_commission_rates", savedRates},
+                  {"server_count_offset", m_serverCountOffset}};
+        co_await m_settings->saveReferralRules(std::move(copy));
+    }
+    co_return true;
+}
+
+QCoro::Task<> ApiProvider::loadReferralRules() {
+    if (!m_settings || !m_settings->cachedReferralRules()) {
+        const auto result = co_await safeCall<bool>([this] { return deriveReferralRules(); }, nullptr, false);
+        if (!result.success) setError(result.error);
+    } else {
+        const Json& copy = *m_settings->cachedReferralRules();
+        m_referralRewards = copy.value("rewards", Json::array());
+        m_payoutRules = copy.value("payout", Json::object());
+        m_commissionRates.clear();
+        for (const auto& rate : copy.value("first_commission_rates", Json::array())) m_commissionRates << (rate.is_number() ? rate.get<double>() : 0.0);
+        m_serverCountOffset = model::readWhole(copy, "server_count_offset", 50).value_or(50);
+    }
+    const Json stats = co_await m_service.getCommissionStats(false);
+    if (const Json* data = dataOf(stats); codeOf(stats) == 0 && data) m_commissionStats = *data;
+    notify();
+}
+
+QCoro::Task<Json> ApiProvider::loadSupportTickets() {
+    const auto result = co_await safeCall<Json>(
+        [this]() -> QCoro::Task<Result<Json>> {
+            const Json answer = co_await m_service.fetchTickets();
+            const Json* data = dataOf(answer);
+            co_return Result<Json>(codeOf(answer) == 0 && data && data->is_array() ? *data : Json::array());
+        },
+        nullptr, false);
+    if (result.success) co_return *result.data;
+    // The cached list stays: only a successful answer replaces it.
+    setError(result.error);
+    notify();
+    co_return Json::array();
+}
+
+QCoro::Task<Result<std::optional<Json>>> ApiProvider::submitTicket(QString subject, QString content) {
+    const Json answer = co_await m_service.submitTicket(subject, content);
+    if (codeOf(answer) != 0) co_return Error::other(messageOr(answer, "Support request failed"));
+    co_return std::optional<Json>(orNull(dataOf(answer)).is_null() ? std::nullopt : std::optional<Json>(*dataOf(answer)));
+}
+
+QCoro::Task<Json> ApiProvider::replyToTicket(qint64 ticketId, QString text) {
+    const auto result = co_await safeCall<Json>(
+        [this, ticketId, text]() -> QCoro::Task<Result<Json>> {
+            const Json answer = co_await m_service.replyToTicket(ticketId, text);
+            if (codeOf(answer) == 0) co_return Result<Json>(Json{{"success", true}});
+            co_return Result<Json>(Json{{"success", false}, {"error", model::str(messageOr(answer, "Unknown error"))}});
+        },
+        nullptr, false);
+    if (result.success) co_return *result.data;
+    setError(result.error);
+    notify();
+    co_return Json{{"success", false}, {"error", model::str(*result.error)}};
+}
+
+QCoro::Task<bool> ApiProvider::loadNotices() {
+    if (!isAuthenticated()) {
+        m_notices.clear();
+        m_unreadNoticeCount = 0;
+        notify();
+        co_return false;
+    }
+    if (m_isLoadingNotices) co_return false;
+    m_isLoadingNotices = true;
+    notify();
+    const Json answer = co_await m_service.fetchNotices();
+    const Json* data = dataOf(answer);
+    const bool usable = codeOf(answer) == 0 && data && data->is_object() && data->contains("notices") && (*data)["notices"].is_array();
+    if (usable) {
+        QList<Notice> notices;
+        for (const auto& entry : (*data)["notices"]) {
+            if (!entry.is_object()) continue;
+            Notice notice = Notice::fromJson(entry);
+            if (!notice.id.isEmpty() && !notice.title.isEmpty() && !notice.content.isEmpty()) notices << notice;
+        }
+        m_notices = notices;
+        const auto unread = data->find("unread_count");
+        m_unreadNoticeCount = unread != data->end() && unread->is_number()
+                                  ? static_cast<qint64>(unread->get<double>())
+                                  : std::count_if(notices.begin(), notices.end(), [](const Notice& notice) { return !notice.read; });
+    }
+    m_isLoadingNotices = false;
+    notify();
+    co_return usable;
+}
+
+QCoro::Task<bool> ApiProvider::loadUnreadNoticeCount() {
+    if (!isAuthenticated()) {
+        if (m_unreadNoticeCount != 0) {
+            m_unreadNoticeCount = 0;
+            notify();
+        }
+        co_return false;
+    }
+    const Json answer = co_await m_service.fetchUnreadNoticeCount();
+    const Json* data = dataOf(answer);
+    if (codeOf(answer) != 0 || !data || !data->is_object() || !data->contains("unread_count") || !(*data)["unread_count"].is_number()) {
+        co_return false;
+    }
+    m_unreadNoticeCount = static_cast<qint64>((*data)["unread_count"].get<double>());
+    notify();
+    co_return true;
+}
+
+QCoro::Task<bool> ApiProvider::markNoticeRead(QString noticeId) {
+    const auto found = std::find_if(m_notices.begin(), m_notices.end(), [&](const Notice& notice) { return notice.id == noticeId; });
+    if (found == m_notices.end()) co_return false;
+    if (found->read) co_return true;
+    const Json answer = co_await m_service.markNoticeRead(noticeId);
+    if (codeOf(answer) != 0) {
+        notify();
+        co_return false;
+    }
+    // The list may have changed while the request ran: look the notice up again.
+    for (auto& notice : m_notices) {
+        if (notice.id == noticeId) notice = notice.copyMarkedRead();
+    }
+    if (m_unreadNoticeCount > 0) --m_unreadNoticeCount;
+    notify();
+    co_return true;
+}
+
+QCoro::Task<bool> ApiProvider::markAllNoticesRead() {
+    if (m_unreadNoticeCount == 0) co_return true;
+    const Json answer = co_await m_service.markAllNoticesRead();
+    if (codeOf(answer) != 0) {
+        notify();
+        co_return false;
+    }
+    QList<Notice> marked;
+    for (const auto& notice : m_notices) marked << (notice.read ? notice : notice.copyMarkedRead());
+    m_notices = marked;
+    m_unreadNoticeCount = 0;
+    notify();
+    co_return true;
+}
+
+QCoro::Task<bool> ApiProvider::publishNotice(QString title, QString content) {
+    const QString trimmedTitle = title.trimmed();
+    const QString trimmedContent = content.trimmed();
+    if (!isAdmin() || trimmedTitle.size() < 5 || trimmedTitle.size() > 100 || trimmedContent.size() < 10 || trimmedContent.size() > 5000) {
+        co_return false;
+    }
+    const Json answer = co_await m_service.publishNotice(trimmedTitle, trimmedContent);
+    if (codeOf(answer) != 0) {
+        notify();
+        co_return false;
+    }
+    co_await loadNotices();
+    co_return true;
+}
+
+}  // namespace qm

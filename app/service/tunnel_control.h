@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+namespace qm {
+
+// What the app state needs of the tunnel provider: its status text ("STOPPED", "STARTING",
+// "STARTED", ...) and the toggle that stops a running tunnel. The connection subsystem's
+// tunnel provider is wired in through it by the app root.
+class TunnelControl {
+public:
+    virtual ~TunnelControl() = default;
+    virtual QString status() const = 0;
+    // Completes when the host answered the request, before the status changes.
+    virtual QCoro::Task<> toggleService() = 0;
+};
+
+}  // namespace qm
