@@ -3,8 +3,11 @@
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/kit_painting.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <utility>
 
 namespace qm {
 namespace {
