@@ -130,7 +130,8 @@ public:
     QCoro::Task<> loadDownline();
     QCoro::Task<> loadReferralRules();
     QCoro::Task<> loadCommissions(bool force = false);
-    QCoro::Task<Json> loadSupportTickets();
+    // The tickets, or the failure text (the caller keeps its own list then).
+    QCoro::Task<Result<Json>> loadSupportTickets();
     QCoro::Task<Result<std::optional<Json>>> submitTicket(QString subject, QString content);
     QCoro::Task<Json> replyToTicket(qint64 ticketId, QString text);
     QCoro::Task<bool> loadNotices();

@@ -280,19 +280,20 @@ QCoro::Task<> ApiProvider::loadReferralRules() {
     notify();
 }
 
-QCoro::Task<Json> ApiProvider::loadSupportTickets() {
+QCoro::Task<Result<Json>> ApiProvider::loadSupportTickets() {
     const auto result = co_await safeCall<Json>(
         [this]() -> QCoro::Task<Result<Json>> {
             const Json answer = co_await m_service.fetchTickets();
+            if (codeOf(answer) != 0) co_return Error::other(messageOr(answer, "Failed to get support tickets"));
             const Json* data = dataOf(answer);
-            co_return Result<Json>(codeOf(answer) == 0 && data && data->is_array() ? *data : Json::array());
+            co_return Result<Json>(data && data->is_array() ? *data : Json::array());
         },
         nullptr, false);
     if (result.success) co_return *result.data;
-    // The cached list stays: only a successful answer replaces it.
+    // A failure is not an empty list: the caller keeps the tickets it has.
     setError(result.error);
     notify();
-    co_return Json::array();
+    co_return Error::other(*result.error);
 }
 
 QCoro::Task<Result<std::optional<Json>>> ApiProvider::submitTicket(QString subject, QString content) {
