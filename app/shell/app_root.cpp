@@ -7,6 +7,7 @@
 #include "app/l10n/localization_scope.h"
 #include "app/service/api_provider.h"
 #include "app/service/key_value_store.h"
+#include "app/service/settings_store.h"
 #include "app/shell/app_locales.h"
 #include "app/shell/app_router.h"
 #include "app/shell/currency_display.h"
@@ -15,10 +16,10 @@
 #include "app/shell/kit/root_navigator_key.h"
 #include "app/shell/kit/tlx_messenger.h"
 #include "app/shell/session_notice_dialog.h"
-#include "app/shell/settings_access.h"
 #include "app/shell/tlx_tunnel_control.h"
 #include "app/shell/window_title_updater.h"
 #include "common/async.h"
+#include "common/log.h"
 #include "platform/toolkit/ui/asset_image.h"
 #include "platform/toolkit/ui/overlay_host.h"
 #include "platform/toolkit/ui/platform_brightness.h"
@@ -29,6 +30,18 @@
 #include <QTimer>
 
 namespace qm {
+namespace {
+
+ui::ThemeMode toolkitThemeMode(ThemeMode mode) {
+    switch (mode) {
+    case ThemeMode::light: return ui::ThemeMode::light;
+    case ThemeMode::dark: return ui::ThemeMode::dark;
+    case ThemeMode::system: break;
+    }
+    return ui::ThemeMode::system;
+}
+
+}  // namespace
 
 std::function<void()> sessionNoticeHook;
 
@@ -46,7 +59,7 @@ AppRoot::AppRoot(Services services, QWidget* parent)
         if (root) root->scheduleSessionNoticeCheck();
     };
 
-    provideSettingsStore(this, m_services.preferences, m_services.transport);
+    ui::provide<SettingsStore>(this, [this] { return new SettingsStore(m_services.preferences, m_services.transport); });
     ui::provide<TlxProvider>(this, [this] {
         TlxProviderServices tlxServices{&showErrorMessage, [rules = m_ruleSets.get()] {
                                             return rules->refreshRuleSets(rules->loadRuleSetUrls());
@@ -55,8 +68,7 @@ AppRoot::AppRoot(Services services, QWidget* parent)
     });
     ui::provide<ApiProvider>(this, [this] { return static_cast<ApiProvider*>(createApiProvider()); });
 
-    SettingsStore* settings = lookUpSettingsStore(m_scope);
-    connectSettingsChanged(settings, this, [this] { applySettings(); });
+    connect(findSettingsStore(m_scope), &SettingsStore::changed, this, [this] { applySettings(); });
     connect(&ui::PlatformBrightness::instance(), &ui::PlatformBrightness::changed, this, [this] { applySettings(); });
     applySettings();
 
@@ -77,7 +89,7 @@ AppRoot::~AppRoot() = default;
 QObject* AppRoot::createApiProvider() {
     auto* api = new ApiProvider(m_services.apiService, m_services.transport);
     auto* tlx = findTlxProvider(m_scope);
-    api->attachSettings(lookUpSettingsStore(m_scope));
+    api->attachSettings(findSettingsStore(m_scope));
     m_tunnelControl = std::make_unique<TlxTunnelControl>(tlx);
     api->setTlx(m_tunnelControl.get());
     api->setErrorPresenter([](QObject* context, const QString& text) {
@@ -88,12 +100,13 @@ QObject* AppRoot::createApiProvider() {
 }
 
 void AppRoot::applySettings() {
-    const SettingsStore& settings = *lookUpSettingsStore(m_scope);
+    const SettingsStore& settings = *findSettingsStore(m_scope);
     const ui::Brightness brightness =
-        ui::resolveBrightness(themeModeOf(settings), ui::PlatformBrightness::instance().brightness());
+        ui::resolveBrightness(toolkitThemeMode(settings.themeMode()), ui::PlatformBrightness::instance().brightness());
     ActiveTheme::instance().setTheme(brightness == ui::Brightness::dark ? darkTheme() : lightTheme());
-    const std::optional<QString> chosen = chosenLanguageTag(settings);
-    const std::optional<AppLocale> chosenLocale = chosen ? std::optional(parseLocaleTag(*chosen)) : std::nullopt;
+    const auto& chosen = settings.locale();
+    const std::optional<AppLocale> chosenLocale =
+        chosen ? std::optional(parseLocaleTag(localeTagOf(*chosen))) : std::nullopt;
     m_localization->setLocale(appLocaleFor(chosenLocale, systemPreferredLocales()));
     refreshCurrencyDisplay(m_localization->catalogue());
 }
@@ -110,8 +123,9 @@ void AppRoot::showSessionNotice() {
         m_noticeShowing = false;
         return;
     }
-    const SettingsStore* settings = lookUpSettingsStore(context);
-    const bool offer = settings && hasStoredConfig(*settings);
+    const SettingsStore* settings = findSettingsStore(context);
+    const bool offer = settings && !settings->encodedConfig().value_or(QString()).isEmpty();
+    Logger(QStringLiteral("[App] ")).info(QStringLiteral("session notice shown"));
     QPointer root(this);
     auto dismissed = [root] {
         if (root) root->m_noticeShowing = false;
