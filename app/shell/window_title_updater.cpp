@@ -38,7 +38,7 @@ QCoro::Task<> WindowTitleUpdater::sendTitle(QString title) {
     const toolkit::MethodResult result = co_await m_channel->invokeMethod(QStringLiteral("setTitle"), title);
     using Kind = toolkit::MethodResult::Kind;
     // A host without the branding channel keeps its own title; a refusal must not break the app.
-    if (result.kind() == Kind::Error || result.kind() == Kind::NotImplemented) {
+    if (result.kind() == Kind::Error) {
         Logger(QStringLiteral("[App] "))
             .warning(QStringLiteral("setTitle failed: %1 %2").arg(result.error().code, result.error().message));
     }

@@ -57,6 +57,10 @@ protected:
         environment.remove("DBUS_SESSION_BUS_ADDRESS");  // never the developer's own keyring
         app.setProcessEnvironment(environment);
         QObject::connect(&app, &QProcess::readyReadStandardError, [this] { log += QString::fromUtf8(app.readAllStandardError()); });
+    }
+
+    // After the test has scripted the service.
+    void start() {
         app.start(QUILLMOOR_EXECUTABLE, {});
         ASSERT_TRUE(app.waitForStarted());
     }
@@ -82,7 +86,7 @@ protected:
     // The first frame written after `since`, kept under the build tree as `name`.
     QImage frameAfter(const QDateTime& since, const QString& name) {
         const QString frame = path("frame.png");
-        QTest::qWaitFor([&] { return QFileInfo(frame).lastModified() > since; }, 5'000);
+        if (!QTest::qWaitFor([&] { return QFileInfo(frame).lastModified() > since; }, 5'000)) return {};
         // A last short pause lets the frame that follows the change land.
         QTest::qWait(300);
         const QImage image(frame);
@@ -101,6 +105,7 @@ protected:
 TEST_F(ShellRoadTest, GuestReachesTheDashboardAndARefusedConfigShowsOneSessionNotice) {
     // The stored sign-in is refused when the dashboard fetches the engine configuration.
     service.on({"POST", "/v1/member"}, FakeService::json(401, QStringLiteral("Token expired")).withStatus(401));
+    start();
 
     ASSERT_TRUE(waitForLine(QStringLiteral("dashboard first frame"))) << log.toStdString();
     const QDateTime dashboardSeen = QDateTime::currentDateTime();

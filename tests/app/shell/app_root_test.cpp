@@ -3,6 +3,7 @@
 #include "app/shell/kit/root_navigator_key.h"
 #include "app/shell/navigation_shell.h"
 #include "app/shell/window_title_updater.h"
+#include "common/log.h"
 #include "platform/toolkit/method_channel.h"
 #include "platform/toolkit/ui/media_data.h"
 #include "platform/toolkit/ui/modal_overlay.h"
@@ -154,17 +155,26 @@ TEST_F(AppRootTest, LoginAgainDropsTheSignInAndOpensLogin) {
     EXPECT_FALSE(root->noticeShowing());
 }
 
-TEST_F(AppRootTest, TitleIsSentOnceAndFailuresAreOnlyLogged) {
+TEST_F(AppRootTest, TitleIsSentOnceWhileItStaysTheSame) {
     settleUi();
     EXPECT_EQ(titles, (std::vector<QString>{QStringLiteral("Quillmoor")}));
-    branding.setMethodCallHandler([](const toolkit::MethodCall&, toolkit::MethodReply reply) {
-        reply.error(QStringLiteral("invalid_title"), QStringLiteral("A title is required"), {});
-    });
     auto* updater = root->findChild<WindowTitleUpdater*>();
     ASSERT_TRUE(updater);
     updater->updateTitle();
     settleUi();
     EXPECT_EQ(titles.size(), 1u) << "an unchanged title is not sent again";
+}
+
+TEST(WindowTitleUpdater, RegressionRefusedTitleIsLoggedInsteadOfRaised) {
+    FakeHost host;
+    toolkit::MethodChannel branding{WindowTitleUpdater::kChannel, host.host};
+    branding.setMethodCallHandler([](const toolkit::MethodCall&, toolkit::MethodReply reply) {
+        reply.error(QStringLiteral("invalid_title"), QStringLiteral("A title is required"), {});
+    });
+    log::Capture capture;
+    WindowTitleUpdater updater(nullptr, host.app);
+    for (int i = 0; i < 5; ++i) test::settle();
+    EXPECT_TRUE(capture.lines().join(u'\n').contains(QStringLiteral("invalid_title"))) << capture.lines().join(u'\n').toStdString();
 }
 
 }  // namespace
