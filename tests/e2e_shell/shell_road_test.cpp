@@ -108,7 +108,6 @@ TEST_F(ShellRoadTest, GuestReachesTheDashboardAndARefusedConfigShowsOneSessionNo
     start();
 
     ASSERT_TRUE(waitForLine(QStringLiteral("dashboard first frame"))) << log.toStdString();
-    const QDateTime dashboardSeen = QDateTime::currentDateTime();
     EXPECT_TRUE(log.contains(QStringLiteral("landing first frame")));
     EXPECT_TRUE(log.contains(QStringLiteral("Guest account created silently"))) << log.toStdString();
     EXPECT_FALSE(service.requestsTo({"POST", "/v1/bootstrap"}).empty()) << "the bootstrap was never fetched";
@@ -116,7 +115,7 @@ TEST_F(ShellRoadTest, GuestReachesTheDashboardAndARefusedConfigShowsOneSessionNo
 
     ASSERT_TRUE(waitForLine(QStringLiteral("session notice shown"))) << log.toStdString();
     EXPECT_GE(service.requestsTo({"POST", "/v1/member"}).size(), 1u);
-    const QImage shot = frameAfter(dashboardSeen, QStringLiteral("e2e_shell_notice.png"));
+    const QImage shot = frameAfter(QDateTime::currentDateTime(), QStringLiteral("e2e_shell_notice.png"));
     ASSERT_FALSE(shot.isNull());
     EXPECT_FALSE(isBlank(shot));
 
