@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <cmath>
+
 namespace qm {
 
 const std::array<ShellTab, 3>& shellTabs() {
@@ -57,7 +59,6 @@ NavigationShell::NavigationShell(ui::TabStack* tabs, QWidget* parent) : QWidget(
         update();
     });
     m_current = currentTabIndex(m_tabs->current().path);
-    retranslate();
     build();
 }
 
@@ -107,6 +108,9 @@ void NavigationShell::selectTab(int index) {
 }
 
 void NavigationShell::build() {
+    // The router makes the shell before it hangs it below the localisation scope, so the
+    // texts are read again whenever the shell is laid out.
+    retranslate();
     updateResponsiveMetrics(this);
     m_wide = ui::mediaDataOf(this).size.width() >= kWideFrom;
     m_topBar->setVisible(m_wide);
@@ -157,7 +161,9 @@ void NavigationShell::restyleTabButtons() {
         style.foreground = selected ? colors.onPrimary : colors.onSurfaceVariant;
         m_tabButtons[i]->setButtonStyle(style);
         m_tabButtons[i]->setChecked(selected);
-        m_tabButtons[i]->setMaximumWidth(m_tabButtons[i]->sizeHint().width());
+        // Rounded up: a width rounded down by a fraction of a pixel already cuts the label.
+        m_tabButtons[i]->setMaximumWidth(
+            int(std::ceil(ui::buttonSize(style, m_tabButtons[i]->text(), true).width())));
     }
 }
 
@@ -168,10 +174,7 @@ void NavigationShell::resizeEvent(QResizeEvent* event) {
 
 void NavigationShell::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange) {
-        retranslate();
-        build();
-    }
+    if (event->type() == QEvent::LanguageChange) build();
 }
 
 void NavigationShell::paintEvent(QPaintEvent*) {

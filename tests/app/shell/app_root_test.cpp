@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QLabel>
 
 namespace qm::test {
 namespace {
@@ -105,6 +106,9 @@ TEST_F(AppRootTest, ShellIsWideFrom960AndNarrowBelow) {
         EXPECT_EQ(root->findChild<QWidget*>(QStringLiteral("navigation-top-bar"))->isVisibleTo(shell), width >= 960);
         const QImage shot = render(*root);
         EXPECT_FALSE(isBlank(shot));
+        EXPECT_EQ(root->findChild<QLabel*>(QStringLiteral("brand-title"))->text(), QStringLiteral("Quillmoor"))
+            << "the shell's texts were read before it was below the catalogue";
+        EXPECT_EQ(root->findChild<QAbstractButton*>(QStringLiteral("tab-button-2"))->text(), QStringLiteral("Profile"));
         shot.save(dir + (width >= 960 ? QStringLiteral("/shell_wide.png") : QStringLiteral("/shell_narrow.png")));
     }
 }
