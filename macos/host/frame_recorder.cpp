@@ -22,7 +22,8 @@ FrameRecorder::FrameRecorder(QWidget& window, QWidget& content, QString file)
 bool FrameRecorder::eventFilter(QObject* watched, QEvent* event) {
     if (m_pending || event->type() != QEvent::Paint || !m_content) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || (widget != m_content && !m_content->isAncestorOf(widget))) return false;
+    // The content view's own blank paint before App's root exists is not App's frame.
+    if (!widget || !m_content->isAncestorOf(widget)) return false;
     m_pending = true;
     // Queued: one save for the whole paint pass, once it is drawn.
     QMetaObject::invokeMethod(this, &FrameRecorder::save, Qt::QueuedConnection);
