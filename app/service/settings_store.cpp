@@ -7,7 +7,6 @@
 #include "common/log.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QLocale>
 
 #include <unicode/locid.h>
@@ -196,11 +195,8 @@ QCoro::Task<Result<void>> SettingsStore::saveSupportTickets(Json list) {
 }
 
 bool SettingsStore::isMembershipExpired() const {
-    if (!m_membershipExpiredAt || m_membershipExpiredAt->isEmpty()) return true;
-    // A time without a zone is local time here, as the service writes this one.
-    const QDateTime end = QDateTime::fromString(*m_membershipExpiredAt, Qt::ISODateWithMs);
-    if (!end.isValid()) return true;
-    return Clock::instance().nowUtcMs() > end.toMSecsSinceEpoch();
+    // A time without a zone is UTC, as every service time is.
+    return !m_membershipExpiredAt || isPastOrEmpty(*m_membershipExpiredAt);
 }
 
 QCoro::Task<Result<void>> SettingsStore::saveMembership(Json membership) {

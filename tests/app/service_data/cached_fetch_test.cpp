@@ -212,3 +212,22 @@ TEST_F(OrderCopyTest, SignedOutOperationsAnswerWithoutRequests) {
 
 }  // namespace
 }  // namespace qm::test
+
+namespace qm::test {
+namespace {
+
+class PrefixRouteTest : public DataFixture {};
+
+TEST_F(PrefixRouteTest, ExactRouteWinsThenTheLongestPrefix) {
+    service.onPrefix(Route{"GET", QStringLiteral("/v1/x/")}, [](const RecordedRequest&) { return FakeService::json(0, QStringLiteral("short")); });
+    service.onPrefix(Route{"GET", QStringLiteral("/v1/x/y/")}, [](const RecordedRequest&) { return FakeService::json(0, QStringLiteral("long")); });
+    service.on(Route{"GET", QStringLiteral("/v1/x/y/exact")}, FakeService::json(0, QStringLiteral("exact")));
+    const auto messageOf = [&](const char* path) { return drive(transport->sendJson(QString::fromLatin1(path), QStringLiteral("GET")))->message; };
+    EXPECT_EQ(messageOf("/x/1"), QStringLiteral("short"));
+    EXPECT_EQ(messageOf("/x/y/2"), QStringLiteral("long"));
+    EXPECT_EQ(messageOf("/x/y/exact"), QStringLiteral("exact"));
+    EXPECT_EQ(service.requestsTo(Route{"GET", QStringLiteral("/v1/x/1")}).size(), 1u);
+}
+
+}  // namespace
+}  // namespace qm::test
