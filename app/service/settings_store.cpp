@@ -24,12 +24,12 @@ QString key(const char* name) { return prefs::key(name); }
 
 }  // namespace
 
-AppLocale parseLocale(const QString& text) {
+SettingsLocale parseLocale(const QString& text) {
     const QStringList parts = text.split(QLatin1Char('_'));
     return {parts.value(0), parts.size() >= 2 ? parts[1] : QString()};
 }
 
-QString localeTagOf(const AppLocale& locale) {
+QString localeTagOf(const SettingsLocale& locale) {
     icu::Locale icu(locale.language.toStdString().c_str(), locale.region.isEmpty() ? nullptr : locale.region.toStdString().c_str());
     UErrorCode status = U_ZERO_ERROR;
     icu.canonicalize(status);
@@ -125,7 +125,7 @@ QCoro::Task<Result<void>> SettingsStore::setThemeMode(ThemeMode mode) {
 QCoro::Task<Result<void>> SettingsStore::setLanguage(std::optional<QString> code) {
     auto written = code ? co_await m_preferences.setString(key("app_language"), *code) : co_await m_preferences.remove(key("app_language"));
     if (!written) co_return written;
-    m_locale = code ? std::optional<AppLocale>(parseLocale(*code)) : std::nullopt;
+    m_locale = code ? std::optional<SettingsLocale>(parseLocale(*code)) : std::nullopt;
     Q_EMIT changed();
     co_return Result<void>();
 }

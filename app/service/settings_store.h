@@ -21,16 +21,16 @@ class KeyValueStore;
 enum class ThemeMode { system, light, dark };
 
 // A language with an optional region, as the user chose it.
-struct AppLocale {
+struct SettingsLocale {
     QString language;
     QString region;
-    friend bool operator==(const AppLocale&, const AppLocale&) = default;
+    friend bool operator==(const SettingsLocale&, const SettingsLocale&) = default;
 };
 
 // "zh_SG" gives zh and SG; further parts are ignored.
-AppLocale parseLocale(const QString& text);
+SettingsLocale parseLocale(const QString& text);
 // The tag of the locale with deprecated subtags replaced ("iw" by "he", "DD" by "DE").
-QString localeTagOf(const AppLocale& locale);
+QString localeTagOf(const SettingsLocale& locale);
 
 // The app-wide store of the user's choices and of last-good copies of server data. It loads
 // every item from the preferences when made; `ready()` completes when that load has ended.
@@ -50,7 +50,7 @@ public:
     void toggleTheme();
     QCoro::Task<Result<void>> setThemeMode(ThemeMode mode);
 
-    const std::optional<AppLocale>& locale() const { return m_locale; }
+    const std::optional<SettingsLocale>& locale() const { return m_locale; }
     QCoro::Task<Result<void>> setLanguage(std::optional<QString> code);
     QString localeTag() const;
 
@@ -128,7 +128,7 @@ private:
 
     ThemeMode m_themeMode = ThemeMode::system;
     bool m_hasThemePreference = false;
-    std::optional<AppLocale> m_locale;
+    std::optional<SettingsLocale> m_locale;
     QString m_appVersion;
     int m_logTapCount = 0;
     bool m_showServiceLogs = false;

@@ -35,11 +35,18 @@ FirstFrameProbe::FirstFrameProbe(QWidget& window, QWidget& content, QString file
 bool FirstFrameProbe::eventFilter(QObject* watched, QEvent* event) {
     if (m_seen || event->type() != QEvent::Paint || !m_content) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || (widget != m_content && !m_content->isAncestorOf(widget))) return false;
+    if (!widget || !countsAsContent(widget)) return false;
     m_seen = true;
     // Queued: the report runs once the whole paint pass has been drawn and flushed.
     QMetaObject::invokeMethod(this, &FirstFrameProbe::report, Qt::QueuedConnection);
     return false;
+}
+
+bool FirstFrameProbe::countsAsContent(const QWidget* widget) const {
+    if (m_content->isAncestorOf(widget)) return true;
+    // Inside a window, the content view paints blank until App has attached its root; only a
+    // view that is the whole window draws its first frame itself.
+    return widget == m_content && m_content == m_window;
 }
 
 void FirstFrameProbe::report() {

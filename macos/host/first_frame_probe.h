@@ -23,6 +23,7 @@ protected:
 
 private:
     FirstFrameProbe(QWidget& window, QWidget& content, QString file, bool exitAfter);
+    bool countsAsContent(const QWidget* widget) const;
     void report();
 
     QPointer<QWidget> m_window;

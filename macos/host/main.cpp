@@ -1,5 +1,6 @@
 #include "macos/host/app_delegate.h"
 #include "macos/host/first_frame_probe.h"
+#include "macos/host/frame_recorder.h"
 #include "macos/host/main_window.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     qm::MainWindow window;
     if (!window.awakeFromNib()) return 1;  // the engine has logged why
     qm::FirstFrameProbe::installFromEnvironment(window, *window.engine().view());
+    qm::FrameRecorder::installFromEnvironment(window, *window.engine().view());
     window.show();
     return QApplication::exec();
 }

@@ -62,15 +62,15 @@ TEST_F(SettingsStoreTest, LoadsStoredChoicesAndDropsMisshapenCopies) {
     EXPECT_EQ(settings->themeMode(), ThemeMode::system) << "no theme preference was recorded";
     EXPECT_TRUE(settings->isGlobalRouteMode());
     EXPECT_TRUE(transport->routeModeGlobal());
-    EXPECT_EQ(settings->locale(), (AppLocale{QStringLiteral("zh"), QStringLiteral("SG")}));
+    EXPECT_EQ(settings->locale(), (SettingsLocale{QStringLiteral("zh"), QStringLiteral("SG")}));
     EXPECT_FALSE(settings->serverList());
     EXPECT_TRUE(settings->hasCachedMembership());
     EXPECT_EQ(settings->ticketLastSeen().value(QStringLiteral("2")), QStringLiteral("5"));
 }
 
 TEST_F(SettingsStoreTest, LocaleTags) {
-    EXPECT_EQ(parseLocale(QStringLiteral("pt")), (AppLocale{QStringLiteral("pt"), QString()}));
-    EXPECT_EQ(parseLocale(QStringLiteral("a_B_c")), (AppLocale{QStringLiteral("a"), QStringLiteral("B")}));
+    EXPECT_EQ(parseLocale(QStringLiteral("pt")), (SettingsLocale{QStringLiteral("pt"), QString()}));
+    EXPECT_EQ(parseLocale(QStringLiteral("a_B_c")), (SettingsLocale{QStringLiteral("a"), QStringLiteral("B")}));
     EXPECT_EQ(localeTagOf({QStringLiteral("iw"), QStringLiteral("DD")}), QStringLiteral("he_DE"));
     EXPECT_EQ(localeTagOf({QStringLiteral("in"), QString()}), QStringLiteral("id"));
     EXPECT_EQ(localeTagOf({QStringLiteral("my"), QStringLiteral("BU")}), QStringLiteral("my_MM"));

@@ -1,0 +1,42 @@
+#include "app/shell/app_startup.h"
+
+#include "app/connection/core_channel_client.h"
+#include "app/shell/startup_trace.h"
+#include "common/async.h"
+#include "platform/toolkit/app_context.h"
+#include "platform/toolkit/ui/app_lifecycle.h"
+#include "platform/toolkit/ui/asset_image.h"
+
+namespace qm {
+namespace {
+
+bool g_directBuild = false;
+
+}  // namespace
+
+bool isDirectBuild() { return g_directBuild; }
+
+bool isDirectChannel(const QString& distributionChannel) {
+    return distributionChannel == QLatin1String("direct");
+}
+
+AppStartup::AppStartup(toolkit::AppContext& context, Services services)
+    : m_context(context), m_services(std::move(services)) {}
+
+AppStartup::~AppStartup() = default;
+
+QCoro::Task<> AppStartup::run() {
+    beginStartupTrace();
+    // The binding is the lifecycle observer list that providers register with.
+    ui::AppLifecycle::instance();
+    ui::ImageCache::instance().setMaximumBytes(kImageCacheBytes);
+    // The desktop window has no system bars to draw under, so there is no edge-to-edge mode to ask for.
+    m_client = std::make_unique<CoreChannelClient>(m_context.messenger());
+    g_directBuild = isDirectChannel(co_await m_client->getDistributionChannel());
+    co_await m_services.initializeService();
+    markStartup(QStringLiteral("storage ready"));
+    detach(m_services.ensureStarted(), "ensureStarted");
+    m_context.setRootWidget(m_services.buildRoot(*m_client));
+}
+
+}  // namespace qm

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace qm {
+
+namespace toolkit { class AppContext; }
+
+class CoreChannelClient;
+
+// Set once by start-up, before any view exists: the host ships the tunnel provider as a
+// system extension. The commerce screens read it.
+bool isDirectBuild();
+// Only this exact answer of the host marks the direct build.
+bool isDirectChannel(const QString& distributionChannel);
+
+// App's start-up steps in their fixed order, up to the root view. The service steps are
+// given so a test can stand in for the service layer.
+class AppStartup {
+public:
+    struct Services {
+        std::function<QCoro::Task<>()> initializeService;
+        std::function<QCoro::Task<>()> ensureStarted;  // not awaited
+        std::function<QWidget*(CoreChannelClient& client)> buildRoot;
+    };
+
+    static constexpr qint64 kImageCacheBytes = 41'943'040;
+
+    AppStartup(toolkit::AppContext& context, Services services);
+    ~AppStartup();
+
+    QCoro::Task<> run();
+
+    // Made by run() before the host is first asked anything; lives as long as this start-up.
+    CoreChannelClient* coreChannelClient() const { return m_client.get(); }
+
+private:
+    toolkit::AppContext& m_context;
+    Services m_services;
+    std::unique_ptr<CoreChannelClient> m_client;
+};
+
+}  // namespace qm

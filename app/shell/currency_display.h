@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace qm {
+
+class AppLocalizations;
+
+// Process-wide price texts in the user's language, rewritten on every rebuild of the
+// routed application; the commerce and referral screens read them when they format prices.
+extern QString audCurrencyText;
+extern QString usdCurrencyText;
+extern QString audPricePrefix;
+extern QString usdPricePrefix;
+
+// The trimmed text and a blank when it says something other than the default code;
+// otherwise the symbol.
+QString currencyPrefix(const QString& text, const QString& symbol, const QString& defaultCode);
+
+// Rewrites the four values from the catalogue, or from the English defaults without one.
+void refreshCurrencyDisplay(const AppLocalizations* catalogue);
+
+}  // namespace qm

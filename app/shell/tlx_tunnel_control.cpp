@@ -1,0 +1,16 @@
+#include "app/shell/tlx_tunnel_control.h"
+
+#include "app/connection/tlx_provider.h"
+
+namespace qm {
+
+TlxTunnelControl::TlxTunnelControl(TlxProvider* provider) : m_provider(provider) {}
+
+QString TlxTunnelControl::status() const { return m_provider ? m_provider->status() : tunnel::kStopped; }
+
+QCoro::Task<> TlxTunnelControl::toggleService() {
+    if (!m_provider) co_return;
+    co_await m_provider->toggleService(nullptr, std::nullopt);
+}
+
+}  // namespace qm

@@ -1,0 +1,185 @@
+#include "app/connection/core_channel_client.h"
+#include "app/shell/app_root.h"
+#include "app/shell/kit/root_navigator_key.h"
+#include "app/shell/navigation_shell.h"
+#include "app/shell/window_title_updater.h"
+#include "common/log.h"
+#include "platform/toolkit/method_channel.h"
+#include "platform/toolkit/ui/media_data.h"
+#include "platform/toolkit/ui/modal_overlay.h"
+#include "platform/toolkit/ui/overlay_host.h"
+#include "platform/toolkit/ui/router.h"
+#include "tests/app/connection_core/fake_host.h"
+#include "tests/app/service_data/data_fixture.h"
+#include "tests/support/render.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+
+namespace qm::test {
+namespace {
+
+// The app root over the demo backend, with a host that serves the core, status and
+// branding channels and records the titles it is sent.
+class AppRootTest : public DataFixture {
+protected:
+    void SetUp() override {
+        DataFixture::SetUp();
+        host.serveStatus();
+        host.answer(QStringLiteral("getTlxStatus"), QStringLiteral("STOPPED"));
+        branding.setMethodCallHandler([this](const toolkit::MethodCall& call, toolkit::MethodReply reply) {
+            titles.push_back(call.arguments.string().value_or(QString()));
+            reply.success();
+        });
+        client = std::make_unique<CoreChannelClient>(host.app);
+        root = std::make_unique<AppRoot>(AppRoot::Services{*api, *transport, *store, *client, host.app});
+        setWidth(420);
+        settleUi();
+    }
+
+    void TearDown() override {
+        root.reset();
+        client.reset();
+        DataFixture::TearDown();
+    }
+
+    void setWidth(double width) {
+        ui::MediaData media;
+        media.size = QSizeF(width, 800);
+        ui::overrideMediaData(root.get(), media);
+        root->resize(int(width), 800);
+        settleUi();
+    }
+
+    void settleUi() {
+        for (int i = 0; i < 20; ++i) {
+            test::settle();
+            clock.advance(Millis(50));
+        }
+    }
+
+    QString go(const QString& location) {
+        root->router()->go(location);
+        settleUi();
+        return root->router()->location();
+    }
+
+    QList<ui::ModalOverlay*> notices() const { return ui::OverlayHost::of(root.get())->modals(); }
+
+    FakeHost host;
+    toolkit::MethodChannel branding{WindowTitleUpdater::kChannel, host.host};
+    std::vector<QString> titles;
+    std::unique_ptr<CoreChannelClient> client;
+    std::unique_ptr<AppRoot> root;
+};
+
+const char* const kProtected[] = {"/wallet", "/order", "/device", "/referral", "/notices", "/support", "/user",
+                                  "/profile/edit", "/Shop"};
+
+TEST_F(AppRootTest, GuardSendsSignedOutUserFromEveryProtectedPageToLogin) {
+    for (const char* path : kProtected) {
+        go(QStringLiteral("/dashboard"));
+        EXPECT_EQ(go(QString::fromLatin1(path)), QStringLiteral("/login")) << path;
+    }
+    EXPECT_EQ(go(QStringLiteral("/profile?showLoginGuide=true")), QStringLiteral("/profile?showLoginGuide=true"));
+    EXPECT_EQ(root->router()->currentState().path, QStringLiteral("/profile"));
+    go(QStringLiteral("/about"));
+    EXPECT_EQ(root->router()->currentState().path, QStringLiteral("/dashboard"));
+}
+
+TEST_F(AppRootTest, GuardLetsSignedInUserThrough) {
+    signedIn();
+    for (const char* path : {"/wallet", "/order", "/device", "/referral", "/notices", "/support", "/user"})
+        EXPECT_EQ(go(QString::fromLatin1(path)), QString::fromLatin1(path));
+}
+
+TEST_F(AppRootTest, ShellIsWideFrom960AndNarrowBelow) {
+    go(QStringLiteral("/dashboard"));
+    const QString dir = QDir::currentPath();
+    for (double width : {959.0, 960.0}) {
+        setWidth(width);
+        auto* shell = root->findChild<NavigationShell*>();
+        ASSERT_TRUE(shell);
+        EXPECT_EQ(shell->isWide(), width >= 960) << width;
+        EXPECT_EQ(root->findChild<QWidget*>(QStringLiteral("bottom-navigation-bar"))->isVisibleTo(shell), width < 960);
+        EXPECT_EQ(root->findChild<QWidget*>(QStringLiteral("navigation-top-bar"))->isVisibleTo(shell), width >= 960);
+        const QImage shot = render(*root);
+        EXPECT_FALSE(isBlank(shot));
+        EXPECT_EQ(root->findChild<QLabel*>(QStringLiteral("brand-title"))->text(), QStringLiteral("Quillmoor"))
+            << "the shell's texts were read before it was below the catalogue";
+        EXPECT_EQ(root->findChild<QAbstractButton*>(QStringLiteral("tab-button-2"))->text(), QStringLiteral("Profile"));
+        shot.save(dir + (width >= 960 ? QStringLiteral("/shell_wide.png") : QStringLiteral("/shell_narrow.png")));
+    }
+}
+
+TEST_F(AppRootTest, SelectingTabsMovesBetweenThemAndTheCurrentTabDoesNothing) {
+    go(QStringLiteral("/profile?showLoginGuide=true"));
+    auto* shell = root->findChild<NavigationShell*>();
+    ASSERT_TRUE(shell);
+    EXPECT_EQ(shell->currentIndex(), 2);
+    shell->selectTab(2);
+    settleUi();
+    EXPECT_EQ(root->router()->location(), QStringLiteral("/profile?showLoginGuide=true"));
+    shell->selectTab(1);
+    settleUi();
+    EXPECT_EQ(root->router()->location(), QStringLiteral("/shop"));
+    EXPECT_EQ(shell->currentIndex(), 1);
+}
+
+TEST_F(AppRootTest, TwoUnauthorisedAnswersInOneFrameShowOneNotice) {
+    go(QStringLiteral("/dashboard"));
+    sessionNoticeHook();
+    sessionNoticeHook();
+    settleUi();
+    ASSERT_EQ(notices().size(), 1);
+    EXPECT_FALSE(notices().first()->findChild<QAbstractButton*>(QStringLiteral("session-notice-cancel")))
+        << "no stored configuration: nothing to stay signed in for";
+
+    notices().first()->close();  // a tap on the barrier
+    settleUi();
+    EXPECT_FALSE(root->noticeShowing());
+    sessionNoticeHook();
+    settleUi();
+    EXPECT_EQ(notices().size(), 1) << "a later trigger shows the notice again";
+}
+
+TEST_F(AppRootTest, LoginAgainDropsTheSignInAndOpensLogin) {
+    signedIn();
+    go(QStringLiteral("/wallet"));
+    sessionNoticeHook();
+    settleUi();
+    ASSERT_EQ(notices().size(), 1);
+    auto* login = notices().first()->findChild<QAbstractButton*>(QStringLiteral("session-notice-login"));
+    ASSERT_TRUE(login);
+    login->click();
+    settleUi();
+    EXPECT_EQ(root->router()->location(), QStringLiteral("/login"));
+    EXPECT_FALSE(api->isSignedIn());
+    EXPECT_FALSE(root->noticeShowing());
+}
+
+TEST_F(AppRootTest, TitleIsSentOnceWhileItStaysTheSame) {
+    settleUi();
+    EXPECT_EQ(titles, (std::vector<QString>{QStringLiteral("Quillmoor")}));
+    auto* updater = root->findChild<WindowTitleUpdater*>();
+    ASSERT_TRUE(updater);
+    updater->updateTitle();
+    settleUi();
+    EXPECT_EQ(titles.size(), 1u) << "an unchanged title is not sent again";
+}
+
+TEST(WindowTitleUpdater, RegressionRefusedTitleIsLoggedInsteadOfRaised) {
+    FakeHost host;
+    toolkit::MethodChannel branding{WindowTitleUpdater::kChannel, host.host};
+    branding.setMethodCallHandler([](const toolkit::MethodCall&, toolkit::MethodReply reply) {
+        reply.error(QStringLiteral("invalid_title"), QStringLiteral("A title is required"), {});
+    });
+    log::Capture capture;
+    WindowTitleUpdater updater(nullptr, host.app);
+    for (int i = 0; i < 5; ++i) test::settle();
+    EXPECT_TRUE(capture.lines().join(u'\n').contains(QStringLiteral("invalid_title"))) << capture.lines().join(u'\n').toStdString();
+}
+
+}  // namespace
+}  // namespace qm::test

@@ -1,0 +1,116 @@
+#include "app/connection/core_channel_client.h"
+#include "app/shell/app_startup.h"
+#include "app/shell/startup_trace.h"
+#include "platform/toolkit/app_context.h"
+#include "platform/toolkit/plugin_registry.h"
+#include "platform/toolkit/ui/asset_image.h"
+#include "tests/app/connection_core/fake_host.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+// A host that records what App asks of it, and a service layer that records its steps, in
+// one log so the order shows.
+struct StartupRig {
+    StartupRig() { host.serveStatus(); }
+
+    // The host's answer, logged when App asks.
+    void answerChannel(toolkit::Value value) {
+        host.replies[QStringLiteral("getDistributionChannel")] = [this, value](toolkit::MethodReply& reply) {
+            steps.push_back("getDistributionChannel");
+            reply.success(value);
+        };
+    }
+
+    AppStartup::Services services() {
+        return {
+            [this]() -> QCoro::Task<> {
+                steps.push_back("initializeService");
+                co_return;
+            },
+            [this]() -> QCoro::Task<> {
+                steps.push_back("ensureStarted");
+                co_return;
+            },
+            [this](CoreChannelClient&) -> QWidget* {
+                steps.push_back("buildRoot");
+                return new QWidget;
+            },
+        };
+    }
+
+    void runStartup() {
+        toolkit::AppContext context(host.app, plugins, view);
+        AppStartup startup(context, services());
+        bool done = false;
+        [](AppStartup& s, bool& finished) -> QCoro::Task<> {
+            co_await s.run();
+            finished = true;
+        }(startup, done);
+        for (int i = 0; i < 50 && !done; ++i) test::settle();
+        ASSERT_TRUE(done);
+    }
+
+    test::FakeHost host;
+    toolkit::PluginRegistry plugins;
+    QWidget view;
+    std::vector<std::string> steps;
+};
+
+TEST(AppStartup, RunsItsStepsInOrderBeforeTheRoot) {
+    StartupRig rig;
+    rig.answerChannel(QStringLiteral("direct"));
+    rig.runStartup();
+
+    EXPECT_EQ(rig.host.listens, 1) << "the status events are subscribed before the first frame";
+    EXPECT_EQ(rig.steps, (std::vector<std::string>{"getDistributionChannel", "initializeService", "ensureStarted",
+                                                   "buildRoot"}));
+    EXPECT_EQ(ui::ImageCache::instance().maximumBytes(), AppStartup::kImageCacheBytes);
+    const auto& marks = StartupTrace::instance().marks();
+    EXPECT_TRUE(marks.count(QStringLiteral("main()")));
+    EXPECT_TRUE(marks.count(QStringLiteral("storage ready")));
+}
+
+struct ChannelCase {
+    const char* name;
+    std::function<void(test::FakeHost&)> script;
+    bool direct;
+};
+
+const ChannelCase kChannelCases[] = {
+    {"direct", [](test::FakeHost& h) { h.answer(QStringLiteral("getDistributionChannel"), QStringLiteral("direct")); }, true},
+    {"capitalised", [](test::FakeHost& h) { h.answer(QStringLiteral("getDistributionChannel"), QStringLiteral("Direct")); }, false},
+    {"trailingBlank", [](test::FakeHost& h) { h.answer(QStringLiteral("getDistributionChannel"), QStringLiteral("direct ")); }, false},
+    {"appstore", [](test::FakeHost& h) { h.answer(QStringLiteral("getDistributionChannel"), QStringLiteral("appstore")); }, false},
+    {"null", [](test::FakeHost& h) { h.answer(QStringLiteral("getDistributionChannel"), toolkit::Value()); }, false},
+    {"error", [](test::FakeHost& h) { h.fail(QStringLiteral("getDistributionChannel")); }, false},
+    {"notServed", [](test::FakeHost&) {}, false},
+};
+
+class DirectBuildTest : public testing::TestWithParam<ChannelCase> {};
+
+TEST_P(DirectBuildTest, OnlyTheExactAnswerMarksTheDirectBuild) {
+    const auto& c = GetParam();
+    // A previous direct answer must not linger into this start-up.
+    {
+        StartupRig primer;
+        primer.answerChannel(QStringLiteral("direct"));
+        primer.runStartup();
+    }
+    StartupRig rig;
+    c.script(rig.host);
+    rig.runStartup();
+    EXPECT_EQ(isDirectBuild(), c.direct);
+    EXPECT_EQ(rig.steps.back(), "buildRoot") << "start-up continues whatever the host answers";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DirectBuildTest, testing::ValuesIn(kChannelCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qm
