@@ -2,6 +2,7 @@
 
 #include "app/connection/core_channel_client.h"
 #include "app/connection/network_watcher.h"
+#include "app/connection/node_selection.h"
 #include "app/connection/rule_set_helper.h"
 #include "app/connection/tlx_provider.h"
 #include "app/l10n/localization_scope.h"
@@ -95,6 +96,7 @@ QObject* AppRoot::createApiProvider() {
     api->setErrorPresenter([](QObject* context, const QString& text) {
         showErrorMessage(qobject_cast<QWidget*>(context), text);
     });
+    attachNodeSelection(NodeSelection::instance(), *api, *findSettingsStore(m_scope), m_services.coreChannelClient, *tlx);
     attachNetworkWatcher(NetworkWatcher::instance(), *tlx);
     return api;
 }

@@ -1,34 +1,48 @@
 #include "support/render.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(FirstWindow, HostShowsAppsFirstFrame) {
+// The first frame is the landing page at the start of its fade-in, one flat colour; the
+// window is checked once the fade has drawn something.
+TEST(FirstWindow, HostShowsAppsFirstFrameThenItsPage) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString frame = dir.filePath("first-frame.png");
+    const QString firstFrame = dir.filePath("first-frame.png");
+    const QString latestFrame = dir.filePath("latest-frame.png");
 
     QProcess host;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("QM_FIRST_FRAME_FILE", frame);
-    environment.insert("QM_EXIT_AFTER_FIRST_FRAME", "1");
+    environment.insert("QM_FIRST_FRAME_FILE", firstFrame);
+    environment.insert("QM_FRAME_FILE", latestFrame);
+    environment.insert("HOME", dir.path());
+    environment.insert("XDG_DATA_HOME", dir.filePath("data"));
+    environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    environment.insert("XDG_RUNTIME_DIR", dir.path());
     environment.remove("QM_APP_LIBRARY");  // the App built beside the host
     host.setProcessEnvironment(environment);
     host.start(QUILLMOOR_EXECUTABLE, {});
+    ASSERT_TRUE(host.waitForStarted());
 
-    ASSERT_TRUE(host.waitForFinished(60'000)) << "the host never painted a first frame";
+    const bool painted = QTest::qWaitFor([&] { return QFileInfo::exists(firstFrame); }, 60'000);
+    const bool drawn = painted && QTest::qWaitFor([&] {
+        const QImage image(latestFrame);
+        return !image.isNull() && !qm::test::isBlank(image);
+    }, 20'000);
+    host.terminate();
+    if (!host.waitForFinished(5'000)) host.kill();
+    host.waitForFinished();
     const QString errors = QString::fromUtf8(host.readAllStandardError());
-    ASSERT_EQ(host.exitStatus(), QProcess::NormalExit) << errors.toStdString();
-    ASSERT_EQ(host.exitCode(), 0) << errors.toStdString();
 
+    ASSERT_TRUE(painted) << "the host never painted a first frame\n" << errors.toStdString();
     EXPECT_TRUE(errors.contains("[StartupTrace] +0 ms  main()")) << "App's entry point did not run";
-    const QImage image(frame);
-    ASSERT_FALSE(image.isNull()) << errors.toStdString();
-    EXPECT_FALSE(qm::test::isBlank(image));
+    EXPECT_TRUE(drawn) << "the window stayed blank\n" << errors.toStdString();
 }
 
 }  // namespace

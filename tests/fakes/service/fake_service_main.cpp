@@ -1,7 +1,7 @@
 // Serves the fake service with its sample data on loopback for local runs and end-to-end
 // tests. Prints the API base once it listens; with --settings-out, first writes the
 // settings file that points the app at it (QM_SETTINGS_FILE).
-#include "tests/fakes/service/demo_routes.h"
+#include "tests/fakes/service/demo_backend.h"
 #include "tests/fakes/service/fake_service.h"
 #include "tests/fakes/service/test_ca.h"
 
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fake-service: cannot listen on 127.0.0.1:%u\n", port);
         return 1;
     }
-    qm::test::addDemoRoutes(service);
+    qm::test::DemoBackend backend{service};
     if (parser.isSet(settingsOption) && !writeSettings(parser.value(settingsOption), service)) {
         std::fprintf(stderr, "fake-service: cannot write %s\n", qPrintable(parser.value(settingsOption)));
         return 1;
