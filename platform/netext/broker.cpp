@@ -245,7 +245,7 @@ void Broker::onStart(Client& client, const Json& request) {
             fail(client, request, vpnError(VpnErrorCode::ConfigurationInvalid, QStringLiteral("No provider is installed for ") + bundleId));
             return;
         }
-        auto* session = new ProviderSession(executable, this);
+        auto* session = new ProviderSession(executable, m_options.realTun, this);
         if (auto error = session->launch()) {
             delete session;
             fail(client, request, *error);

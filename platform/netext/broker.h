@@ -31,6 +31,7 @@ public:
         QString stateFolder;
         QString providersFolder;  // executables named by provider bundle identifier
         bool autoApprove = false;
+        bool realTun = false;     // TUN devices instead of socket pairs; private network namespaces only
     };
 
     explicit Broker(Options options, QObject* parent = nullptr);

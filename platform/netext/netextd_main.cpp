@@ -1,8 +1,11 @@
-// netextd: the VPN broker. Usage: netextd [--socket PATH] [--state DIR] [--providers DIR] [--auto-approve]
+// netextd: the VPN broker. Usage: netextd [--socket PATH] [--state DIR] [--providers DIR] [--auto-approve] [--real-tun]
 #include "platform/foundation/private_folder.h"
 #include "platform/netext/broker.h"
 #include "platform/netext/broker_endpoint.h"
 #include "platform/netext/broker_paths.h"
+#include "platform/netext/network_namespace.h"
+
+#include "common/log.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -18,11 +21,20 @@ int main(int argc, char** argv) {
     const QCommandLineOption providers(QStringLiteral("providers"), QStringLiteral("Provider executables."), QStringLiteral("dir"),
                                        qm::netext::defaultProvidersFolder());
     const QCommandLineOption autoApprove(QStringLiteral("auto-approve"), QStringLiteral("Approve system extensions without asking."));
-    parser.addOptions({socket, state, providers, autoApprove});
+    const QCommandLineOption realTun(QStringLiteral("real-tun"), QStringLiteral("Make real TUN devices (private network namespaces only)."));
+    parser.addOptions({socket, state, providers, autoApprove, realTun});
     parser.process(app);
 
     qm::netext::Broker::Options options{parser.value(state), parser.value(providers),
-                                        parser.isSet(autoApprove) || qEnvironmentVariable("QM_NETEXT_AUTO_APPROVE") == QLatin1String("1")};
+                                        parser.isSet(autoApprove) || qEnvironmentVariable("QM_NETEXT_AUTO_APPROVE") == QLatin1String("1"),
+                                        parser.isSet(realTun) || qEnvironmentVariable("QM_NETEXT_REAL_TUN") == QLatin1String("1")};
+    // Real devices and routes would change the machine's network; only a namespace of a test's own may get them.
+    if (options.realTun) {
+        if (const auto refusal = qm::netext::realTunRefusal(qm::netext::readNamespaceFacts())) {
+            qm::Logger(QStringLiteral("[netextd] ")).error(QStringLiteral("refusing real TUN devices: ") + *refusal);
+            return 1;
+        }
+    }
     if (!qm::foundation::makePrivateFolder(options.stateFolder)) {
         std::fprintf(stderr, "netextd: cannot use state folder %s\n", qPrintable(options.stateFolder));
         return 1;

@@ -6,7 +6,6 @@
 
 #include "common/log.h"
 
-
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,7 +17,8 @@ const Logger kLog(QStringLiteral("[netextd] "));
 constexpr Millis kKillGrace{3000};
 }
 
-ProviderSession::ProviderSession(QString executable, QObject* parent) : QObject(parent), m_executable(std::move(executable)) {
+ProviderSession::ProviderSession(QString executable, bool realTun, QObject* parent)
+    : QObject(parent), m_executable(std::move(executable)), m_realTun(realTun) {
     m_process.setProcessChannelMode(QProcess::ForwardedChannels);
     connect(&m_process, &QProcess::finished, this, [this](int exitCode) {
         failPending();
@@ -99,7 +99,11 @@ void ProviderSession::startTunnel(const Json& options, const Json& protocol, std
 }
 
 void ProviderSession::stopTunnel(int reason, std::function<void()> done) {
-    request(protocol::type::kStopTunnel, {{"reason", reason}}, [done](const Json&) { done(); });
+    request(protocol::type::kStopTunnel, {{"reason", reason}}, [this, done](const Json&) {
+        // A stopped tunnel leaves no device behind, even while its provider lingers.
+        m_tunDevice.reset();
+        done();
+    });
 }
 
 void ProviderSession::sleep() {
@@ -151,18 +155,35 @@ void ProviderSession::applyNetworkSettings(const Json& message) {
         m_channel->send(std::move(reply));
         return;
     }
+    const auto handOver = tunnelDescriptor(*settings);
+    if (!handOver) {
+        kLog.error(QStringLiteral("no tunnel device: ") + handOver.error().message);
+        reply["error"] = toJson(vpnError(VpnErrorCode::ConnectionFailed, QStringLiteral("The tunnel device could not be made")));
+        m_channel->send(std::move(reply));
+        return;
+    }
     m_networkSettings = toJson(*settings);
     kLog.info(QStringLiteral("tunnel settings applied: ") + QString::fromStdString(m_networkSettings.dump()));
-    int handOver = -1;
-    if (m_tunnelFd < 0) {
-        int pair[2];
-        if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) == 0) {
-            m_tunnelFd = pair[0];
-            handOver = pair[1];
-        }
+    reply["result"] = {{"descriptor", *handOver >= 0}};
+    m_channel->send(std::move(reply), *handOver);
+}
+
+Result<int> ProviderSession::tunnelDescriptor(const TunnelNetworkSettings& settings) {
+    if (m_tunnelFd >= 0 || m_tunDevice) return -1;
+    if (m_realTun) {
+        auto device = TunDevice::create(settings);
+        if (!device) return device.error();
+        m_tunDevice = std::move(*device);
+        kLog.info(QStringLiteral("tunnel device ") + m_tunDevice->name() + QStringLiteral(" made; excluded routes are not applied"));
+        // The channel owns what it sends; the device keeps its own descriptor.
+        const int copy = ::fcntl(m_tunDevice->descriptor(), F_DUPFD_CLOEXEC, 0);
+        if (copy < 0) return Error::io(QStringLiteral("cannot copy the tunnel descriptor"));
+        return copy;
     }
-    reply["result"] = {{"descriptor", handOver >= 0}};
-    m_channel->send(std::move(reply), handOver);
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return -1;
+    m_tunnelFd = pair[0];
+    return pair[1];
 }
 
 }  // namespace qm::netext

@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 #include "platform/netext/netext_error.h"
+#include "platform/netext/tun_device.h"
 
 #include <QObject>
 #include <QProcess>
@@ -17,13 +18,13 @@ class Channel;
 // One running provider process for one configuration: started with one end of a socket pair
 // inherited as $QM_NETEXT_PROVIDER_FD, driven over it, and told its tunnel settings apply.
 // The tunnel descriptor handed back is one end of a socket pair whose other end the session
-// keeps while it lives.
+// keeps while it lives, or, with `realTun`, a TUN device that lives until the tunnel stops.
 class ProviderSession : public QObject {
     Q_OBJECT
 public:
     using Json = nlohmann::ordered_json;
 
-    ProviderSession(QString executable, QObject* parent = nullptr);
+    ProviderSession(QString executable, bool realTun, QObject* parent = nullptr);
     ~ProviderSession() override;
 
     std::optional<NetextError> launch();
@@ -46,6 +47,8 @@ private:
     void handleMessage(const Json& message);
     void applyNetworkSettings(const Json& message);
     void failPending();
+    // The descriptor to hand over with the first settings, -1 when none is handed over.
+    Result<int> tunnelDescriptor(const TunnelNetworkSettings& settings);
 
     QString m_executable;
     QProcess m_process;
@@ -54,6 +57,8 @@ private:
     std::map<qint64, std::function<void(const Json&)>> m_pending;
     Json m_networkSettings;
     int m_tunnelFd = -1;
+    bool m_realTun = false;
+    std::unique_ptr<TunDevice> m_tunDevice;
     Timer m_killTimer;
 };
 

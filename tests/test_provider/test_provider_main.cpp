@@ -1,5 +1,5 @@
-// Echoes app messages, applies one set of tunnel settings on start and fails the start when
-// the options carry {"fail": text}. "exit" as an app message ends the process at once, as a
+// Echoes app messages, applies one set of tunnel settings on start (those of the options'
+// "settings" JSON text when given) and fails the start when the options carry {"fail": text}. "exit" as an app message ends the process at once, as a
 // crashing provider would.
 #include "platform/netext/packet_tunnel_provider.h"
 
@@ -24,6 +24,10 @@ public:
         settings.ipv4 = IPv4Settings{{QStringLiteral("172.19.0.1")}, {QStringLiteral("255.255.255.252")}, {IPv4Route::defaultRoute()},
                                      {{QStringLiteral("224.0.0.0"), QStringLiteral("240.0.0.0")}}};
         settings.dns = DnsSettings{{QStringLiteral("172.19.0.2")}, {QString()}, true};
+        if (options && options->contains(QStringLiteral("settings"))) {
+            const auto json = nlohmann::ordered_json::parse(options->value(QStringLiteral("settings")).toString().toStdString(), nullptr, false);
+            settings = networkSettingsFromJson(json).value_or(settings);
+        }
         setTunnelNetworkSettings(settings, [this, done](std::optional<NetextError> error) {
             if (!error && packetFlow().socketFileDescriptor() < 0) error = NetextError{QStringLiteral("test"), 1, QStringLiteral("no tunnel descriptor")};
             done(error);
