@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -41,7 +42,8 @@ TEST(FirstWindow, HostShowsAppsFirstFrameThenItsPage) {
     const QString errors = QString::fromUtf8(host.readAllStandardError());
 
     ASSERT_TRUE(painted) << "the host never painted a first frame\n" << errors.toStdString();
-    EXPECT_TRUE(errors.contains("[StartupTrace] +0 ms  main()")) << "App's entry point did not run";
+    EXPECT_TRUE(errors.contains(QRegularExpression(QStringLiteral(R"(\[StartupTrace\] \+\d+ ms  main\(\))"))))
+        << "App's entry point did not run";
     EXPECT_TRUE(drawn) << "the window stayed blank\n" << errors.toStdString();
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -22,10 +23,13 @@ std::condition_variable changed;
 Path latest;
 int reports = 0;
 
-// `patience`: how long to wait for the first report of the step.
-void step(const char* name, const std::string& commands, std::chrono::milliseconds patience = 2s) {
+// `patience`: how long to wait for the first report of the step; `since`: the report count
+// the step is measured from (the start step counts from zero, since the monitor may report
+// before the step begins).
+void step(const char* name, const std::string& commands, std::chrono::milliseconds patience = 2s,
+          std::optional<int> since = {}) {
     std::unique_lock lock(mutex);
-    const int before = reports;
+    const int before = since.value_or(reports);
     lock.unlock();
     if (!commands.empty() && std::system(commands.c_str()) != 0) {
         std::cerr << "step " << name << ": commands failed\n";
@@ -55,7 +59,7 @@ int main() {
     });
     if (!monitor.start()) return 3;
     const std::string q = " 2>&1 >/dev/null && ";
-    step("start", "");
+    step("start", "", 2s, 0);
     step("veth", "ip link add v0 type veth peer name v1" + q + "ip link set v1 up" + q + "ip link set v0 up" + q +
                      "ip addr add 10.1.0.1/24 dev v0" + q + "ip route add default via 10.1.0.2 dev v0 metric 100");
     step("better", "ip link add w0 type veth peer name w1" + q + "ip link set w1 up" + q + "ip link set w0 up" + q +
