@@ -5,6 +5,7 @@
 #include "app/service/preference_keys.h"
 #include "app/service/user_api.h"
 #include "common/log.h"
+#include "common/startup_trace.h"
 
 namespace qm {
 namespace {
@@ -133,7 +134,7 @@ QCoro::Task<> ApiService::ensureStarted(bool force) {
 }
 
 QCoro::Task<> ApiService::startUpSequence() {
-    log::developer(u"StartupTrace", u"start-up sequence begin");
+    markStartup(QStringLiteral("start-up sequence begin"));
     try {
         loadStoredSession();
         syncTokenToTransport();
@@ -151,10 +152,10 @@ QCoro::Task<> ApiService::startUpSequence() {
                     kLog.debug(QStringLiteral("Start-up sequence error: ") + bootstrap.error().message);
                 }
             }
-            log::developer(u"StartupTrace", u"endpoint settled");
+            markStartup(QStringLiteral("endpoint settled"));
             m_transport.releaseStartupWaiters();
             co_await refreshSession(true);
-            log::developer(u"StartupTrace", u"session refreshed");
+            markStartup(QStringLiteral("session refreshed"));
             if (endpointUsable()) m_lastStartupEnd = Clock::instance().monotonic();
         }
     } catch (const std::exception& error) {

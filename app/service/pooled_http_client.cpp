@@ -1,6 +1,7 @@
 #include "app/service/pooled_http_client.h"
 
 #include "app/service/trusted_roots.h"
+#include "common/startup_trace.h"
 
 #include <QCoroNetworkReply>
 #include <QFile>
@@ -77,6 +78,8 @@ QCoro::Task<HttpExchange> PooledHttpClient::send(HttpRequest request, Millis lim
     QNetworkReply* reply = request.body ? m_inner->sendCustomRequest(req, request.method, *request.body)
                                         : m_inner->sendCustomRequest(req, request.method);
     std::unique_ptr<QNetworkReply> owner(reply);
+    markStartup(QStringLiteral("first request sent"),
+                QString::fromLatin1(request.method) + u' ' + request.url.host() + request.url.path());
     bool sent = false;
     bool timedOut = false;
     QObject::connect(reply, &QNetworkReply::requestSent, reply, [&sent] { sent = true; });
@@ -94,6 +97,7 @@ QCoro::Task<HttpExchange> PooledHttpClient::send(HttpRequest request, Millis lim
     } else if (status.isValid()) {
         HttpAnswer answer;
         answer.status = status.toInt();
+        markStartup(QStringLiteral("first response"), QStringLiteral("HTTP ") + QString::number(answer.status));
         for (const auto& pair : reply->rawHeaderPairs()) answer.headers << pair;
         answer.body = reply->readAll();
         exchange.answer = std::move(answer);

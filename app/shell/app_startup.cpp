@@ -1,7 +1,7 @@
 #include "app/shell/app_startup.h"
 
 #include "app/connection/core_channel_client.h"
-#include "app/shell/startup_trace.h"
+#include "common/startup_trace.h"
 #include "common/async.h"
 #include "platform/toolkit/app_context.h"
 #include "platform/toolkit/ui/app_lifecycle.h"

@@ -3,7 +3,7 @@
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/shell/kit/provider_lookups.h"
-#include "app/shell/startup_trace.h"
+#include "common/startup_trace.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/router.h"
 

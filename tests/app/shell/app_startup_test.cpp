@@ -1,6 +1,6 @@
 #include "app/connection/core_channel_client.h"
 #include "app/shell/app_startup.h"
-#include "app/shell/startup_trace.h"
+#include "common/startup_trace.h"
 #include "platform/toolkit/app_context.h"
 #include "platform/toolkit/plugin_registry.h"
 #include "platform/toolkit/ui/asset_image.h"

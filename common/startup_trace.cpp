@@ -1,4 +1,4 @@
-#include "app/shell/startup_trace.h"
+#include "common/startup_trace.h"
 
 #include "common/log.h"
 
