@@ -40,17 +40,7 @@ QCoro::Task<ProbeResult> probeNode(QString server, std::int64_t port, std::share
 
     Clock& clock = Clock::instance();
     const Millis started = clock.monotonic();
-    auto connection = std::make_shared<ProbeConnection>();
-    const auto cleanUpOnCancel = token->onCancel([connection] { connection->close(); });
-    struct Release {
-        std::shared_ptr<ProbeConnection> connection;
-        std::shared_ptr<CancelToken> token;
-        CancelToken::CallbackId id;
-        ~Release() {
-            connection->close();
-            token->removeCancelCallback(id);
-        }
-    } release{connection, token, cleanUpOnCancel};
+    CancellableConnection connection(token);
     if (token->cancelled()) co_return failed(ProbeFailure::Aborted);
 
     try {

@@ -81,4 +81,13 @@ void ProbeConnection::close() {
     m_encrypted.complete(closedError());
 }
 
+CancellableConnection::CancellableConnection(std::shared_ptr<CancelToken> token)
+    : m_token(std::move(token)),
+      m_closeOnCancel(m_token->onCancel([connection = m_connection] { connection->close(); })) {}
+
+CancellableConnection::~CancellableConnection() {
+    m_connection->close();
+    m_token->removeCancelCallback(m_closeOnCancel);
+}
+
 }  // namespace qm

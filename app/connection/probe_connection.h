@@ -1,11 +1,14 @@
 #pragma once
 
+#include "app/connection/cancel_token.h"
 #include "common/async.h"
 #include "common/result.h"
 
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 class QSslSocket;
 
@@ -39,6 +42,23 @@ private:
     Shared<Result<bool>> m_hostFound;
     Shared<Result<bool>> m_connected;
     Shared<Result<bool>> m_encrypted;
+};
+
+// A probe's connection for the length of one probe: cancelling the token closes it, and
+// leaving the probe closes it and drops the cancel callback, so a late cancel touches nothing.
+class CancellableConnection {
+public:
+    explicit CancellableConnection(std::shared_ptr<CancelToken> token);
+    ~CancellableConnection();
+    CancellableConnection(const CancellableConnection&) = delete;
+    CancellableConnection& operator=(const CancellableConnection&) = delete;
+
+    ProbeConnection* operator->() const { return m_connection.get(); }
+
+private:
+    std::shared_ptr<ProbeConnection> m_connection = std::make_shared<ProbeConnection>();
+    std::shared_ptr<CancelToken> m_token;
+    CancelToken::CallbackId m_closeOnCancel;
 };
 
 }  // namespace qm

@@ -68,17 +68,7 @@ QCoro::Task<std::optional<std::int64_t>> probeServer(QString host, std::shared_p
     if (!token) token = std::make_shared<CancelToken>();
     Clock& clock = Clock::instance();
     const Millis started = clock.monotonic();
-    auto connection = std::make_shared<ProbeConnection>();
-    const auto closeOnCancel = token->onCancel([connection] { connection->close(); });
-    struct Release {
-        std::shared_ptr<ProbeConnection> connection;
-        std::shared_ptr<CancelToken> token;
-        CancelToken::CallbackId id;
-        ~Release() {
-            connection->close();
-            token->removeCancelCallback(id);
-        }
-    } release{connection, token, closeOnCancel};
+    CancellableConnection connection(token);
     if (token->cancelled()) co_return std::nullopt;
 
     connection->connectTo(host, port);

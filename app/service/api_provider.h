@@ -229,6 +229,8 @@ private:
     void installDescriptor();
     void setMembershipLoading(bool loading);
     QCoro::Task<> clearAccountCaches();
+    // Both deletion roads end alike: a code-0 answer signs out and clears the caches.
+    QCoro::Task<bool> finishAccountDeletion(CallResult<Json> result);
     QCoro::Task<> refreshShopSteps();
     QCoro::Task<Json> syncLegalSteps();
     QCoro::Task<Result<bool>> deriveReferralRules();

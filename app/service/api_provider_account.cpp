@@ -320,6 +320,10 @@ QCoro::Task<bool> ApiProvider::confirmAccountDeletion(QString code, QString pass
             co_return co_await m_service.deleteAccount(device, address, password, code);
         },
         nullptr, [this](bool loading) { setLoading(loading); }, false);
+    co_return co_await finishAccountDeletion(result);
+}
+
+QCoro::Task<bool> ApiProvider::finishAccountDeletion(CallResult<Json> result) {
     if (result.success && codeOf(*result.data) == 0) {
         resetState();
         co_await clearAccountCaches();
@@ -342,15 +346,7 @@ QCoro::Task<bool> ApiProvider::deleteUsernameAccount(QString password) {
     const auto result = co_await withLoading<Json>(
         [this, device, password, name]() -> QCoro::Task<Result<Json>> { co_return co_await m_service.deleteUsernameAccount(device, password, name); },
         nullptr, [this](bool loading) { setLoading(loading); }, false);
-    if (result.success && codeOf(*result.data) == 0) {
-        resetState();
-        co_await clearAccountCaches();
-        notify();
-        co_return true;
-    }
-    setError(result.success ? messageOr(*result.data, "Account deletion failed") : *result.error);
-    notify();
-    co_return false;
+    co_return co_await finishAccountDeletion(result);
 }
 
 }  // namespace qm

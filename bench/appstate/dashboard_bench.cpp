@@ -2,11 +2,8 @@
 // requests reach the service, how many bytes they carry, and whether a shareable read went
 // out more than once.
 #include "app/service/api_provider.h"
-#include "app/service/key_value_store.h"
-#include "app/service/network_manager.h"
-#include "app/service/pooled_http_client.h"
 #include "app/service/settings_store.h"
-#include "bench/service/bench_support.h"
+#include "bench/service/returning_user.h"
 #include "tests/fakes/service/demo_backend.h"
 
 #include <QCoreApplication>
@@ -20,17 +17,6 @@
 namespace {
 
 using namespace qm;
-
-class StoredToken final : public SecretStore {
-public:
-    explicit StoredToken(QString token) : m_token(std::move(token)) {}
-    QCoro::Task<Result<std::optional<QString>>> read(QString) override { co_return std::optional<QString>(m_token); }
-    QCoro::Task<Result<void>> write(QString, QString) override { co_return Result<void>(); }
-    QCoro::Task<Result<void>> remove(QString) override { co_return Result<void>(); }
-
-private:
-    QString m_token;
-};
 
 // The landing checks, then what the dashboard loads on its first frame.
 QCoro::Task<> startToDashboard(ApiProvider& provider) {
@@ -67,24 +53,16 @@ int main(int argc, char** argv) {
     std::map<QString, int> perRoute;
     for (int run = 0; run < kRuns; ++run) {
         QTemporaryDir dir;
-        auto store = std::move(*KeyValueStore::open(dir.path() + QStringLiteral("/p.sqlite")));
-        const QString prefix = QStringLiteral("tarbeck.quillmoor.v1.");
         const QString token = backend.signIn(account, QStringLiteral("bench-serial"));
-        (void)QCoro::waitFor(store->setInt(prefix + QStringLiteral("app_open_count"), 30));
-        (void)QCoro::waitFor(store->setString(prefix + QStringLiteral("api_endpoint_encoded"), bench::seedOf("alpha")));
-        (void)QCoro::waitFor(store->setString(prefix + QStringLiteral("current_user"),
-                                              QStringLiteral(R"({"id":"%1","email":"ada@example.test"})").arg(account.id)));
-        DiscoverySettings settings;
-        settings.seedHost = {QStringLiteral("api"), QStringLiteral("test")};
-        NetworkManager network(*store, settings);
-        ApiTransport transport(network);
-        ApiService service(transport);
-        PooledHttpClient::dropPooledClient();  // every run pays its own TLS handshake
+        bench::ReturningUser user(dir.path(), QStringLiteral(R"({"id":"%1","email":"ada@example.test"})").arg(account.id));
+        auto& store = user.store;
+        auto& transport = user.transport;
+        auto& service = user.service;
 
         const std::size_t before = loopback.service.requests().size();
         QElapsedTimer timer;
         timer.start();
-        QCoro::waitFor(service.initializeService(*store, std::make_unique<StoredToken>(token)));
+        QCoro::waitFor(service.initializeService(*store, std::make_unique<bench::StoredToken>(token)));
         SettingsStore settingsStore(*store, transport);
         QCoro::waitFor([](Shared<void> ready) -> QCoro::Task<> { co_await ready; }(settingsStore.ready()));
         ApiProvider provider(service, transport);

@@ -1,4 +1,5 @@
 #include "host_fixture.h"
+#include "method_contract.h"
 #include "platform/foundation/user_defaults.h"
 
 #include <QThread>
@@ -11,17 +12,7 @@ namespace {
 using namespace std::chrono_literals;
 using Kind = MethodResult::Kind;
 
-struct ContractCase {
-    const char* name;
-    const char* method;
-    Value arguments;
-    Kind kind;
-    Value value;           // for successes
-    const char* code;      // for errors
-    const char* message;
-};
-
-const ContractCase kContract[] = {
+const MethodCase kContract[] = {
     {"CheckPermission", "checkTlxPermission", {}, Kind::Success, true, "", ""},
     {"RequestPermission", "requestTlxPermission", Value::List{}, Kind::Success, true, "", ""},
     {"StartWithoutArguments", "startTlx", {}, Kind::Error, {}, "INVALID_ARGS", "Configuration is required"},
@@ -34,21 +25,12 @@ const ContractCase kContract[] = {
     {"SelectOutbound", "selectOutbound", Value::Map{{"groupTag", "DomesticSplit"}, {"outboundTag", "Proxy"}}, Kind::NotImplemented, {}, "", ""},
 };
 
-class CoreContractTest : public CoreBridgeFixture, public testing::WithParamInterface<ContractCase> {};
+class CoreContractTest : public CoreBridgeFixture, public testing::WithParamInterface<MethodCase> {};
 
 TEST_P(CoreContractTest, AnswersAsAgreed) {
     makeBridge(false);
-    const ContractCase& c = GetParam();
-    const MethodResult result = answerOf(QString::fromUtf8(c.method), c.arguments);
-    ASSERT_EQ(result.kind(), c.kind);
-    if (c.kind == Kind::Success) {
-        EXPECT_EQ(result.value(), c.value);
-    }
-    if (c.kind == Kind::Error) {
-        EXPECT_EQ(result.error().code, QString::fromUtf8(c.code));
-        EXPECT_EQ(result.error().message, QString::fromUtf8(c.message));
-        EXPECT_TRUE(result.error().details.isNull());
-    }
+    const MethodCase& c = GetParam();
+    expectAgreedAnswer(answerOf(QString::fromUtf8(c.method), c.arguments), c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Core, CoreContractTest, testing::ValuesIn(kContract), [](const auto& info) { return std::string(info.param.name); });

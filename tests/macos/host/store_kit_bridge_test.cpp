@@ -1,4 +1,5 @@
 #include "host_fixture.h"
+#include "method_contract.h"
 #include "macos/host/store_kit_bridge.h"
 
 #include <QRegularExpression>
@@ -48,17 +49,7 @@ protected:
     StoreKitBridge bridge{store};
 };
 
-struct StoreCase {
-    const char* name;
-    const char* method;
-    Value arguments;
-    Kind kind;
-    Value value;
-    const char* code;
-    const char* message;
-};
-
-const StoreCase kStoreCases[] = {
+const MethodCase kStoreCases[] = {
     {"Available", "isAvailable", {}, Kind::Success, true, "", ""},
     {"QueryKnown", "queryProduct", Value::Map{{"productId", "QMMON"}}, Kind::Success,
      Value::Map{{"id", "QMMON"}, {"price", "$4.99"}, {"title", "Month"}, {"description", "30 days"}}, "", ""},
@@ -81,20 +72,11 @@ const StoreCase kStoreCases[] = {
     {"Restore", "restore", {}, Kind::NotImplemented, {}, "", ""},
 };
 
-class StoreContractTest : public StoreKitBridgeTest, public testing::WithParamInterface<StoreCase> {};
+class StoreContractTest : public StoreKitBridgeTest, public testing::WithParamInterface<MethodCase> {};
 
 TEST_P(StoreContractTest, AnswersAsAgreed) {
-    const StoreCase& c = GetParam();
-    const MethodResult result = answerOf(QString::fromUtf8(c.method), c.arguments);
-    ASSERT_EQ(result.kind(), c.kind);
-    if (c.kind == Kind::Success) {
-        EXPECT_EQ(result.value(), c.value);
-    }
-    if (c.kind == Kind::Error) {
-        EXPECT_EQ(result.error().code, QString::fromUtf8(c.code));
-        EXPECT_EQ(result.error().message, QString::fromUtf8(c.message));
-        EXPECT_TRUE(result.error().details.isNull());
-    }
+    const MethodCase& c = GetParam();
+    expectAgreedAnswer(answerOf(QString::fromUtf8(c.method), c.arguments), c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, StoreContractTest, testing::ValuesIn(kStoreCases), [](const auto& info) { return std::string(info.param.name); });
