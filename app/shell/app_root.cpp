@@ -85,7 +85,10 @@ AppRoot::AppRoot(Services services, QWidget* parent)
     m_router->start();
 }
 
-AppRoot::~AppRoot() = default;
+AppRoot::~AppRoot() {
+    // A root being torn down is no longer an AppRoot to the hook's guarded pointer.
+    sessionNoticeHook = nullptr;
+}
 
 QObject* AppRoot::createApiProvider() {
     auto* api = new ApiProvider(m_services.apiService, m_services.transport);
@@ -128,15 +131,16 @@ void AppRoot::showSessionNotice() {
     const SettingsStore* settings = findSettingsStore(context);
     const bool offer = settings && !settings->encodedConfig().value_or(QString()).isEmpty();
     Logger(QStringLiteral("[App] ")).info(QStringLiteral("session notice shown"));
-    QPointer root(this);
-    auto dismissed = [root] {
-        if (root) root->m_noticeShowing = false;
+    // The dialog may close while the root is being torn down, when a QPointer still points
+    // at what is by then only a QWidget; the root's own token has ended by that time.
+    auto dismissed = [root = this, life = m_life.weak()] {
+        if (life) root->m_noticeShowing = false;
     };
-    auto stay = [root] {
-        if (root) detach(root->signOut(false), "signOutAndStay");
+    auto stay = [root = this, life = m_life.weak()] {
+        if (life) detach(root->signOut(false), "signOutAndStay");
     };
-    auto goToLogin = [root] {
-        if (root) detach(root->signOut(true), "signOutAndGoToLogin");
+    auto goToLogin = [root = this, life = m_life.weak()] {
+        if (life) detach(root->signOut(true), "signOutAndGoToLogin");
     };
     detach(openSessionNoticeDialog(context, offer, offer ? std::function<void()>(stay) : nullptr, goToLogin, dismissed),
            "sessionNotice");

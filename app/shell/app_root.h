@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/liveness.h"
+
 #include <QCoroTask>
 #include <QWidget>
 
@@ -63,6 +65,7 @@ private:
     ui::Router* m_router = nullptr;
     WindowTitleUpdater* m_titleUpdater = nullptr;
     bool m_noticeShowing = false;
+    LifeToken m_life;  // last member: ends first, before the widget tears down its children
 };
 
 }  // namespace qm

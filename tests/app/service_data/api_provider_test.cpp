@@ -84,12 +84,15 @@ protected:
 TEST_F(ProviderTest, GuardAnswersAt30SecondsWhileTheCallFinishesLater) {
     bool finished = false;
     provider->setLoading(false);
+    // The call outlives the guard and its factory, so it keeps its state in its own frame:
+    // a coroutine lambda's captures would be gone by then.
+    const auto slowCall = [](bool* done) -> QCoro::Task<Result<bool>> {
+        co_await Clock::instance().sleep(31s);
+        *done = true;
+        co_return true;
+    };
     const auto result = drive(provider->withLoading<bool>(
-        [&]() -> QCoro::Task<Result<bool>> {
-            co_await Clock::instance().sleep(31s);
-            finished = true;
-            co_return true;
-        },
+        [&] { return slowCall(&finished); },
         nullptr, [&](bool loading) { provider->setLoading(loading); }, false), 1s);
     EXPECT_FALSE(result.success);
     EXPECT_EQ(result.error, ApiProvider::kTimedOut);
