@@ -5,3 +5,9 @@ qm_add_test(referral_rules_tests
     ${CMAKE_CURRENT_LIST_DIR}/referral_tiers_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/referral_team_test.cpp
   LIBS app_community)
+
+if(TARGET app_shell)
+  qm_add_test(share_bonus_sheet_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/share_bonus_sheet_test.cpp
+    LIBS app_shell app_community qm_fake_service)
+endif()
