@@ -4,9 +4,12 @@
 #include "app/commerce/shop_screen.h"
 #include "app/l10n/localization_scope.h"
 #include "app/service/api_provider.h"
+#include "app/shell/kit/message_bar_content.h"
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/provider_lookups.h"
 #include "platform/toolkit/ui/media_data.h"
+#include "platform/toolkit/ui/message_bar.h"
+#include "platform/toolkit/ui/message_bar_host.h"
 #include "platform/toolkit/ui/modal_overlay.h"
 #include "platform/toolkit/ui/overlay_host.h"
 #include "platform/toolkit/ui/router.h"
@@ -28,6 +31,11 @@ namespace qm::test {
 class ShopFixture : public DataFixture {
 protected:
     void SetUp() override {
+        // Tap guards remember their keys for the whole process, on the monotonic time of the
+        // clock of the moment; each test starts its virtual time later than any before it.
+        static Millis testStart{0};
+        testStart += std::chrono::hours(24);
+        clock.advance(testStart);
         DataFixture::SetUp();
         ActiveTheme::instance().setTheme(lightTheme(), ui::Animate::No);
         root = std::make_unique<QWidget>();
@@ -38,7 +46,10 @@ protected:
         auto* layout = new QVBoxLayout(root.get());
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(router);
-        ui::OverlayHost::install(root.get());
+        auto* overlays = ui::OverlayHost::install(root.get());
+        QObject::connect(overlays->messageBars(), &ui::MessageBarHost::barShown, [this](ui::MessageBar* bar) {
+            messages << static_cast<MessageBarContent*>(bar->content())->text();
+        });
         setSize(420, 860);
         paymentSheetPresenter() = [this](QWidget*, ShopPaymentRequest request) -> QCoro::Task<std::optional<Json>> {
             payments.push_back(request);
@@ -50,6 +61,8 @@ protected:
     }
 
     void TearDown() override {
+        // The provider's loads still under way end before it goes with the root.
+        settleUi(60);
         root.reset();
         paymentSheetPresenter() = [](QWidget*, ShopPaymentRequest) -> QCoro::Task<std::optional<Json>> { co_return std::nullopt; };
         ActiveTheme::instance().setTheme(lightTheme(), ui::Animate::No);
@@ -144,6 +157,7 @@ protected:
     std::unique_ptr<QWidget> root;
     LocalizationScope* scope = nullptr;
     ui::Router* router = nullptr;
+    QStringList messages;  // every message bar shown, in order
     std::vector<ShopPaymentRequest> payments;
     std::optional<Json> paymentAnswer;
 };
