@@ -29,7 +29,9 @@ QList<int> PlanGrid::rowHeights(int width) const {
     const int cardWide = int(std::floor(cardWidth(width)));
     QList<int> heights;
     for (qsizetype i = 0; i < m_cards.size(); ++i) {
-        const int height = m_cards[i]->heightForWidth(cardWide);
+        const QWidget* card = m_cards[i];
+        const int height = card->hasHeightForWidth() ? card->heightForWidth(cardWide)
+                                                     : std::max(card->sizeHint().height(), card->minimumHeight());
         if (i % count == 0) heights.append(height);
         else heights.last() = std::max(heights.last(), height);
     }
