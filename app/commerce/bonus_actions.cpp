@@ -40,7 +40,7 @@ QWidget* featureLine(const QString& text, const QColor& color) {
     row->setSpacing(8);
     row->addWidget(new ui::IconView(ui::Icon::material(u"check"), scaledIconSize(16), color), 0, Qt::AlignTop);
     auto* label = new ThemedLabel(text, kitFont(scaledFontSize14(), QFont::Normal), ThemedLabel::onSurface());
-    label->setWordWrap(true);
+    label->setMaxLines(3);
     row->addWidget(label, 1);
     return line;
 }

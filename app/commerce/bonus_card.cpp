@@ -159,7 +159,7 @@ BonusCard::BonusCard(const Json& bonus, Variant variant, const AppLocalizations&
     if (!signedIn) {
         auto* hint = new ThemedLabel(share ? texts.signUpShareClaim() : texts.signUpNowForBonus(),
                                      kitFont(scaledFontSize12(), QFont::Normal), ThemedLabel::muted());
-        hint->setWordWrap(true);
+        hint->setMaxLines(3);
         column->addWidget(hint);
         column->addWidget(new StartBar(texts.getStartedFree(),
                                        ui::Icon::material(share ? u"share" : u"arrow_circle_right"), m_color));

@@ -46,6 +46,7 @@ public:
         const int side = int(std::lround(scaledSpacing(kStepSize)));
         setFixedSize(side, side);
         connect(m_fill, &ui::AnimatedColor::changed, this, qOverload<>(&QWidget::update));
+        connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] { m_fill->start(fill(), Millis(0)); });
     }
 
 protected:
@@ -82,6 +83,7 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(int(std::lround(scaledSpacing(36))));
         connect(m_fill, &ui::AnimatedColor::changed, this, qOverload<>(&QWidget::update));
+        connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] { m_fill->start(fill(), Millis(0)); });
     }
     void setSelected(bool selected, bool animate) {
         m_selected = selected;
@@ -115,7 +117,7 @@ QWidget* featureLine(const QString& text, const QColor& accent) {
     row->setSpacing(8);
     row->addWidget(new ui::IconView(ui::Icon::material(u"check"), scaledIconSize(16), accent), 0, Qt::AlignTop);
     auto* label = new ThemedLabel(text, kitFont(scaledFontSize14(), QFont::Normal), ThemedLabel::onSurface());
-    label->setWordWrap(true);
+    label->setMaxLines(3);
     row->addWidget(label, 1);
     return line;
 }

@@ -37,7 +37,7 @@ StatusBox::StatusBox(const QString& text, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("shop-empty-box"));
     auto* label = new ThemedLabel(text, kitFont(scaledFontSize14(), QFont::Normal), ThemedLabel::muted());
     label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
+    label->setMaxLines(3);
     boxLayout(this)->addWidget(label);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
 }

@@ -315,5 +315,66 @@ TEST_F(ShopScreenTest, AnotherAccountOnResumeReloadsTheMembership) {
     EXPECT_NE(shop()->state()->lastIdentity(), std::nullopt);
 }
 
+struct Look {
+    const char* name;
+    AppTheme (*theme)();
+};
+struct Account {
+    const char* name;
+    void (*prepare)(ShopScreenTest&);
+    const char* waitFor;  // the view that shows the account is drawn
+};
+
+const Look kLooks[] = {{"light", &lightTheme}, {"dark", &darkTheme}};
+const std::pair<const char*, int> kWidths[] = {{"narrow", 420}, {"wide", 1280}};
+
+class ShopLookTest : public ShopScreenTest, public testing::WithParamInterface<Account> {
+public:
+    void prepareGuest() { signInGuest(); }
+    void prepareActive() { signedIn(); }
+    void prepareExpired() { expire(signedIn()); }
+};
+
+const Account kAccounts[] = {
+    {"signed_out", [](ShopScreenTest&) {}, "shop-membership-signed-out-state"},
+    {"guest", [](ShopScreenTest& t) { static_cast<ShopLookTest&>(t).prepareGuest(); }, "shop-membership-card"},
+    {"active", [](ShopScreenTest& t) { static_cast<ShopLookTest&>(t).prepareActive(); }, "shop-membership-card"},
+    {"expired", [](ShopScreenTest& t) { static_cast<ShopLookTest&>(t).prepareExpired(); }, "shop-membership-card"},
+};
+
+TEST_P(ShopLookTest, RendersInBothThemesNarrowAndWide) {
+    const Account& account = GetParam();
+    account.prepare(*this);
+    openShop();
+    ASSERT_TRUE(waitUntil([&] { return findKey(account.waitFor) != nullptr; }));
+    click(findKey<CollapsibleSection>("shop-bonus-section")->header());
+    for (const Look& look : kLooks) {
+        ActiveTheme::instance().setTheme(look.theme(), ui::Animate::No);
+        for (const auto& [size, width] : kWidths) {
+            setSize(width, 900);
+            shoot(*root, QStringLiteral("shop_%1_%2_%3").arg(QLatin1String(account.name), QLatin1String(look.name),
+                                                              QLatin1String(size)));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Accounts, ShopLookTest, testing::ValuesIn(kAccounts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShopScreenTest, RendersTheCheckoutSheet) {
+    setSize(420, 1000);
+    openShop();
+    for (const Look& look : kLooks) {
+        ActiveTheme::instance().setTheme(look.theme(), ui::Animate::No);
+        clock.advance(1s);
+        click(findKey("shop-product-1"));
+        ASSERT_TRUE(checkoutSheet());
+        click(checkoutSheet()->findChild<QWidget*>(QStringLiteral("checkout-pick-3")));
+        shoot(*root, QStringLiteral("shop_checkout_%1").arg(QLatin1String(look.name)));
+        click(checkoutSheet()->findChild<QWidget*>(QStringLiteral("checkout-close")));
+        settleUi(10);
+    }
+}
+
 }  // namespace
 }  // namespace qm::test
