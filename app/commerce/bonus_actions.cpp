@@ -4,6 +4,7 @@
 #include "app/commerce/page_presence.h"
 #include "app/commerce/plan_texts.h"
 #include "app/commerce/themed_label.h"
+#include "app/community/share_bonus_sheet.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/service/api_provider.h"
@@ -116,9 +117,10 @@ void showShareBonusInfo(QWidget* page, const Json& bonus) {
     QWidget* content = shareInfoContent(*texts, entry, color);
     auto* action = new SheetActionButton({.label = texts->share(),
                                           .onPressed =
-                                              [content] {
+                                              [content, page = QPointer<QWidget>(page), bonus] {
                                                   tapHaptic();
                                                   if (auto* sheet = ui::ModalOverlay::of(content)) sheet->close();
+                                                  if (page) showShareBonusSheet(page, bonus);
                                               },
                                           .color = color});
     action->setObjectName(QStringLiteral("share-bonus-info-share"));

@@ -1,5 +1,6 @@
 # The shop: plan cards and prices, membership and bonus cards, the purchase road and the
-# plan checkout sheet. The price prefixes and the build kind are the shell's.
+# plan checkout sheet. The price prefixes and the build kind are the shell's; the notice bell and
+# the share-for-bonus sheet are the community's.
 target_sources(app_commerce PRIVATE
   bonus_actions.cpp
   bonus_card.cpp
@@ -28,4 +29,4 @@ target_sources(app_commerce PRIVATE
   status_box.cpp
   themed_label.cpp
 )
-target_link_libraries(app_commerce PUBLIC app_shell)
+target_link_libraries(app_commerce PUBLIC app_shell app_community)

@@ -11,6 +11,8 @@
 #include "app/commerce/provider_shop_data.h"
 #include "app/commerce/shop_screen_state.h"
 #include "app/commerce/status_box.h"
+#include "app/community/notice_bell.h"
+#include "app/community/share_completed_flag.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/service/api_provider.h"
@@ -39,9 +41,8 @@ constexpr int kPlansShare = 8;
 constexpr int kBonusesShare = 3;
 constexpr double kSideBySideFrom = 1120;
 
-// The share-for-bonus sheet raises this flag after a share that counts; until that sheet is
-// part of the app no share completes.
-bool takeShareCompletedFlag() { return false; }
+// The share-for-bonus sheet raises the flag after a share that counts; the shop takes it down.
+bool takeShareCompletedFlag() { return std::exchange(shareCompletedFlag, false); }
 
 }  // namespace
 
@@ -133,7 +134,7 @@ void ShopScreen::build() {
     refresh->setIcon(ui::Icon::material(u"refresh"));
     ui::Tooltip::attach(refresh, texts->refresh());
     connect(refresh, &ui::Button::clicked, this, [this] { detach(refreshShopNow(), "shop refresh button"); });
-    auto* header = new BrandHeader(texts->shop(), {refresh});
+    auto* header = new BrandHeader(texts->shop(), {new NoticeBell, refresh});
 
     QPointer<QWidget> page(this);
     m_membership = new MembershipSection({

@@ -4,6 +4,8 @@
 #include "app/commerce/plan_checkout_sheet.h"
 #include "app/commerce/shop_screen_state.h"
 #include "app/commerce/themed_label.h"
+#include "app/community/notice_bell.h"
+#include "app/community/share_completed_flag.h"
 #include "app/shell/kit/adaptive_frame.h"
 #include "common/iso_time.h"
 #include "platform/toolkit/ui/app_lifecycle.h"
@@ -43,6 +45,9 @@ protected:
 TEST_F(ShopScreenTest, SignedOutUserSeesSignInPlansAndSignUpBonuses) {
     openShop();
     EXPECT_TRUE(findKey("shop-membership-signed-out-state"));
+    auto* header = findKey("brand-header");
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(header->findChild<NoticeBell*>()) << "the header carries the notice bell";
     for (const char* id : {"shop-product-1", "shop-product-2", "shop-product-3"}) EXPECT_TRUE(findKey(id)) << id;
     EXPECT_EQ(labelText(findKey("shop-product-1"), "shop-product-price"), QStringLiteral("A$9.99"))
         << "the direct build's table price";
@@ -263,7 +268,25 @@ TEST_F(ShopScreenTest, TheShareBonusOpensItsInformationSheetNotAClaim) {
     EXPECT_EQ(requestCount("POST", "/v1/bonus"), 0u);
     click(findKey("share-bonus-info-share"));
     settleUi();
-    EXPECT_TRUE(overlays().isEmpty()) << "the share action closes the information sheet";
+    EXPECT_FALSE(findKey("share-bonus-info")) << "the share action closes the information sheet";
+    ASSERT_EQ(overlays().size(), 1);
+    EXPECT_EQ(overlays().front()->content()->objectName(), QStringLiteral("share-bonus-sheet"))
+        << "and opens the share-for-bonus sheet";
+}
+
+TEST_F(ShopScreenTest, AShareThatCountedReloadsOnlyTheBonusesOnResume) {
+    signedIn();
+    openShop();
+    settleUi();
+    const std::size_t products = requestCount("POST", "/v1/public/product");
+    const std::size_t bonuses = requestCount("GET", "/v1/bonus");
+    shareCompletedFlag = true;
+    auto* lifecycle = ui::AppLifecycle::instance();
+    lifecycle->setState(ui::LifecycleState::hidden);
+    lifecycle->setState(ui::LifecycleState::resumed);
+    ASSERT_TRUE(waitUntil([&] { return requestCount("GET", "/v1/bonus") > bonuses; }));
+    EXPECT_FALSE(shareCompletedFlag) << "the shop takes the flag down";
+    EXPECT_EQ(requestCount("POST", "/v1/public/product"), products);
 }
 
 TEST_F(ShopScreenTest, EveryTriggerReloadsAPlanListWithoutTheTwoYearPlan) {
