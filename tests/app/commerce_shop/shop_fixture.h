@@ -148,7 +148,7 @@ protected:
     void shoot(QWidget& view, const QString& name) {
         const QImage image = render(view);
         EXPECT_FALSE(isBlank(image)) << name.toStdString();
-        const QString dir = qEnvironmentVariable("QM_BINARY_DIR", QDir::currentPath()) + QStringLiteral("/shop");
+        const QString dir = qEnvironmentVariable("QM_BINARY_DIR", QCoreApplication::applicationDirPath()) + QStringLiteral("/shop");
         QDir().mkpath(dir);
         image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
