@@ -94,7 +94,8 @@ QCoro::Task<> claimBonusFromCard(QWidget* page, QString name) {
     QPointer<QWidget> guard(page);
     bool claimed = false;
     try {
-        claimed = co_await provider->claimBonus(name);
+        auto claim = provider->claimBonus(name);
+        claimed = co_await std::move(claim);
     } catch (const std::exception&) {
         claimed = false;
     }

@@ -137,7 +137,8 @@ PlanCheckoutSheet::PlanCheckoutSheet(Json plan, std::function<void(int)> onPurch
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(buildHeader(*texts));
+    m_header = buildHeader(*texts);
+    column->addWidget(m_header);
 
     m_scrollBody = new QWidget;
     auto* body = new QVBoxLayout(m_scrollBody);
@@ -316,10 +317,11 @@ void PlanCheckoutSheet::refresh() {
 }
 
 QSize PlanCheckoutSheet::sizeHint() const {
+    if (!m_header) return QWidget::sizeHint();
+    // As tall as everything without scrolling, up to the sheet's share of the window.
+    const int natural = m_header->sizeHint().height() + m_scrollBody->sizeHint().height() + m_bottomBar->sizeHint().height();
     const double limit = ui::mediaDataOf(this).size.height() * kMaxHeightShare;
-    const int natural = layout() ? layout()->sizeHint().height() + (m_scrollBody ? m_scrollBody->sizeHint().height() : 0) : 0;
-    const int height = limit > 0 ? std::min(natural, int(limit)) : natural;
-    return QSize(QWidget::sizeHint().width(), height);
+    return QSize(QWidget::sizeHint().width(), limit > 0 ? std::min(natural, int(limit)) : natural);
 }
 
 void PlanCheckoutSheet::paintEvent(QPaintEvent*) {

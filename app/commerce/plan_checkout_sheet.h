@@ -54,6 +54,7 @@ private:
     std::array<QWidget*, kQuickPicks.size()> m_picks{};
     ThemedLabel* m_total = nullptr;
     ThemedLabel* m_totalDuration = nullptr;
+    QWidget* m_header = nullptr;
     QWidget* m_bottomBar = nullptr;
     QWidget* m_scrollBody = nullptr;
 };

@@ -77,6 +77,7 @@ void ShopScreen::afterFirstFrame() {
     if (ApiProvider* provider = findApiProvider(this)) {
         QPointer guard(this);
         detach([](QPointer<ShopScreen> page, QPointer<ApiProvider> api) -> QCoro::Task<> {
+            if (!api) co_return;
             co_await api->loadPublicRule();
             if (page && page->isStillShown()) page->redraw();
         }(guard, provider), "public rule");
