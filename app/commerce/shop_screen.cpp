@@ -31,6 +31,7 @@
 #include "platform/toolkit/ui/tooltip.h"
 
 #include <QEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qm {
@@ -112,7 +113,13 @@ QCoro::Task<> ShopScreen::refreshShopNow() {
 
 void ShopScreen::changeEvent(QEvent* event) {
     ui::Page::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange && m_content) build();
+    // From the event loop: the price prefixes of the new language are set after the scope
+    // has told its widgets.
+    if (event->type() != QEvent::LanguageChange || !m_content || std::exchange(m_rebuildPending, true)) return;
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildPending = false;
+        build();
+    });
 }
 
 void ShopScreen::build() {

@@ -52,6 +52,7 @@ private:
     ShopScreenState* m_state;
     std::unique_ptr<ProviderShopData> m_data;
     bool m_observing = false;
+    bool m_rebuildPending = false;
     ui::LifecycleState m_lifecycle = ui::LifecycleState::resumed;
     QWidget* m_content = nullptr;
     MembershipSection* m_membership = nullptr;

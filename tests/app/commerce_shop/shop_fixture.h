@@ -5,6 +5,7 @@
 #include "app/l10n/localization_scope.h"
 #include "app/service/api_provider.h"
 #include "app/shell/kit/message_bar_content.h"
+#include "app/shell/currency_display.h"
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/provider_lookups.h"
 #include "platform/toolkit/ui/media_data.h"
@@ -64,6 +65,7 @@ protected:
         // The provider's loads still under way end before it goes with the root.
         settleUi(60);
         root.reset();
+        refreshCurrencyDisplay(nullptr);
         paymentSheetPresenter() = [](QWidget*, ShopPaymentRequest) -> QCoro::Task<std::optional<Json>> { co_return std::nullopt; };
         ActiveTheme::instance().setTheme(lightTheme(), ui::Animate::No);
         DataFixture::TearDown();

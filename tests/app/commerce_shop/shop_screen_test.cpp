@@ -70,6 +70,16 @@ TEST_F(ShopScreenTest, SignedOutUserSeesSignInPlansAndSignUpBonuses) {
     EXPECT_EQ(router->location(), QStringLiteral("/login"));
 }
 
+TEST_F(ShopScreenTest, AnotherLanguageRedrawsWithItsPricePrefix) {
+    openShop();
+    // As the app root applies a language: the catalogue first, then the price prefixes.
+    scope->setLocale(AppLocale(QStringLiteral("zh")));
+    refreshCurrencyDisplay(scope->catalogue());
+    settleUi();
+    EXPECT_EQ(labelText(findKey("shop-product-1"), "shop-product-price"), QStringLiteral("澳幣 9.99"))
+        << "the cards are drawn again with the new language's prefix";
+}
+
 TEST_F(ShopScreenTest, SectionsOpenAndCloseOverTwoHundredMilliseconds) {
     openShop();
     auto* bonuses = findKey<CollapsibleSection>("shop-bonus-section");
