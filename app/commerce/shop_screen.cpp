@@ -68,7 +68,9 @@ void ShopScreen::shown() {
     }
     if (ApiProvider* provider = findApiProvider(this)) {
         m_data = std::make_unique<ProviderShopData>(*provider);
-        connect(provider, &ApiProvider::changed, this, [this] { redraw(); });
+        connect(provider, &ApiProvider::changed, this, [this] {
+            if (isStillShown()) redraw();
+        });
     }
     build();
 }
