@@ -76,6 +76,8 @@ ReferralScreen::ReferralScreen(QWidget* parent) : ui::Page(parent) { setObjectNa
 
 ReferralScreen::~ReferralScreen() = default;
 
+ReferralPoster* ReferralScreen::poster() const { return m_posterKey; }
+
 void ReferralScreen::shown() {
     m_tab = 0;
     m_earningsPeriod = QStringLiteral("month");
@@ -264,9 +266,11 @@ void ReferralScreen::applyTabStyles() {
         QToolButton* button = m_tabButtons[std::size_t(i)];
         const bool selected = i == m_tab;
         const QColor text = selected ? QColor(Qt::white) : ui::withOpacity(colors.onSurface, 0.6);
-        button->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 8px; padding: 8px 14px; color: %1; background: %2; }")
-                                  .arg(text.name(QColor::HexArgb), selected ? colors.primary.name(QColor::HexArgb) : QStringLiteral("transparent")));
         button->setFont(kitFont(scaledFontSize(14), selected ? QFont::DemiBold : QFont::Medium));
+        button->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 8px; padding: 8px 14px; color: %1; background: %2;"
+                                             " font-weight: %3; }")
+                                  .arg(text.name(QColor::HexArgb), selected ? colors.primary.name(QColor::HexArgb) : QStringLiteral("transparent"))
+                                  .arg(selected ? 600 : 500));
     }
 }
 

@@ -31,7 +31,7 @@ public:
     int currentTab() const { return m_tab; }
     const std::set<int>& loadedTabs() const { return m_loader.loadedTabs(); }
     const QString& earningsPeriod() const { return m_earningsPeriod; }
-    ReferralPoster* poster() const { return m_posterKey; }
+    ReferralPoster* poster() const;
 
     void selectTab(int index);
     QCoro::Task<> loadReferralTab(int index, bool force = false);

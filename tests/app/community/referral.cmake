@@ -12,3 +12,10 @@ if(TARGET app_shell)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/share_bonus_sheet_test.cpp
     LIBS app_shell app_community qm_fake_service)
 endif()
+
+if(TARGET app_shell)
+  find_package(ZXing REQUIRED)
+  qm_add_test(referral_screen_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/referral_screen_test.cpp
+    LIBS app_shell app_community qm_fake_service ZXing::ZXing)
+endif()
