@@ -303,9 +303,8 @@ void ReferralScreen::onReferralTabChanged() {
 }
 
 QCoro::Task<> ReferralScreen::loadReferralTab(int index, bool force) {
-    QPointer guard(this);
+    // The loader touches nothing of the page once its loads have started.
     co_await m_loader.loadReferralTab(ReferralLoads::of(m_api), index, force);
-    Q_UNUSED(guard);
 }
 
 QCoro::Task<> ReferralScreen::refreshReferralScreen() {
@@ -333,7 +332,7 @@ QRect ReferralScreen::shareAnchor() const {
     return QRect(0, 0, 1, 1);
 }
 
-QByteArray ReferralScreen::capturePoster(const QString&) {
+QByteArray ReferralScreen::capturePoster() {
     const AppLocalizations* texts = catalogueOf(this);
     if (!texts) return {};
     if (!m_posterKey || !m_posterKey->isVisibleTo(this)) {
@@ -347,7 +346,7 @@ QByteArray ReferralScreen::capturePoster(const QString&) {
 
 QCoro::Task<> ReferralScreen::sharePosterImage(QString link, QString code) {
     QPointer guard(this);
-    const QByteArray bytes = capturePoster(link);
+    const QByteArray bytes = capturePoster();
     if (bytes.isEmpty()) co_return;
     sharing::ShareRequest request{link, {{bytes, QStringLiteral("image/png"), posterFileName(code)}}, shareAnchor()};
     const auto status = co_await sharing::ShareSheet::share(this, std::move(request));
@@ -373,7 +372,7 @@ QCoro::Task<> ReferralScreen::savePosterToGallery(QString code) {
         if (isStillShown()) showErrorMessage(this, texts->savePermissionDenied());
         co_return;
     }
-    const QByteArray bytes = capturePoster(code);
+    const QByteArray bytes = capturePoster();
     if (bytes.isEmpty()) co_return;
     const auto saved = gallery.saveImage(bytes, QString::fromLatin1(kAlbum), posterGalleryName(code, Clock::instance().nowUtcMs()));
     if (!isStillShown()) co_return;

@@ -59,7 +59,8 @@ private:
     void onReferralTabChanged();
     void updateRise();
     ReferralActions actions();
-    QByteArray capturePoster(const QString& context);
+    // The poster's panel as PNG bytes; empty (after telling the person) when it cannot be had.
+    QByteArray capturePoster();
     QRect shareAnchor() const;
 
     ApiProvider* m_api = nullptr;
