@@ -66,6 +66,10 @@ public:
     QString codeSentTo(const QString& email) const { return m_codes.value(email.toLower()); }
     void setDeviceLimit(int limit) { m_deviceLimit = limit; }
     void addNotice(const QString& title, const QString& content);
+    // A wallet with money to withdraw and three orders (completed, pending, refunded), for
+    // local runs; with sample wallets on, every new account starts with one.
+    void addSampleWallet(Account& account);
+    void setSampleWallets(bool on) { m_sampleWallets = on; }
     Json& rule() { return m_rule; }
 
     // The answer a route gives, also used for the sections of the bootstrap.
@@ -146,6 +150,7 @@ private:
     Json m_legal;
     QHash<QString, int> m_promoCodes;
     int m_deviceLimit = 3;
+    bool m_sampleWallets = false;
     int m_nextId = 100;
 };
 
