@@ -218,6 +218,14 @@ QWidget* stateView(ui::Icon icon, const QColor& circle, const QColor& iconColor,
     return view;
 }
 
+// The pull's action: a coroutine of its own, so nothing it uses lives in the closure that
+// a rebuild may drop while it runs.
+QCoro::Task<> refreshOrders(QPointer<OrdersScreen> page) {
+    if (!page) co_return;
+    auto load = page->loadOrderHistory();
+    co_await std::move(load);
+}
+
 }  // namespace
 
 OrdersScreen::OrdersScreen(QWidget* parent)
@@ -250,7 +258,8 @@ QCoro::Task<> OrdersScreen::loadOrderHistory() {
     QPointer guard(this);
     ApiProvider* api = findApiProvider(this);
     if (!api || !api->isAuthenticated()) co_return;
-    co_await api->loadOrders();
+    auto load = api->loadOrders();
+    co_await std::move(load);
     if (!guard || !isStillShown()) co_return;
     scheduleRebuild();
 }
@@ -265,6 +274,7 @@ void OrdersScreen::scheduleRebuild() {
 }
 
 void OrdersScreen::rebuild() {
+    updateResponsiveMetrics(this);
     ApiProvider* api = findApiProvider(this);
     if (api != m_api) {
         if (m_api) disconnect(m_api, nullptr, this, nullptr);
@@ -301,9 +311,7 @@ void OrdersScreen::rebuild() {
     applyAppScrollBehavior(m_scroll);
     m_scroll->verticalScrollBar()->setValue(scrolled);
     QPointer guard(this);
-    auto* refresher = new PullToRefresh(m_scroll, [guard]() -> QCoro::Task<> {
-        if (guard) co_await guard->loadOrderHistory();
-    }, QStringLiteral("assets/logo.png"));
+    auto* refresher = new PullToRefresh(m_scroll, [guard] { return refreshOrders(guard); }, QStringLiteral("assets/logo.png"));
     layout()->addWidget(new BrandedPageBackground(refresher));
 }
 
@@ -504,7 +512,8 @@ QCoro::Task<> OrdersScreen::cancel(QString orderId) {
     QPointer guard(this);
     QPointer api = m_api;
     if (!api) co_return;
-    const bool cancelled = co_await api->cancelOrder(orderId);
+    auto request = api->cancelOrder(orderId);
+    const bool cancelled = co_await std::move(request);
     // The cards are rebuilt by the reload, so the page stands for the card that asked.
     if (!guard || !isStillShown() || !api) co_return;
     const AppLocalizations* texts = catalogueOf(this);

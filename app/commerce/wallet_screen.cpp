@@ -74,6 +74,45 @@ bool keeps(const QString& filter, const Json& transaction) {
     return true;
 }
 
+// PUT "/wallet" on the one transport, made ready first; the answer's code and message.
+QCoro::Task<Result<Json>> withdraw(std::optional<QString> token, WithdrawalRequest request) {
+    ApiTransport& transport = ApiTransport::instance();
+    if (!transport.hasEndpoint()) {
+        auto ready = transport.ensureEndpoint();
+        co_await std::move(ready);
+    }
+    transport.setAuthToken(token);
+    transport.setRoomId();
+    WalletApi wallet(transport);
+    auto sent = wallet.withdraw(std::move(request));
+    auto answer = co_await std::move(sent);
+    if (!answer) co_return answer.error();
+    co_return Json{{"code", answer->code}, {"message", answer->message.toStdString()}};
+}
+
+// Each load as a guarded call: the provider reports its own failures.
+QCoro::Task<Result<bool>> loadWalletOf(QPointer<ApiProvider> api) {
+    if (api) {
+        auto load = api->loadWallet();
+        co_await std::move(load);
+    }
+    co_return true;
+}
+
+QCoro::Task<Result<bool>> loadRulesOf(QPointer<ApiProvider> api) {
+    if (api) {
+        auto load = api->loadReferralRules();
+        co_await std::move(load);
+    }
+    co_return true;
+}
+
+QCoro::Task<> refreshWallet(QPointer<WalletScreen> page) {
+    if (!page) co_return;
+    auto load = page->loadWalletTab();
+    co_await std::move(load);
+}
+
 // Sends the withdrawal from the sheet that holds the form; the form waits for it. On
 // success the sheet closes and the wallet reloads; a refusal keeps the form as typed.
 QCoro::Task<> sendWithdrawalRequest(QPointer<QWidget> sheet, QPointer<WalletScreen> page, WithdrawalRequest request) {
@@ -90,17 +129,9 @@ QCoro::Task<> sendWithdrawalRequest(QPointer<QWidget> sheet, QPointer<WalletScre
         showErrorMessage(sheet, texts->loginToContinue());
         co_return;
     }
-    ApiProvider::Call<Json> call = [token, request]() -> QCoro::Task<Result<Json>> {
-        ApiTransport& transport = ApiTransport::instance();
-        if (!transport.hasEndpoint()) co_await transport.ensureEndpoint();
-        transport.setAuthToken(token);
-        transport.setRoomId();
-        WalletApi wallet(transport);
-        auto answer = co_await wallet.withdraw(request);
-        if (!answer) co_return answer.error();
-        co_return Json{{"code", answer->code}, {"message", answer->message.toStdString()}};
-    };
-    const CallResult<Json> result = co_await api->safeCall<Json>(std::move(call), QPointer<QObject>(sheet.data()), true);
+    ApiProvider::Call<Json> call = [token, request] { return withdraw(token, request); };
+    auto guarded = api->safeCall<Json>(std::move(call), QPointer<QObject>(sheet.data()), true);
+    const CallResult<Json> result = co_await std::move(guarded);
     if (!result.success || !sheet) co_return;
     const Json& answer = *result.data;
     if (answer.value("code", qint64(-1)) == 0) {
@@ -141,14 +172,8 @@ QCoro::Task<> WalletScreen::loadWalletTab() {
     QPointer<ApiProvider> api = findApiProvider(this);
     if (!api || !api->isAuthenticated()) co_return;
     const QPointer<QObject> context(this);
-    ApiProvider::Call<bool> wallet = [api]() -> QCoro::Task<Result<bool>> {
-        if (api) co_await api->loadWallet();
-        co_return true;
-    };
-    ApiProvider::Call<bool> rules = [api]() -> QCoro::Task<Result<bool>> {
-        if (api) co_await api->loadReferralRules();
-        co_return true;
-    };
+    ApiProvider::Call<bool> wallet = [api] { return loadWalletOf(api); };
+    ApiProvider::Call<bool> rules = [api] { return loadRulesOf(api); };
     auto walletRun = Shared<CallResult<bool>>::run(api->safeCall<bool>(std::move(wallet), context, false));
     auto rulesRun = Shared<CallResult<bool>>::run(api->safeCall<bool>(std::move(rules), context, false));
     co_await walletRun;
@@ -167,11 +192,9 @@ QCoro::Task<> WalletScreen::checkWithdrawAllowed(std::int64_t availableCents) {
         co_return;
     }
     if (api->payoutRules().empty()) {
-        ApiProvider::Call<bool> reload = [api]() -> QCoro::Task<Result<bool>> {
-            if (api) co_await api->loadReferralRules();
-            co_return true;
-        };
-        co_await api->safeCall<bool>(std::move(reload), QPointer<QObject>(this), false);
+        ApiProvider::Call<bool> reload = [api] { return loadRulesOf(api); };
+        auto guarded = api->safeCall<bool>(std::move(reload), QPointer<QObject>(this), false);
+        co_await std::move(guarded);
         if (!guard || !isStillShown() || !api) co_return;
         texts = catalogueOf(this);
         if (!texts) co_return;
@@ -200,6 +223,7 @@ void WalletScreen::scheduleRebuild() {
 }
 
 void WalletScreen::rebuild() {
+    updateResponsiveMetrics(this);
     ApiProvider* api = findApiProvider(this);
     if (api != m_api) {
         if (m_api) disconnect(m_api, nullptr, this, nullptr);
@@ -234,9 +258,7 @@ void WalletScreen::rebuild() {
     applyAppScrollBehavior(m_scroll);
     m_scroll->verticalScrollBar()->setValue(scrolled);
     QPointer guard(this);
-    auto* refresher = new PullToRefresh(m_scroll, [guard]() -> QCoro::Task<> {
-        if (guard) co_await guard->loadWalletTab();
-    }, QStringLiteral("assets/logo.png"));
+    auto* refresher = new PullToRefresh(m_scroll, [guard] { return refreshWallet(guard); }, QStringLiteral("assets/logo.png"));
     layout()->addWidget(new BrandedPageBackground(refresher));
 }
 
@@ -386,9 +408,7 @@ void WalletScreen::openWithdrawalForm(std::int64_t availableCents, Json rules) {
     QPointer<WalletScreen> page(this);
     auto* form = new WithdrawalForm(std::move(rules), availableCents);
     QPointer<QWidget> sheet(form);
-    form->setOnSubmit([sheet, page](WithdrawalRequest request) -> QCoro::Task<> {
-        co_await sendWithdrawalRequest(sheet, page, std::move(request));
-    });
+    form->setOnSubmit([sheet, page](WithdrawalRequest request) { return sendWithdrawalRequest(sheet, page, std::move(request)); });
     ui::SheetOptions options;
     options.maxHeightFraction = 0.85;
     detach(ui::showModalSheet(this, form, options), "withdrawal form");

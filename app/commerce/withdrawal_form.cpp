@@ -138,6 +138,7 @@ void WithdrawalForm::changeEvent(QEvent* event) {
 }
 
 void WithdrawalForm::rebuild() {
+    updateResponsiveMetrics(this);
     const AppLocalizations* texts = catalogueOf(this);
     if (!texts) return;
     const WithdrawalFields kept = fields();
@@ -408,7 +409,10 @@ QCoro::Task<> WithdrawalForm::submitWithdrawal() {
         if (guard->m_submit) guard->m_submit->setBusy(false);
     };
     try {
-        if (m_onSubmit) co_await m_onSubmit(request);
+        if (m_onSubmit) {
+            auto sent = m_onSubmit(request);
+            co_await std::move(sent);
+        }
     } catch (...) {
         release();
         throw;

@@ -17,6 +17,7 @@ class OrdersScreenTest : public AppRootFixture {
 protected:
     void SetUp() override {
         AppRootFixture::SetUp();
+        root->show();
         account = &signedIn();
         backend->addSampleWallet(*account);
         go(QStringLiteral("/order"));

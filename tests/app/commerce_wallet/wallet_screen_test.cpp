@@ -23,6 +23,7 @@ class WalletScreenTest : public AppRootFixture {
 protected:
     void SetUp() override {
         AppRootFixture::SetUp();
+        root->show();
         account = &signedIn();
     }
 

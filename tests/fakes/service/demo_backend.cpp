@@ -158,6 +158,13 @@ DemoBackend::Account* DemoBackend::accountByEmail(const QString& email) {
     return nullptr;
 }
 
+DemoBackend::Account* DemoBackend::firstGuest() {
+    for (auto& [id, account] : m_accounts) {
+        if (account.status == QLatin1String("guest")) return &account;
+    }
+    return nullptr;
+}
+
 DemoBackend::Account* DemoBackend::accountByUsername(const QString& username) {
     for (auto& [id, account] : m_accounts) {
         if (!username.isEmpty() && account.username == username) return &account;

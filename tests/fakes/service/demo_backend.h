@@ -58,6 +58,8 @@ public:
     Account* accountByEmail(const QString& email);
     Account* accountByUsername(const QString& username);
     Account* accountByToken(const QString& token);
+    // The first silent guest account, as the app registers one on its first start.
+    Account* firstGuest();
     const std::map<QString, Account>& accounts() const { return m_accounts; }
     // A token of a sign-in from the device with `serial`, as a stored sign-in would hold it.
     QString signIn(Account& account, const QString& serial);
