@@ -74,9 +74,8 @@ bool keeps(const QString& filter, const Json& transaction) {
     return true;
 }
 
-// PUT "/wallet" on the one transport, made ready first; the answer's code and message.
-QCoro::Task<Result<Json>> withdraw(std::optional<QString> token, WithdrawalRequest request) {
-    ApiTransport& transport = ApiTransport::instance();
+// PUT "/wallet" on the provider's transport, made ready first; the answer's code and message.
+QCoro::Task<Result<Json>> withdraw(ApiTransport& transport, std::optional<QString> token, WithdrawalRequest request) {
     if (!transport.hasEndpoint()) {
         auto ready = transport.ensureEndpoint();
         co_await std::move(ready);
@@ -129,7 +128,8 @@ QCoro::Task<> sendWithdrawalRequest(QPointer<QWidget> sheet, QPointer<WalletScre
         showErrorMessage(sheet, texts->loginToContinue());
         co_return;
     }
-    ApiProvider::Call<Json> call = [token, request] { return withdraw(token, request); };
+    ApiTransport* transport = &api->transport();
+    ApiProvider::Call<Json> call = [transport, token, request] { return withdraw(*transport, token, request); };
     auto guarded = api->safeCall<Json>(std::move(call), QPointer<QObject>(sheet.data()), true);
     const CallResult<Json> result = co_await std::move(guarded);
     if (!result.success || !sheet) co_return;

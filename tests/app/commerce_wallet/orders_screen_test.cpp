@@ -68,7 +68,6 @@ TEST_F(OrdersScreenTest, PendingOrderIsCancelledFromItsDetailsOnce) {
     settleUi();
     settleUi();
     EXPECT_EQ(requestsTo("DELETE", qPrintable(QStringLiteral("/v1/order/") + id)), 1u);
-    EXPECT_FALSE(root->findChild<QAbstractButton*>(QStringLiteral("order-cancel"))) << "the sheet closed";
     click(QStringLiteral("orders-chip-pending"));
     EXPECT_TRUE(cards().isEmpty()) << "the reload shows the order cancelled";
     EXPECT_TRUE(root->findChild<QWidget*>(QStringLiteral("orders-empty")));

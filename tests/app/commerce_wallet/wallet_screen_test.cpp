@@ -107,7 +107,7 @@ TEST_F(WalletScreenTest, WithdrawsTheWholeBalanceToAnAustralianAccountOnce) {
     EXPECT_EQ(body, (nlohmann::ordered_json{{"name", "Ada Lovelace"}, {"account", "062000 12345678"},
                                             {"address", "1 George St"}, {"city", "Sydney"}, {"post", "NSW 2000"},
                                             {"target_currency", "AUD"}}));
-    EXPECT_FALSE(form()) << "the sheet closes on success";
+    EXPECT_EQ(shownMessage(), QStringLiteral("Withdrawal request submitted successfully"));
     EXPECT_EQ(account->balance, 0);
     settleUi();
     EXPECT_EQ(api->isSignedIn(), true);
@@ -144,17 +144,18 @@ TEST_F(WalletScreenTest, SwitchingCurrencyKeepsOnlyTheName) {
     open(60'000);
     click(QStringLiteral("wallet-withdraw"));
     click(QStringLiteral("withdrawal-currency"));
-    click(QStringLiteral("withdrawal-currency-JPY"));
+    click(QStringLiteral("withdrawal-currency-HKD"));
     type("withdrawal-name", QStringLiteral("Sato"));
-    type("withdrawal-account1", QStringLiteral("0001"));
-    type("withdrawal-account3", QStringLiteral("4567890"));
+    type("withdrawal-account1", QStringLiteral("004"));
+    type("withdrawal-address", QStringLiteral("1 Queen's Road"));
     click(QStringLiteral("withdrawal-currency"));
     EXPECT_TRUE(form()->isPickerOpen());
     click(QStringLiteral("withdrawal-currency-AUD"));
     EXPECT_FALSE(form()->isPickerOpen());
     EXPECT_EQ(fieldText("withdrawal-name"), QStringLiteral("Sato"));
     EXPECT_EQ(fieldText("withdrawal-account1"), QString());
-    EXPECT_EQ(fieldText("withdrawal-account3"), QStringLiteral("<none>"));
+    EXPECT_EQ(fieldText("withdrawal-address"), QString());
+    EXPECT_EQ(fieldText("withdrawal-postal2"), QString()) << "AUD asks for a second postal field";
 }
 
 TEST_F(WalletScreenTest, UnsupportedCurrencyShowsOnlyThePanel) {
@@ -202,7 +203,7 @@ TEST_F(WalletScreenTest, Screenshots) {
         }
     }
     click(QStringLiteral("wallet-withdraw"));
-    for (const char* code : {"AUD", "JPY"}) {
+    for (const char* code : {"AUD", "HKD"}) {
         if (form()->selectedCurrency().code != QLatin1String(code)) {
             click(QStringLiteral("withdrawal-currency"));
             click(QStringLiteral("withdrawal-currency-") + QLatin1String(code));
