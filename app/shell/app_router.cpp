@@ -1,6 +1,8 @@
 #include "app/shell/app_router.h"
 
+#include "app/commerce/orders_screen.h"
 #include "app/commerce/shop_screen.h"
+#include "app/commerce/wallet_screen.h"
 #include "app/community/referral_screen.h"
 #include "app/service/api_provider.h"
 #include "app/shell/kit/provider_lookups.h"
@@ -12,11 +14,9 @@
 #include "app/shell/placeholders/landing_screen.h"
 #include "app/shell/placeholders/login_screen.h"
 #include "app/shell/placeholders/notices_page.h"
-#include "app/shell/placeholders/orders_screen.h"
 #include "app/shell/placeholders/profile_screen.h"
 #include "app/shell/placeholders/register_screen.h"
 #include "app/shell/placeholders/support_tickets_screen.h"
-#include "app/shell/placeholders/wallet_screen.h"
 
 namespace qm {
 namespace {
