@@ -29,6 +29,8 @@ struct BuildSettings {
     QString wellKnownHost = QStringLiteral("example.com");
     QString roomId;  // sent as "X-Room-Id"; the deployment provides it
     QString storekitCatalogueFile;  // JSON file of the store stand-in's products and outcomes
+    QString serverDomain = QStringLiteral("quillmoor.example");  // the service's servers are "<zone>." under it
+    QString websiteUrl = QStringLiteral("https://quillmoor.example");  // the maker's site root, no path
 };
 
 struct BuildSettingKey {
@@ -55,6 +57,8 @@ inline constexpr std::array kBuildSettingKeys{
     BuildSettingKey{"well_known_host", &BuildSettings::wellKnownHost},
     BuildSettingKey{"room_id", &BuildSettings::roomId},
     BuildSettingKey{"storekit_catalogue_file", &BuildSettings::storekitCatalogueFile},
+    BuildSettingKey{"server_domain", &BuildSettings::serverDomain},
+    BuildSettingKey{"website_url", &BuildSettings::websiteUrl},
 };
 
 // Loaded once, on first use.
