@@ -290,7 +290,8 @@ QCoro::Task<Result<Json>> ApiProvider::loadSupportTickets() {
 }
 
 QCoro::Task<Result<std::optional<Json>>> ApiProvider::submitTicket(QString subject, QString content) {
-    const Json answer = co_await m_service.submitTicket(subject, content);
+    auto pending = m_service.submitTicket(subject, content);
+    const Json answer = co_await std::move(pending);
     if (codeOf(answer) != 0) co_return Error::other(messageOr(answer, "Support request failed"));
     co_return std::optional<Json>(orNull(dataOf(answer)).is_null() ? std::nullopt : std::optional<Json>(*dataOf(answer)));
 }
@@ -302,6 +303,17 @@ QCoro::Task<Json> ApiProvider::replyToTicket(qint64 ticketId, QString text) {
         co_return Result<Json>(Json{{"success", false}, {"error", model::str(messageOr(answer, "Unknown error"))}});
     };
     const auto result = co_await safeCall<Json>(std::move(call), nullptr, false);
+    // Made before the co_await: the closure holds a text, and a temporary inside a co_await
+    // expression is destroyed twice.
+    auto guarded = safeCall<Json>(
+        [this, ticketId, text]() -> QCoro::Task<Result<Json>> {
+            auto pending = m_service.replyToTicket(ticketId, text);
+            const Json answer = co_await std::move(pending);
+            if (codeOf(answer) == 0) co_return Result<Json>(Json{{"success", true}});
+            co_return Result<Json>(Json{{"success", false}, {"error", model::str(messageOr(answer, "Unknown error"))}});
+        },
+        nullptr, false);
+    const auto result = co_await std::move(guarded);
     if (result.success) co_return *result.data;
     setError(result.error);
     notify();
@@ -361,7 +373,8 @@ QCoro::Task<bool> ApiProvider::markNoticeRead(QString noticeId) {
     const auto found = std::find_if(m_notices.begin(), m_notices.end(), [&](const Notice& notice) { return notice.id == noticeId; });
     if (found == m_notices.end()) co_return false;
     if (found->read) co_return true;
-    const Json answer = co_await m_service.markNoticeRead(noticeId);
+    auto pending = m_service.markNoticeRead(noticeId);
+    const Json answer = co_await std::move(pending);
     if (codeOf(answer) != 0) {
         notify();
         co_return false;
@@ -396,7 +409,8 @@ QCoro::Task<bool> ApiProvider::publishNotice(QString title, QString content) {
     if (!isAdmin() || trimmedTitle.size() < 5 || trimmedTitle.size() > 100 || trimmedContent.size() < 10 || trimmedContent.size() > 5000) {
         co_return false;
     }
-    const Json answer = co_await m_service.publishNotice(trimmedTitle, trimmedContent);
+    auto pending = m_service.publishNotice(trimmedTitle, trimmedContent);
+    const Json answer = co_await std::move(pending);
     if (codeOf(answer) != 0) {
         notify();
         co_return false;

@@ -3,7 +3,9 @@
 #include "app/commerce/orders_screen.h"
 #include "app/commerce/shop_screen.h"
 #include "app/commerce/wallet_screen.h"
+#include "app/community/notices_page.h"
 #include "app/community/referral_screen.h"
+#include "app/community/support_tickets_screen.h"
 #include "app/service/api_provider.h"
 #include "app/shell/kit/provider_lookups.h"
 #include "app/shell/kit/root_navigator_key.h"
@@ -14,9 +16,12 @@
 #include "app/shell/placeholders/landing_screen.h"
 #include "app/shell/placeholders/login_screen.h"
 #include "app/shell/placeholders/notices_page.h"
+#include "app/shell/placeholders/orders_screen.h"
 #include "app/shell/placeholders/profile_screen.h"
 #include "app/shell/placeholders/register_screen.h"
+#include "app/shell/placeholders/shop_screen.h"
 #include "app/shell/placeholders/support_tickets_screen.h"
+#include "app/shell/placeholders/wallet_screen.h"
 
 namespace qm {
 namespace {

@@ -1,5 +1,6 @@
 #include "tests/fakes/service/demo_backend.h"
 
+#include "tests/fakes/service/demo_support_desk.h"
 #include "tests/fakes/service/fake_service.h"
 
 #include "common/clock.h"
@@ -604,6 +605,7 @@ Answer DemoBackend::ticketCreate(const RecordedRequest& request, Account* accoun
     const Json ticket{{"id", m_nextId++}, {"user_id", str(account->id)}, {"subject", body["subject"]}, {"content", body["content"]},
                       {"status", "open"}, {"responses", Json::array()}, {"created_at", isoNow()}, {"updated_at", isoNow()}};
     account->tickets.push_back(ticket);
+    answerNewTicketAsStaff(account->tickets.back());
     return ok(ticket);
 }
 
