@@ -1,5 +1,6 @@
 #include "app/shell/app_router.h"
 
+#include "app/account/login_screen.h"
 #include "app/service/api_provider.h"
 #include "app/shell/kit/provider_lookups.h"
 #include "app/shell/kit/root_navigator_key.h"
@@ -8,7 +9,6 @@
 #include "app/shell/placeholders/dashboard.h"
 #include "app/shell/placeholders/devices_screen.h"
 #include "app/shell/placeholders/landing_screen.h"
-#include "app/shell/placeholders/login_screen.h"
 #include "app/shell/placeholders/notices_page.h"
 #include "app/shell/placeholders/orders_screen.h"
 #include "app/shell/placeholders/profile_screen.h"

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/toolkit/ui/text_field.h"
+
+#include <QList>
+#include <QString>
+
+class QScrollArea;
+class QWidget;
+
+namespace qm {
+
+// Pieces the sign-in, registration and deletion forms share.
+
+// A text field with its view key, label and validator; obscured ones get the show/hide toggle.
+ui::TextField* formField(const QString& viewKey, const QString& label, ui::Obscure obscure = ui::Obscure::No,
+                         ui::FieldValidator validator = {});
+
+// The logo at the head of the sign-in and registration forms: 120 square, corners 12.
+QWidget* formLogo();
+
+// A scrolling page of `children` in a centred column at most 480 wide, with at least the
+// scaled 24 at each side; the scrolled content lets the page background show through.
+QScrollArea* formColumn(const QList<QWidget*>& children, double gap);
+
+// A one-line text button (links such as "Forgot Password?" and "Sign In").
+QWidget* textLink(const QString& viewKey, const QString& label, std::function<void()> onPressed);
+
+}  // namespace qm

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/toolkit/ui/icon.h"
+
+#include <QWidget>
+
+namespace qm {
+
+// The round badge at the head of a step: a white icon on the brand gradient, or the error
+// colour's icon on a faint error tint with a border.
+class IconCircle : public QWidget {
+    Q_OBJECT
+public:
+    enum class Look { gradient, danger };
+
+    IconCircle(ui::Icon icon, Look look, double diameter = 80, double iconSize = 40, QWidget* parent = nullptr);
+
+    void setIcon(ui::Icon icon);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ui::Icon m_icon;
+    Look m_look;
+    double m_iconSize;
+};
+
+}  // namespace qm
