@@ -1,8 +1,6 @@
 #include "app/account/account_page.h"
 
-#include "app/l10n/app_localizations.h"
-#include "app/l10n/catalogue_delegate.h"
-#include "app/l10n/localization_scope.h"
+#include "app/account/texts_of.h"
 #include "app/service/api_provider.h"
 #include "app/service/settings_store.h"
 #include "app/shell/kit/provider_lookups.h"
@@ -22,11 +20,7 @@ AccountPage::AccountPage(const char* viewKey, QWidget* parent) : ui::Page(parent
     layout->setContentsMargins(0, 0, 0, 0);
 }
 
-const AppLocalizations& AccountPage::texts() const {
-    if (const AppLocalizations* catalogue = catalogueOf(this)) return *catalogue;
-    static const auto english = lookupCatalogue(AppLocale(QStringLiteral("en")));
-    return *english;
-}
+const AppLocalizations& AccountPage::texts() const { return textsOf(this); }
 
 ApiProvider* AccountPage::api() const { return m_api; }
 

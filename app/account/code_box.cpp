@@ -31,8 +31,8 @@ CodeBox::CodeBox(QWidget* parent) : QLineEdit(parent) {
     setPalette(palette);
 }
 
-void CodeBox::setActiveColor(std::optional<QColor> color) {
-    m_activeColor = color;
+void CodeBox::setAccent(Accent accent) {
+    m_accent = accent;
     update();
 }
 
@@ -51,7 +51,7 @@ void CodeBox::paintEvent(QPaintEvent* event) {
             border = colors.error;
             width = 2;
         } else if (hasFocus()) {
-            border = m_activeColor.value_or(colors.primary);
+            border = m_accent == Accent::error ? colors.error : colors.primary;
             width = 2;
         }
         paintBox(painter, QRectF(rect()), kRadius, ui::withOpacity(colors.surface, 0.8), border, width);

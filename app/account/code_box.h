@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QColor>
 #include <QLineEdit>
-
-#include <optional>
 
 namespace qm {
 
@@ -13,7 +10,9 @@ class CodeBox : public QLineEdit {
 public:
     explicit CodeBox(QWidget* parent = nullptr);
 
-    void setActiveColor(std::optional<QColor> color);
+    // The focused box's border: the primary colour, or the error colour where a mistake costs.
+    enum class Accent { primary, error };
+    void setAccent(Accent accent);
     void setHasError(bool hasError);
 
 protected:
@@ -22,7 +21,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    std::optional<QColor> m_activeColor;
+    Accent m_accent = Accent::primary;
     bool m_hasError = false;
 };
 

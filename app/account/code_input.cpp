@@ -1,6 +1,5 @@
 #include "app/account/code_input.h"
 
-#include "app/account/code_box.h"
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/haptic_feedback.h"
 #include "app/shell/kit/kit_painting.h"
@@ -66,9 +65,8 @@ void CodeInput::clear() {
 
 void CodeInput::focusFirst() { m_editors.first()->setFocus(Qt::OtherFocusReason); }
 
-void CodeInput::setActiveColor(std::optional<QColor> color) {
-    m_activeColor = color;
-    for (CodeBox* box : m_editors) box->setActiveColor(color);
+void CodeInput::setAccent(CodeBox::Accent accent) {
+    for (CodeBox* box : m_editors) box->setAccent(accent);
 }
 
 void CodeInput::setHasError(bool hasError) {

@@ -1,16 +1,12 @@
 #pragma once
 
+#include "app/account/code_box.h"
 #include "app/account/code_edit_rules.h"
 
-#include <QColor>
 #include <QList>
 #include <QWidget>
 
-#include <optional>
-
 namespace qm {
-
-class CodeBox;
 
 // The six-box entry of an e-mailed one-time code: typing moves the focus on, deleting moves
 // it back, a pasted code is spread over the boxes. The owner reads `code()`, clears the
@@ -25,8 +21,8 @@ public:
     void clear();
     void focusFirst();
 
-    // The focused box's border colour; the theme's primary colour when none is given.
-    void setActiveColor(std::optional<QColor> color);
+    // The focused box's border colour.
+    void setAccent(CodeBox::Accent accent);
     // While set, every box has the error border.
     void setHasError(bool hasError);
     bool hasError() const { return m_hasError; }
@@ -53,7 +49,6 @@ private:
 
     CodeBoxes m_boxes;
     QList<CodeBox*> m_editors;
-    std::optional<QColor> m_activeColor;
     bool m_hasError = false;
     double m_fit = 1;  // shrinks the row when the width is short
 };

@@ -6,7 +6,9 @@
 #include "platform/toolkit/ui/asset_image.h"
 #include "platform/toolkit/ui/button.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -18,7 +20,29 @@ namespace {
 constexpr int kFormMaxWidth = 480;
 constexpr int kLogoSize = 120;
 
+// Puts the hint into the editor while it has the focus and takes it out again after.
+class FocusHint : public QObject {
+public:
+    FocusHint(QLineEdit* editor, QString hint) : QObject(editor), m_editor(editor), m_hint(std::move(hint)) {
+        editor->installEventFilter(this);
+        if (editor->hasFocus()) editor->setPlaceholderText(m_hint);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) m_editor->setPlaceholderText(m_hint);
+        if (event->type() == QEvent::FocusOut) m_editor->setPlaceholderText(QString());
+        return false;
+    }
+
+private:
+    QLineEdit* m_editor;
+    QString m_hint;
+};
+
 }  // namespace
+
+void setFocusHint(ui::TextField* field, const QString& hint) { new FocusHint(field->editor(), hint); }
 
 ui::TextField* formField(const QString& viewKey, const QString& label, ui::Obscure obscure, ui::FieldValidator validator) {
     auto* field = new ui::TextField;

@@ -23,6 +23,10 @@ QWidget* formLogo();
 // scaled 24 at each side; the scrolled content lets the page background show through.
 QScrollArea* formColumn(const QList<QWidget*>& children, double gap);
 
+// Shows `hint` in the empty field only while it has the focus, when its label has floated
+// out of the way; resting, the label alone fills the empty field.
+void setFocusHint(ui::TextField* field, const QString& hint);
+
 // A one-line text button (links such as "Forgot Password?" and "Sign In").
 QWidget* textLink(const QString& viewKey, const QString& label, std::function<void()> onPressed);
 

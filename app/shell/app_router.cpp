@@ -1,6 +1,7 @@
 #include "app/shell/app_router.h"
 
 #include "app/account/login_screen.h"
+#include "app/account/register_screen.h"
 #include "app/service/api_provider.h"
 #include "app/shell/kit/provider_lookups.h"
 #include "app/shell/kit/root_navigator_key.h"
@@ -13,7 +14,6 @@
 #include "app/shell/placeholders/orders_screen.h"
 #include "app/shell/placeholders/profile_screen.h"
 #include "app/shell/placeholders/referral_screen.h"
-#include "app/shell/placeholders/register_screen.h"
 #include "app/shell/placeholders/shop_screen.h"
 #include "app/shell/placeholders/support_tickets_screen.h"
 #include "app/shell/placeholders/wallet_screen.h"
