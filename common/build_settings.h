@@ -29,10 +29,11 @@ struct BuildSettings {
     QString wellKnownHost = QStringLiteral("example.com");
     QString roomId;  // sent as "X-Room-Id"; the deployment provides it
     QString storekitCatalogueFile;  // JSON file of the store stand-in's products and outcomes
-    // Where users are sent for help and the product's website; the defaults are placeholders
-    // that a deployment replaces (".example.invalid" marks a local demo without a website).
+    QString serverDomain = QStringLiteral("quillmoor.example");  // the service's servers are "<zone>." under it
+    // The maker's site root (no path) and where users are sent for help: placeholders that a
+    // deployment replaces; ".example.invalid" marks a local demo that has no website.
+    QString websiteUrl = QStringLiteral("https://quillmoor.example.invalid");
     QString supportEmail = QStringLiteral("support@quillmoor.example.invalid");
-    QString websiteUrl = QStringLiteral("https://www.quillmoor.example.invalid");
 };
 
 struct BuildSettingKey {
@@ -59,8 +60,9 @@ inline constexpr std::array kBuildSettingKeys{
     BuildSettingKey{"well_known_host", &BuildSettings::wellKnownHost},
     BuildSettingKey{"room_id", &BuildSettings::roomId},
     BuildSettingKey{"storekit_catalogue_file", &BuildSettings::storekitCatalogueFile},
-    BuildSettingKey{"support_email", &BuildSettings::supportEmail},
+    BuildSettingKey{"server_domain", &BuildSettings::serverDomain},
     BuildSettingKey{"website_url", &BuildSettings::websiteUrl},
+    BuildSettingKey{"support_email", &BuildSettings::supportEmail},
 };
 
 // Loaded once, on first use.
