@@ -1,11 +1,11 @@
 #include "app/account/code_verify_panel.h"
 
+#include "app/account/action_button.h"
 #include "app/account/code_input.h"
 #include "app/account/link_label.h"
 #include "app/account/texts_of.h"
 #include "app/account/themed_label.h"
 #include "app/l10n/app_localizations.h"
-#include "app/shell/kit/progress_button.h"
 #include "app/shell/kit/responsive_metrics.h"
 
 #include <QVBoxLayout>
@@ -45,8 +45,9 @@ CodeVerifyPanel::CodeVerifyPanel(const AppLocalizations& t, Config config, QWidg
     column->addWidget(icon, 0, Qt::AlignHCenter);
     for (QWidget* part : QList<QWidget*>{title, sentTo, address, hint, m_code, m_error}) column->addWidget(part);
     if (m_config.withButton) {
-        m_button = new ProgressButton(m_config.buttonLabel, [this] { Q_EMIT verifyRequested(); }, false, {}, 56);
-        m_button->setObjectName(m_config.keyPrefix + QStringLiteral("-verify"));
+        m_button = new ActionButton(m_config.keyPrefix + QStringLiteral("-verify"), m_config.buttonLabel,
+                                    m_config.danger ? ActionButton::Tone::error : ActionButton::Tone::primary,
+                                    [this] { Q_EMIT verifyRequested(); });
         column->addWidget(m_button);
     }
     m_resendLink = new LinkLabel(m_config.keyPrefix + QStringLiteral("-resend"), t.resendCode(), [this] {

@@ -12,7 +12,7 @@ namespace qm {
 class AppLocalizations;
 class CodeInput;
 class LinkLabel;
-class ProgressButton;
+class ActionButton;
 class ThemedLabel;
 
 // The step that asks for the code an e-mail brought: the envelope badge, "Verify Email",
@@ -50,7 +50,7 @@ private:
     QString m_codeError;
     CodeInput* m_code;
     ThemedLabel* m_error;
-    QPointer<ProgressButton> m_button;
+    QPointer<ActionButton> m_button;
     LinkLabel* m_resendLink;
     ThemedLabel* m_countdown;
 };

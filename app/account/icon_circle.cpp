@@ -38,6 +38,13 @@ void IconCircle::paintEvent(QPaintEvent*) {
         ui::paintIcon(painter, circle, m_icon, Qt::white, m_iconSize);
         return;
     }
+    if (m_look == Look::tinted) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ui::withOpacity(s.primary, 0.1));
+        painter.drawEllipse(QRectF(rect()));
+        ui::paintIcon(painter, QRectF(rect()), m_icon, s.primary, m_iconSize);
+        return;
+    }
     painter.setPen(QPen(ui::withOpacity(s.error, 0.3), 2));
     painter.setBrush(ui::withOpacity(s.error, 0.1));
     painter.drawEllipse(circle);

@@ -6,12 +6,13 @@
 
 namespace qm {
 
-// The round badge at the head of a step: a white icon on the brand gradient, or the error
-// colour's icon on a faint error tint with a border.
+// A round badge: a white icon on the brand gradient (the head of a step), the error colour's
+// icon on a faint error tint with a border (the deletion), or the primary colour's icon on
+// a faint primary tint (the rows of the account details).
 class IconCircle : public QWidget {
     Q_OBJECT
 public:
-    enum class Look { gradient, danger };
+    enum class Look { gradient, danger, tinted };
 
     IconCircle(ui::Icon icon, Look look, double diameter = 80, double iconSize = 40, QWidget* parent = nullptr);
 

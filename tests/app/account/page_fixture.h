@@ -183,6 +183,14 @@ protected:
         return content ? content->text() : QString();
     }
 
+    // Requests whose path starts with `prefix` (routes that end in an id).
+    std::size_t requestsUnder(const char* method, const char* prefix) const {
+        std::size_t count = 0;
+        for (const auto& request : service.requests())
+            if (request.method == method && request.path.startsWith(QLatin1String(prefix))) ++count;
+        return count;
+    }
+
     // Whether the bar shows `text` once the bar before it has left.
     bool messageShown(const QString& text) {
         return waitUntil([&] { return shownMessage() == text; });
