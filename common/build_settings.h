@@ -30,7 +30,10 @@ struct BuildSettings {
     QString roomId;  // sent as "X-Room-Id"; the deployment provides it
     QString storekitCatalogueFile;  // JSON file of the store stand-in's products and outcomes
     QString serverDomain = QStringLiteral("quillmoor.example");  // the service's servers are "<zone>." under it
-    QString websiteUrl = QStringLiteral("https://quillmoor.example");  // the maker's site root, no path
+    // The maker's site root (no path) and where users are sent for help: placeholders that a
+    // deployment replaces; ".example.invalid" marks a local demo that has no website.
+    QString websiteUrl = QStringLiteral("https://quillmoor.example.invalid");
+    QString supportEmail = QStringLiteral("support@quillmoor.example.invalid");
 };
 
 struct BuildSettingKey {
@@ -59,6 +62,7 @@ inline constexpr std::array kBuildSettingKeys{
     BuildSettingKey{"storekit_catalogue_file", &BuildSettings::storekitCatalogueFile},
     BuildSettingKey{"server_domain", &BuildSettings::serverDomain},
     BuildSettingKey{"website_url", &BuildSettings::websiteUrl},
+    BuildSettingKey{"support_email", &BuildSettings::supportEmail},
 };
 
 // Loaded once, on first use.

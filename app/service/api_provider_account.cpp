@@ -102,6 +102,8 @@ QCoro::Task<bool> ApiProvider::sendRegistrationCode(QString email, QString passw
     installDescriptor();
     Call<bool> call = [this, email, password]() -> QCoro::Task<Result<bool>> {
         const Json answer = co_await m_service.registerAccount(Registration{email, password, std::nullopt, std::nullopt, std::nullopt});
+        const Registration request{email, password, std::nullopt, std::nullopt, std::nullopt};
+        const Json answer = co_await m_service.registerAccount(request);
         if (codeOf(answer) == 0) co_return true;
         setError(messageOr(answer, "Failed to send verification code"));
         co_return false;
