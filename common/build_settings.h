@@ -29,6 +29,7 @@ struct BuildSettings {
     QString wellKnownHost = QStringLiteral("example.com");
     QString roomId;  // sent as "X-Room-Id"; the deployment provides it
     QString storekitCatalogueFile;  // JSON file of the store stand-in's products and outcomes
+    QString cardProcessorBase = QStringLiteral("https://cards.quillmoor.example");  // the card processor's token API
 };
 
 struct BuildSettingKey {
@@ -55,6 +56,7 @@ inline constexpr std::array kBuildSettingKeys{
     BuildSettingKey{"well_known_host", &BuildSettings::wellKnownHost},
     BuildSettingKey{"room_id", &BuildSettings::roomId},
     BuildSettingKey{"storekit_catalogue_file", &BuildSettings::storekitCatalogueFile},
+    BuildSettingKey{"card_processor_base", &BuildSettings::cardProcessorBase},
 };
 
 // Loaded once, on first use.
