@@ -30,6 +30,8 @@ struct BuildSettings {
     QString roomId;  // sent as "X-Room-Id"; the deployment provides it
     QString storekitCatalogueFile;  // JSON file of the store stand-in's products and outcomes
     QString cardProcessorBase = QStringLiteral("https://cards.quillmoor.example");  // the card processor's token API
+    QString serverDomain = QStringLiteral("quillmoor.example");  // the service's servers are "<zone>." under it
+    QString websiteUrl = QStringLiteral("https://quillmoor.example");  // the maker's site root, no path
 };
 
 struct BuildSettingKey {
@@ -57,6 +59,8 @@ inline constexpr std::array kBuildSettingKeys{
     BuildSettingKey{"room_id", &BuildSettings::roomId},
     BuildSettingKey{"storekit_catalogue_file", &BuildSettings::storekitCatalogueFile},
     BuildSettingKey{"card_processor_base", &BuildSettings::cardProcessorBase},
+    BuildSettingKey{"server_domain", &BuildSettings::serverDomain},
+    BuildSettingKey{"website_url", &BuildSettings::websiteUrl},
 };
 
 // Loaded once, on first use.

@@ -209,6 +209,8 @@ QCoro::Task<bool> RuleSetHelper::downloadRuleSet(PooledHttpClient& client, const
     const QString etagKey = kEtagKeyPrefix + entry.fileName;
     HttpRequest request;
     request.url = url;
+    // Release hosts hand rule sets out from a CDN; the request carries nothing private.
+    request.redirects = Redirects::Follow;
     if (m_store) {
         if (const auto etag = m_store->getString(etagKey); etag && !etag->isEmpty()) {
             request.headers.append({QByteArrayLiteral("if-none-match"), etag->toUtf8()});

@@ -74,16 +74,17 @@ void NetworkManager::reportFailure(DiscoveryFailureReason reason, std::optional<
               m_lastFailure->detail.value_or(QStringLiteral("null")));
 }
 
-QCoro::Task<HttpExchange> NetworkManager::get(QString url, bool followRedirects) {
+QCoro::Task<HttpExchange> NetworkManager::get(QString url, Redirects redirects) {
     HttpRequest request;
     request.url = QUrl(url);
-    request.followRedirects = followRedirects;
+    request.redirects = redirects;
     const auto client = PooledHttpClient::pooledClient();
     co_return co_await client->send(std::move(request), kVerifyLimit);
 }
 
 QCoro::Task<bool> NetworkManager::verifyEndpoint(QString base) {
-    const auto exchange = co_await get(base + QStringLiteral("/ed25519.pub"));
+    // A candidate counts only when it answers itself: API requests to it follow no redirect.
+    const auto exchange = co_await get(base + QStringLiteral("/ed25519.pub"), Redirects::Refuse);
     if (!exchange.answer || exchange.answer->status != 200) co_return false;
     const auto body = nlohmann::ordered_json::parse(exchange.answer->body.toStdString(), nullptr, false);
     co_return !body.is_discarded() && isAuthenticEndpointAnswer(200, body);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/netext/messages.h"
 #include "platform/netext/netext_error.h"
 
 #include <QHash>
@@ -22,7 +23,7 @@ class BrokerClient : public QObject {
 public:
     using Json = nlohmann::ordered_json;
     using ReplyHandler = std::function<void(const Json& result, const std::optional<NetextError>& error)>;
-    using ActivationHandler = std::function<void(const Json& event)>;
+    using ActivationHandler = std::function<void(const messages::ActivationEvent& event)>;
 
     // The process's client, named by the main bundle's identifier (else the program's name).
     static BrokerClient& shared();
@@ -45,6 +46,7 @@ Q_SIGNALS:
 private:
     bool ensureConnected();
     void handle(const Json& message);
+    Result<void> deliver(const Json& message);
     void noteStatus(const QString& configId, int status);
     void disconnected();
     void failLater(ReplyHandler handler, const NetextError& error);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+
+namespace qm {
+
+// A label for text that comes from the service, a user or the catalogue: always plain text,
+// never rich text, wrapped unless `wrap` is false.
+QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, bool wrap = true,
+                   QWidget* parent = nullptr);
+void setLabelColor(QLabel* label, const QColor& color);
+
+}  // namespace qm
