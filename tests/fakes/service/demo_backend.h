@@ -74,6 +74,10 @@ public:
     void setSampleWallets(bool on) { m_sampleWallets = on; }
     Json& rule() { return m_rule; }
 
+    // What every new order offers: its payment methods and the card processor's key (base64).
+    static Json demoPaymentMethods();
+    static std::string demoProcessorKey();
+
     // The answer a route gives, also used for the sections of the bootstrap.
     Answer answer(const RecordedRequest& request);
 
@@ -102,8 +106,13 @@ private:
     Answer orderCreate(const RecordedRequest& request, Account* account);
     Answer orderCancel(const RecordedRequest& request, Account* account);
     Answer orderConfirm(const RecordedRequest& request, Account* account);
-    Answer pay(const RecordedRequest& request, Account* account);
-    Answer paymentConfirm(const RecordedRequest& request, Account* account);
+    // Payments (demo_payments.cpp): card payments with a processor token, checkout addresses
+    // whose payment succeeds after a few status checks, store purchases credited once per
+    // transaction, promo codes as cashback or a full discount.
+    Answer payOrder(const RecordedRequest& request, Account* account);
+    Answer paymentStatus(const RecordedRequest& request, Account* account);
+    void succeedPayment(Account& account, Json& payment);
+    void addDemoPromoCodes();
     Answer promo(const RecordedRequest& request, Account* account);
     Answer wallet(const RecordedRequest&, Account* account);
     Answer walletTransactions(const RecordedRequest&, Account* account);
