@@ -3,6 +3,7 @@
 #include "app/service/key_value_store.h"
 #include "app/service/preference_keys.h"
 #include "common/build_settings.h"
+#include "common/json.h"
 
 #include <nlohmann/json.hpp>
 
@@ -86,8 +87,8 @@ QCoro::Task<bool> NetworkManager::verifyEndpoint(QString base) {
     // A candidate counts only when it answers itself: API requests to it follow no redirect.
     const auto exchange = co_await get(base + QStringLiteral("/ed25519.pub"), Redirects::Refuse);
     if (!exchange.answer || exchange.answer->status != 200) co_return false;
-    const auto body = nlohmann::ordered_json::parse(exchange.answer->body.toStdString(), nullptr, false);
-    co_return !body.is_discarded() && isAuthenticEndpointAnswer(200, body);
+    const auto body = parseJson(exchange.answer->body);
+    co_return body && isAuthenticEndpointAnswer(200, *body);
 }
 
 QCoro::Task<> NetworkManager::runDiscovery(Probe probe) {

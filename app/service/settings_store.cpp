@@ -4,6 +4,7 @@
 #include "app/service/key_value_store.h"
 #include "app/service/preference_keys.h"
 #include "common/iso_time.h"
+#include "common/json.h"
 #include "common/log.h"
 
 #include <QCoreApplication>
@@ -46,9 +47,9 @@ SettingsStore::SettingsStore(KeyValueStore& preferences, ApiTransport& transport
 std::optional<Json> SettingsStore::readJson(const char* name, bool wantList) const {
     const auto text = m_preferences.getString(key(name));
     if (!text || text->isEmpty()) return std::nullopt;
-    auto json = Json::parse(text->toStdString(), nullptr, false);
-    if (wantList ? !json.is_array() : !json.is_object()) return std::nullopt;
-    return json;
+    auto json = parseJson(text->toUtf8());
+    if (!json || (wantList ? !json->is_array() : !json->is_object())) return std::nullopt;
+    return *std::move(json);
 }
 
 QCoro::Task<> SettingsStore::loadAllSettings() {
