@@ -3,6 +3,7 @@
 #include "app/service/api_transport.h"
 #include "app/service/key_value_store.h"
 #include "app/service/preference_keys.h"
+#include "app/service/secret_store.h"
 #include "common/iso_time.h"
 #include "common/json.h"
 #include "common/log.h"
@@ -20,6 +21,9 @@ using Json = nlohmann::ordered_json;
 
 constexpr Millis kLogTapWindow = 2s;
 constexpr int kLogTapsToShow = 5;
+
+// The engine configuration's name in the secret store.
+constexpr const char* kConfigSecret = "encoded_config";
 
 QString key(const char* name) { return prefs::key(name); }
 
@@ -40,7 +44,10 @@ QString localeTagOf(const SettingsLocale& locale) {
 }
 
 SettingsStore::SettingsStore(KeyValueStore& preferences, ApiTransport& transport, QObject* parent)
-    : QObject(parent), m_preferences(preferences), m_transport(transport) {
+    : SettingsStore(preferences, transport, nullptr, parent) {}
+
+SettingsStore::SettingsStore(KeyValueStore& preferences, ApiTransport& transport, SecretStore* secrets, QObject* parent)
+    : QObject(parent), m_preferences(preferences), m_transport(transport), m_secrets(secrets) {
     detach(loadAllSettings(), "settings load");
 }
 
@@ -72,8 +79,7 @@ QCoro::Task<> SettingsStore::loadAllSettings() {
     m_routeModeGlobal = m_preferences.getBool(key("route_mode_global")).value_or(false);
     m_transport.setRouteModeGlobal(m_routeModeGlobal);
 
-    m_encodedConfig = m_preferences.getString(key("encoded_config"));
-    m_configSavedAt = m_preferences.getInt(key("encoded_config_saved_at"));
+    co_await loadConfig();
     m_serverList = readJson("server_list", true);
     m_selectedZone = m_preferences.getString(key("selected_zone"));
     Q_EMIT changed();
@@ -96,7 +102,25 @@ QCoro::Task<> SettingsStore::loadAllSettings() {
         }
     }
     m_ready.complete();
-    co_return;
+}
+
+QCoro::Task<> SettingsStore::loadConfig() {
+    m_configSavedAt = m_preferences.getInt(key("encoded_config_saved_at"));
+    // Earlier builds kept the configuration in the preferences file: it moves out once.
+    const auto legacy = m_preferences.getString(key("encoded_config"));
+    if (!m_secrets) {
+        m_encodedConfig = legacy;
+        co_return;
+    }
+    const QString name = QLatin1String(kConfigSecret);
+    if (auto stored = co_await m_secrets->read(name); stored && *stored) {
+        m_encodedConfig = **stored;
+    } else if (legacy) {
+        const QString text = *legacy;
+        if (auto moved = co_await m_secrets->write(name, text); !moved) co_return;
+        m_encodedConfig = legacy;
+    }
+    if (legacy) (void)co_await m_preferences.remove(key("encoded_config"));
 }
 
 bool SettingsStore::isDarkTheme(bool platformIsDark) const {
@@ -162,9 +186,23 @@ QCoro::Task<Result<void>> SettingsStore::saveConfig(QString text) {
     m_encodedConfig = text;
     if (!unchanged) m_configSavedAt = Clock::instance().nowUtcMs();
     Q_EMIT changed();
-    auto written = co_await m_preferences.setString(key("encoded_config"), text);
-    if (!written || unchanged) co_return written;
+    if (unchanged) co_return Result<void>();
+    if (m_secrets) {
+        const QString name = QLatin1String(kConfigSecret);
+        if (auto written = co_await m_secrets->write(name, text); !written) co_return written;
+    }
     co_return co_await m_preferences.setInt(key("encoded_config_saved_at"), *m_configSavedAt);
+}
+
+QCoro::Task<Result<void>> SettingsStore::removeConfig() {
+    m_encodedConfig.reset();
+    m_configSavedAt.reset();
+    Q_EMIT changed();
+    if (m_secrets) {
+        const QString name = QLatin1String(kConfigSecret);
+        if (auto removed = co_await m_secrets->remove(name); !removed) co_return removed;
+    }
+    co_return co_await removeKeys("encoded_config", "encoded_config_saved_at");
 }
 
 QCoro::Task<Result<void>> SettingsStore::saveJson(std::optional<Json>& field, const char* name, Json value) {
@@ -298,10 +336,7 @@ QCoro::Task<Result<void>> SettingsStore::removeAll(std::vector<const char*> name
 }
 
 QCoro::Task<Result<void>> SettingsStore::clearAllCaches() {
-    m_encodedConfig.reset();
-    m_configSavedAt.reset();
-    Q_EMIT changed();
-    auto step = co_await removeKeys("encoded_config", "encoded_config_saved_at");
+    auto step = co_await removeConfig();
     if (!step) co_return step;
     m_serverList.reset();
     Q_EMIT changed();
