@@ -156,16 +156,21 @@ QCoro::Task<> NetworkManager::runDiscovery(Probe probe) {
         cachedFailed = true;
     }
 
-    if (openCount < kBypassThreshold) {
+    // The initial endpoint passes the checks of the configured one: HTTPS, a plain host.
+    const auto initial = validateEndpoint(m_settings.initialEndpoint);
+    if (openCount < kBypassThreshold && initial.state != ConfiguredEndpoint::State::Valid) {
+        appendLog(initial.state == ConfiguredEndpoint::State::Invalid ? initial.rejection
+                                                                       : QStringLiteral("No initial endpoint configured"));
+    } else if (openCount < kBypassThreshold) {
         appendLog(QStringLiteral("Bypassing endpoint discovery for first-time user experience"));
-        appendLog(QStringLiteral("Using initial endpoint: ") + m_settings.initialEndpoint);
-        if (co_await verifyEndpoint(m_settings.initialEndpoint)) {
+        appendLog(QStringLiteral("Using initial endpoint: ") + initial.endpoint);
+        if (co_await verifyEndpoint(initial.endpoint)) {
             if (cachedFailed) {
                 appendLog(QStringLiteral(
                     "Cached endpoint failed its probe and the initial endpoint verified - forgetting the persisted endpoint"));
                 co_await m_preferences.remove(kEndpointKey);
             }
-            settle(m_settings.initialEndpoint);
+            settle(initial.endpoint);
             m_discovering = false;
             appendLog(QStringLiteral("========== Discovery Bypassed (Initial Endpoint Verified) =========="));
             co_return;
