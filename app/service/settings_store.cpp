@@ -148,7 +148,13 @@ QCoro::Task<Result<void>> SettingsStore::setThemeMode(ThemeMode mode) {
 }
 
 QCoro::Task<Result<void>> SettingsStore::setLanguage(std::optional<QString> code) {
-    auto written = code ? co_await m_preferences.setString(key("app_language"), *code) : co_await m_preferences.remove(key("app_language"));
+    const QString name = key("app_language");
+    Result<void> written;
+    if (code) {
+        written = co_await m_preferences.setString(name, *code);
+    } else {
+        written = co_await m_preferences.remove(name);
+    }
     if (!written) co_return written;
     m_locale = code ? std::optional<SettingsLocale>(parseLocale(*code)) : std::nullopt;
     Q_EMIT changed();
@@ -306,8 +312,12 @@ QCoro::Task<bool> SettingsStore::saveLegalDocuments(Json list) {
         const QString text = hash == kept.front().end() || hash->is_null()
                                  ? QString()
                                  : (hash->is_string() ? QString::fromStdString(hash->get<std::string>()) : QString::fromStdString(hash->dump())).trimmed();
-        written = text.isEmpty() ? co_await m_preferences.remove(key("legal_documents_hash"))
-                                 : co_await m_preferences.setString(key("legal_documents_hash"), text);
+        const QString name = key("legal_documents_hash");
+        if (text.isEmpty()) {
+            written = co_await m_preferences.remove(name);
+        } else {
+            written = co_await m_preferences.setString(name, text);
+        }
     }
     if (written) written = co_await m_preferences.setInt(key("legal_documents_synced_at"), Clock::instance().nowUtcMs());
     if (!written) {

@@ -147,6 +147,22 @@ TEST_F(SettingsStoreTest, LegalDocumentsMustBeComplete) {
     EXPECT_EQ(run(settings->loadLegalDocuments())->size(), 1u);
 }
 
+// Written with co_await in both arms of a conditional, these removals once did not happen.
+TEST_F(SettingsStoreTest, EmptyHashAndSystemLanguageRemoveTheirKeys) {
+    auto settings = load();
+    ASSERT_TRUE(run(settings->setLanguage(QStringLiteral("de"))));
+    ASSERT_TRUE(store->contains(key("app_language")));
+    ASSERT_TRUE(run(settings->setLanguage(std::nullopt)));
+    EXPECT_FALSE(store->contains(key("app_language")));
+    EXPECT_FALSE(settings->locale());
+    EXPECT_FALSE(load()->locale()) << "the language did not follow the system again after a restart";
+
+    ASSERT_TRUE(run(settings->saveLegalDocuments(Json::parse(R"([{"user_agreement":"u","privacy_policy":"p","hash":"h1"}])"))));
+    ASSERT_TRUE(store->contains(key("legal_documents_hash")));
+    ASSERT_TRUE(run(settings->saveLegalDocuments(Json::parse(R"([{"user_agreement":"u","privacy_policy":"p","hash":" "}])"))));
+    EXPECT_FALSE(store->contains(key("legal_documents_hash")));
+}
+
 TEST_F(SettingsStoreTest, TicketSeenOnlyMovesForward) {
     auto settings = load();
     run(settings->markTicketSeen(QStringLiteral("9"), QStringLiteral("2024-05-01T10:00:00")));
