@@ -171,6 +171,25 @@ TEST_F(BrokerTest, FailedStartsAndMissingProvidersAreReported) {
     EXPECT_EQ(refused->code, int(VpnErrorCode::ConfigurationInvalid));
 }
 
+// The client once slept on the UI thread, up to 3 s, while a broker it started got ready.
+TEST_F(BrokerTest, WaitsForAStartingBrokerOnTheClockWithoutBlocking) {
+    qm::VirtualClock clock;
+    qm::Clock::setInstance(&clock);
+    bool answered = false;
+    TunnelProviderManager::loadAllFromPreferences(*m_client, [&](TunnelProviderManagers, std::optional<NetextError> error) {
+        EXPECT_FALSE(error);
+        answered = true;
+    });
+    QTest::qWait(300);  // the broker is up by now, but nobody tried again
+    EXPECT_FALSE(answered) << "the client waited for the broker without the clock";
+    for (int i = 0; i < 150 && !answered; ++i) {
+        clock.advance(std::chrono::milliseconds(20));
+        QTest::qWait(10);
+    }
+    EXPECT_TRUE(answered);
+    qm::Clock::setInstance(nullptr);
+}
+
 TEST_F(BrokerTest, RefusesProviderIdentifiersThatAreNotPlainNames) {
     auto manager = std::make_shared<TunnelProviderManager>(*m_client);
     manager->setProtocolConfiguration(TunnelProviderProtocol{QStringLiteral("../../bin/sh"), QString(), std::nullopt});
