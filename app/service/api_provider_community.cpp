@@ -26,11 +26,13 @@ QString messageOr(const Json& result, const char* fallback) {
 }
 
 // A rate as a whole percent, rounded so that 0.07 gives 7.
-qint64 percentOf(const Json& rate) { return rate.is_number() ? std::llround(rate.get<double>() * 100) : 0; }
+qint64 percentOf(const Json& rate) {
+    return rate.is_number() ? wholeNumber(Json(rate.get<double>() * 100), Rounding::Nearest).value_or(0) : 0;
+}
 
 qint64 wholeAt(const Json& list, std::size_t index) {
-    if (!list.is_array() || index >= list.size() || !list[index].is_number()) return 0;
-    return static_cast<qint64>(list[index].get<double>());
+    if (!list.is_array() || index >= list.size()) return 0;
+    return wholeNumber(list[index]).value_or(0);
 }
 
 Json orNull(const Json* data) { return data ? *data : Json(nullptr); }
@@ -342,9 +344,8 @@ QCoro::Task<bool> ApiProvider::loadNotices() {
         }
         m_notices = notices;
         const auto unread = data->find("unread_count");
-        m_unreadNoticeCount = unread != data->end() && unread->is_number()
-                                  ? static_cast<qint64>(unread->get<double>())
-                                  : std::count_if(notices.begin(), notices.end(), [](const Notice& notice) { return !notice.read; });
+        const auto count = unread != data->end() ? wholeNumber(*unread) : std::nullopt;
+        m_unreadNoticeCount = count ? *count : std::count_if(notices.begin(), notices.end(), [](const Notice& notice) { return !notice.read; });
     }
     m_isLoadingNotices = false;
     notify();
@@ -361,10 +362,11 @@ QCoro::Task<bool> ApiProvider::loadUnreadNoticeCount() {
     }
     const Json answer = co_await m_service.fetchUnreadNoticeCount();
     const Json* data = dataOf(answer);
-    if (codeOf(answer) != 0 || !data || !data->is_object() || !data->contains("unread_count") || !(*data)["unread_count"].is_number()) {
-        co_return false;
-    }
-    m_unreadNoticeCount = static_cast<qint64>((*data)["unread_count"].get<double>());
+    const auto count = codeOf(answer) == 0 && data && data->is_object() && data->contains("unread_count")
+                           ? wholeNumber((*data)["unread_count"])
+                           : std::nullopt;
+    if (!count) co_return false;
+    m_unreadNoticeCount = *count;
     notify();
     co_return true;
 }
