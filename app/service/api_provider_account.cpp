@@ -101,7 +101,6 @@ QCoro::Task<bool> ApiProvider::sendRegistrationCode(QString email, QString passw
     co_await stopTunnelBeforeAuth();
     installDescriptor();
     Call<bool> call = [this, email, password]() -> QCoro::Task<Result<bool>> {
-        const Json answer = co_await m_service.registerAccount(Registration{email, password, std::nullopt, std::nullopt, std::nullopt});
         const Registration request{email, password, std::nullopt, std::nullopt, std::nullopt};
         const Json answer = co_await m_service.registerAccount(request);
         if (codeOf(answer) == 0) co_return true;

@@ -300,22 +300,12 @@ QCoro::Task<Result<std::optional<Json>>> ApiProvider::submitTicket(QString subje
 
 QCoro::Task<Json> ApiProvider::replyToTicket(qint64 ticketId, QString text) {
     Call<Json> call = [this, ticketId, text]() -> QCoro::Task<Result<Json>> {
-        const Json answer = co_await m_service.replyToTicket(ticketId, text);
+        auto pending = m_service.replyToTicket(ticketId, text);
+        const Json answer = co_await std::move(pending);
         if (codeOf(answer) == 0) co_return Result<Json>(Json{{"success", true}});
         co_return Result<Json>(Json{{"success", false}, {"error", model::str(messageOr(answer, "Unknown error"))}});
     };
     const auto result = co_await safeCall<Json>(std::move(call), nullptr, false);
-    // Made before the co_await: the closure holds a text, and a temporary inside a co_await
-    // expression is destroyed twice.
-    auto guarded = safeCall<Json>(
-        [this, ticketId, text]() -> QCoro::Task<Result<Json>> {
-            auto pending = m_service.replyToTicket(ticketId, text);
-            const Json answer = co_await std::move(pending);
-            if (codeOf(answer) == 0) co_return Result<Json>(Json{{"success", true}});
-            co_return Result<Json>(Json{{"success", false}, {"error", model::str(messageOr(answer, "Unknown error"))}});
-        },
-        nullptr, false);
-    const auto result = co_await std::move(guarded);
     if (result.success) co_return *result.data;
     setError(result.error);
     notify();

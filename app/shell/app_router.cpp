@@ -17,14 +17,6 @@
 #include "app/shell/navigation_shell.h"
 #include "app/shell/placeholders/dashboard.h"
 #include "app/shell/placeholders/landing_screen.h"
-#include "app/shell/placeholders/notices_page.h"
-#include "app/shell/placeholders/orders_screen.h"
-#include "app/shell/placeholders/profile_screen.h"
-#include "app/shell/placeholders/referral_screen.h"
-#include "app/shell/placeholders/register_screen.h"
-#include "app/shell/placeholders/shop_screen.h"
-#include "app/shell/placeholders/support_tickets_screen.h"
-#include "app/shell/placeholders/wallet_screen.h"
 
 namespace qm {
 namespace {
