@@ -130,19 +130,28 @@ QCoro::Task<> ApiProvider::loadServers() {
         m_servers = *m_settings->serverList();
         notify();
     }
-    const auto result = co_await withLoading<bool>(
-        [this]() -> QCoro::Task<Result<bool>> {
-            const Json answer = co_await m_service.fetchServers();
-            const auto servers = answer.find("servers");
-            if (codeOf(answer) != 0 || servers == answer.end() || !servers->is_array()) co_return true;
-            Json entries = Json::array();
-            for (const auto& server : *servers) entries.push_back(serverEntry(server));
-            if (entries.empty()) co_return true;
-            m_servers = entries;
-            if (m_settings) co_await m_settings->saveServerList(entries);
-            co_return true;
-        },
-        nullptr, [this](bool) { notify(); }, false);
+    // The provider may go while the list is on its way (the app root closing); nothing may
+    // touch it then. The calls are built before the wait: temporaries inside it would be
+    // destroyed twice.
+    QPointer guard(this);
+    Call<bool> fetch = [this, guard]() -> QCoro::Task<Result<bool>> {
+        const Json answer = co_await m_service.fetchServers();
+        if (!guard) co_return false;
+        const auto servers = answer.find("servers");
+        if (codeOf(answer) != 0 || servers == answer.end() || !servers->is_array()) co_return true;
+        Json entries = Json::array();
+        for (const auto& server : *servers) entries.push_back(serverEntry(server));
+        if (entries.empty()) co_return true;
+        m_servers = entries;
+        if (m_settings) co_await m_settings->saveServerList(entries);
+        co_return true;
+    };
+    Loading loading = [guard](bool) {
+        if (guard) guard->notify();
+    };
+    auto loadingServers = withLoading<bool>(std::move(fetch), nullptr, std::move(loading), false);
+    const auto result = co_await loadingServers;
+    if (!guard) co_return;
     if (!result.success && m_servers.empty()) {
         setError(QStringLiteral("Failed to load servers"));
         notify();
