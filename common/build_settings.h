@@ -31,7 +31,10 @@ struct BuildSettings {
     QString storekitCatalogueFile;  // JSON file of the store stand-in's products and outcomes
     QString cardProcessorBase = QStringLiteral("https://cards.quillmoor.example");  // the card processor's token API
     QString serverDomain = QStringLiteral("quillmoor.example");  // the service's servers are "<zone>." under it
-    QString websiteUrl = QStringLiteral("https://quillmoor.example");  // the maker's site root, no path
+    // The maker's site root (no path) and where users are sent for help: placeholders that a
+    // deployment replaces; ".example.invalid" marks a local demo that has no website.
+    QString websiteUrl = QStringLiteral("https://quillmoor.example.invalid");
+    QString supportEmail = QStringLiteral("support@quillmoor.example.invalid");
 };
 
 struct BuildSettingKey {
@@ -61,6 +64,7 @@ inline constexpr std::array kBuildSettingKeys{
     BuildSettingKey{"card_processor_base", &BuildSettings::cardProcessorBase},
     BuildSettingKey{"server_domain", &BuildSettings::serverDomain},
     BuildSettingKey{"website_url", &BuildSettings::websiteUrl},
+    BuildSettingKey{"support_email", &BuildSettings::supportEmail},
 };
 
 // Loaded once, on first use.

@@ -2,17 +2,8 @@
 
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
-#include "app/shell/kit/responsive_metrics.h"
-
-#include <algorithm>
 
 namespace qm {
-namespace {
-
-constexpr double kFormMaxWidth = 480;
-
-}  // namespace
-
 bool isValidUsername(const QString& text) {
     static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]{8,20}")));
     return pattern.match(text).hasMatch();
@@ -91,7 +82,5 @@ DiagnosisTexts discoveryFailureTexts(const AppLocalizations& texts, const QStrin
     set(DiscoveryFailureReason::unknown, texts.errorUnknownContact(supportAddress));
     return diagnosis;
 }
-
-double formPadding(double screenWidth) { return std::max(scaledSpacing(24), (screenWidth - kFormMaxWidth) / 2); }
 
 }  // namespace qm

@@ -44,8 +44,4 @@ bool namesTheCode(const QString& failure, CodeWord codeWord);
 // support address.
 DiagnosisTexts discoveryFailureTexts(const AppLocalizations& texts, const QString& supportAddress);
 
-// The horizontal padding of the sign-in and registration forms: the column is at most 480
-// wide and centred, with at least the scaled 24 at each side.
-double formPadding(double screenWidth);
-
 }  // namespace qm

@@ -6,6 +6,7 @@
 #include "app/service/settings_store.h"
 #include "app/service/shop_models.h"
 #include "common/iso_time.h"
+#include "common/json.h"
 #include "common/log.h"
 
 namespace qm {
@@ -130,19 +131,18 @@ QCoro::Task<> ApiProvider::loadServers() {
         m_servers = *m_settings->serverList();
         notify();
     }
-    const auto result = co_await withLoading<bool>(
-        [this]() -> QCoro::Task<Result<bool>> {
-            const Json answer = co_await m_service.fetchServers();
-            const auto servers = answer.find("servers");
-            if (codeOf(answer) != 0 || servers == answer.end() || !servers->is_array()) co_return true;
-            Json entries = Json::array();
-            for (const auto& server : *servers) entries.push_back(serverEntry(server));
-            if (entries.empty()) co_return true;
-            m_servers = entries;
-            if (m_settings) co_await m_settings->saveServerList(entries);
-            co_return true;
-        },
-        nullptr, [this](bool) { notify(); }, false);
+    Call<bool> call = [this]() -> QCoro::Task<Result<bool>> {
+        const Json answer = co_await m_service.fetchServers();
+        const auto servers = answer.find("servers");
+        if (codeOf(answer) != 0 || servers == answer.end() || !servers->is_array()) co_return true;
+        Json entries = Json::array();
+        for (const auto& server : *servers) entries.push_back(serverEntry(server));
+        if (entries.empty()) co_return true;
+        m_servers = entries;
+        if (m_settings) co_await m_settings->saveServerList(entries);
+        co_return true;
+    };
+    const auto result = co_await withLoading<bool>(std::move(call), nullptr, [this](bool) { notify(); }, false);
     if (!result.success && m_servers.empty()) {
         setError(QStringLiteral("Failed to load servers"));
         notify();
@@ -201,8 +201,8 @@ QCoro::Task<std::optional<qint64>> ApiProvider::loadRating() {
     if (!m_service.isSignedIn()) co_return std::nullopt;
     const Json answer = co_await m_service.fetchRating();
     const Json* data = dataOf(answer);
-    if (codeOf(answer) != 0 || !data || !data->contains("stars") || !(*data)["stars"].is_number()) co_return std::nullopt;
-    co_return static_cast<qint64>((*data)["stars"].get<double>());
+    if (codeOf(answer) != 0 || !data || !data->is_object() || !data->contains("stars")) co_return std::nullopt;
+    co_return wholeNumber((*data)["stars"]);
 }
 
 }  // namespace qm

@@ -62,11 +62,9 @@ AppRoot::AppRoot(Services services, QWidget* parent)
         if (root) root->scheduleSessionNoticeCheck();
     };
 
-    ui::provide<SettingsStore>(this, [this] { return new SettingsStore(m_services.preferences, m_services.transport); });
+    ui::provide<SettingsStore>(this, [this] { return new SettingsStore(m_services.preferences, m_services.transport, m_services.apiService.secretStore()); });
     ui::provide<TlxProvider>(this, [this] {
-        TlxProviderServices tlxServices{&showErrorMessage, [rules = m_ruleSets.get()] {
-                                            return rules->refreshRuleSets(rules->loadRuleSetUrls());
-                                        }};
+        TlxProviderServices tlxServices{&showErrorMessage, m_ruleSets->savedRefresh()};
         return new TlxProvider(m_services.coreChannelClient, std::move(tlxServices));
     });
     ui::provide<ApiProvider>(this, [this] { return static_cast<ApiProvider*>(createApiProvider()); });

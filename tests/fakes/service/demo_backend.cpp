@@ -1,5 +1,6 @@
 #include "tests/fakes/service/demo_backend.h"
 
+#include "tests/fakes/service/demo_support_desk.h"
 #include "tests/fakes/service/fake_service.h"
 
 #include "common/clock.h"
@@ -144,6 +145,7 @@ DemoBackend::Account& DemoBackend::createAccount(const QString& email, const QSt
                             {"over_quota", false},
                             {"allowed_countries", Json::array()},
                             {"resets_at", isoNow(10 * kDayMs)}}}};
+    if (m_sampleWallets) addSampleWallet(account);
     return account;
 }
 
@@ -154,6 +156,13 @@ DemoBackend::Account& DemoBackend::addAccount(const QString& email, const QStrin
 DemoBackend::Account* DemoBackend::accountByEmail(const QString& email) {
     for (auto& [id, account] : m_accounts) {
         if (!email.isEmpty() && account.email.compare(email, Qt::CaseInsensitive) == 0) return &account;
+    }
+    return nullptr;
+}
+
+DemoBackend::Account* DemoBackend::firstGuest() {
+    for (auto& [id, account] : m_accounts) {
+        if (account.status == QLatin1String("guest")) return &account;
     }
     return nullptr;
 }
@@ -500,14 +509,16 @@ Answer DemoBackend::walletTransactions(const RecordedRequest&, Account* account)
 
 Answer DemoBackend::withdraw(const RecordedRequest& request, Account* account) {
     const Json body = request.json();
-    for (const char* key : {"name", "account", "address", "city", "post", "target_currency"}) {
+    // An Alipay payout has no address, city or postal code.
+    for (const char* key : {"name", "account", "target_currency"}) {
         if (text(body, key).isEmpty()) return fail(400, QStringLiteral("Missing ") + QLatin1String(key));
     }
     const std::int64_t available = account->balance - account->held;
     if (available < kMinimumWithdrawal) return fail(400, QStringLiteral("Balance below the minimum withdrawal"));
-    account->held += available;
-    account->transactions.push_back({{"id", m_nextId++}, {"type", "withdrawal"}, {"amount", -available}, {"status", "pending"},
-                                     {"target_currency", body["target_currency"]}, {"created_at", isoNow()}});
+    account->balance -= available;
+    account->transactions.push_back({{"id", m_nextId++}, {"type", "debit"}, {"reason", "withdrawal"}, {"amount", available},
+                                     {"status", "pending"}, {"target_currency", body["target_currency"]},
+                                     {"created_at", isoNow()}});
     return ok(nullptr, QStringLiteral("Withdrawal requested"));
 }
 
@@ -559,6 +570,7 @@ Answer DemoBackend::ticketCreate(const RecordedRequest& request, Account* accoun
     const Json ticket{{"id", m_nextId++}, {"user_id", str(account->id)}, {"subject", body["subject"]}, {"content", body["content"]},
                       {"status", "open"}, {"responses", Json::array()}, {"created_at", isoNow()}, {"updated_at", isoNow()}};
     account->tickets.push_back(ticket);
+    answerNewTicketAsStaff(account->tickets.back());
     return ok(ticket);
 }
 

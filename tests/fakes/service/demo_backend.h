@@ -58,6 +58,8 @@ public:
     Account* accountByEmail(const QString& email);
     Account* accountByUsername(const QString& username);
     Account* accountByToken(const QString& token);
+    // The first silent guest account, as the app registers one on its first start.
+    Account* firstGuest();
     const std::map<QString, Account>& accounts() const { return m_accounts; }
     // A token of a sign-in from the device with `serial`, as a stored sign-in would hold it.
     QString signIn(Account& account, const QString& serial);
@@ -66,6 +68,10 @@ public:
     QString codeSentTo(const QString& email) const { return m_codes.value(email.toLower()); }
     void setDeviceLimit(int limit) { m_deviceLimit = limit; }
     void addNotice(const QString& title, const QString& content);
+    // A wallet with money to withdraw and three orders (completed, pending, refunded), for
+    // local runs; with sample wallets on, every new account starts with one.
+    void addSampleWallet(Account& account);
+    void setSampleWallets(bool on) { m_sampleWallets = on; }
     Json& rule() { return m_rule; }
 
     // What every new order offers: its payment methods and the card processor's key (base64).
@@ -155,6 +161,7 @@ private:
     Json m_legal;
     QHash<QString, int> m_promoCodes;
     int m_deviceLimit = 3;
+    bool m_sampleWallets = false;
     int m_nextId = 100;
 };
 
