@@ -69,8 +69,9 @@ RuleSetUrls collectRuleSetUrls(const Json& tree) {
     return urls;
 }
 
-ConfigHelper::ConfigHelper(RuleSetHelper& ruleSets, KeyValueStore* store, ReorderStep reorderForConnect)
-    : m_ruleSets(ruleSets), m_store(store), m_reorderForConnect(std::move(reorderForConnect)) {}
+ConfigHelper::ConfigHelper(RuleSetHelper& ruleSets, KeyValueStore* store, ReorderStep reorderForConnect, QObject* parent)
+    : QObject(parent),
+      m_ruleSets(ruleSets), m_store(store), m_reorderForConnect(std::move(reorderForConnect)) {}
 
 QCoro::Task<QString> ConfigHelper::prepareForConnect(QString config, std::optional<QString> zone) {
     QString prepared = setSelectorDefault(config, zone);

@@ -3,6 +3,7 @@
 #include "app/connection/rule_set_helper.h"
 #include "common/json.h"
 
+#include <QObject>
 #include <QString>
 
 #include <QCoroTask>
@@ -30,13 +31,15 @@ QString withCacheFileDisabled(const QString& config);
 RuleSetUrls collectRuleSetUrls(const Json& tree);
 
 // Prepares the configuration before each start: selector default, node order, local rule sets.
-class ConfigHelper {
+// The app root provides one to the pages below it.
+class ConfigHelper : public QObject {
+    Q_OBJECT
 public:
     // Answers the configuration it was given when it declines or fails.
     using ReorderStep = std::function<QCoro::Task<QString>(QString config, std::optional<QString> zone)>;
 
     // `store` may be null: the addresses are then not saved.
-    ConfigHelper(RuleSetHelper& ruleSets, KeyValueStore* store, ReorderStep reorderForConnect);
+    ConfigHelper(RuleSetHelper& ruleSets, KeyValueStore* store, ReorderStep reorderForConnect, QObject* parent = nullptr);
 
     QCoro::Task<QString> prepareForConnect(QString config, std::optional<QString> zone);
     QCoro::Task<QString> localizeRuleSets(QString config);

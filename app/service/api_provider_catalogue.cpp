@@ -131,19 +131,18 @@ QCoro::Task<> ApiProvider::loadServers() {
         m_servers = *m_settings->serverList();
         notify();
     }
-    const auto result = co_await withLoading<bool>(
-        [this]() -> QCoro::Task<Result<bool>> {
-            const Json answer = co_await m_service.fetchServers();
-            const auto servers = answer.find("servers");
-            if (codeOf(answer) != 0 || servers == answer.end() || !servers->is_array()) co_return true;
-            Json entries = Json::array();
-            for (const auto& server : *servers) entries.push_back(serverEntry(server));
-            if (entries.empty()) co_return true;
-            m_servers = entries;
-            if (m_settings) co_await m_settings->saveServerList(entries);
-            co_return true;
-        },
-        nullptr, [this](bool) { notify(); }, false);
+    Call<bool> call = [this]() -> QCoro::Task<Result<bool>> {
+        const Json answer = co_await m_service.fetchServers();
+        const auto servers = answer.find("servers");
+        if (codeOf(answer) != 0 || servers == answer.end() || !servers->is_array()) co_return true;
+        Json entries = Json::array();
+        for (const auto& server : *servers) entries.push_back(serverEntry(server));
+        if (entries.empty()) co_return true;
+        m_servers = entries;
+        if (m_settings) co_await m_settings->saveServerList(entries);
+        co_return true;
+    };
+    const auto result = co_await withLoading<bool>(std::move(call), nullptr, [this](bool) { notify(); }, false);
     if (!result.success && m_servers.empty()) {
         setError(QStringLiteral("Failed to load servers"));
         notify();

@@ -1,0 +1,68 @@
+#include "app/connection/screens/message_sheet.h"
+
+#include "app/l10n/app_localizations.h"
+#include "app/l10n/localization_scope.h"
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/app_bottom_sheet.h"
+#include "app/shell/kit/app_scroll_behavior.h"
+#include "app/shell/kit/kit_painting.h"
+#include "app/shell/kit/sheet_action_button.h"
+#include "platform/toolkit/ui/modal_overlay.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace qm {
+
+SheetActionButton* closeSheetAction(const QString& label) {
+    auto self = std::make_shared<QPointer<SheetActionButton>>();
+    auto* button = new SheetActionButton({.label = label, .onPressed = [self] {
+                                              if (!*self) return;
+                                              if (auto* overlay = ui::ModalOverlay::of(*self)) overlay->close();
+                                          }});
+    button->setObjectName(QStringLiteral("sheet-close"));
+    *self = button;
+    return button;
+}
+
+MessageSheet::MessageSheet(const QString& text, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("message-sheet"));
+    auto* label = new QLabel;
+    label->setObjectName(QStringLiteral("message-sheet-text"));
+    label->setTextFormat(Qt::RichText);
+    // Line height 1.5 needs the rich-text engine; the text itself is escaped first, so
+    // nothing in it is read as markup.
+    label->setText(QStringLiteral("<p style=\"line-height:150%\">") + text.toHtmlEscaped() + QStringLiteral("</p>"));
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    label->setFont(kitFont(14, QFont::Normal));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, ActiveTheme::instance().colors().onSurface);
+    label->setPalette(palette);
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(label);
+    scroll->setWidgetResizable(true);
+    applyAppScrollBehavior(scroll);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(scroll);
+}
+
+QCoro::Task<> showMessageSheet(QString title, QString text, QWidget* context) {
+    const AppLocalizations* texts = catalogueOf(context);
+    const QString close = texts ? texts->close() : QString();
+    co_await showAppBottomSheet(context, title, ui::Icon::material(u"info_outline"), new MessageSheet(text),
+                                closeSheetAction(close));
+}
+
+QCoro::Task<> showUsageLimitSheet(QWidget* context) {
+    const AppLocalizations* texts = catalogueOf(context);
+    if (!texts) co_return;
+    co_await showMessageSheet(texts->monthlyUsageLimit(), texts->monthlyUsageUsedUp(), context);
+}
+
+}  // namespace qm

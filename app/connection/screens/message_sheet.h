@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <QWidget>
+
+namespace qm {
+
+class SheetActionButton;
+
+// The filled action of a sheet that closes the sheet holding it.
+SheetActionButton* closeSheetAction(const QString& label);
+
+// The body of a message sheet: the text at body size 14, line height 1.5, scrolling when long.
+class MessageSheet : public QWidget {
+    Q_OBJECT
+public:
+    explicit MessageSheet(const QString& text, QWidget* parent = nullptr);
+};
+
+// A bottom sheet with a title, an information icon, one text and a filled close action;
+// completes when the sheet is closed.
+QCoro::Task<> showMessageSheet(QString title, QString text, QWidget* context);
+
+// The explanation of the monthly usage limit.
+QCoro::Task<> showUsageLimitSheet(QWidget* context);
+
+}  // namespace qm
