@@ -1,8 +1,6 @@
-#include "common/async.h"
 #include "macos/host/main_window.h"
 #include "platform/netext/broker_endpoint.h"
 #include "platform/netext/peer.h"
-#include "platform/toolkit/ui/router.h"
 #include "tests/fakes/service/demo_backend.h"
 #include "tests/fakes/service/fake_service_fixture.h"
 #include "tests/fakes/service/test_ca.h"
@@ -95,6 +93,12 @@ protected:
         return nullptr;
     }
 
+    // Waits until the page of that name is the only one: a page that is leaving stays on
+    // screen during its transition, and a press on it would reach a closed page.
+    bool waitAlone(const QString& page) {
+        return QTest::qWaitFor([&] { return window->findChildren<QWidget*>(page).size() == 1 && visible(page); }, kRoadTimeoutMs);
+    }
+
     bool waitShown(const QString& key) {
         return QTest::qWaitFor([&] { return visible(key) != nullptr; }, kRoadTimeoutMs);
     }
@@ -111,14 +115,6 @@ protected:
         QTest::keyClicks(editor, text);
     }
 
-    // The road into a page that the page before it links to; the profile's support entry
-    // and the headers' bells are the people's way there.
-    void enter(const QString& location) {
-        auto* router = window->findChild<ui::Router*>();
-        ASSERT_TRUE(router);
-        detach(router->push(location), "road");
-    }
-
     QTemporaryDir home;
     DemoBackend backend{service};
     std::vector<std::pair<QByteArray, std::optional<QByteArray>>> saved;
@@ -131,11 +127,18 @@ TEST_F(SupportRoadTest, ANewTicketIsAnsweredByStaffAndReadAndTheNoticesAreMarked
     ASSERT_TRUE(window->awakeFromNib());
     window->resize(1100, 820);
     window->show();
-    ASSERT_TRUE(waitShown(QStringLiteral("tab-button-0")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !backend.accounts().empty(); }, kRoadTimeoutMs)) << "no silent guest account";
 
-    enter(QStringLiteral("/support"));
-    ASSERT_TRUE(waitShown(QStringLiteral("support-tab-bar")));
+    // The profile's bell announces the two unread notices once.
+    clickWhenShown(QStringLiteral("tab-button-2"));
+    ASSERT_TRUE(waitShown(QStringLiteral("notice-popup-dialog"))) << "no pop-up for the unread notices";
+    EXPECT_TRUE(visible(QStringLiteral("notice-popup-more-unread")));
+    clickWhenShown(QStringLiteral("notice-popup-close-button"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !visible(QStringLiteral("notice-popup-dialog")); }, kRoadTimeoutMs));
+    ASSERT_TRUE(waitShown(QStringLiteral("notice-unread-badge")));
+
+    clickWhenShown(QStringLiteral("profile-support-entry"));
+    ASSERT_TRUE(waitAlone(QStringLiteral("support-tickets-screen")));
     clickWhenShown(QStringLiteral("support-tab-bar"), 0.75);
     ASSERT_TRUE(waitShown(QStringLiteral("support-subject-field")));
     typeInto(visible(QStringLiteral("support-subject-field"))->findChild<QLineEdit*>(), QStringLiteral("Cannot reach Osaka"));
@@ -153,7 +156,12 @@ TEST_F(SupportRoadTest, ANewTicketIsAnsweredByStaffAndReadAndTheNoticesAreMarked
     ASSERT_TRUE(QTest::qWaitFor([&] { return visible(row) && visible(QStringLiteral("ticket-unread-dot"), visible(row)); }, kRoadTimeoutMs))
         << "the staff's answer never marked the ticket";
     render(*window).save(QStringLiteral(QM_SHOT_DIR "/e2e_support_unread.png"));
+    clickWhenShown(QStringLiteral("support-back-button"));
+    ASSERT_TRUE(waitShown(QStringLiteral("profile-support-unread"))) << "the profile's entry does not show the answer";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->findChildren<QWidget*>(QStringLiteral("support-tickets-screen")).isEmpty(); }, kRoadTimeoutMs));
 
+    clickWhenShown(QStringLiteral("profile-support-entry"));
+    ASSERT_TRUE(waitAlone(QStringLiteral("support-tickets-screen")));
     clickWhenShown(row);
     ASSERT_TRUE(waitShown(QStringLiteral("message-bubble-staff")));
     QTest::qWait(400);
@@ -161,18 +169,27 @@ TEST_F(SupportRoadTest, ANewTicketIsAnsweredByStaffAndReadAndTheNoticesAreMarked
     clickWhenShown(QStringLiteral("support-back-button"));
     ASSERT_TRUE(waitShown(row));
     EXPECT_FALSE(visible(QStringLiteral("ticket-unread-dot"), visible(row))) << "opening the conversation marks it seen";
+    clickWhenShown(QStringLiteral("support-back-button"));
+    ASSERT_TRUE(waitShown(QStringLiteral("profile-support-entry")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !visible(QStringLiteral("profile-support-unread")); }, kRoadTimeoutMs));
 
-    enter(QStringLiteral("/notices"));
+    // The cards' "Unread" chips, on the notices page only.
+    const auto unreadChips = [&] {
+        QWidget* list = visible(QStringLiteral("notice-list"));
+        return list ? list->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^notice-unread-"))).size() : -1;
+    };
+    clickWhenShown(QStringLiteral("notice-bell-button"));
+    ASSERT_TRUE(waitAlone(QStringLiteral("notices-page")));
     ASSERT_TRUE(waitShown(QStringLiteral("notice-mark-all-read")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^notice-unread-"))).size() == 2; },
-                                kRoadTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unreadChips() == 2; }, kRoadTimeoutMs));
     clickWhenShown(QStringLiteral("notice-mark-all-read"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^notice-unread-"))).isEmpty(); },
-                                kRoadTimeoutMs));
-    EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("notice-mark-all-read")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unreadChips() == 0; }, kRoadTimeoutMs));
     EXPECT_EQ(service.requestsTo({"POST", "/v1/notices/read-all"}).size(), 1u);
     QTest::qWait(400);
     render(*window).save(QStringLiteral(QM_SHOT_DIR "/e2e_support_notices.png"));
+    clickWhenShown(QStringLiteral("notice-back-button"));
+    ASSERT_TRUE(waitShown(QStringLiteral("notice-bell-button")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !visible(QStringLiteral("notice-unread-badge")); }, kRoadTimeoutMs)) << "the badge stayed";
 }
 
 }  // namespace
