@@ -5,7 +5,7 @@
 #include "app/account/device_rules.h"
 #include "app/account/sheet_buttons.h"
 #include "app/account/tap_icon.h"
-#include "app/account/themed_label.h"
+#include "app/account/account_label.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/shell/kit/active_theme.h"
@@ -49,10 +49,10 @@ public:
     DeviceSummary(const QString& count, const QString& caption) {
         setObjectName(QStringLiteral("device-summary"));
         auto* icon = new ui::IconView(ui::Icon::material(u"smartphone"), 20, ActiveTheme::instance().colors().primary);
-        auto* numbers = new ThemedLabel(count, accountFont(22, QFont::Bold), ThemedLabel::primary());
+        auto* numbers = new AccountLabel(count, accountFont(22, QFont::Bold), AccountLabel::primary());
         numbers->setObjectName(QStringLiteral("device-count"));
         numbers->setAlignment(Qt::AlignRight);
-        auto* label = new ThemedLabel(caption, accountFont(13), ThemedLabel::onSurface(0.6));
+        auto* label = new AccountLabel(caption, accountFont(13), AccountLabel::onSurface(0.6));
         label->setAlignment(Qt::AlignRight);
         auto* texts = new QVBoxLayout;
         texts->addWidget(numbers);
@@ -114,7 +114,7 @@ void DevicesScreen::build() {
     if (!api()) {
         auto* icon = new ui::IconView(ui::Icon::material(u"error_outline"), 48,
                                       ui::withOpacity(ActiveTheme::instance().colors().onSurface, 0.3));
-        auto* text = new ThemedLabel(texts().serviceUnavailable(), accountFont(16), ThemedLabel::onSurface(0.5));
+        auto* text = new AccountLabel(texts().serviceUnavailable(), accountFont(16), AccountLabel::onSurface(0.5));
         layout->addWidget(new BrandedPageBackground(centred({icon, text})));
         return;
     }
@@ -132,7 +132,6 @@ void DevicesScreen::build() {
     parts->addWidget(m_summary);
     parts->addWidget(m_list, 1);
     fillList();
-    applyAppScrollBehavior(m_list);
 
     auto* effect = ui::TransitionEffect::of(column);
     const auto follow = [entry = &m_entry, effect] {
@@ -171,7 +170,7 @@ QWidget* DevicesScreen::buildHeader() {
     row->addWidget(new BackCircleButton([this] {
         if (auto* router = ui::Router::of(this)) router->pop();
     }));
-    row->addWidget(new ThemedLabel(t.devices(), accountFont(22, QFont::Bold), ThemedLabel::onSurface()), 1);
+    row->addWidget(new AccountLabel(t.devices(), accountFont(22, QFont::Bold), AccountLabel::onSurface()), 1);
     if (api()->isLoading()) {
         auto* spinner = new LoadingSpinner(16, std::nullopt, 2);
         spinner->setObjectName(QStringLiteral("devices-loading"));
@@ -196,8 +195,8 @@ QWidget* DevicesScreen::emptyOrErrorView() {
     const ColorScheme& colors = ActiveTheme::instance().colors();
     if (const auto error = api()->errorMessage()) {
         auto* icon = new ui::IconView(ui::Icon::material(u"error_outline"), 48, colors.error);
-        auto* title = new ThemedLabel(t.somethingWentWrong(), accountFont(16, QFont::DemiBold), ThemedLabel::onSurface());
-        auto* message = new ThemedLabel(*error, accountFont(14), ThemedLabel::onSurface(0.6));
+        auto* title = new AccountLabel(t.somethingWentWrong(), accountFont(16, QFont::DemiBold), AccountLabel::onSurface());
+        auto* message = new AccountLabel(*error, accountFont(14), AccountLabel::onSurface(0.6));
         message->setObjectName(QStringLiteral("devices-error"));
         message->setWordWrap(true);
         message->setAlignment(Qt::AlignCenter);
@@ -210,9 +209,9 @@ QWidget* DevicesScreen::emptyOrErrorView() {
         return centred({icon, title, message, retry});
     }
     auto* icon = new ui::IconView(ui::Icon::material(u"smartphone"), 48, ui::withOpacity(colors.primary, 0.3));
-    auto* title = new ThemedLabel(t.noDevicesFound(), accountFont(16, QFont::DemiBold), ThemedLabel::onSurface());
+    auto* title = new AccountLabel(t.noDevicesFound(), accountFont(16, QFont::DemiBold), AccountLabel::onSurface());
     title->setObjectName(QStringLiteral("devices-empty"));
-    auto* message = new ThemedLabel(t.noDevicesConnected(), accountFont(14), ThemedLabel::onSurface(0.5));
+    auto* message = new AccountLabel(t.noDevicesConnected(), accountFont(14), AccountLabel::onSurface(0.5));
     return centred({icon, title, message});
 }
 
@@ -220,6 +219,7 @@ void DevicesScreen::fillList() {
     const QList<DeviceEntry> devices = readDeviceEntries(api()->devices());
     if (api()->errorMessage() || devices.isEmpty()) {
         m_list->setWidget(emptyOrErrorView());
+        applyAppScrollBehavior(m_list);
         return;
     }
     auto* cards = new QWidget;
@@ -229,6 +229,8 @@ void DevicesScreen::fillList() {
     for (int i = 0; i < devices.size(); ++i) column->addWidget(deviceItem(i, devices[i]));
     column->addStretch(1);
     m_list->setWidget(cards);
+    // A new content fills its background again unless told otherwise.
+    applyAppScrollBehavior(m_list);
 }
 
 QWidget* DevicesScreen::deviceItem(int index, const DeviceEntry& device) {
@@ -256,7 +258,7 @@ void DevicesScreen::showDeviceDetails(const DeviceEntry& device) {
     QFont mono = accountFont(14, QFont::Medium);
     mono.setFamily(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
-    auto* masked = new ThemedLabel(maskSerial(device.serial), mono, ThemedLabel::onSurface());
+    auto* masked = new AccountLabel(maskSerial(device.serial), mono, AccountLabel::onSurface());
     masked->setObjectName(QStringLiteral("device-serial"));
     masked->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     serialRow->addStretch(1);

@@ -11,7 +11,7 @@
 #include "app/account/sign_in_card.h"
 #include "app/account/tap_icon.h"
 #include "app/account/theme_switch.h"
-#include "app/account/themed_label.h"
+#include "app/account/account_label.h"
 #include "app/community/notice_bell.h"
 #include "app/community/ticket_unread_rules.h"
 #include "app/l10n/app_localizations.h"
@@ -109,7 +109,7 @@ void ProfileScreen::build() {
     layout->setContentsMargins(0, 0, 0, 0);
     const AppLocalizations& t = texts();
     if (!api()) {
-        auto* text = new ThemedLabel(t.serviceUnavailable(), accountFont(16), ThemedLabel::onSurface());
+        auto* text = new AccountLabel(t.serviceUnavailable(), accountFont(16), AccountLabel::onSurface());
         text->setAlignment(Qt::AlignCenter);
         layout->addWidget(new BrandedPageBackground(text));
         return;
