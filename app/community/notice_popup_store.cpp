@@ -92,7 +92,8 @@ QStringList NoticePopupStore::loadSeenNoticeIds(const QString& key) {
 
 QCoro::Task<> NoticePopupStore::saveSeenNoticeIds(QString key, QStringList seen) {
     const QStringList kept = trimSeenNoticeIds(std::move(seen));
-    const auto written = co_await KeyValueStore::shared().setStringList(key, kept);
+    auto writing = KeyValueStore::shared().setStringList(key, kept);
+    const auto written = co_await std::move(writing);
     if (written) {
         state().memorySeenIds.remove(key);
     } else {
@@ -129,7 +130,8 @@ QCoro::Task<bool> NoticePopupStore::maybeShowNoticePopup(QPointer<QWidget> conte
     // Taken now: the dialog may close and go while the ids are written.
     std::optional<QCoro::Task<QVariant>> closing;
     if (overlay) closing = overlay->result();
-    co_await saveSeenNoticeIds(key, seen);
+    auto saving = saveSeenNoticeIds(key, seen);
+    co_await std::move(saving);
     if (closing) co_await *closing;
     co_return true;
 }

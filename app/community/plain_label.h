@@ -13,3 +13,14 @@ QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, 
 void setLabelColor(QLabel* label, const QColor& color);
 
 }  // namespace qm
+
+namespace qm {
+
+// Theme colours by their use, for widgets that outlive a switch between light and dark.
+enum class ColorRole { text, muted, primary };
+QColor colorOf(ColorRole role);
+// Gives a label or an icon view the role's colour now, and again on restyleColorRoles().
+void setColorRole(QWidget* widget, ColorRole role);
+void restyleColorRoles(QWidget* root);
+
+}  // namespace qm

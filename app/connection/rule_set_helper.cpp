@@ -179,6 +179,10 @@ QCoro::Task<int> RuleSetHelper::refreshRuleSetsOnce(RuleSetUrls urls) {
     co_return co_await refreshRuleSets(std::move(urls));
 }
 
+std::function<QCoro::Task<int>()> RuleSetHelper::savedRefresh() {
+    return [this] { return refreshRuleSetsOnce({}); };
+}
+
 QCoro::Task<int> RuleSetHelper::refreshRuleSets(RuleSetUrls urls) {
     const auto dir = co_await m_ruleSetDir();
     if (!dir) co_return 0;

@@ -197,6 +197,9 @@ public:
     bool hasRestoredSession() const;
     bool isEndpointUnavailable() const;
     std::optional<QString> authToken() const { return m_service.token(); }
+    // The transport the provider's service uses: the one that pages calling endpoint
+    // classes directly must make ready and use too.
+    ApiTransport& transport() const { return m_transport; }
     QString userId() const;
     QString displayName() const;
     std::optional<QString> username() const;

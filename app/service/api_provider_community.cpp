@@ -26,11 +26,13 @@ QString messageOr(const Json& result, const char* fallback) {
 }
 
 // A rate as a whole percent, rounded so that 0.07 gives 7.
-qint64 percentOf(const Json& rate) { return rate.is_number() ? std::llround(rate.get<double>() * 100) : 0; }
+qint64 percentOf(const Json& rate) {
+    return rate.is_number() ? wholeNumber(Json(rate.get<double>() * 100), Rounding::Nearest).value_or(0) : 0;
+}
 
 qint64 wholeAt(const Json& list, std::size_t index) {
-    if (!list.is_array() || index >= list.size() || !list[index].is_number()) return 0;
-    return static_cast<qint64>(list[index].get<double>());
+    if (!list.is_array() || index >= list.size()) return 0;
+    return wholeNumber(list[index]).value_or(0);
 }
 
 Json orNull(const Json* data) { return data ? *data : Json(nullptr); }
@@ -290,14 +292,16 @@ QCoro::Task<Result<Json>> ApiProvider::loadSupportTickets() {
 }
 
 QCoro::Task<Result<std::optional<Json>>> ApiProvider::submitTicket(QString subject, QString content) {
-    const Json answer = co_await m_service.submitTicket(subject, content);
+    auto pending = m_service.submitTicket(subject, content);
+    const Json answer = co_await std::move(pending);
     if (codeOf(answer) != 0) co_return Error::other(messageOr(answer, "Support request failed"));
     co_return std::optional<Json>(orNull(dataOf(answer)).is_null() ? std::nullopt : std::optional<Json>(*dataOf(answer)));
 }
 
 QCoro::Task<Json> ApiProvider::replyToTicket(qint64 ticketId, QString text) {
     Call<Json> call = [this, ticketId, text]() -> QCoro::Task<Result<Json>> {
-        const Json answer = co_await m_service.replyToTicket(ticketId, text);
+        auto pending = m_service.replyToTicket(ticketId, text);
+        const Json answer = co_await std::move(pending);
         if (codeOf(answer) == 0) co_return Result<Json>(Json{{"success", true}});
         co_return Result<Json>(Json{{"success", false}, {"error", model::str(messageOr(answer, "Unknown error"))}});
     };
@@ -330,9 +334,8 @@ QCoro::Task<bool> ApiProvider::loadNotices() {
         }
         m_notices = notices;
         const auto unread = data->find("unread_count");
-        m_unreadNoticeCount = unread != data->end() && unread->is_number()
-                                  ? static_cast<qint64>(unread->get<double>())
-                                  : std::count_if(notices.begin(), notices.end(), [](const Notice& notice) { return !notice.read; });
+        const auto count = unread != data->end() ? wholeNumber(*unread) : std::nullopt;
+        m_unreadNoticeCount = count ? *count : std::count_if(notices.begin(), notices.end(), [](const Notice& notice) { return !notice.read; });
     }
     m_isLoadingNotices = false;
     notify();
@@ -349,10 +352,11 @@ QCoro::Task<bool> ApiProvider::loadUnreadNoticeCount() {
     }
     const Json answer = co_await m_service.fetchUnreadNoticeCount();
     const Json* data = dataOf(answer);
-    if (codeOf(answer) != 0 || !data || !data->is_object() || !data->contains("unread_count") || !(*data)["unread_count"].is_number()) {
-        co_return false;
-    }
-    m_unreadNoticeCount = static_cast<qint64>((*data)["unread_count"].get<double>());
+    const auto count = codeOf(answer) == 0 && data && data->is_object() && data->contains("unread_count")
+                           ? wholeNumber((*data)["unread_count"])
+                           : std::nullopt;
+    if (!count) co_return false;
+    m_unreadNoticeCount = *count;
     notify();
     co_return true;
 }
@@ -361,7 +365,8 @@ QCoro::Task<bool> ApiProvider::markNoticeRead(QString noticeId) {
     const auto found = std::find_if(m_notices.begin(), m_notices.end(), [&](const Notice& notice) { return notice.id == noticeId; });
     if (found == m_notices.end()) co_return false;
     if (found->read) co_return true;
-    const Json answer = co_await m_service.markNoticeRead(noticeId);
+    auto pending = m_service.markNoticeRead(noticeId);
+    const Json answer = co_await std::move(pending);
     if (codeOf(answer) != 0) {
         notify();
         co_return false;
@@ -396,7 +401,8 @@ QCoro::Task<bool> ApiProvider::publishNotice(QString title, QString content) {
     if (!isAdmin() || trimmedTitle.size() < 5 || trimmedTitle.size() > 100 || trimmedContent.size() < 10 || trimmedContent.size() > 5000) {
         co_return false;
     }
-    const Json answer = co_await m_service.publishNotice(trimmedTitle, trimmedContent);
+    auto pending = m_service.publishNotice(trimmedTitle, trimmedContent);
+    const Json answer = co_await std::move(pending);
     if (codeOf(answer) != 0) {
         notify();
         co_return false;

@@ -111,7 +111,7 @@ void ApiProvider::restoreMembershipFromCache() {
     if (!expiry) return;
     const bool running = nowUtc() < *expiry;
     if (running) m_membershipExpiry = expiry;
-    patchUser(Json{{"is_membership", copy.value("status", "") == "active" && running}, {"expired_at", model::str(*expiredAt)}});
+    patchUser(Json{{"is_membership", copy.value("status", Json()) == "active" && running}, {"expired_at", model::str(*expiredAt)}});
 }
 
 QCoro::Task<std::optional<QString>> ApiProvider::getConfig() {

@@ -5,6 +5,7 @@
 #include "app/service/network_manager.h"
 #include "app/service/pooled_http_client.h"
 #include "common/build_settings.h"
+#include "common/json.h"
 
 #include <QUrl>
 
@@ -164,11 +165,13 @@ QCoro::Task<Result<ApiResponse<std::any>>> ApiTransport::send(QString path, Data
             co_return failureResponse(Error::other(QStringLiteral("redirect refused (HTTP %1)").arg(answer.status)));
         }
         const auto text = decodeBody(answer.body, answer.header("Content-Type"));
-        const Json object = text ? Json::parse(text->toStdString(), nullptr, false) : Json(Json::value_t::discarded);
-        if (object.is_discarded()) {
+        // The common reader refuses nesting that would exhaust the stack when the tree is copied.
+        auto parsed = text ? parseJson(text->toUtf8()) : Result<Json>(Error::format(kInvalidFormat));
+        if (!parsed) {
             abandonShared(entry);
             co_return failureResponse(Error::format(kInvalidFormat));
         }
+        const Json object = *std::move(parsed);
         if (!object.is_object()) {
             abandonShared(entry);
             co_return failureResponse(Error::other(QStringLiteral("type error: the answer is not a JSON object")));

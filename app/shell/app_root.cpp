@@ -1,5 +1,8 @@
 #include "app/shell/app_root.h"
 
+#include "app/commerce/plan_cards.h"
+#include "app/commerce/store_purchases.h"
+#include "app/connection/config_helper.h"
 #include "app/connection/core_channel_client.h"
 #include "app/connection/network_watcher.h"
 #include "app/connection/node_selection.h"
@@ -60,14 +63,17 @@ AppRoot::AppRoot(Services services, QWidget* parent)
         if (root) root->scheduleSessionNoticeCheck();
     };
 
-    ui::provide<SettingsStore>(this, [this] { return new SettingsStore(m_services.preferences, m_services.transport); });
+    ui::provide<SettingsStore>(this, [this] { return new SettingsStore(m_services.preferences, m_services.transport, m_services.apiService.secretStore()); });
     ui::provide<TlxProvider>(this, [this] {
-        TlxProviderServices tlxServices{&showErrorMessage, [rules = m_ruleSets.get()] {
-                                            return rules->refreshRuleSets(rules->loadRuleSetUrls());
-                                        }};
+        TlxProviderServices tlxServices{&showErrorMessage, m_ruleSets->savedRefresh()};
         return new TlxProvider(m_services.coreChannelClient, std::move(tlxServices));
     });
     ui::provide<ApiProvider>(this, [this] { return static_cast<ApiProvider*>(createApiProvider()); });
+    ui::provide<ConfigHelper>(this, [this] {
+        return new ConfigHelper(*m_ruleSets, &m_services.preferences, [](QString config, std::optional<QString> zone) {
+            return NodeSelection::instance().reorderForConnect(std::move(config), std::move(zone));
+        });
+    });
 
     connect(findSettingsStore(m_scope), &SettingsStore::changed, this, [this] { applySettings(); });
     connect(&ui::PlatformBrightness::instance(), &ui::PlatformBrightness::changed, this, [this] { applySettings(); });
@@ -101,6 +107,7 @@ QObject* AppRoot::createApiProvider() {
     });
     attachNodeSelection(NodeSelection::instance(), *api, *findSettingsStore(m_scope), m_services.coreChannelClient, *tlx);
     attachNetworkWatcher(NetworkWatcher::instance(), *tlx);
+    attachStorePurchases(*api, m_services.messenger, [] { return isStoreBuild(); });
     return api;
 }
 

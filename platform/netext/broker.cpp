@@ -286,6 +286,10 @@ void Broker::onStart(Client& client, qint64 id, const messages::Start& request) 
         if (current.session) current.session->terminate();
         setStatus(configId, Disconnected);
     });
+    // The provider holds its handoff now; kept on disk it would leave node credentials behind
+    // a host that dies before it can drop them.
+    if (const auto error = m_store.dropProviderConfiguration(configId))
+        kLog.warning(QStringLiteral("could not drop the handed-over configuration: ") + error->description);
 }
 
 void Broker::stopConnection(const QString& configId, std::function<void()> done) {

@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 
 #include <unistd.h>
 
@@ -21,7 +20,7 @@ namespace t = protocol::type;
 
 // A broker just started answers within 150 tries 20 ms apart (3 s), or not at all.
 constexpr int kConnectTries = 150;
-constexpr int kConnectRetryMs = 20;
+constexpr Millis kConnectRetry{20};
 
 QString brokerProgram() {
     const QString fromEnvironment = qEnvironmentVariable("QM_NETEXTD");
@@ -59,20 +58,10 @@ BrokerClient::~BrokerClient() {
     if (m_channel) m_channel->onClosed = nullptr;
 }
 
-bool BrokerClient::ensureConnected() {
-    if (m_channel && m_channel->isOpen()) return true;
-    const QString path = brokerSocketPath();
-    int fd = connectToBroker(path);
-    if (fd < 0) {
-        if (!QProcess::startDetached(brokerProgram(), {})) return false;
-        // The broker is ready once it answers; this runs once per broker start. It counts tries
-        // rather than reading the clock, which a test may have stopped.
-        for (int tries = 0; fd < 0 && tries < kConnectTries; ++tries) {
-            QThread::msleep(kConnectRetryMs);
-            fd = connectToBroker(path);
-        }
-        if (fd < 0) return false;
-    }
+bool BrokerClient::connectNow() {
+    const int fd = connectToBroker(brokerSocketPath());
+    if (fd < 0) return false;
+    m_retryTimer.cancel();
     m_channel = new Channel(fd, this);
     m_channel->onMessage = [this](const Json& message) { handle(message); };
     m_channel->onClosed = [this](const QString&) { disconnected(); };
@@ -86,7 +75,30 @@ bool BrokerClient::ensureConnected() {
         for (const auto& item : *statuses) noteStatus(item.configId, item.status);
     });
     m_channel->send({{"type", t::kHello}, {"id", id}, {"bundleId", m_bundleId.toStdString()}});
+    // What was asked while the broker started goes out now, in order.
+    for (auto& waiting : std::exchange(m_waiting, {})) {
+        if (!m_channel || !m_channel->send(std::move(waiting))) break;
+    }
     return true;
+}
+
+bool BrokerClient::startBroker() {
+    if (m_retryTimer.isActive()) return true;
+    if (!QProcess::startDetached(brokerProgram(), {})) return false;
+    // The broker is ready once it answers: retry on the clock, never blocking the thread.
+    m_tries = 0;
+    m_retryTimer = Clock::instance().repeating(kConnectRetry, [this] {
+        if (connectNow()) return;
+        if (++m_tries >= kConnectTries) giveUpConnecting();
+    });
+    return true;
+}
+
+void BrokerClient::giveUpConnecting() {
+    m_retryTimer.cancel();
+    kLog.warning(QStringLiteral("the VPN broker did not answer"));
+    m_waiting.clear();
+    failEverything();
 }
 
 void BrokerClient::failLater(ReplyHandler handler, const NetextError& error) {
@@ -94,14 +106,17 @@ void BrokerClient::failLater(ReplyHandler handler, const NetextError& error) {
 }
 
 qint64 BrokerClient::request(const char* type, Json body, ReplyHandler handler) {
-    if (!ensureConnected()) {
+    const bool open = m_channel && m_channel->isOpen();
+    if (!open && !connectNow() && !startBroker()) {
         failLater(std::move(handler), unavailable());
         return 0;
     }
     const qint64 id = m_nextId++;
     body["type"] = type;
     body["id"] = id;
-    if (!m_channel->send(std::move(body))) {
+    if (!m_channel) {
+        m_waiting.push_back(std::move(body));
+    } else if (!m_channel->send(std::move(body))) {
         failLater(std::move(handler), unavailable());
         return 0;
     }
@@ -167,6 +182,10 @@ void BrokerClient::noteStatus(const QString& configId, int status) {
 void BrokerClient::disconnected() {
     if (m_channel) m_channel->deleteLater();
     m_channel = nullptr;
+    failEverything();
+}
+
+void BrokerClient::failEverything() {
     // Answer later: this may run inside a caller's own request.
     QMetaObject::invokeMethod(this, [this, pending = std::exchange(m_pending, {}), activations = std::exchange(m_activations, {})] {
         for (auto& [id, handler] : pending) handler(Json::object(), unavailable());

@@ -125,6 +125,20 @@ std::optional<NetextError> ConfigurationStore::remove(const QString& id) {
     return std::nullopt;
 }
 
+std::optional<NetextError> ConfigurationStore::dropProviderConfiguration(const QString& id) {
+    auto it = std::find_if(m_records.begin(), m_records.end(), [&](const Record& r) { return r.id() == id; });
+    if (it == m_records.end()) return std::nullopt;
+    Json& protocol = it->configuration["protocol"];
+    if (!protocol.contains("providerConfiguration")) return std::nullopt;
+    const QList<Record> before = m_records;
+    protocol.erase("providerConfiguration");
+    if (!persist()) {
+        m_records = before;
+        return vpnError(VpnErrorCode::ConfigurationReadWriteFailed, QStringLiteral("The configurations could not be written"));
+    }
+    return std::nullopt;
+}
+
 bool ConfigurationStore::persist() const {
     Json list = Json::array();
     for (const auto& record : m_records)

@@ -10,7 +10,10 @@
 #include "app/shell/kit/provider_lookups.h"
 #include "app/shell/window_title_updater.h"
 #include "platform/toolkit/method_channel.h"
+#include "app/shell/kit/message_bar_content.h"
 #include "platform/toolkit/ui/media_data.h"
+#include "platform/toolkit/ui/message_bar.h"
+#include "platform/toolkit/ui/message_bar_host.h"
 #include "platform/toolkit/ui/modal_overlay.h"
 #include "platform/toolkit/ui/overlay_host.h"
 #include "platform/toolkit/ui/router.h"
@@ -30,6 +33,10 @@ class CommunityFixture : public DataFixture {
 protected:
     void SetUp() override {
         DataFixture::SetUp();
+        // Tap guards and throttles remember monotonic times for the whole process: each case
+        // starts on a later day than any case before it.
+        static int day = 0;
+        clock.advance(Millis(std::int64_t(++day) * 86'400'000));
         // The pop-up's seen ids live in the app's preferences: this test's file, not the user's.
         KeyValueStore::installShared(std::move(*KeyValueStore::open(dir.path() + QStringLiteral("/shared.sqlite"))));
         NoticePopupStore::resetProcessState();
@@ -50,6 +57,12 @@ protected:
         KeyValueStore::installShared(nullptr);
         ActiveTheme::instance().setTheme(lightTheme(), ui::Animate::No);
         DataFixture::TearDown();
+    }
+
+    // The theme as the user picks it: the app root follows the settings.
+    void useTheme(ThemeMode mode) {
+        drive(settings().setThemeMode(mode));
+        settleUi(6);
     }
 
     void setSize(int width, int height) {
@@ -117,6 +130,12 @@ protected:
     SettingsStore& settings() { return *findSettingsStore(root->router()); }
     QWidget* page() const { return root->router()->topPage(); }
     QList<ui::ModalOverlay*> modals() const { return ui::OverlayHost::of(root.get())->modals(); }
+
+    // The text of the message bar on screen, or empty.
+    QString shownMessage() const {
+        auto* bar = ui::OverlayHost::of(root.get())->messageBars()->current();
+        return bar ? static_cast<MessageBarContent*>(bar->content())->text() : QString();
+    }
 
     template <class T = QWidget>
     T* find(const QString& key) const {

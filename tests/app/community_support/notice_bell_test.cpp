@@ -154,8 +154,8 @@ TEST_F(NoticeBellTest, PopupLooks) {
     notice.title = QStringLiteral("Scheduled maintenance");
     notice.content = QStringLiteral("Servers in Frankfurt restart tonight at 02:00 UTC.\n<b>Not bold</b>: notices are plain text.");
     notice.created = clock.nowUtcMs();
-    for (const auto& [look, theme] : {std::pair{"light", &lightTheme}, std::pair{"dark", &darkTheme}}) {
-        ActiveTheme::instance().setTheme(theme(), ui::Animate::No);
+    for (const auto& [look, mode] : {std::pair{"light", ThemeMode::light}, std::pair{"dark", ThemeMode::dark}}) {
+        useTheme(mode);
         for (const auto& [size, width] : {std::pair{"narrow", 390}, std::pair{"wide", 1280}}) {
             setSize(width, 800);
             auto* dialog = ui::ModalDialog::open(page(), new NoticePopupDialog({notice}, {}, 4, page()));

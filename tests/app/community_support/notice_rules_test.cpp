@@ -1,4 +1,7 @@
 #include "app/community/notice_bell.h"
+#include "app/community/notice_compose_dialog.h"
+#include "app/l10n/app_localizations.h"
+#include "app/l10n/catalogue_delegate.h"
 #include "app/community/notice_popup_store.h"
 #include "app/community/notice_time_text.h"
 #include "app/service/key_value_store.h"
@@ -70,7 +73,8 @@ protected:
     static void save(const QString& key, const QStringList& seen) {
         bool done = false;
         [](QString k, QStringList s, bool& flag) -> QCoro::Task<> {
-            co_await NoticePopupStore::saveSeenNoticeIds(k, s);
+            auto saving = NoticePopupStore::saveSeenNoticeIds(k, s);
+            co_await std::move(saving);
             flag = true;
         }(key, seen, done);
         ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 2000));
@@ -113,6 +117,29 @@ TEST(NoticeTimeText, FollowsTheClockSetting) {
     const QString twelve = noticeTimeText(local.toMSecsSinceEpoch(), english, false).simplified().replace(QChar(0x202F), u' ');
     EXPECT_TRUE(twelve.endsWith(QStringLiteral("2:05 PM"))) << twelve.toStdString();
     EXPECT_TRUE(twelve.startsWith(day)) << twelve.toStdString();
+}
+
+TEST(NoticeCompose, LengthsAreCountedOnTheTrimmedTexts) {
+    const auto english = lookupCatalogue(AppLocale(QStringLiteral("en")));
+    ASSERT_TRUE(english);
+    const struct {
+        QString text;
+        bool titleFine;
+        bool contentFine;
+    } cases[] = {
+        {QStringLiteral("  abcd  "), false, false},
+        {QStringLiteral("abcde"), true, false},
+        {QString(100, QLatin1Char('t')), true, true},
+        {QString(101, QLatin1Char('t')), false, true},
+        {QStringLiteral(" 123456789 "), true, false},
+        {QStringLiteral("1234567890"), true, true},
+        {QString(), false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(!validateNoticeTitle(c.text, *english).has_value(), c.titleFine) << c.text.toStdString();
+        EXPECT_EQ(!validateNoticeContent(c.text, *english).has_value(), c.contentFine) << c.text.toStdString();
+    }
+    EXPECT_EQ(validateNoticeTitle(QString(), *english), QStringLiteral("Use 5–100 characters for the title and at least 10 for the message."));
 }
 
 }  // namespace

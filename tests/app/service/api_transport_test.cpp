@@ -84,6 +84,9 @@ INSTANTIATE_TEST_SUITE_P(Codes, TransportCodeTest,
         CodeCase{"json_array", Answer{.body = "[1,2]"}, 500, "Unexpected error: "},
         CodeCase{"code_as_text", Answer{.body = R"({"code":"0"})"}, 500, "Unexpected error: "},
         CodeCase{"rate_limited", FakeService::json(429, QStringLiteral("Too many")).withStatus(429), 429, "Too many"},
+        // Copying such a tree once exhausted the stack.
+        CodeCase{"deeply_nested", Answer{.body = "{\"code\":0,\"data\":" + QByteArray(100'000, '[') + QByteArray(100'000, ']') + "}"},
+                 500, "Invalid response format from server"},
         CodeCase{"latin1_text", Answer{.body = "{\"code\":0,\"message\":\"caf\xe9\"}", .headers = {{"Content-Type", "text/plain"}}}, 0,
                  "caf\xc3\xa9"}),
     [](const auto& info) { return std::string(info.param.name); });

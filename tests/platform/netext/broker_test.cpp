@@ -134,8 +134,12 @@ TEST_F(BrokerTest, RunsATunnelFromSaveToStop) {
     const Json described = ctl({QStringLiteral("describe")});
     const Json& entry = described["configurations"][0];
     EXPECT_EQ(entry["networkSettings"]["ipv4"]["addresses"][0], "172.19.0.1");
-    EXPECT_EQ(entry["protocol"]["providerConfiguration"], (Json{{"keys", {"config"}}}));
     EXPECT_EQ(described.dump().find("secret"), std::string::npos);
+    // Once the provider took the handoff, no copy stays on disk, whatever the host does next.
+    EXPECT_FALSE(entry["protocol"].contains("providerConfiguration"));
+    QFile stored(m_dir.filePath(QStringLiteral("state/configurations.json")));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(stored.readAll().contains("secret"));
 
     connection.stopVPNTunnel();
     ASSERT_TRUE(reaches(connection, VpnStatus::Disconnected));
@@ -165,6 +169,25 @@ TEST_F(BrokerTest, FailedStartsAndMissingProvidersAreReported) {
     const auto refused = start(*orphan->connection());
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->code, int(VpnErrorCode::ConfigurationInvalid));
+}
+
+// The client once slept on the UI thread, up to 3 s, while a broker it started got ready.
+TEST_F(BrokerTest, WaitsForAStartingBrokerOnTheClockWithoutBlocking) {
+    qm::VirtualClock clock;
+    qm::Clock::setInstance(&clock);
+    bool answered = false;
+    TunnelProviderManager::loadAllFromPreferences(*m_client, [&](TunnelProviderManagers, std::optional<NetextError> error) {
+        EXPECT_FALSE(error);
+        answered = true;
+    });
+    QTest::qWait(300);  // the broker is up by now, but nobody tried again
+    EXPECT_FALSE(answered) << "the client waited for the broker without the clock";
+    for (int i = 0; i < 150 && !answered; ++i) {
+        clock.advance(std::chrono::milliseconds(20));
+        QTest::qWait(10);
+    }
+    EXPECT_TRUE(answered);
+    qm::Clock::setInstance(nullptr);
 }
 
 TEST_F(BrokerTest, RefusesProviderIdentifiersThatAreNotPlainNames) {
@@ -203,8 +226,7 @@ TEST_F(BrokerTest, TunnelOutlivesTheHostAndConfigurationsOutliveEverything) {
     auto adopted = loadAll(*m_client);
     ASSERT_EQ(adopted.size(), 1);
     EXPECT_EQ(adopted[0]->connection()->status(), VpnStatus::Connected);
-    EXPECT_EQ(adopted[0]->protocolConfiguration()->providerConfiguration->value(QStringLiteral("config")),
-              QStringLiteral("{\"node\":\"secret\"}"));
+    EXPECT_FALSE(adopted[0]->protocolConfiguration()->providerConfiguration) << "the handed-over copy outlived the start";
 
     // The provider dies: the connection drops with an error, the configuration stays.
     const qint64 providerPid = ctl({QStringLiteral("describe")})["configurations"][0]["providerPid"].get<qint64>();
