@@ -49,11 +49,6 @@ QLabel* paymentLabel(const QString& text, const QFont& font, const QColor& color
     return label;
 }
 
-void setLabelColor(QLabel* label, const QColor& color) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
 
 QWidget* markDisc(const ui::Icon& icon, const QColor& color, double diameter) { return new MarkDisc(icon, color, diameter); }
 

@@ -10,7 +10,12 @@ namespace qm {
 // Plain text only (texts from the service reach these labels), wrapped unless `wrap` is false.
 QLabel* paymentLabel(const QString& text, const QFont& font, const QColor& color, Qt::Alignment alignment = Qt::AlignLeft,
                      bool wrap = true);
-void setLabelColor(QLabel* label, const QColor& color);
+// Inline: the libraries that each declare it link into one App library.
+inline void setLabelColor(QLabel* label, const QColor& color) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
 
 class AppLocalizations;
 namespace ui { struct Icon; }

@@ -10,7 +10,12 @@ namespace qm {
 // never rich text, wrapped unless `wrap` is false.
 QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, bool wrap = true,
                    QWidget* parent = nullptr);
-void setLabelColor(QLabel* label, const QColor& color);
+// Inline: the libraries that each declare it link into one App library.
+inline void setLabelColor(QLabel* label, const QColor& color) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
 
 }  // namespace qm
 
