@@ -1,10 +1,10 @@
 #include "app/account/code_verify_panel.h"
 
+#include "app/account/account_label.h"
 #include "app/account/action_button.h"
 #include "app/account/code_input.h"
 #include "app/account/link_label.h"
 #include "app/account/texts_of.h"
-#include "app/account/account_label.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shell/kit/responsive_metrics.h"
 

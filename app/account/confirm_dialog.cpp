@@ -1,8 +1,8 @@
 #include "app/account/confirm_dialog.h"
 
+#include "app/account/account_label.h"
 #include "app/account/action_button.h"
 #include "app/account/sheet_buttons.h"
-#include "app/account/account_label.h"
 #include "app/shell/kit/responsive_metrics.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/button.h"

@@ -1,7 +1,7 @@
 #include "app/account/device_card.h"
 
-#include "app/account/device_rules.h"
 #include "app/account/account_label.h"
+#include "app/account/device_rules.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/haptic_feedback.h"
@@ -67,7 +67,7 @@ protected:
 
 DeviceCard::DeviceCard(const AppLocalizations& texts, const DeviceEntry& device, std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), m_current(device.isCurrent), m_onTap(std::move(onTap)) {
-    setObjectName(QStringLiteral("device-card"));
+    setObjectName(QStringLiteral("device-card-") + device.serial);
     setCursor(Qt::PointingHandCursor);
     const QString platform = platformName(texts, device.system);
 

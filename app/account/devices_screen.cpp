@@ -1,11 +1,11 @@
 #include "app/account/devices_screen.h"
 
+#include "app/account/account_label.h"
 #include "app/account/back_circle_button.h"
 #include "app/account/device_card.h"
 #include "app/account/device_rules.h"
 #include "app/account/sheet_buttons.h"
 #include "app/account/tap_icon.h"
-#include "app/account/account_label.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/shell/kit/active_theme.h"

@@ -1,8 +1,8 @@
 #include "app/account/legal_documents.h"
 
+#include "app/account/account_label.h"
 #include "app/account/sheet_buttons.h"
 #include "app/account/texts_of.h"
-#include "app/account/account_label.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/service/settings_store.h"

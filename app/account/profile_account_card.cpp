@@ -1,8 +1,8 @@
 #include "app/account/profile_account_card.h"
 
+#include "app/account/account_label.h"
 #include "app/account/status_chip.h"
 #include "app/account/tap_icon.h"
-#include "app/account/account_label.h"
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/haptic_feedback.h"
 #include "app/shell/kit/kit_painting.h"

@@ -1,6 +1,7 @@
 #include "app/account/profile_screen.h"
 
 #include "app/account/account_display_rules.h"
+#include "app/account/account_label.h"
 #include "app/account/confirm_dialog.h"
 #include "app/account/language_tile.h"
 #include "app/account/profile_account_card.h"
@@ -11,7 +12,6 @@
 #include "app/account/sign_in_card.h"
 #include "app/account/tap_icon.h"
 #include "app/account/theme_switch.h"
-#include "app/account/account_label.h"
 #include "app/community/notice_bell.h"
 #include "app/community/ticket_unread_rules.h"
 #include "app/l10n/app_localizations.h"

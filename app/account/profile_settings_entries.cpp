@@ -1,9 +1,10 @@
 #include "app/account/profile_settings_entries.h"
 
+#include "app/account/account_label.h"
 #include "app/account/legal_documents.h"
 #include "app/account/profile_entry_row.h"
 #include "app/account/texts_of.h"
-#include "app/account/account_label.h"
+#include "app/connection/screens/rating_sheet.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/service/settings_store.h"
@@ -64,11 +65,13 @@ QList<QWidget*> buildLegalEntries(QWidget* page) {
 }
 
 QWidget* buildRateSpeedEntry(QWidget* page) {
+    QPointer<QWidget> context(page);
     return new ProfileEntryRow({.viewKey = QStringLiteral("profile-rate-speed-entry"),
                                 .icon = ui::Icon::material(u"speed"),
                                 .title = textsOf(page).rateSpeed(),
-                                // Slot: the connection screens' rating sheet opens here once it is built.
-                                .onTap = [] {}});
+                                .onTap = [context] {
+                                    if (context) showRatingSheet(context);
+                                }});
 }
 
 QWidget* buildHomepageEntry(QWidget* page) {

@@ -2,6 +2,7 @@
 
 #include "app/account/account_background.h"
 #include "app/account/account_display_rules.h"
+#include "app/account/account_label.h"
 #include "app/account/account_validation.h"
 #include "app/account/back_circle_button.h"
 #include "app/account/code_input.h"
@@ -11,7 +12,6 @@
 #include "app/account/link_label.h"
 #include "app/account/notice_box.h"
 #include "app/account/resend_countdown.h"
-#include "app/account/account_label.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/service/settings_store.h"

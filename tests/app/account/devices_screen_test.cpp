@@ -36,8 +36,8 @@ protected:
     }
     QList<QWidget*> cards() const {
         QList<QWidget*> shown;
-        for (QWidget* card : root->findChildren<QWidget*>(QStringLiteral("device-card")))
-            if (card->isVisible()) shown << card;
+        for (QWidget* card : root->findChildren<QWidget*>())
+            if (card->objectName().startsWith(QLatin1String("device-card-")) && card->isVisible()) shown << card;
         return shown;
     }
     QWidget* cardNamed(const QString& name) const {
