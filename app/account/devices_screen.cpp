@@ -33,6 +33,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qm {
@@ -132,6 +133,7 @@ void DevicesScreen::build() {
     parts->addWidget(m_summary);
     parts->addWidget(m_list, 1);
     fillList();
+    m_shownState = shownState();
 
     auto* effect = ui::TransitionEffect::of(column);
     const auto follow = [entry = &m_entry, effect] {
@@ -146,19 +148,35 @@ void DevicesScreen::build() {
     layout->addWidget(new BrandedPageBackground(refresh));
 }
 
+QString DevicesScreen::shownState() const {
+    if (!api()) return {};
+    return QString::fromStdString(api()->devices().dump()) + QLatin1Char('|') + api()->errorMessage().value_or(QString()) +
+           QLatin1Char('|') + QString::number(api()->deviceLimit()) + QLatin1Char('|') + QString::number(api()->isLoading());
+}
+
 void DevicesScreen::stateChanged() {
-    // The header, the count and the list follow the provider; the pull wrapper stays.
-    if (!m_list) return;
-    auto* parts = static_cast<QVBoxLayout*>(m_header->parentWidget()->layout());
-    QWidget* header = buildHeader();
-    QWidget* summary = buildSummary();
-    parts->replaceWidget(m_header, header);
-    parts->replaceWidget(m_summary, summary);
-    m_header->deleteLater();
-    m_summary->deleteLater();
-    m_header = header;
-    m_summary = summary;
-    fillList();
+    // The provider notifies often and in bursts: the views follow once per turn, and only
+    // when what they show has changed. The pull wrapper stays.
+    if (std::exchange(m_statePending, true)) return;
+    QTimer::singleShot(0, this, [this] {
+        m_statePending = false;
+        if (!isStillShown() || !m_list || !m_header) return;
+        const QString state = shownState();
+        if (state == m_shownState) return;
+        m_shownState = state;
+        auto* parts = static_cast<QVBoxLayout*>(m_header->parentWidget()->layout());
+        QWidget* header = buildHeader();
+        QWidget* summary = buildSummary();
+        parts->replaceWidget(m_header, header);
+        parts->replaceWidget(m_summary, summary);
+        m_header->hide();
+        m_summary->hide();
+        m_header->deleteLater();
+        m_summary->deleteLater();
+        m_header = header;
+        m_summary = summary;
+        fillList();
+    });
 }
 
 QWidget* DevicesScreen::buildHeader() {
@@ -325,7 +343,7 @@ QCoro::Task<> DevicesScreen::refreshDevices() {
     QPointer<ApiProvider> provider = api();
     if (!provider) co_return;
     co_await provider->loadDevices();
-    if (guard && isStillShown()) stateChanged();
+    if (guard && isStillShown()) stateChanged();  // also when nothing notified
 }
 
 }  // namespace qm

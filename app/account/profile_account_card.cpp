@@ -72,6 +72,7 @@ ProfileAccountCard::ProfileAccountCard(Content content, std::function<void()> on
 
     auto* account = new AccountLabel(content.accountLine, accountFont(12), AccountLabel::onSurface(0.8));
     account->setObjectName(QStringLiteral("profile-account-line"));
+    account->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(this);
     const int padding = int(scaledSpacing(18));
     column->setContentsMargins(padding, padding, padding, padding);

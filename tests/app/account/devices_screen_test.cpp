@@ -90,6 +90,10 @@ TEST_F(DevicesScreenTest, OtherDeviceShowsItsMaskedSerialCopiesItWholeAndIsRemov
     EXPECT_EQ(requestsUnder("DELETE", "/v1/device/ABCD1234EFGH"), 1u);
     ASSERT_TRUE(waitUntil([&] { return cards().size() == 1; }));
     EXPECT_EQ(findVisible<QLabel>(QStringLiteral("device-count"))->text(), QStringLiteral("1 / 3"));
+    settleUi(40, 20ms);
+    click(findVisible(QStringLiteral("back-circle-button")));
+    settleUi(40, 20ms);
+    EXPECT_EQ(router->location(), QStringLiteral("/profile"));
 }
 
 TEST_F(DevicesScreenTest, FailedLoadOffersARetry) {

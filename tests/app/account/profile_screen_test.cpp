@@ -109,9 +109,10 @@ TEST_F(ProfileScreenTest, LogoutAsksOnceAndSignsOut) {
     EXPECT_EQ(shownText("logout-message"), QStringLiteral("Are you sure you want to logout?"));
     auto* confirm = findVisible(QStringLiteral("logout-confirm"));
     QTest::mouseClick(confirm, Qt::LeftButton);
+    QTest::mouseClick(confirm, Qt::LeftButton);  // the dialog is still fading out
     ASSERT_TRUE(messageShown(QStringLiteral("Logged out successfully")));
     EXPECT_FALSE(provider->isAuthenticated());
-    EXPECT_EQ(requestsUnder("DELETE", "/v1/device/"), 1u) << "this computer is revoked at the service";
+    EXPECT_EQ(requestsUnder("DELETE", "/v1/device/"), 1u) << "one sign-out, and this computer is revoked at the service";
     EXPECT_TRUE(findVisible(QStringLiteral("profile-sign-in-card")));
 }
 
