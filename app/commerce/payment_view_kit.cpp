@@ -49,7 +49,6 @@ QLabel* paymentLabel(const QString& text, const QFont& font, const QColor& color
     return label;
 }
 
-
 QWidget* markDisc(const ui::Icon& icon, const QColor& color, double diameter) { return new MarkDisc(icon, color, diameter); }
 
 }  // namespace qm

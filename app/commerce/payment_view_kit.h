@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/shell/kit/label_color.h"
+
 #include <QColor>
 #include <QFont>
 #include <QLabel>
@@ -10,12 +12,6 @@ namespace qm {
 // Plain text only (texts from the service reach these labels), wrapped unless `wrap` is false.
 QLabel* paymentLabel(const QString& text, const QFont& font, const QColor& color, Qt::Alignment alignment = Qt::AlignLeft,
                      bool wrap = true);
-// Inline: the libraries that each declare it link into one App library.
-inline void setLabelColor(QLabel* label, const QColor& color) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
 
 class AppLocalizations;
 namespace ui { struct Icon; }

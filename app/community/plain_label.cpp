@@ -15,7 +15,6 @@ QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, 
     return label;
 }
 
-
 }  // namespace qm
 
 namespace qm {

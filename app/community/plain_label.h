@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/shell/kit/label_color.h"
+
 #include <QColor>
 #include <QFont>
 #include <QLabel>
@@ -10,12 +12,6 @@ namespace qm {
 // never rich text, wrapped unless `wrap` is false.
 QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, bool wrap = true,
                    QWidget* parent = nullptr);
-// Inline: the libraries that each declare it link into one App library.
-inline void setLabelColor(QLabel* label, const QColor& color) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
 
 }  // namespace qm
 

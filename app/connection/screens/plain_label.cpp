@@ -11,5 +11,4 @@ QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, 
     return label;
 }
 
-
 }  // namespace qm
