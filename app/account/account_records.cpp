@@ -25,7 +25,9 @@ QList<LegalDocument> completeLegalDocuments(const Json& value) {
     if (!value.is_array()) return documents;
     for (const Json& entry : value) {
         if (!entry.is_object()) continue;
-        LegalDocument document{textOr(entry, "user_agreement"), textOr(entry, "privacy_policy")};
+        LegalDocument document;
+        document.userAgreement = textOr(entry, "user_agreement");
+        document.privacyPolicy = textOr(entry, "privacy_policy");
         if (!document.userAgreement.isEmpty() && !document.privacyPolicy.isEmpty()) documents.append(std::move(document));
     }
     return documents;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/service/public_models.h"
 #include "common/json.h"
 
 #include <QList>
@@ -26,15 +27,9 @@ DeviceEntry readDeviceEntry(const Json& device);
 // read as empty entries, so positions stay those of the provider's list.
 QList<DeviceEntry> readDeviceEntries(const Json& devices);
 
-// A legal document with both texts present.
-struct LegalDocument {
-    QString userAgreement;
-    QString privacyPolicy;
-
-    bool operator==(const LegalDocument&) const = default;
-};
 // The complete documents of a value, in order: entries that are objects whose
-// "user_agreement" and "privacy_policy" are both non-empty texts. Anything but a list gives none.
+// "user_agreement" and "privacy_policy" are both non-empty texts, holding those two texts.
+// Anything but a list gives none.
 QList<LegalDocument> completeLegalDocuments(const Json& value);
 
 }  // namespace qm

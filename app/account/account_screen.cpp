@@ -3,6 +3,7 @@
 #include "app/account/account_avatar.h"
 #include "app/account/account_background.h"
 #include "app/account/account_display_rules.h"
+#include "app/account/account_label.h"
 #include "app/account/account_validation.h"
 #include "app/account/action_button.h"
 #include "app/account/back_circle_button.h"
@@ -15,7 +16,6 @@
 #include "app/account/notice_box.h"
 #include "app/account/resend_countdown.h"
 #include "app/account/tap_icon.h"
-#include "app/account/themed_label.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/shell/kit/active_theme.h"
@@ -107,7 +107,7 @@ void AccountScreen::build() {
     m_continue = nullptr;
     m_verify = nullptr;
     if (!api()) {
-        auto* text = new ThemedLabel(texts().serviceUnavailable(), accountFont(16), ThemedLabel::onSurface());
+        auto* text = new AccountLabel(texts().serviceUnavailable(), accountFont(16), AccountLabel::onSurface());
         text->setAlignment(Qt::AlignCenter);
         layout->addWidget(new BrandedPageBackground(text));
         return;
@@ -131,8 +131,8 @@ QWidget* AccountScreen::accountRow(const QString& icon, const QString& label, co
     line->addWidget(new IconCircle(ui::Icon::material(icon), IconCircle::Look::tinted, 36, 18));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(new ThemedLabel(label, accountFont(12), ThemedLabel::onSurface(0.6)));
-    auto* shown = new ThemedLabel(value, accountFont(15, QFont::Medium), ThemedLabel::onSurface());
+    texts->addWidget(new AccountLabel(label, accountFont(12), AccountLabel::onSurface(0.6)));
+    auto* shown = new AccountLabel(value, accountFont(15, QFont::Medium), AccountLabel::onSurface());
     shown->setObjectName(viewKey);
     shown->setWordWrap(true);
     shown->setMaximumHeight(shown->fontMetrics().lineSpacing() * 2 + 2);
@@ -157,11 +157,11 @@ QWidget* AccountScreen::buildInformationView() {
     top->setContentsMargins(int(scaledSpacing(12)), int(scaledSpacing(16)), int(scaledSpacing(12)), 0);
     top->setSpacing(12);
     top->addWidget(new BackCircleButton([this] { backPressed(); }));
-    top->addWidget(new ThemedLabel(t.userInfo(), accountFont(20, QFont::DemiBold), ThemedLabel::onSurface()), 1);
+    top->addWidget(new AccountLabel(t.userInfo(), accountFont(20, QFont::DemiBold), AccountLabel::onSurface()), 1);
 
     const QString displayName = provider.displayName();
     auto* avatar = new AccountAvatar(displayName.isEmpty() ? QStringLiteral("U") : displayName.left(1).toUpper(), guest, active);
-    auto* nameLabel = new ThemedLabel(name, accountFont(22, QFont::Bold), ThemedLabel::onSurface());
+    auto* nameLabel = new AccountLabel(name, accountFont(22, QFont::Bold), AccountLabel::onSurface());
     nameLabel->setObjectName(QStringLiteral("account-name"));
     nameLabel->setAlignment(Qt::AlignCenter);
 
@@ -183,13 +183,13 @@ QWidget* AccountScreen::buildInformationView() {
     if (!referral.isEmpty()) {
         auto* row = accountRow(QStringLiteral("group"), t.referral(), referral, QStringLiteral("account-row-referral"),
                                [this, referral] { copyAccountValue(referral, texts().codeCopied()); });
-        row->findChild<ThemedLabel*>(QStringLiteral("account-row-referral"))->setColor(ThemedLabel::primary());
+        row->findChild<AccountLabel*>(QStringLiteral("account-row-referral"))->setColor(AccountLabel::primary());
         rows << row;
     }
     auto* membership = accountRow(QStringLiteral("check_circle"), t.membershipStatus(), active ? t.active() : t.expired(),
                                   QStringLiteral("account-row-membership"));
-    membership->findChild<ThemedLabel*>(QStringLiteral("account-row-membership"))
-        ->setColor(active ? ThemedLabel::primary() : ThemedLabel::onSurface(0.48));
+    membership->findChild<AccountLabel*>(QStringLiteral("account-row-membership"))
+        ->setColor(active ? AccountLabel::primary() : AccountLabel::onSurface(0.48));
     rows << membership;
 
     auto* details = new QWidget;
@@ -222,10 +222,10 @@ QWidget* AccountScreen::buildPasswordStep() {
     const AppLocalizations& t = texts();
     const bool byUsername = api()->hasUsername();
     auto* badge = new IconCircle(ui::Icon::material(u"delete_outline"), IconCircle::Look::danger);
-    auto* title = new ThemedLabel(t.deleteAccount(), accountFont(26, QFont::Bold), ThemedLabel::error());
-    auto* notice = new ThemedLabel(t.deleteAccountNotice(), accountFont(15), ThemedLabel::onSurface(0.7));
+    auto* title = new AccountLabel(t.deleteAccount(), accountFont(26, QFont::Bold), AccountLabel::error());
+    auto* notice = new AccountLabel(t.deleteAccountNotice(), accountFont(15), AccountLabel::onSurface(0.7));
     notice->setWordWrap(true);
-    for (ThemedLabel* label : {title, notice}) label->setAlignment(Qt::AlignCenter);
+    for (AccountLabel* label : {title, notice}) label->setAlignment(Qt::AlignCenter);
     QList<QWidget*> parts{badge, title, notice,
                           new NoticeBox(QStringLiteral("delete-warning"), ui::Icon::material(u"warning"), t.warning(),
                                         t.deleteAccountWarning(), NoticeBox::Tone::error)};

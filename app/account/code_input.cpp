@@ -41,7 +41,7 @@ CodeInput::CodeInput(QWidget* parent) : QWidget(parent) {
 
 void CodeInput::onEdited(int index, const QString& text) {
     const CodeEditOutcome outcome = applyCodeEdit(m_boxes, index, text);
-    show(outcome.boxes);
+    display(outcome.boxes);
     if (!outcome.changed) return;
     toggleHaptic();
     if (outcome.focus) m_editors[*outcome.focus]->setFocus(Qt::OtherFocusReason);
@@ -50,7 +50,7 @@ void CodeInput::onEdited(int index, const QString& text) {
     if (outcome.completed) Q_EMIT completed(joined);
 }
 
-void CodeInput::show(const CodeBoxes& boxes) {
+void CodeInput::display(const CodeBoxes& boxes) {
     m_boxes = boxes;
     for (int i = 0; i < kCodeLength; ++i) {
         // Setting the text does not count as an edit, so nothing is reported twice.
@@ -59,7 +59,7 @@ void CodeInput::show(const CodeBoxes& boxes) {
 }
 
 void CodeInput::clear() {
-    show(CodeBoxes{});
+    display(CodeBoxes{});
     focusFirst();
 }
 

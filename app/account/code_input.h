@@ -43,7 +43,7 @@ protected:
 
 private:
     void onEdited(int index, const QString& text);
-    void show(const CodeBoxes& boxes);
+    void display(const CodeBoxes& boxes);
     double naturalWidth() const;
     QRectF dashRect() const;
 

@@ -1,10 +1,10 @@
 #include "app/account/code_verify_panel.h"
 
+#include "app/account/account_label.h"
 #include "app/account/action_button.h"
 #include "app/account/code_input.h"
 #include "app/account/link_label.h"
 #include "app/account/texts_of.h"
-#include "app/account/themed_label.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shell/kit/responsive_metrics.h"
 
@@ -14,17 +14,17 @@ namespace qm {
 
 CodeVerifyPanel::CodeVerifyPanel(const AppLocalizations& t, Config config, QWidget* parent)
     : QWidget(parent), m_config(std::move(config)) {
-    const auto accent = m_config.danger ? ThemedLabel::error() : ThemedLabel::primary();
+    const auto accent = m_config.danger ? AccountLabel::error() : AccountLabel::primary();
     auto* icon = new IconCircle(ui::Icon::material(u"mail"), m_config.look);
-    auto* title = new ThemedLabel(t.verifyEmail(), accountFont(26, QFont::Bold), ThemedLabel::onSurface());
-    auto* sentTo = new ThemedLabel(t.codeSentTo(), accountFont(15), ThemedLabel::onSurface(0.7));
-    auto* address = new ThemedLabel(m_config.address, accountFont(15, QFont::DemiBold), accent);
+    auto* title = new AccountLabel(t.verifyEmail(), accountFont(26, QFont::Bold), AccountLabel::onSurface());
+    auto* sentTo = new AccountLabel(t.codeSentTo(), accountFont(15), AccountLabel::onSurface(0.7));
+    auto* address = new AccountLabel(m_config.address, accountFont(15, QFont::DemiBold), accent);
     address->setObjectName(m_config.keyPrefix + QStringLiteral("-address"));
     QFont italic = accountFont(13);
     italic.setItalic(true);
-    auto* hint = new ThemedLabel(t.emailDelayHint(), italic, ThemedLabel::onSurface(0.5));
+    auto* hint = new AccountLabel(t.emailDelayHint(), italic, AccountLabel::onSurface(0.5));
     hint->setWordWrap(true);
-    for (ThemedLabel* label : {title, sentTo, address, hint}) label->setAlignment(Qt::AlignCenter);
+    for (AccountLabel* label : {title, sentTo, address, hint}) label->setAlignment(Qt::AlignCenter);
 
     m_code = new CodeInput;
     m_code->setObjectName(m_config.keyPrefix + QStringLiteral("-code"));
@@ -33,7 +33,7 @@ CodeVerifyPanel::CodeVerifyPanel(const AppLocalizations& t, Config config, QWidg
         if (!m_codeError.isEmpty()) setCodeError(QString());
     });
     connect(m_code, &CodeInput::completed, this, &CodeVerifyPanel::completed);
-    m_error = new ThemedLabel(QString(), accountFont(14, QFont::Normal, 1.2), ThemedLabel::error());
+    m_error = new AccountLabel(QString(), accountFont(14, QFont::Normal, 1.2), AccountLabel::error());
     m_error->setAlignment(Qt::AlignCenter);
     m_error->setWordWrap(true);
     m_error->setObjectName(m_config.keyPrefix + QStringLiteral("-code-error"));
@@ -53,8 +53,8 @@ CodeVerifyPanel::CodeVerifyPanel(const AppLocalizations& t, Config config, QWidg
     m_resendLink = new LinkLabel(m_config.keyPrefix + QStringLiteral("-resend"), t.resendCode(), [this] {
         Q_EMIT resendRequested();
     });
-    if (m_config.danger) m_resendLink->setColor(ThemedLabel::error());
-    m_countdown = new ThemedLabel(QString(), accountFont(14), ThemedLabel::onSurface(0.5));
+    if (m_config.danger) m_resendLink->setColor(AccountLabel::error());
+    m_countdown = new AccountLabel(QString(), accountFont(14), AccountLabel::onSurface(0.5));
     m_countdown->setObjectName(m_config.keyPrefix + QStringLiteral("-countdown"));
     m_countdown->setAlignment(Qt::AlignCenter);
     column->addWidget(m_resendLink, 0, Qt::AlignHCenter);

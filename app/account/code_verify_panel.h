@@ -13,7 +13,7 @@ class AppLocalizations;
 class CodeInput;
 class LinkLabel;
 class ActionButton;
-class ThemedLabel;
+class AccountLabel;
 
 // The step that asks for the code an e-mail brought: the envelope badge, "Verify Email",
 // where the code went, the six boxes with an error line under them, the verify button and
@@ -49,10 +49,10 @@ private:
     Config m_config;
     QString m_codeError;
     CodeInput* m_code;
-    ThemedLabel* m_error;
+    AccountLabel* m_error;
     QPointer<ActionButton> m_button;
     LinkLabel* m_resendLink;
-    ThemedLabel* m_countdown;
+    AccountLabel* m_countdown;
 };
 
 }  // namespace qm

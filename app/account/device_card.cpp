@@ -1,7 +1,7 @@
 #include "app/account/device_card.h"
 
+#include "app/account/account_label.h"
 #include "app/account/device_rules.h"
-#include "app/account/themed_label.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/haptic_feedback.h"
@@ -45,9 +45,9 @@ private:
 };
 
 // The "Current" badge: the word in the primary colour on a primary tint.
-class CurrentBadge : public ThemedLabel {
+class CurrentBadge : public AccountLabel {
 public:
-    explicit CurrentBadge(const QString& text) : ThemedLabel(text, accountFont(12, QFont::DemiBold), ThemedLabel::primary()) {
+    explicit CurrentBadge(const QString& text) : AccountLabel(text, accountFont(12, QFont::DemiBold), AccountLabel::primary()) {
         setObjectName(QStringLiteral("device-current-badge"));
         setContentsMargins(8, 2, 8, 2);
     }
@@ -59,7 +59,7 @@ protected:
             painter.setRenderHint(QPainter::Antialiasing);
             paintBox(painter, QRectF(rect()), 12, ui::withOpacity(ActiveTheme::instance().colors().primary, 0.12));
         }
-        ThemedLabel::paintEvent(event);
+        AccountLabel::paintEvent(event);
     }
 };
 
@@ -67,11 +67,11 @@ protected:
 
 DeviceCard::DeviceCard(const AppLocalizations& texts, const DeviceEntry& device, std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), m_current(device.isCurrent), m_onTap(std::move(onTap)) {
-    setObjectName(QStringLiteral("device-card"));
+    setObjectName(QStringLiteral("device-card-") + device.serial);
     setCursor(Qt::PointingHandCursor);
     const QString platform = platformName(texts, device.system);
 
-    auto* name = new ThemedLabel(device.name, accountFont(16, QFont::DemiBold), ThemedLabel::onSurface());
+    auto* name = new AccountLabel(device.name, accountFont(16, QFont::DemiBold), AccountLabel::onSurface());
     name->setObjectName(QStringLiteral("device-name"));
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
@@ -80,14 +80,14 @@ DeviceCard::DeviceCard(const AppLocalizations& texts, const DeviceEntry& device,
     auto* identity = new QVBoxLayout;
     identity->setSpacing(4);
     identity->addLayout(nameRow);
-    identity->addWidget(new ThemedLabel(platform, accountFont(13), ThemedLabel::onSurface(0.5)));
+    identity->addWidget(new AccountLabel(platform, accountFont(13), AccountLabel::onSurface(0.5)));
     auto* top = new QHBoxLayout;
     top->setSpacing(16);
     top->addWidget(new PlatformBadge(platformIcon(device.system)));
     top->addLayout(identity, 1);
 
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(new ThemedLabel(platform, accountFont(13), ThemedLabel::onSurface(0.6)), 1);
+    bottom->addWidget(new AccountLabel(platform, accountFont(13), AccountLabel::onSurface(0.6)), 1);
     auto* chevron = new ui::IconView(ui::Icon::material(u"chevron_right"), 16,
                                      ui::withOpacity(ActiveTheme::instance().colors().onSurface, 0.3));
     bottom->addWidget(chevron);

@@ -1,11 +1,11 @@
 #include "app/account/devices_screen.h"
 
+#include "app/account/account_label.h"
 #include "app/account/back_circle_button.h"
 #include "app/account/device_card.h"
 #include "app/account/device_rules.h"
 #include "app/account/sheet_buttons.h"
 #include "app/account/tap_icon.h"
-#include "app/account/themed_label.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/shell/kit/active_theme.h"
@@ -33,6 +33,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qm {
@@ -49,10 +50,10 @@ public:
     DeviceSummary(const QString& count, const QString& caption) {
         setObjectName(QStringLiteral("device-summary"));
         auto* icon = new ui::IconView(ui::Icon::material(u"smartphone"), 20, ActiveTheme::instance().colors().primary);
-        auto* numbers = new ThemedLabel(count, accountFont(22, QFont::Bold), ThemedLabel::primary());
+        auto* numbers = new AccountLabel(count, accountFont(22, QFont::Bold), AccountLabel::primary());
         numbers->setObjectName(QStringLiteral("device-count"));
         numbers->setAlignment(Qt::AlignRight);
-        auto* label = new ThemedLabel(caption, accountFont(13), ThemedLabel::onSurface(0.6));
+        auto* label = new AccountLabel(caption, accountFont(13), AccountLabel::onSurface(0.6));
         label->setAlignment(Qt::AlignRight);
         auto* texts = new QVBoxLayout;
         texts->addWidget(numbers);
@@ -114,7 +115,7 @@ void DevicesScreen::build() {
     if (!api()) {
         auto* icon = new ui::IconView(ui::Icon::material(u"error_outline"), 48,
                                       ui::withOpacity(ActiveTheme::instance().colors().onSurface, 0.3));
-        auto* text = new ThemedLabel(texts().serviceUnavailable(), accountFont(16), ThemedLabel::onSurface(0.5));
+        auto* text = new AccountLabel(texts().serviceUnavailable(), accountFont(16), AccountLabel::onSurface(0.5));
         layout->addWidget(new BrandedPageBackground(centred({icon, text})));
         return;
     }
@@ -132,7 +133,7 @@ void DevicesScreen::build() {
     parts->addWidget(m_summary);
     parts->addWidget(m_list, 1);
     fillList();
-    applyAppScrollBehavior(m_list);
+    m_shownState = shownState();
 
     auto* effect = ui::TransitionEffect::of(column);
     const auto follow = [entry = &m_entry, effect] {
@@ -147,19 +148,35 @@ void DevicesScreen::build() {
     layout->addWidget(new BrandedPageBackground(refresh));
 }
 
+QString DevicesScreen::shownState() const {
+    if (!api()) return {};
+    return QString::fromStdString(api()->devices().dump()) + QLatin1Char('|') + api()->errorMessage().value_or(QString()) +
+           QLatin1Char('|') + QString::number(api()->deviceLimit()) + QLatin1Char('|') + QString::number(api()->isLoading());
+}
+
 void DevicesScreen::stateChanged() {
-    // The header, the count and the list follow the provider; the pull wrapper stays.
-    if (!m_list) return;
-    auto* parts = static_cast<QVBoxLayout*>(m_header->parentWidget()->layout());
-    QWidget* header = buildHeader();
-    QWidget* summary = buildSummary();
-    parts->replaceWidget(m_header, header);
-    parts->replaceWidget(m_summary, summary);
-    m_header->deleteLater();
-    m_summary->deleteLater();
-    m_header = header;
-    m_summary = summary;
-    fillList();
+    // The provider notifies often and in bursts: the views follow once per turn, and only
+    // when what they show has changed. The pull wrapper stays.
+    if (std::exchange(m_statePending, true)) return;
+    QTimer::singleShot(0, this, [this] {
+        m_statePending = false;
+        if (!isStillShown() || !m_list || !m_header) return;
+        const QString state = shownState();
+        if (state == m_shownState) return;
+        m_shownState = state;
+        auto* parts = static_cast<QVBoxLayout*>(m_header->parentWidget()->layout());
+        QWidget* header = buildHeader();
+        QWidget* summary = buildSummary();
+        parts->replaceWidget(m_header, header);
+        parts->replaceWidget(m_summary, summary);
+        m_header->hide();
+        m_summary->hide();
+        m_header->deleteLater();
+        m_summary->deleteLater();
+        m_header = header;
+        m_summary = summary;
+        fillList();
+    });
 }
 
 QWidget* DevicesScreen::buildHeader() {
@@ -171,7 +188,7 @@ QWidget* DevicesScreen::buildHeader() {
     row->addWidget(new BackCircleButton([this] {
         if (auto* router = ui::Router::of(this)) router->pop();
     }));
-    row->addWidget(new ThemedLabel(t.devices(), accountFont(22, QFont::Bold), ThemedLabel::onSurface()), 1);
+    row->addWidget(new AccountLabel(t.devices(), accountFont(22, QFont::Bold), AccountLabel::onSurface()), 1);
     if (api()->isLoading()) {
         auto* spinner = new LoadingSpinner(16, std::nullopt, 2);
         spinner->setObjectName(QStringLiteral("devices-loading"));
@@ -196,8 +213,8 @@ QWidget* DevicesScreen::emptyOrErrorView() {
     const ColorScheme& colors = ActiveTheme::instance().colors();
     if (const auto error = api()->errorMessage()) {
         auto* icon = new ui::IconView(ui::Icon::material(u"error_outline"), 48, colors.error);
-        auto* title = new ThemedLabel(t.somethingWentWrong(), accountFont(16, QFont::DemiBold), ThemedLabel::onSurface());
-        auto* message = new ThemedLabel(*error, accountFont(14), ThemedLabel::onSurface(0.6));
+        auto* title = new AccountLabel(t.somethingWentWrong(), accountFont(16, QFont::DemiBold), AccountLabel::onSurface());
+        auto* message = new AccountLabel(*error, accountFont(14), AccountLabel::onSurface(0.6));
         message->setObjectName(QStringLiteral("devices-error"));
         message->setWordWrap(true);
         message->setAlignment(Qt::AlignCenter);
@@ -210,9 +227,9 @@ QWidget* DevicesScreen::emptyOrErrorView() {
         return centred({icon, title, message, retry});
     }
     auto* icon = new ui::IconView(ui::Icon::material(u"smartphone"), 48, ui::withOpacity(colors.primary, 0.3));
-    auto* title = new ThemedLabel(t.noDevicesFound(), accountFont(16, QFont::DemiBold), ThemedLabel::onSurface());
+    auto* title = new AccountLabel(t.noDevicesFound(), accountFont(16, QFont::DemiBold), AccountLabel::onSurface());
     title->setObjectName(QStringLiteral("devices-empty"));
-    auto* message = new ThemedLabel(t.noDevicesConnected(), accountFont(14), ThemedLabel::onSurface(0.5));
+    auto* message = new AccountLabel(t.noDevicesConnected(), accountFont(14), AccountLabel::onSurface(0.5));
     return centred({icon, title, message});
 }
 
@@ -220,6 +237,7 @@ void DevicesScreen::fillList() {
     const QList<DeviceEntry> devices = readDeviceEntries(api()->devices());
     if (api()->errorMessage() || devices.isEmpty()) {
         m_list->setWidget(emptyOrErrorView());
+        applyAppScrollBehavior(m_list);
         return;
     }
     auto* cards = new QWidget;
@@ -229,6 +247,8 @@ void DevicesScreen::fillList() {
     for (int i = 0; i < devices.size(); ++i) column->addWidget(deviceItem(i, devices[i]));
     column->addStretch(1);
     m_list->setWidget(cards);
+    // A new content fills its background again unless told otherwise.
+    applyAppScrollBehavior(m_list);
 }
 
 QWidget* DevicesScreen::deviceItem(int index, const DeviceEntry& device) {
@@ -256,7 +276,7 @@ void DevicesScreen::showDeviceDetails(const DeviceEntry& device) {
     QFont mono = accountFont(14, QFont::Medium);
     mono.setFamily(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
-    auto* masked = new ThemedLabel(maskSerial(device.serial), mono, ThemedLabel::onSurface());
+    auto* masked = new AccountLabel(maskSerial(device.serial), mono, AccountLabel::onSurface());
     masked->setObjectName(QStringLiteral("device-serial"));
     masked->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     serialRow->addStretch(1);
@@ -323,7 +343,7 @@ QCoro::Task<> DevicesScreen::refreshDevices() {
     QPointer<ApiProvider> provider = api();
     if (!provider) co_return;
     co_await provider->loadDevices();
-    if (guard && isStillShown()) stateChanged();
+    if (guard && isStillShown()) stateChanged();  // also when nothing notified
 }
 
 }  // namespace qm

@@ -33,6 +33,8 @@ protected:
     void stateChanged() override;
 
 private:
+    // What the views show, to tell a notification that changes them from one that does not.
+    QString shownState() const;
     QWidget* buildHeader();
     QWidget* buildSummary();
     void fillList();
@@ -49,6 +51,8 @@ private:
     QPointer<QWidget> m_header;
     QPointer<QWidget> m_summary;
     QPointer<QScrollArea> m_list;
+    QString m_shownState;
+    bool m_statePending = false;
 };
 
 }  // namespace qm

@@ -1,8 +1,8 @@
 #include "app/account/language_tile.h"
 
+#include "app/account/account_label.h"
 #include "app/account/sheet_buttons.h"
 #include "app/account/texts_of.h"
-#include "app/account/themed_label.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/language_native_names.h"
 #include "app/service/settings_store.h"
@@ -36,8 +36,8 @@ public:
         if (m_onChoose) setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(14, 12, 14, 12);
-        row->addWidget(new ThemedLabel(name, accountFont(15, selected ? QFont::DemiBold : QFont::Normal),
-                                       ThemedLabel::onSurface()), 1);
+        row->addWidget(new AccountLabel(name, accountFont(15, selected ? QFont::DemiBold : QFont::Normal),
+                                       AccountLabel::onSurface()), 1);
         if (selected) {
             auto* check = new ui::IconView(ui::Icon::material(u"check"), 20, ActiveTheme::instance().colors().primary);
             check->setObjectName(QStringLiteral("language-selected"));
@@ -87,8 +87,8 @@ QString languageNameFor(const SettingsStore* store, const QString& systemDefault
 LanguageTile::LanguageTile(SettingsStore* store, QWidget* parent) : QWidget(parent), m_store(store) {
     setObjectName(QStringLiteral("profile-language-tile"));
     setCursor(Qt::PointingHandCursor);
-    m_caption = new ThemedLabel(QString(), accountFont(13, QFont::DemiBold), ThemedLabel::onSurface(0.7));
-    m_name = new ThemedLabel(QString(), accountFont(15, QFont::DemiBold), ThemedLabel::onSurface());
+    m_caption = new AccountLabel(QString(), accountFont(13, QFont::DemiBold), AccountLabel::onSurface(0.7));
+    m_name = new AccountLabel(QString(), accountFont(15, QFont::DemiBold), AccountLabel::onSurface());
     m_name->setObjectName(QStringLiteral("profile-language-name"));
     m_name->setWordWrap(true);
     auto* captionRow = new QHBoxLayout;

@@ -6,7 +6,7 @@
 namespace qm {
 
 class SettingsStore;
-class ThemedLabel;
+class AccountLabel;
 
 // The profile's language tile: "Language" over the name of the language in use, which it
 // follows; a tap opens the picker.
@@ -26,8 +26,8 @@ private:
     void follow();
 
     QPointer<SettingsStore> m_store;
-    ThemedLabel* m_caption;
-    ThemedLabel* m_name;
+    AccountLabel* m_caption;
+    AccountLabel* m_name;
 };
 
 // The name shown for the store's language: its native name, or "System Default" without a

@@ -1,8 +1,8 @@
 #include "app/account/legal_documents.h"
 
+#include "app/account/account_label.h"
 #include "app/account/sheet_buttons.h"
 #include "app/account/texts_of.h"
-#include "app/account/themed_label.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/service/settings_store.h"
@@ -24,7 +24,7 @@ enum class Which { userAgreement, privacyPolicy };
 
 // The sheet's body: the text in one untitled card that scrolls.
 QWidget* legalBody(const QString& text) {
-    auto* label = new ThemedLabel(text, accountFont(14), ThemedLabel::onSurface());
+    auto* label = new AccountLabel(text, accountFont(14), AccountLabel::onSurface());
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setObjectName(QStringLiteral("legal-text"));

@@ -7,11 +7,11 @@
 namespace qm {
 
 LinkLabel::LinkLabel(const QString& viewKey, const QString& text, std::function<void()> onTap, QWidget* parent)
-    : ThemedLabel(text, [] {
+    : AccountLabel(text, [] {
           QFont font = accountFont(14, QFont::DemiBold);
           font.setUnderline(true);
           return font;
-      }(), ThemedLabel::primary(), parent),
+      }(), AccountLabel::primary(), parent),
       m_onTap(std::move(onTap)) {
     setObjectName(viewKey);
     setCursor(Qt::PointingHandCursor);

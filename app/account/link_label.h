@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/account/themed_label.h"
+#include "app/account/account_label.h"
 
 #include <functional>
 
@@ -8,7 +8,7 @@ namespace qm {
 
 // Text in the primary colour, underlined, that acts when tapped (links inside a sentence,
 // such as the consent's "Terms of Use").
-class LinkLabel : public ThemedLabel {
+class LinkLabel : public AccountLabel {
     Q_OBJECT
 public:
     LinkLabel(const QString& viewKey, const QString& text, std::function<void()> onTap, QWidget* parent = nullptr);

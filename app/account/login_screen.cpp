@@ -1,13 +1,13 @@
 #include "app/account/login_screen.h"
 
 #include "app/account/account_background.h"
+#include "app/account/account_label.h"
 #include "app/account/account_validation.h"
 #include "app/account/back_circle_button.h"
 #include "app/account/code_input.h"
 #include "app/account/form_parts.h"
 #include "app/account/icon_circle.h"
 #include "app/account/step_indicator.h"
-#include "app/account/themed_label.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/shell/kit/haptic_feedback.h"
@@ -73,9 +73,9 @@ void LoginScreen::build() {
 QWidget* LoginScreen::buildSignInView() {
     const AppLocalizations& t = texts();
     auto* logo = formLogo();
-    auto* title = new ThemedLabel(t.welcomeBack(), accountFont(28, QFont::Bold), ThemedLabel::onSurface());
+    auto* title = new AccountLabel(t.welcomeBack(), accountFont(28, QFont::Bold), AccountLabel::onSurface());
     title->setAlignment(Qt::AlignCenter);
-    auto* subtitle = new ThemedLabel(t.loginToContinue(), accountFont(16), ThemedLabel::onSurface(0.6));
+    auto* subtitle = new AccountLabel(t.loginToContinue(), accountFont(16), AccountLabel::onSurface(0.6));
     subtitle->setAlignment(Qt::AlignCenter);
 
     m_signInForm = new ui::Form;
@@ -108,10 +108,10 @@ QWidget* LoginScreen::buildSignInView() {
     dividerRow->setContentsMargins(0, 0, 0, 0);
     dividerRow->addWidget(new ui::Divider, 1);
     // The same word in every language, as the design has it.
-    dividerRow->addWidget(new ThemedLabel(QStringLiteral("OR"), accountFont(12, QFont::DemiBold), ThemedLabel::onSurface(0.5)));
+    dividerRow->addWidget(new AccountLabel(QStringLiteral("OR"), accountFont(12, QFont::DemiBold), AccountLabel::onSurface(0.5)));
     dividerRow->addWidget(new ui::Divider, 1);
 
-    auto* noAccount = new ThemedLabel(t.noAccountYet(), accountFont(14), ThemedLabel::onSurface(0.7));
+    auto* noAccount = new AccountLabel(t.noAccountYet(), accountFont(14), AccountLabel::onSurface(0.7));
     noAccount->setAlignment(Qt::AlignCenter);
     auto* create = new ui::Button(ui::ButtonKind::outlined, t.createAccount());
     create->setObjectName(QStringLiteral("login-create-account"));
@@ -142,14 +142,14 @@ QWidget* LoginScreen::buildSignInView() {
 QWidget* LoginScreen::buildResetView() {
     const AppLocalizations& t = texts();
     m_resetIcon = new IconCircle(materialIcon(u"lock"), IconCircle::Look::gradient);
-    m_resetTitle = new ThemedLabel(QString(), accountFont(26, QFont::Bold), ThemedLabel::onSurface());
+    m_resetTitle = new AccountLabel(QString(), accountFont(26, QFont::Bold), AccountLabel::onSurface());
     m_resetTitle->setAlignment(Qt::AlignCenter);
-    m_resetSubtitle = new ThemedLabel(QString(), accountFont(15), ThemedLabel::onSurface(0.7));
+    m_resetSubtitle = new AccountLabel(QString(), accountFont(15), AccountLabel::onSurface(0.7));
     m_resetSubtitle->setAlignment(Qt::AlignCenter);
     m_resetSubtitle->setWordWrap(true);
     QFont italic = accountFont(13);
     italic.setItalic(true);
-    m_delayHint = new ThemedLabel(t.emailDelayHint(), italic, ThemedLabel::onSurface(0.5));
+    m_delayHint = new AccountLabel(t.emailDelayHint(), italic, AccountLabel::onSurface(0.5));
     m_delayHint->setAlignment(Qt::AlignCenter);
     m_delayHint->setWordWrap(true);
     m_stepIndicator = new StepIndicator(2);

@@ -1,6 +1,6 @@
 #include "app/account/notice_box.h"
 
-#include "app/account/themed_label.h"
+#include "app/account/account_label.h"
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/kit_painting.h"
 #include "app/shell/kit/responsive_metrics.h"
@@ -22,7 +22,7 @@ NoticeBox::NoticeBox(const QString& viewKey, ui::Icon icon, const QString& title
                      QWidget* parent)
     : QWidget(parent), m_tone(tone) {
     setObjectName(viewKey);
-    const auto color = tone == Tone::error ? ThemedLabel::error() : ThemedLabel::primary();
+    const auto color = tone == Tone::error ? AccountLabel::error() : AccountLabel::primary();
     const QColor iconColor = color(ActiveTheme::instance().theme());
     auto* iconView = new ui::IconView(icon, 18, iconColor);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, iconView, [iconView, color] {
@@ -30,8 +30,8 @@ NoticeBox::NoticeBox(const QString& viewKey, ui::Icon icon, const QString& title
     });
     auto* body = new QVBoxLayout;
     body->setSpacing(6);
-    if (!title.isEmpty()) body->addWidget(new ThemedLabel(title, accountFont(15, QFont::Bold), color));
-    auto* message = new ThemedLabel(text, accountFont(13), tone == Tone::error ? ThemedLabel::onSurface(0.8) : color);
+    if (!title.isEmpty()) body->addWidget(new AccountLabel(title, accountFont(15, QFont::Bold), color));
+    auto* message = new AccountLabel(text, accountFont(13), tone == Tone::error ? AccountLabel::onSurface(0.8) : color);
     message->setWordWrap(true);
     body->addWidget(message);
     auto* row = new QHBoxLayout(this);

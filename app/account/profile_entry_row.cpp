@@ -49,8 +49,8 @@ ProfileEntryRow::ProfileEntryRow(Config config, QWidget* parent) : QWidget(paren
     row->setContentsMargins(padding, padding - 2, padding, padding - 2 + int(kShadow));
     row->setSpacing(12);
     row->addWidget(new IconBox(config.icon, config.iconColor));
-    const auto titleColor = config.titleColor ? ThemedLabel::fixed(*config.titleColor) : ThemedLabel::onSurface();
-    auto* title = new ThemedLabel(config.title, accountFont(15, QFont::DemiBold), titleColor);
+    const auto titleColor = config.titleColor ? AccountLabel::fixed(*config.titleColor) : AccountLabel::onSurface();
+    auto* title = new AccountLabel(config.title, accountFont(15, QFont::DemiBold), titleColor);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(title, 1);
     row->addWidget(config.trailing ? config.trailing : chevron());

@@ -1,6 +1,6 @@
 #include "app/account/profile_entry_tile.h"
 
-#include "app/account/themed_label.h"
+#include "app/account/account_label.h"
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/haptic_feedback.h"
 #include "app/shell/kit/kit_painting.h"
@@ -54,10 +54,10 @@ ProfileEntryTile::ProfileEntryTile(Config config, QWidget* parent) : QWidget(par
     column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(6);
     column->addWidget(new TileHead(m_config.icon, [this] { return accent(); }));
-    auto* title = new ThemedLabel(m_config.title, accountFont(14, QFont::Bold), ThemedLabel::onSurface());
+    auto* title = new AccountLabel(m_config.title, accountFont(14, QFont::Bold), AccountLabel::onSurface());
     title->setWordWrap(true);
     const auto accentColor = [this](const AppTheme&) { return accent(); };
-    auto* subtitle = new ThemedLabel(m_config.subtitle, accountFont(12, QFont::DemiBold), accentColor);
+    auto* subtitle = new AccountLabel(m_config.subtitle, accountFont(12, QFont::DemiBold), accentColor);
     subtitle->setObjectName(m_config.viewKey + QStringLiteral("-subtitle"));
     subtitle->setWordWrap(true);
     column->addWidget(title);

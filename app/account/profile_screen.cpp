@@ -1,6 +1,7 @@
 #include "app/account/profile_screen.h"
 
 #include "app/account/account_display_rules.h"
+#include "app/account/account_label.h"
 #include "app/account/confirm_dialog.h"
 #include "app/account/language_tile.h"
 #include "app/account/profile_account_card.h"
@@ -11,7 +12,6 @@
 #include "app/account/sign_in_card.h"
 #include "app/account/tap_icon.h"
 #include "app/account/theme_switch.h"
-#include "app/account/themed_label.h"
 #include "app/community/notice_bell.h"
 #include "app/community/ticket_unread_rules.h"
 #include "app/l10n/app_localizations.h"
@@ -109,7 +109,7 @@ void ProfileScreen::build() {
     layout->setContentsMargins(0, 0, 0, 0);
     const AppLocalizations& t = texts();
     if (!api()) {
-        auto* text = new ThemedLabel(t.serviceUnavailable(), accountFont(16), ThemedLabel::onSurface());
+        auto* text = new AccountLabel(t.serviceUnavailable(), accountFont(16), AccountLabel::onSurface());
         text->setAlignment(Qt::AlignCenter);
         layout->addWidget(new BrandedPageBackground(text));
         return;
@@ -148,16 +148,38 @@ void ProfileScreen::build() {
 }
 
 void ProfileScreen::stateChanged() {
-    // Many notifications come in a burst (a refresh); the views follow once per turn.
+    // Many notifications come in a burst (a refresh); the views follow once per turn, and
+    // only when what they show has changed.
     if (std::exchange(m_statePending, true)) return;
     QTimer::singleShot(0, this, [this] {
         m_statePending = false;
-        if (isStillShown()) refreshState();
+        if (isStillShown() && shownState() != m_shownState) refreshState();
     });
+}
+
+QString ProfileScreen::shownState() const {
+    const ApiProvider* provider = api();
+    const SettingsStore* settings = store();
+    if (!provider) return {};
+    const QStringList parts{
+        QString::number(provider->isAuthenticated()),
+        QString::number(provider->isGuest()),
+        provider->displayName(),
+        provider->username().value_or(QString()),
+        provider->email().value_or(QString()),
+        provider->userId(),
+        provider->registrationDate().value_or(QString()),
+        membershipStatusLabel(provider->membership(), provider->isLoadingMembership()),
+        QString::number(provider->isLoadingMembership()),
+        QString::number(provider->devices().is_array() ? provider->devices().size() : 0),
+        QString::number(m_showLoginGuide),
+        QString::number(settings && anyTicketUnread(settings->cachedSupportTickets(), settings->ticketLastSeen()))};
+    return parts.join(QLatin1Char('|'));
 }
 
 void ProfileScreen::refreshState() {
     if (!api() || !m_accountSlot) return;
+    m_shownState = shownState();
     const bool signedIn = api()->isAuthenticated();
     fill(m_accountSlot, buildAccountSection());
     fill(m_supportSlot, buildSupportEntry());

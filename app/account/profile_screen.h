@@ -42,6 +42,8 @@ private:
     QWidget* buildSignedOutAccount();
     QWidget* buildSupportEntry();
     QWidget* buildLogoutRow();
+    // What the changing parts show, to tell a notification that changes them from one that does not.
+    QString shownState() const;
     void refreshState();
     void followLoginGuide();
 
@@ -57,6 +59,7 @@ private:
     QString m_expandedSection;
     ui::AnimationController* m_pulse = nullptr;
     bool m_statePending = false;
+    QString m_shownState;
 
     QPointer<QWidget> m_accountSlot;
     QPointer<QWidget> m_supportSlot;

@@ -30,10 +30,10 @@ ProfileSections::ProfileSections(QWidget* account, QWidget* settings, QWidget* p
                                  QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("profile-sections"));
+    // At most 340 wide; a layout keeps a narrower widget at the start of its row.
     QWidget* logout = logoutRow ? logoutRow : new QWidget;
     logout->setMaximumWidth(kLogoutMaxWidth);
     auto* second = column({privacy, logout}, 16);
-    second->layout()->setAlignment(logout, Qt::AlignLeft);
     auto* frame = new AdaptiveFrame(column({settings, about}, 16), second, 6, 5, kBreakpoint);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,9 +1,10 @@
 #include "app/account/profile_settings_entries.h"
 
+#include "app/account/account_label.h"
 #include "app/account/legal_documents.h"
 #include "app/account/profile_entry_row.h"
 #include "app/account/texts_of.h"
-#include "app/account/themed_label.h"
+#include "app/connection/screens/rating_sheet.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/service/settings_store.h"
@@ -64,11 +65,13 @@ QList<QWidget*> buildLegalEntries(QWidget* page) {
 }
 
 QWidget* buildRateSpeedEntry(QWidget* page) {
+    QPointer<QWidget> context(page);
     return new ProfileEntryRow({.viewKey = QStringLiteral("profile-rate-speed-entry"),
                                 .icon = ui::Icon::material(u"speed"),
                                 .title = textsOf(page).rateSpeed(),
-                                // Slot: the connection screens' rating sheet opens here once it is built.
-                                .onTap = [] {}});
+                                .onTap = [context] {
+                                    if (context) showRatingSheet(context);
+                                }});
 }
 
 QWidget* buildHomepageEntry(QWidget* page) {
@@ -97,10 +100,10 @@ ExpandableSectionCard* buildAboutCard(QWidget* page, SettingsStore* store, bool 
     logo->setCornerRadius(12);
     logo->setFixedSize(40, 40);
     auto* identity = new QVBoxLayout;
-    identity->addWidget(new ThemedLabel(t.appName(), accountFont(15, QFont::DemiBold), ThemedLabel::onSurface()));
+    identity->addWidget(new AccountLabel(t.appName(), accountFont(15, QFont::DemiBold), AccountLabel::onSurface()));
     if (store && !store->appVersion().isEmpty()) {
-        auto* version = new ThemedLabel(t.version() + QLatin1Char(' ') + store->appVersion(), accountFont(13),
-                                        ThemedLabel::onSurface(0.6));
+        auto* version = new AccountLabel(t.version() + QLatin1Char(' ') + store->appVersion(), accountFont(13),
+                                        AccountLabel::onSurface(0.6));
         version->setObjectName(QStringLiteral("profile-about-version"));
         identity->addWidget(version);
     }
@@ -108,7 +111,7 @@ ExpandableSectionCard* buildAboutCard(QWidget* page, SettingsStore* store, bool 
     head->setSpacing(12);
     head->addWidget(logo);
     head->addLayout(identity, 1);
-    auto* intro = new ThemedLabel(t.securityProtocolIntro(t.appName()), accountFont(14), ThemedLabel::onSurface(0.65));
+    auto* intro = new AccountLabel(t.securityProtocolIntro(t.appName()), accountFont(14), AccountLabel::onSurface(0.65));
     intro->setWordWrap(true);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);

@@ -2,6 +2,7 @@
 
 #include "app/account/account_background.h"
 #include "app/account/account_display_rules.h"
+#include "app/account/account_label.h"
 #include "app/account/account_validation.h"
 #include "app/account/back_circle_button.h"
 #include "app/account/code_input.h"
@@ -11,7 +12,6 @@
 #include "app/account/link_label.h"
 #include "app/account/notice_box.h"
 #include "app/account/resend_countdown.h"
-#include "app/account/themed_label.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/service/settings_store.h"
@@ -83,12 +83,12 @@ QWidget* RegisterScreen::buildFormView() {
     const AppLocalizations& t = texts();
     const bool byUsername = m_mode == SignupMode::username;
     auto* logo = formLogo();
-    auto* title = new ThemedLabel(t.createAccount(), accountFont(28, QFont::Bold), ThemedLabel::onSurface());
+    auto* title = new AccountLabel(t.createAccount(), accountFont(28, QFont::Bold), AccountLabel::onSurface());
     title->setAlignment(Qt::AlignCenter);
-    auto* subtitle = new ThemedLabel(t.startJourneyWith(t.appName()), accountFont(16), ThemedLabel::onSurface(0.6));
+    auto* subtitle = new AccountLabel(t.startJourneyWith(t.appName()), accountFont(16), AccountLabel::onSurface(0.6));
     subtitle->setAlignment(Qt::AlignCenter);
 
-    auto* prompt = new ThemedLabel(t.signUpMethodPrompt(), accountFont(14, QFont::DemiBold), ThemedLabel::onSurface(0.8));
+    auto* prompt = new AccountLabel(t.signUpMethodPrompt(), accountFont(14, QFont::DemiBold), AccountLabel::onSurface(0.8));
     auto* tabs = new QWidget;
     auto* tabRow = new QHBoxLayout(tabs);
     tabRow->setContentsMargins(0, 0, 0, 0);
@@ -156,7 +156,7 @@ QWidget* RegisterScreen::buildFormView() {
     auto* signIn = new QHBoxLayout(signInRow);
     signIn->setContentsMargins(0, 0, 0, 0);
     signIn->addStretch(1);
-    signIn->addWidget(new ThemedLabel(t.alreadyHaveAccount(), accountFont(14), ThemedLabel::onSurface(0.7)));
+    signIn->addWidget(new AccountLabel(t.alreadyHaveAccount(), accountFont(14), AccountLabel::onSurface(0.7)));
     signIn->addWidget(new LinkLabel(QStringLiteral("register-sign-in"), t.signIn(), [this] {
         if (auto* router = ui::Router::of(this)) router->pop();
     }));
@@ -193,7 +193,7 @@ QWidget* RegisterScreen::buildConsents() {
     };
     auto* age = new QHBoxLayout;
     age->addWidget(consentBox("register-age-consent", &m_ageConfirmed), 0, Qt::AlignTop);
-    auto* ageText = new ThemedLabel(t.ageConfirm(), accountFont(14), ThemedLabel::onSurface(0.8));
+    auto* ageText = new AccountLabel(t.ageConfirm(), accountFont(14), AccountLabel::onSurface(0.8));
     ageText->setWordWrap(true);
     age->addWidget(ageText, 1);
     column->addLayout(age);
@@ -204,14 +204,14 @@ QWidget* RegisterScreen::buildConsents() {
     sentence->setSpacing(2);
     auto* firstLine = new QHBoxLayout;
     firstLine->setSpacing(4);
-    firstLine->addWidget(new ThemedLabel(t.iAccept(), accountFont(14), ThemedLabel::onSurface(0.8)));
+    firstLine->addWidget(new AccountLabel(t.iAccept(), accountFont(14), AccountLabel::onSurface(0.8)));
     firstLine->addWidget(new LinkLabel(QStringLiteral("register-terms-entry"), t.termsOfUse(), [this] {
         detach(openUserAgreement(this, api(), store()), "openUserAgreement");
     }));
     firstLine->addStretch(1);
     auto* secondLine = new QHBoxLayout;
     secondLine->setSpacing(4);
-    secondLine->addWidget(new ThemedLabel(t.and_(), accountFont(14), ThemedLabel::onSurface(0.8)));
+    secondLine->addWidget(new AccountLabel(t.and_(), accountFont(14), AccountLabel::onSurface(0.8)));
     secondLine->addWidget(new LinkLabel(QStringLiteral("register-privacy-entry"), t.privacyPolicy(), [this] {
         detach(openPrivacyPolicy(this, api(), store()), "openPrivacyPolicy");
     }));

@@ -1,6 +1,6 @@
 #include "app/account/sign_in_card.h"
 
-#include "app/account/themed_label.h"
+#include "app/account/account_label.h"
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/haptic_feedback.h"
 #include "app/shell/kit/kit_painting.h"
@@ -59,9 +59,12 @@ SignInCard::SignInCard(const QString& title, const QString& prompt, ui::Animatio
     m_avatar = new GuideAvatar(this, &m_ring, m_guide);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(new ThemedLabel(title, accountFont(16, QFont::DemiBold), ThemedLabel::onSurface()));
-    auto* promptLabel = new ThemedLabel(prompt, accountFont(13), ThemedLabel::onSurface(0.6));
+    auto* titleLabel = new AccountLabel(title, accountFont(16, QFont::DemiBold), AccountLabel::onSurface());
+    auto* promptLabel = new AccountLabel(prompt, accountFont(13), AccountLabel::onSurface(0.6));
     promptLabel->setObjectName(QStringLiteral("profile-sign-in-prompt"));
+    // One line each: on a narrow window the line is cut rather than widening the page.
+    for (AccountLabel* label : {titleLabel, promptLabel}) label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    texts->addWidget(titleLabel);
     texts->addWidget(promptLabel);
     auto* row = new QHBoxLayout(this);
     const int padding = int(kGlow + scaledSpacing(16));

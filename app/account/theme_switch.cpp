@@ -1,6 +1,6 @@
 #include "app/account/theme_switch.h"
 
-#include "app/account/themed_label.h"
+#include "app/account/account_label.h"
 #include "app/service/settings_store.h"
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/haptic_feedback.h"
@@ -61,16 +61,16 @@ private:
 };
 
 // A label that toggles the theme while it names the other one.
-class ThemeLabel : public ThemedLabel {
+class ThemeLabel : public AccountLabel {
 public:
     ThemeLabel(const QString& key, const QString& text, std::function<void()> onTap)
-        : ThemedLabel(text, accountFont(14), ThemedLabel::onSurface()), m_onTap(std::move(onTap)) {
+        : AccountLabel(text, accountFont(14), AccountLabel::onSurface()), m_onTap(std::move(onTap)) {
         setObjectName(key);
     }
     void setActive(bool active) {
         m_active = active;
         setFont(accountFont(14, active ? QFont::DemiBold : QFont::Normal));
-        setColor(active ? ThemedLabel::onSurface() : ThemedLabel::onSurface(0.5));
+        setColor(active ? AccountLabel::onSurface() : AccountLabel::onSurface(0.5));
         setCursor(active ? Qt::ArrowCursor : Qt::PointingHandCursor);
     }
 

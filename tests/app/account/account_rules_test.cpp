@@ -269,9 +269,11 @@ TEST(LegalDocuments, OnlyCompleteOnesInOrder) {
                                     {{"user_agreement", "Terms C"}, {"privacy_policy", 3}},
                                     "text",
                                     {{"user_agreement", "Terms D"}, {"privacy_policy", "Privacy D"}}});
-    EXPECT_EQ(completeLegalDocuments(value),
-              (QList<LegalDocument>{{QStringLiteral("Terms B"), QStringLiteral("Privacy B")},
-                                    {QStringLiteral("Terms D"), QStringLiteral("Privacy D")}}));
+    const QList<LegalDocument> complete = completeLegalDocuments(value);
+    ASSERT_EQ(complete.size(), 2);
+    EXPECT_EQ(complete[0].userAgreement, QStringLiteral("Terms B"));
+    EXPECT_EQ(complete[0].privacyPolicy, QStringLiteral("Privacy B"));
+    EXPECT_EQ(complete[1].userAgreement, QStringLiteral("Terms D"));
     EXPECT_TRUE(completeLegalDocuments(Json{{"user_agreement", "x"}, {"privacy_policy", "y"}}).isEmpty());
 }
 

@@ -182,6 +182,12 @@ DemoBackend::Account* DemoBackend::accountByToken(const QString& token) {
 
 QString DemoBackend::newId(const char* prefix) { return QString::fromLatin1(prefix) + QString::number(m_nextId++); }
 
+void DemoBackend::issueCode(const QString& email) {
+    const QString code = QString::number(100000 + m_nextId++);
+    m_codes.insert(email.toLower(), code);
+    if (m_codeListener) m_codeListener(email, code);
+}
+
 QString DemoBackend::signIn(Account& account, const QString& serial) {
     auto device = std::find_if(account.devices.begin(), account.devices.end(),
                                [&](const Json& d) { return d["serial"] == str(serial); });
@@ -284,7 +290,7 @@ Answer DemoBackend::registerAccount(const RecordedRequest& request, Account*) {
         if (accountByEmail(email)) return fail(409, QStringLiteral("Email already registered"));
         const QString code = text(body, "code");
         if (code.isEmpty()) {
-            m_codes.insert(email.toLower(), QString::number(100000 + m_nextId++));
+            issueCode(email);
             return fail(401, QStringLiteral("Verification required: a code was sent to your email"));
         }
         if (code != m_codes.value(email.toLower())) return fail(400, QStringLiteral("Invalid verification code"));
@@ -302,7 +308,7 @@ Answer DemoBackend::reset(const RecordedRequest& request, Account*) {
     if (!account) return fail(404, QStringLiteral("Email not found"));
     const QString code = text(body, "code");
     if (code.isEmpty()) {
-        m_codes.insert(account->email.toLower(), QString::number(100000 + m_nextId++));
+        issueCode(account->email);
         return fail(401, QStringLiteral("Verification code sent"));
     }
     if (code != m_codes.value(account->email.toLower())) return fail(400, QStringLiteral("Invalid verification code"));
@@ -320,7 +326,7 @@ Answer DemoBackend::deleteAccount(const RecordedRequest& request, Account*) {
     if (!email.isEmpty()) {
         const QString code = text(body, "code");
         if (code.isEmpty()) {
-            m_codes.insert(email.toLower(), QString::number(100000 + m_nextId++));
+            issueCode(email);
             return fail(401, QStringLiteral("Verification required"));
         }
         if (code != m_codes.value(email.toLower())) return fail(400, QStringLiteral("Invalid verification code"));

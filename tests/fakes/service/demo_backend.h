@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -72,6 +73,10 @@ public:
     // local runs; with sample wallets on, every new account starts with one.
     void addSampleWallet(Account& account);
     void setSampleWallets(bool on) { m_sampleWallets = on; }
+    // Told of every code the service "e-mails", so a local run can show it to the person.
+    void setCodeListener(std::function<void(const QString& email, const QString& code)> listener) {
+        m_codeListener = std::move(listener);
+    }
     Json& rule() { return m_rule; }
 
     // What every new order offers: its payment methods and the card processor's key (base64).
@@ -148,6 +153,8 @@ private:
     void markPaid(Account& account, Json& order);
     void pay(Account& account, std::int64_t cents, Json& order);
     QString newId(const char* prefix);
+    // A new pending code for the address, as if it were e-mailed.
+    void issueCode(const QString& email);
 
     std::vector<RouteEntry> m_routes;
     std::map<QString, Account> m_accounts;
@@ -163,6 +170,7 @@ private:
     int m_deviceLimit = 3;
     bool m_sampleWallets = false;
     int m_nextId = 100;
+    std::function<void(const QString&, const QString&)> m_codeListener;
 };
 
 }  // namespace qm::test

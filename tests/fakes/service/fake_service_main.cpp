@@ -55,6 +55,11 @@ int main(int argc, char** argv) {
     }
     qm::test::DemoBackend backend{service};
     backend.setSampleWallets(true);
+    // No mail leaves a local run: the codes a registration, reset or deletion asks for are shown here.
+    backend.setCodeListener([](const QString& email, const QString& code) {
+        std::fprintf(stderr, "fake-service: the code for %s is %s\n", qPrintable(email), qPrintable(code));
+        std::fflush(stderr);
+    });
     if (parser.isSet(settingsOption) && !writeSettings(parser.value(settingsOption), service)) {
         std::fprintf(stderr, "fake-service: cannot write %s\n", qPrintable(parser.value(settingsOption)));
         return 1;

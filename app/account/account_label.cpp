@@ -1,4 +1,4 @@
-#include "app/account/themed_label.h"
+#include "app/account/account_label.h"
 
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/kit_painting.h"
@@ -7,38 +7,38 @@
 
 namespace qm {
 
-ThemedLabel::ThemedLabel(const QString& text, const QFont& font, ColorOf color, QWidget* parent)
+AccountLabel::AccountLabel(const QString& text, const QFont& font, ColorOf color, QWidget* parent)
     : QLabel(text, parent), m_color(std::move(color)) {
     setTextFormat(Qt::PlainText);
     setFont(font);
     applyTheme();
-    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &ThemedLabel::applyTheme);
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &AccountLabel::applyTheme);
 }
 
-void ThemedLabel::setColor(ColorOf color) {
+void AccountLabel::setColor(ColorOf color) {
     m_color = std::move(color);
     applyTheme();
 }
 
-void ThemedLabel::applyTheme() {
+void AccountLabel::applyTheme() {
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, m_color(ActiveTheme::instance().theme()));
     setPalette(palette);
 }
 
-ThemedLabel::ColorOf ThemedLabel::onSurface(double opacity) {
+AccountLabel::ColorOf AccountLabel::onSurface(double opacity) {
     return [opacity](const AppTheme& theme) { return ui::withOpacity(theme.colors.onSurface, opacity); };
 }
 
-ThemedLabel::ColorOf ThemedLabel::primary(double opacity) {
+AccountLabel::ColorOf AccountLabel::primary(double opacity) {
     return [opacity](const AppTheme& theme) { return ui::withOpacity(theme.colors.primary, opacity); };
 }
 
-ThemedLabel::ColorOf ThemedLabel::error(double opacity) {
+AccountLabel::ColorOf AccountLabel::error(double opacity) {
     return [opacity](const AppTheme& theme) { return ui::withOpacity(theme.colors.error, opacity); };
 }
 
-ThemedLabel::ColorOf ThemedLabel::fixed(QColor color) {
+AccountLabel::ColorOf AccountLabel::fixed(QColor color) {
     return [color](const AppTheme&) { return color; };
 }
 

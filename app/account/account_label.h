@@ -10,12 +10,12 @@ namespace qm {
 
 // A label of plain text (service and user texts never become rich text) whose colour comes
 // from the active theme and follows every theme change.
-class ThemedLabel : public QLabel {
+class AccountLabel : public QLabel {
     Q_OBJECT
 public:
     using ColorOf = std::function<QColor(const AppTheme&)>;
 
-    ThemedLabel(const QString& text, const QFont& font, ColorOf color, QWidget* parent = nullptr);
+    AccountLabel(const QString& text, const QFont& font, ColorOf color, QWidget* parent = nullptr);
 
     void setColor(ColorOf color);
 

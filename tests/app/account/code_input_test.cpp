@@ -1,0 +1,88 @@
+#include "app/account/code_input.h"
+#include "app/shell/kit/responsive_metrics.h"
+#include "platform/toolkit/ui/clipboard.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+// The six boxes in a shown window, driven by real key events to whichever box has the focus.
+class CodeInputTest : public testing::Test {
+protected:
+    CodeInputTest() {
+        updateResponsiveMetrics(MetricsMedia{390, 844, 1});
+        input.resize(360, 80);
+        input.show();
+        QApplication::setActiveWindow(&input);
+        input.focusFirst();
+        QApplication::processEvents();
+    }
+
+    int focused() const { return int(input.boxes().indexOf(static_cast<CodeBox*>(QApplication::focusWidget()))); }
+    void key(char c) { QTest::keyClick(QApplication::focusWidget(), c); }
+    void paste(const QString& text) {
+        ui::Clipboard::setText(text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    }
+    QString boxes() const {
+        QString shown;
+        for (CodeBox* box : input.boxes()) shown += box->text().isEmpty() ? QStringLiteral("_") : box->text();
+        return shown;
+    }
+
+    CodeInput input;
+    QSignalSpy changed{&input, &CodeInput::codeChanged};
+    QSignalSpy completed{&input, &CodeInput::completed};
+};
+
+TEST_F(CodeInputTest, TypingMovesOnAndTheSixthDigitCompletesOnce) {
+    for (char c : std::string("12a3456")) key(c);
+    EXPECT_EQ(boxes(), QStringLiteral("123456")) << "the letter was dropped";
+    EXPECT_EQ(focused(), 5);
+    ASSERT_EQ(completed.size(), 1);
+    EXPECT_EQ(completed.front().front().toString(), QStringLiteral("123456"));
+    EXPECT_EQ(changed.size(), 6);
+}
+
+TEST_F(CodeInputTest, PasteIntoTheFirstBoxFillsAllAndCompletesOnceWithWhatTheBoxesShow) {
+    paste(QStringLiteral("12 34 56"));
+    EXPECT_EQ(boxes(), QStringLiteral("123456"));
+    EXPECT_EQ(focused(), 5);
+    ASSERT_EQ(completed.size(), 1);
+    EXPECT_EQ(completed.front().front().toString(), QStringLiteral("123456"));
+}
+
+TEST_F(CodeInputTest, PasteIntoTheFourthBoxSpreadsFromTheFirst) {
+    input.boxes()[3]->setFocus();
+    paste(QStringLiteral("987"));
+    EXPECT_EQ(boxes(), QStringLiteral("987___"));
+    EXPECT_EQ(focused(), 3) << "the first empty box";
+    EXPECT_EQ(completed.size(), 0);
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_EQ(changed.back().front().toString(), QStringLiteral("987"));
+}
+
+TEST_F(CodeInputTest, TypingIntoAFilledBoxReplacesItsDigitAndDeletingMovesBack) {
+    paste(QStringLiteral("123456"));
+    input.boxes()[1]->setFocus();
+    input.boxes()[1]->end(false);
+    key('9');
+    EXPECT_EQ(boxes(), QStringLiteral("193456"));
+    EXPECT_EQ(focused(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    EXPECT_EQ(boxes(), QStringLiteral("19_456"));
+    EXPECT_EQ(focused(), 1);
+    input.clear();
+    EXPECT_EQ(boxes(), QStringLiteral("______"));
+    EXPECT_EQ(focused(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    EXPECT_EQ(focused(), 0) << "deleting in the empty first box stays there";
+}
+
+}  // namespace
+}  // namespace qm
