@@ -29,7 +29,12 @@ struct BuildSettings {
     QString wellKnownHost = QStringLiteral("example.com");
     QString roomId;  // sent as "X-Room-Id"; the deployment provides it
     QString storekitCatalogueFile;  // JSON file of the store stand-in's products and outcomes
+    QString cardProcessorBase = QStringLiteral("https://cards.quillmoor.example");  // the card processor's token API
     QString serverDomain = QStringLiteral("quillmoor.example");  // the service's servers are "<zone>." under it
+    // The maker's site root (no path) and where users are sent for help: placeholders that a
+    // deployment replaces; ".example.invalid" marks a local demo that has no website.
+    QString websiteUrl = QStringLiteral("https://quillmoor.example.invalid");
+    QString supportEmail = QStringLiteral("support@quillmoor.example.invalid");
 };
 
 struct BuildSettingKey {
@@ -56,7 +61,10 @@ inline constexpr std::array kBuildSettingKeys{
     BuildSettingKey{"well_known_host", &BuildSettings::wellKnownHost},
     BuildSettingKey{"room_id", &BuildSettings::roomId},
     BuildSettingKey{"storekit_catalogue_file", &BuildSettings::storekitCatalogueFile},
+    BuildSettingKey{"card_processor_base", &BuildSettings::cardProcessorBase},
     BuildSettingKey{"server_domain", &BuildSettings::serverDomain},
+    BuildSettingKey{"website_url", &BuildSettings::websiteUrl},
+    BuildSettingKey{"support_email", &BuildSettings::supportEmail},
 };
 
 // Loaded once, on first use.

@@ -2,6 +2,8 @@
 
 #include "common/utf8.h"
 
+#include <cmath>
+
 namespace qm {
 
 namespace {
@@ -186,6 +188,20 @@ Result<std::optional<QString>> readOptionalText(const Json& object, std::string_
 Result<QString> readId(const Json& object, std::string_view key) { return readOr<QString>(object, key, {}, asId); }
 Result<std::optional<QString>> readOptionalId(const Json& object, std::string_view key) {
     return readOptional<QString>(object, key, asId);
+}
+
+std::optional<std::int64_t> wholeNumber(const Json& value, Rounding rounding) {
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
+        return static_cast<std::int64_t>(number);
+    }
+    if (value.is_number_integer()) return value.get<std::int64_t>();
+    if (!value.is_number_float()) return std::nullopt;
+    const double real = rounding == Rounding::Nearest ? std::round(value.get<double>()) : std::trunc(value.get<double>());
+    // 2^63 is exactly representable; everything below it, and from -2^63 up, fits.
+    if (!(real >= -9223372036854775808.0 && real < 9223372036854775808.0)) return std::nullopt;
+    return static_cast<std::int64_t>(real);
 }
 
 Result<Json> readObject(const Json& object, std::string_view key) { return readRequired<Json>(object, key, asObject); }

@@ -54,6 +54,12 @@ Result<std::optional<QString>> readOptionalText(const Json& object, std::string_
 Result<QString> readId(const Json& object, std::string_view key);
 Result<std::optional<QString>> readOptionalId(const Json& object, std::string_view key);
 
+// A number as a whole number, a real losing its fraction (rounded to the nearest when `round`);
+// none for any other value and for numbers beyond the 64-bit range, which must never be
+// converted (the conversion is undefined).
+enum class Rounding { TowardZero, Nearest };
+std::optional<std::int64_t> wholeNumber(const Json& value, Rounding rounding = Rounding::TowardZero);
+
 Result<Json> readObject(const Json& object, std::string_view key);
 Result<std::optional<Json>> readOptionalObject(const Json& object, std::string_view key);
 

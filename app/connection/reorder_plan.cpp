@@ -188,7 +188,7 @@ UrltestRewrite reorderUrltestMembers(const Json& config, const ReorderPlan& plan
     }
     if (reordered.isEmpty()) return {UrltestRewrite::Outcome::Unchanged, {}};
 
-    Json copy = Json::parse(config.dump());
+    Json copy = config;
     for (auto& outbound : copy["outbounds"]) {
         const auto members = reordered.constFind(textOf(outbound.value("tag", Json())));
         if (members == reordered.cend()) continue;

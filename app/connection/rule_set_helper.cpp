@@ -179,6 +179,10 @@ QCoro::Task<int> RuleSetHelper::refreshRuleSetsOnce(RuleSetUrls urls) {
     co_return co_await refreshRuleSets(std::move(urls));
 }
 
+std::function<QCoro::Task<int>()> RuleSetHelper::savedRefresh() {
+    return [this] { return refreshRuleSetsOnce({}); };
+}
+
 QCoro::Task<int> RuleSetHelper::refreshRuleSets(RuleSetUrls urls) {
     const auto dir = co_await m_ruleSetDir();
     if (!dir) co_return 0;
@@ -209,6 +213,8 @@ QCoro::Task<bool> RuleSetHelper::downloadRuleSet(PooledHttpClient& client, const
     const QString etagKey = kEtagKeyPrefix + entry.fileName;
     HttpRequest request;
     request.url = url;
+    // Release hosts hand rule sets out from a CDN; the request carries nothing private.
+    request.redirects = Redirects::Follow;
     if (m_store) {
         if (const auto etag = m_store->getString(etagKey); etag && !etag->isEmpty()) {
             request.headers.append({QByteArrayLiteral("if-none-match"), etag->toUtf8()});

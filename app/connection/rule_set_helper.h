@@ -61,6 +61,10 @@ public:
     QCoro::Task<int> refreshRuleSetsOnce(RuleSetUrls urls);
     QCoro::Task<int> refreshRuleSets(RuleSetUrls urls);
 
+    // The refresh the tunnel provider runs once connected: the saved addresses, one refresh at
+    // a time, and no daily stamp when there is nothing to fetch.
+    std::function<QCoro::Task<int>()> savedRefresh();
+
 private:
     QCoro::Task<bool> downloadRuleSet(PooledHttpClient& client, const QString& dir, const RuleSetUrl& entry);
 

@@ -122,6 +122,7 @@ QCoro::Task<> TlxProvider::toggleService(QWidget* context, std::optional<QString
 
 QCoro::Task<> TlxProvider::toggle(QWidget* rawContext, std::optional<QString> config) {
     QPointer guard(this);
+    const auto alive = [&guard] { return guard && !guard->m_disposed; };
     const QPointer<QWidget> context(rawContext);
     const auto endBusy = [this] {
         m_isBusy = false;
@@ -129,22 +130,24 @@ QCoro::Task<> TlxProvider::toggle(QWidget* rawContext, std::optional<QString> co
     };
 
     if (m_status == tunnel::kStopped || m_status == tunnel::kInvalid) {
-        if (!co_await m_channelClient.checkTlxPermission()) {
+        const bool permitted = co_await m_channelClient.checkTlxPermission();
+        if (!alive()) co_return;
+        if (!permitted) {
             const bool granted = co_await m_channelClient.requestTlxPermission();
-            if (!guard) co_return;
+            if (!alive()) co_return;
             if (!granted) {
                 if (const auto* texts = catalogueOf(context)) showError(context, texts->servicePermissionRequired());
                 co_return endBusy();
             }
             co_await Clock::instance().sleep(kPermissionGrantedPause);
         }
-        if (!guard) co_return;
+        if (!alive()) co_return;
         if (!config || config->isEmpty()) {
             showError(context, QStringLiteral("Service configuration not available"));
             co_return endBusy();
         }
         const bool started = co_await m_channelClient.startTlx(*config);
-        if (!guard) co_return;
+        if (!alive()) co_return;
         if (!started) {
             if (const auto* texts = catalogueOf(context)) showError(context, texts->startServiceFailed());
             endBusy();
@@ -152,7 +155,7 @@ QCoro::Task<> TlxProvider::toggle(QWidget* rawContext, std::optional<QString> co
         // Started: the status events that follow end the busy phase.
     } else if (m_status == tunnel::kStarted) {
         const bool stopping = co_await m_channelClient.stopTlx();
-        if (guard && !stopping) endBusy();
+        if (alive() && !stopping) endBusy();
     } else {
         endBusy();
     }

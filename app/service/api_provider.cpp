@@ -230,7 +230,7 @@ Json ApiProvider::filteredOrders() const {
     if (m_orderStatusFilter == QLatin1String("all")) return m_orders;
     Json filtered = Json::array();
     for (const auto& order : m_orders) {
-        if (order.is_object() && order.value("status", "") == m_orderStatusFilter.toStdString()) filtered.push_back(order);
+        if (order.is_object() && order.value("status", Json()) == m_orderStatusFilter.toStdString()) filtered.push_back(order);
     }
     return filtered;
 }
@@ -245,7 +245,7 @@ QString ApiProvider::referralCode() const {
 
 std::optional<qint64> ApiProvider::firstCommissionPercent() const {
     if (m_commissionRates.isEmpty()) return std::nullopt;
-    return static_cast<qint64>(std::round(m_commissionRates.front() * 100));
+    return wholeNumber(Json(m_commissionRates.front() * 100), Rounding::Nearest);
 }
 
 std::map<int, int> ApiProvider::downlineCountsByLevel() const {

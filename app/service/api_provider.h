@@ -174,6 +174,8 @@ public:
     qint64 serverCountOffset() const { return m_serverCountOffset; }
     QStringList referralShortDomains() const { return m_referralShortDomains; }
     const Json& products() const { return m_products; }
+    // Plan name to display prices in cents, as the service's public rule set it; empty until loadPublicRule.
+    const Json& displayPriceTable() const { return m_service.displayPriceTable(); }
     const std::optional<Json>& membership() const { return m_membership; }
     const std::optional<qint64>& membershipExpiry() const { return m_membershipExpiry; }
     const TrafficUsage& usage() const { return m_usage; }
@@ -195,6 +197,9 @@ public:
     bool hasRestoredSession() const;
     bool isEndpointUnavailable() const;
     std::optional<QString> authToken() const { return m_service.token(); }
+    // The transport the provider's service uses: the one that pages calling endpoint
+    // classes directly must make ready and use too.
+    ApiTransport& transport() const { return m_transport; }
     QString userId() const;
     QString displayName() const;
     std::optional<QString> username() const;

@@ -50,24 +50,23 @@ QCoro::Task<bool> ApiProvider::login(QString account, QString password, QString 
     }
     co_await stopTunnelBeforeAuth();
     installDescriptor();
-    const auto result = co_await withLoading<bool>(
-        [this, account, password, fallbackText, texts]() -> QCoro::Task<Result<bool>> {
-            const Json answer = co_await m_service.login(account, password);
-            const qint64 code = codeOf(answer);
-            if (code == 0) {
-                m_transport.networkManager().clearFailure();
-                co_await afterSignIn();
-                co_return true;
-            }
-            const auto failure = m_transport.networkManager().lastFailure();
-            if ((code == client_codes::kNetwork || code == client_codes::kTimeout) && failure) {
-                setError(texts.textFor(failure->reason));
-            } else {
-                setError(messageOf(answer).isEmpty() ? fallbackText : messageOf(answer));
-            }
-            co_return false;
-        },
-        nullptr, [this](bool loading) { setLoading(loading); }, false);
+    Call<bool> call = [this, account, password, fallbackText, texts]() -> QCoro::Task<Result<bool>> {
+        const Json answer = co_await m_service.login(account, password);
+        const qint64 code = codeOf(answer);
+        if (code == 0) {
+            m_transport.networkManager().clearFailure();
+            co_await afterSignIn();
+            co_return true;
+        }
+        const auto failure = m_transport.networkManager().lastFailure();
+        if ((code == client_codes::kNetwork || code == client_codes::kTimeout) && failure) {
+            setError(texts.textFor(failure->reason));
+        } else {
+            setError(messageOf(answer).isEmpty() ? fallbackText : messageOf(answer));
+        }
+        co_return false;
+    };
+    const auto result = co_await withLoading<bool>(std::move(call), nullptr, [this](bool loading) { setLoading(loading); }, false);
     if (!result.success) setError(result.error);
     notify();
     co_return result.data.value_or(false);
@@ -81,19 +80,18 @@ QCoro::Task<> ApiProvider::afterSignIn() {
 QCoro::Task<bool> ApiProvider::registerAccount(Registration registration) {
     co_await stopTunnelBeforeAuth();
     installDescriptor();
-    const auto result = co_await withLoading<bool>(
-        [this, registration]() -> QCoro::Task<Result<bool>> {
-            const Json answer = co_await m_service.registerAccount(registration);
-            if (codeOf(answer) != 0) {
-                setError(messageOr(answer, "Registration failed"));
-                co_return false;
-            }
-            co_await loadSessionData();
-            co_await claimBonus(QStringLiteral("welcome_bonus"));
-            if (registration.referrer && !registration.referrer->isEmpty()) co_await claimBonus(QStringLiteral("refer_bonus"));
-            co_return true;
-        },
-        nullptr, [this](bool loading) { setLoading(loading); }, false);
+    Call<bool> call = [this, registration]() -> QCoro::Task<Result<bool>> {
+        const Json answer = co_await m_service.registerAccount(registration);
+        if (codeOf(answer) != 0) {
+            setError(messageOr(answer, "Registration failed"));
+            co_return false;
+        }
+        co_await loadSessionData();
+        co_await claimBonus(QStringLiteral("welcome_bonus"));
+        if (registration.referrer && !registration.referrer->isEmpty()) co_await claimBonus(QStringLiteral("refer_bonus"));
+        co_return true;
+    };
+    const auto result = co_await withLoading<bool>(std::move(call), nullptr, [this](bool loading) { setLoading(loading); }, false);
     if (!result.success) setError(result.error);
     notify();
     co_return result.data.value_or(false);
@@ -102,14 +100,14 @@ QCoro::Task<bool> ApiProvider::registerAccount(Registration registration) {
 QCoro::Task<bool> ApiProvider::sendRegistrationCode(QString email, QString password) {
     co_await stopTunnelBeforeAuth();
     installDescriptor();
-    const auto result = co_await withLoading<bool>(
-        [this, email, password]() -> QCoro::Task<Result<bool>> {
-            const Json answer = co_await m_service.registerAccount(Registration{email, password, std::nullopt, std::nullopt, std::nullopt});
-            if (codeOf(answer) == 0) co_return true;
-            setError(messageOr(answer, "Failed to send verification code"));
-            co_return false;
-        },
-        nullptr, [this](bool loading) { setLoading(loading); }, false);
+    Call<bool> call = [this, email, password]() -> QCoro::Task<Result<bool>> {
+        const Registration request{email, password, std::nullopt, std::nullopt, std::nullopt};
+        const Json answer = co_await m_service.registerAccount(request);
+        if (codeOf(answer) == 0) co_return true;
+        setError(messageOr(answer, "Failed to send verification code"));
+        co_return false;
+    };
+    const auto result = co_await withLoading<bool>(std::move(call), nullptr, [this](bool loading) { setLoading(loading); }, false);
     if (!result.success) setError(result.error);
     notify();
     co_return result.data.value_or(false);
@@ -117,9 +115,8 @@ QCoro::Task<bool> ApiProvider::sendRegistrationCode(QString email, QString passw
 
 QCoro::Task<Json> ApiProvider::sendPasswordResetCode(QString email, QString password) {
     const Json device = descriptor();
-    const auto result = co_await withLoading<Json>(
-        [this, device, email, password]() -> QCoro::Task<Result<Json>> { co_return co_await m_service.sendPasswordResetCode(device, email, password); },
-        nullptr, [this](bool loading) { setLoading(loading); }, false);
+    Call<Json> call = [this, device, email, password]() -> QCoro::Task<Result<Json>> { co_return co_await m_service.sendPasswordResetCode(device, email, password); };
+    const auto result = co_await withLoading<Json>(std::move(call), nullptr, [this](bool loading) { setLoading(loading); }, false);
     if (!result.success) {
         setError(result.error);
     } else if (codeOf(*result.data) == 0) {
@@ -133,11 +130,10 @@ QCoro::Task<Json> ApiProvider::sendPasswordResetCode(QString email, QString pass
 
 QCoro::Task<bool> ApiProvider::resetPassword(QString email, QString code, QString password) {
     const Json device = descriptor();
-    const auto result = co_await withLoading<Json>(
-        [this, device, email, password, code]() -> QCoro::Task<Result<Json>> {
-            co_return co_await m_service.resetPassword(device, email, password, code);
-        },
-        nullptr, [this](bool loading) { setLoading(loading); }, false);
+    Call<Json> call = [this, device, email, password, code]() -> QCoro::Task<Result<Json>> {
+        co_return co_await m_service.resetPassword(device, email, password, code);
+    };
+    const auto result = co_await withLoading<Json>(std::move(call), nullptr, [this](bool loading) { setLoading(loading); }, false);
     if (!result.success) {
         setError(result.error);
     } else if (codeOf(*result.data) == 0) {
@@ -209,15 +205,14 @@ QCoro::Task<> ApiProvider::loadSessionData(bool quick) {
 }
 
 QCoro::Task<bool> ApiProvider::refreshAccount(bool quick) {
-    const auto result = co_await safeCall<bool>(
-        [this, quick]() -> QCoro::Task<Result<bool>> {
-            const Json answer = co_await m_service.refreshSession(quick);
-            const Json* data = dataOf(answer);
-            if (codeOf(answer) != 0 || !data || !data->value("authenticated", false)) co_return false;
-            co_await loadSessionData(quick);
-            co_return true;
-        },
-        nullptr, false);
+    Call<bool> call = [this, quick]() -> QCoro::Task<Result<bool>> {
+        const Json answer = co_await m_service.refreshSession(quick);
+        const Json* data = dataOf(answer);
+        if (codeOf(answer) != 0 || !data || !data->value("authenticated", false)) co_return false;
+        co_await loadSessionData(quick);
+        co_return true;
+    };
+    const auto result = co_await safeCall<bool>(std::move(call), nullptr, false);
     if (!result.success) {
         setError(result.error);
         notify();
@@ -233,27 +228,26 @@ QCoro::Task<> ApiProvider::ensureServiceStarted() {
 }
 
 QCoro::Task<> ApiProvider::loadDevices() {
-    const auto result = co_await withLoading<bool>(
-        [this]() -> QCoro::Task<Result<bool>> {
-            const Json answer = co_await m_service.fetchDevices();
-            if (codeOf(answer) != 0) co_return Error::other(messageOr(answer, "Failed to load devices"));
-            const Json* data = dataOf(answer);
-            Json list = Json::array();
-            if (data && data->is_array()) list = *data;
-            if (data && data->is_object()) {
-                list = data->value("devices", Json::array());
-                if (const auto limit = data->find("device_limit"); limit != data->end()) {
-                    if (const auto positive = readDeviceLimit(*limit)) m_deviceLimit = positive;
-                }
+    Call<bool> call = [this]() -> QCoro::Task<Result<bool>> {
+        const Json answer = co_await m_service.fetchDevices();
+        if (codeOf(answer) != 0) co_return Error::other(messageOr(answer, "Failed to load devices"));
+        const Json* data = dataOf(answer);
+        Json list = Json::array();
+        if (data && data->is_array()) list = *data;
+        if (data && data->is_object()) {
+            list = data->value("devices", Json::array());
+            if (const auto limit = data->find("device_limit"); limit != data->end()) {
+                if (const auto positive = readDeviceLimit(*limit)) m_deviceLimit = positive;
             }
-            m_devices = list;
-            const auto current = co_await safeCall<Json>([this]() -> QCoro::Task<Result<Json>> { co_return co_await m_service.currentDevice(); },
-                                                         nullptr, false);
-            if (!current.success) kLog.debug(QStringLiteral("Error loading current device: ") + current.error.value_or(QString()));
-            else if (codeOf(*current.data) == 0) notify();
-            co_return true;
-        },
-        nullptr, [this](bool loading) { setLoading(loading); }, false);
+        }
+        m_devices = list;
+        const auto current = co_await safeCall<Json>([this]() -> QCoro::Task<Result<Json>> { co_return co_await m_service.currentDevice(); },
+                                                     nullptr, false);
+        if (!current.success) kLog.debug(QStringLiteral("Error loading current device: ") + current.error.value_or(QString()));
+        else if (codeOf(*current.data) == 0) notify();
+        co_return true;
+    };
+    const auto result = co_await withLoading<bool>(std::move(call), nullptr, [this](bool loading) { setLoading(loading); }, false);
     if (!result.success) {
         setError(result.error);
         notify();
@@ -261,14 +255,13 @@ QCoro::Task<> ApiProvider::loadDevices() {
 }
 
 QCoro::Task<bool> ApiProvider::removeDevice(QString serial) {
-    const auto result = co_await safeCall<bool>(
-        [this, serial]() -> QCoro::Task<Result<bool>> {
-            const Json answer = co_await m_service.removeDevice(serial);
-            if (codeOf(answer) != 0) co_return Error::other(messageOr(answer, "Failed to remove device"));
-            co_await loadDevices();
-            co_return true;
-        },
-        nullptr, false);
+    Call<bool> call = [this, serial]() -> QCoro::Task<Result<bool>> {
+        const Json answer = co_await m_service.removeDevice(serial);
+        if (codeOf(answer) != 0) co_return Error::other(messageOr(answer, "Failed to remove device"));
+        co_await loadDevices();
+        co_return true;
+    };
+    const auto result = co_await safeCall<bool>(std::move(call), nullptr, false);
     if (!result.success) {
         setError(result.error);
         notify();
@@ -299,9 +292,8 @@ QCoro::Task<Json> ApiProvider::requestAccountDeletion(QString password) {
     const QString address = email().value_or(QString());
     if (address.isEmpty()) co_return successMessage(false, QStringLiteral("User email not found"));
     const Json device = descriptor();
-    const auto result = co_await withLoading<Json>(
-        [this, device, address, password]() -> QCoro::Task<Result<Json>> { co_return co_await m_service.sendDeletionCode(device, address, password); },
-        nullptr, [this](bool loading) { setLoading(loading); }, false);
+    Call<Json> call = [this, device, address, password]() -> QCoro::Task<Result<Json>> { co_return co_await m_service.sendDeletionCode(device, address, password); };
+    const auto result = co_await withLoading<Json>(std::move(call), nullptr, [this](bool loading) { setLoading(loading); }, false);
     if (result.success && codeOf(*result.data) == 0) co_return successMessage(true, messageOf(*result.data));
     setError(result.success ? messageOr(*result.data, "Failed to send verification code") : *result.error);
     notify();
@@ -317,11 +309,10 @@ QCoro::Task<bool> ApiProvider::confirmAccountDeletion(QString code, QString pass
         co_return false;
     }
     const Json device = descriptor();
-    const auto result = co_await withLoading<Json>(
-        [this, device, address, password, code]() -> QCoro::Task<Result<Json>> {
-            co_return co_await m_service.deleteAccount(device, address, password, code);
-        },
-        nullptr, [this](bool loading) { setLoading(loading); }, false);
+    Call<Json> call = [this, device, address, password, code]() -> QCoro::Task<Result<Json>> {
+        co_return co_await m_service.deleteAccount(device, address, password, code);
+    };
+    const auto result = co_await withLoading<Json>(std::move(call), nullptr, [this](bool loading) { setLoading(loading); }, false);
     co_return co_await finishAccountDeletion(result);
 }
 
@@ -345,9 +336,8 @@ QCoro::Task<bool> ApiProvider::deleteUsernameAccount(QString password) {
     }
     const Json device = descriptor();
     const QString name = *username();
-    const auto result = co_await withLoading<Json>(
-        [this, device, password, name]() -> QCoro::Task<Result<Json>> { co_return co_await m_service.deleteUsernameAccount(device, password, name); },
-        nullptr, [this](bool loading) { setLoading(loading); }, false);
+    Call<Json> call = [this, device, password, name]() -> QCoro::Task<Result<Json>> { co_return co_await m_service.deleteUsernameAccount(device, password, name); };
+    const auto result = co_await withLoading<Json>(std::move(call), nullptr, [this](bool loading) { setLoading(loading); }, false);
     co_return co_await finishAccountDeletion(result);
 }
 

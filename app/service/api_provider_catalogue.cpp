@@ -6,6 +6,7 @@
 #include "app/service/settings_store.h"
 #include "app/service/shop_models.h"
 #include "common/iso_time.h"
+#include "common/json.h"
 #include "common/log.h"
 
 namespace qm {
@@ -210,8 +211,8 @@ QCoro::Task<std::optional<qint64>> ApiProvider::loadRating() {
     if (!m_service.isSignedIn()) co_return std::nullopt;
     const Json answer = co_await m_service.fetchRating();
     const Json* data = dataOf(answer);
-    if (codeOf(answer) != 0 || !data || !data->contains("stars") || !(*data)["stars"].is_number()) co_return std::nullopt;
-    co_return static_cast<qint64>((*data)["stars"].get<double>());
+    if (codeOf(answer) != 0 || !data || !data->is_object() || !data->contains("stars")) co_return std::nullopt;
+    co_return wholeNumber((*data)["stars"]);
 }
 
 }  // namespace qm

@@ -26,11 +26,13 @@ QString messageOr(const Json& result, const char* fallback) {
 }
 
 // A rate as a whole percent, rounded so that 0.07 gives 7.
-qint64 percentOf(const Json& rate) { return rate.is_number() ? std::llround(rate.get<double>() * 100) : 0; }
+qint64 percentOf(const Json& rate) {
+    return rate.is_number() ? wholeNumber(Json(rate.get<double>() * 100), Rounding::Nearest).value_or(0) : 0;
+}
 
 qint64 wholeAt(const Json& list, std::size_t index) {
-    if (!list.is_array() || index >= list.size() || !list[index].is_number()) return 0;
-    return static_cast<qint64>(list[index].get<double>());
+    if (!list.is_array() || index >= list.size()) return 0;
+    return wholeNumber(list[index]).value_or(0);
 }
 
 Json orNull(const Json* data) { return data ? *data : Json(nullptr); }
@@ -38,20 +40,19 @@ Json orNull(const Json* data) { return data ? *data : Json(nullptr); }
 }  // namespace
 
 QCoro::Task<> ApiProvider::loadWallet() {
-    const auto result = co_await withLoading<bool>(
-        [this]() -> QCoro::Task<Result<bool>> {
-            const Json wallet = co_await m_service.fetchWallet();
-            if (const Json* data = dataOf(wallet); codeOf(wallet) == 0 && data) {
-                m_walletBalance = data->value("balance", qint64(0));
-                m_heldBalance = data->value("clearing_balance", qint64(0));
-                m_availableBalance = data->value("available_balance", qint64(0));
-                m_walletId = QString::fromStdString(data->value("id", std::string()));
-            }
-            const Json page = co_await m_service.fetchWalletTransactions();
-            if (const Json* data = dataOf(page); codeOf(page) == 0 && data) m_walletTransactions = data->value("transactions", Json::array());
-            co_return true;
-        },
-        nullptr, [this](bool loading) { setLoadingKeepError(loading); }, false);
+    Call<bool> call = [this]() -> QCoro::Task<Result<bool>> {
+        const Json wallet = co_await m_service.fetchWallet();
+        if (const Json* data = dataOf(wallet); codeOf(wallet) == 0 && data) {
+            m_walletBalance = data->value("balance", qint64(0));
+            m_heldBalance = data->value("clearing_balance", qint64(0));
+            m_availableBalance = data->value("available_balance", qint64(0));
+            m_walletId = QString::fromStdString(data->value("id", std::string()));
+        }
+        const Json page = co_await m_service.fetchWalletTransactions();
+        if (const Json* data = dataOf(page); codeOf(page) == 0 && data) m_walletTransactions = data->value("transactions", Json::array());
+        co_return true;
+    };
+    const auto result = co_await withLoading<bool>(std::move(call), nullptr, [this](bool loading) { setLoadingKeepError(loading); }, false);
     if (!result.success) {
         setError(QStringLiteral("Failed to load wallet data"));
         notify();
@@ -59,21 +60,20 @@ QCoro::Task<> ApiProvider::loadWallet() {
 }
 
 QCoro::Task<> ApiProvider::loadOrders() {
-    const auto result = co_await withLoading<bool>(
-        [this]() -> QCoro::Task<Result<bool>> {
-            const Json answer = co_await m_service.fetchOrders();
-            if (codeOf(answer) != 0) co_return Error::other(messageOr(answer, "Failed to load orders"));
-            const Json* data = dataOf(answer);
-            Json list = Json::array();
-            if (data && data->is_array()) list = *data;
-            else if (data && data->is_object() && data->contains("orders") && (*data)["orders"].is_array()) list = (*data)["orders"];
-            for (auto& order : list) {
-                if (!order.is_object()) order = Json::object();
-            }
-            m_orders = list;
-            co_return true;
-        },
-        nullptr, [this](bool loading) { setLoading(loading); }, false);
+    Call<bool> call = [this]() -> QCoro::Task<Result<bool>> {
+        const Json answer = co_await m_service.fetchOrders();
+        if (codeOf(answer) != 0) co_return Error::other(messageOr(answer, "Failed to load orders"));
+        const Json* data = dataOf(answer);
+        Json list = Json::array();
+        if (data && data->is_array()) list = *data;
+        else if (data && data->is_object() && data->contains("orders") && (*data)["orders"].is_array()) list = (*data)["orders"];
+        for (auto& order : list) {
+            if (!order.is_object()) order = Json::object();
+        }
+        m_orders = list;
+        co_return true;
+    };
+    const auto result = co_await withLoading<bool>(std::move(call), nullptr, [this](bool loading) { setLoading(loading); }, false);
     if (!result.success) {
         setError(result.error);
         notify();
@@ -81,14 +81,13 @@ QCoro::Task<> ApiProvider::loadOrders() {
 }
 
 QCoro::Task<bool> ApiProvider::cancelOrder(QString orderId) {
-    const auto result = co_await safeCall<bool>(
-        [this, orderId]() -> QCoro::Task<Result<bool>> {
-            const Json answer = co_await m_service.cancelOrder(orderId);
-            if (codeOf(answer) != 0) co_return Error::other(messageOr(answer, "Failed to cancel order"));
-            co_await loadOrders();
-            co_return true;
-        },
-        nullptr, false);
+    Call<bool> call = [this, orderId]() -> QCoro::Task<Result<bool>> {
+        const Json answer = co_await m_service.cancelOrder(orderId);
+        if (codeOf(answer) != 0) co_return Error::other(messageOr(answer, "Failed to cancel order"));
+        co_await loadOrders();
+        co_return true;
+    };
+    const auto result = co_await safeCall<bool>(std::move(call), nullptr, false);
     if (result.success) co_return true;
     setError(result.error);
     notify();
@@ -96,26 +95,25 @@ QCoro::Task<bool> ApiProvider::cancelOrder(QString orderId) {
 }
 
 QCoro::Task<> ApiProvider::loadReferralCode() {
-    const auto result = co_await withLoading<bool>(
-        [this]() -> QCoro::Task<Result<bool>> {
-            const Json answer = co_await m_service.getReferralCode();
-            if (const Json* data = dataOf(answer); codeOf(answer) == 0 && data) {
-                for (const char* key : kReferralCodeKeys) {
-                    if (!data->contains(key)) co_return Error::other(QStringLiteral("API missing: ") + QLatin1String(key));
-                }
-                m_cachedReferralCode = model::anyText(*data, "code");
-                m_referralTier = data->value("tier", qint64(1));
-                m_totalReferrals = data->value("total_count", qint64(0));
-                m_totalEarned = data->value("total_commission", qint64(0));
-                co_return true;
+    Call<bool> call = [this]() -> QCoro::Task<Result<bool>> {
+        const Json answer = co_await m_service.getReferralCode();
+        if (const Json* data = dataOf(answer); codeOf(answer) == 0 && data) {
+            for (const char* key : kReferralCodeKeys) {
+                if (!data->contains(key)) co_return Error::other(QStringLiteral("API missing: ") + QLatin1String(key));
             }
-            if (const auto code = m_currentUser ? model::optionalAnyText(*m_currentUser, "referral_code") : std::nullopt) {
-                m_cachedReferralCode = *code;
-                co_return true;
-            }
-            co_return Error::other(QStringLiteral("Failed to load referral code"));
-        },
-        nullptr, [this](bool loading) { setLoading(loading); }, false);
+            m_cachedReferralCode = model::anyText(*data, "code");
+            m_referralTier = data->value("tier", qint64(1));
+            m_totalReferrals = data->value("total_count", qint64(0));
+            m_totalEarned = data->value("total_commission", qint64(0));
+            co_return true;
+        }
+        if (const auto code = m_currentUser ? model::optionalAnyText(*m_currentUser, "referral_code") : std::nullopt) {
+            m_cachedReferralCode = *code;
+            co_return true;
+        }
+        co_return Error::other(QStringLiteral("Failed to load referral code"));
+    };
+    const auto result = co_await withLoading<bool>(std::move(call), nullptr, [this](bool loading) { setLoading(loading); }, false);
     if (!result.success) {
         if (const auto code = m_currentUser ? model::optionalAnyText(*m_currentUser, "referral_code") : std::nullopt) {
             m_cachedReferralCode = *code;
@@ -147,17 +145,16 @@ QCoro::Task<> ApiProvider::loadReferralStats() {
         applyReferralStats(*m_settings->cachedReferralStats());
         notify();
     }
-    const auto result = co_await safeCall<bool>(
-        [this]() -> QCoro::Task<Result<bool>> {
-            setError(std::nullopt);
-            const Json answer = co_await m_service.getReferralStats();
-            const Json* data = dataOf(answer);
-            if (codeOf(answer) != 0 || !data) co_return false;
-            applyReferralStats(*data);
-            if (m_settings) co_await m_settings->saveReferralStats(*data);
-            co_return true;
-        },
-        nullptr, false);
+    Call<bool> call = [this]() -> QCoro::Task<Result<bool>> {
+        setError(std::nullopt);
+        const Json answer = co_await m_service.getReferralStats();
+        const Json* data = dataOf(answer);
+        if (codeOf(answer) != 0 || !data) co_return false;
+        applyReferralStats(*data);
+        if (m_settings) co_await m_settings->saveReferralStats(*data);
+        co_return true;
+    };
+    const auto result = co_await safeCall<bool>(std::move(call), nullptr, false);
     if (!result.success) setError(result.error);
     notify();
 }
@@ -167,17 +164,16 @@ QCoro::Task<> ApiProvider::loadDownline() {
         m_downlineData = *m_settings->cachedDownlineData();
         notify();
     }
-    const auto result = co_await safeCall<bool>(
-        [this]() -> QCoro::Task<Result<bool>> {
-            setError(std::nullopt);
-            const Json answer = co_await m_service.getDownlineData(m_referralTier);
-            const Json* data = dataOf(answer);
-            if (codeOf(answer) != 0 || !data) co_return false;
-            m_downlineData = *data;
-            if (m_settings) co_await m_settings->saveDownlineData(*data);
-            co_return true;
-        },
-        nullptr, false);
+    Call<bool> call = [this]() -> QCoro::Task<Result<bool>> {
+        setError(std::nullopt);
+        const Json answer = co_await m_service.getDownlineData(m_referralTier);
+        const Json* data = dataOf(answer);
+        if (codeOf(answer) != 0 || !data) co_return false;
+        m_downlineData = *data;
+        if (m_settings) co_await m_settings->saveDownlineData(*data);
+        co_return true;
+    };
+    const auto result = co_await safeCall<bool>(std::move(call), nullptr, false);
     if (!result.success) setError(result.error);
     notify();
 }
@@ -194,24 +190,23 @@ QCoro::Task<> ApiProvider::loadCommissions(bool force) {
             notify();
         }
     }
-    const auto result = co_await safeCall<bool>(
-        [this, force]() -> QCoro::Task<Result<bool>> {
-            bool any = false;
-            const Json stats = co_await m_service.getCommissionStats(force);
-            if (const Json* data = dataOf(stats); codeOf(stats) == 0 && data) {
-                m_commissionStats = *data;
-                if (m_settings) co_await m_settings->saveCommissionStats(*data);
-                any = true;
-            }
-            const Json history = co_await m_service.getCommissionHistory(force);
-            if (const Json* data = dataOf(history); codeOf(history) == 0 && data) {
-                m_commissionHistory = data->value("commissions", Json::array());
-                if (m_settings) co_await m_settings->saveCommissionHistory(m_commissionHistory);
-                any = true;
-            }
-            co_return any;
-        },
-        nullptr, false);
+    Call<bool> call = [this, force]() -> QCoro::Task<Result<bool>> {
+        bool any = false;
+        const Json stats = co_await m_service.getCommissionStats(force);
+        if (const Json* data = dataOf(stats); codeOf(stats) == 0 && data) {
+            m_commissionStats = *data;
+            if (m_settings) co_await m_settings->saveCommissionStats(*data);
+            any = true;
+        }
+        const Json history = co_await m_service.getCommissionHistory(force);
+        if (const Json* data = dataOf(history); codeOf(history) == 0 && data) {
+            m_commissionHistory = data->value("commissions", Json::array());
+            if (m_settings) co_await m_settings->saveCommissionHistory(m_commissionHistory);
+            any = true;
+        }
+        co_return any;
+    };
+    const auto result = co_await safeCall<bool>(std::move(call), nullptr, false);
     if (!result.success) setError(result.error);
     notify();
 }
@@ -265,7 +260,8 @@ QCoro::Task<Result<bool>> ApiProvider::deriveReferralRules() {
 
 QCoro::Task<> ApiProvider::loadReferralRules() {
     if (!m_settings || !m_settings->cachedReferralRules()) {
-        const auto result = co_await safeCall<bool>([this] { return deriveReferralRules(); }, nullptr, false);
+        Call<bool> call = [this] { return deriveReferralRules(); };
+        const auto result = co_await safeCall<bool>(std::move(call), nullptr, false);
         if (!result.success) setError(result.error);
     } else {
         const Json& copy = *m_settings->cachedReferralRules();
@@ -281,14 +277,13 @@ QCoro::Task<> ApiProvider::loadReferralRules() {
 }
 
 QCoro::Task<Result<Json>> ApiProvider::loadSupportTickets() {
-    const auto result = co_await safeCall<Json>(
-        [this]() -> QCoro::Task<Result<Json>> {
-            const Json answer = co_await m_service.fetchTickets();
-            if (codeOf(answer) != 0) co_return Error::other(messageOr(answer, "Failed to get support tickets"));
-            const Json* data = dataOf(answer);
-            co_return Result<Json>(data && data->is_array() ? *data : Json::array());
-        },
-        nullptr, false);
+    Call<Json> call = [this]() -> QCoro::Task<Result<Json>> {
+        const Json answer = co_await m_service.fetchTickets();
+        if (codeOf(answer) != 0) co_return Error::other(messageOr(answer, "Failed to get support tickets"));
+        const Json* data = dataOf(answer);
+        co_return Result<Json>(data && data->is_array() ? *data : Json::array());
+    };
+    const auto result = co_await safeCall<Json>(std::move(call), nullptr, false);
     if (result.success) co_return *result.data;
     // A failure is not an empty list: the caller keeps the tickets it has.
     setError(result.error);
@@ -297,19 +292,20 @@ QCoro::Task<Result<Json>> ApiProvider::loadSupportTickets() {
 }
 
 QCoro::Task<Result<std::optional<Json>>> ApiProvider::submitTicket(QString subject, QString content) {
-    const Json answer = co_await m_service.submitTicket(subject, content);
+    auto pending = m_service.submitTicket(subject, content);
+    const Json answer = co_await std::move(pending);
     if (codeOf(answer) != 0) co_return Error::other(messageOr(answer, "Support request failed"));
     co_return std::optional<Json>(orNull(dataOf(answer)).is_null() ? std::nullopt : std::optional<Json>(*dataOf(answer)));
 }
 
 QCoro::Task<Json> ApiProvider::replyToTicket(qint64 ticketId, QString text) {
-    const auto result = co_await safeCall<Json>(
-        [this, ticketId, text]() -> QCoro::Task<Result<Json>> {
-            const Json answer = co_await m_service.replyToTicket(ticketId, text);
-            if (codeOf(answer) == 0) co_return Result<Json>(Json{{"success", true}});
-            co_return Result<Json>(Json{{"success", false}, {"error", model::str(messageOr(answer, "Unknown error"))}});
-        },
-        nullptr, false);
+    Call<Json> call = [this, ticketId, text]() -> QCoro::Task<Result<Json>> {
+        auto pending = m_service.replyToTicket(ticketId, text);
+        const Json answer = co_await std::move(pending);
+        if (codeOf(answer) == 0) co_return Result<Json>(Json{{"success", true}});
+        co_return Result<Json>(Json{{"success", false}, {"error", model::str(messageOr(answer, "Unknown error"))}});
+    };
+    const auto result = co_await safeCall<Json>(std::move(call), nullptr, false);
     if (result.success) co_return *result.data;
     setError(result.error);
     notify();
@@ -338,9 +334,8 @@ QCoro::Task<bool> ApiProvider::loadNotices() {
         }
         m_notices = notices;
         const auto unread = data->find("unread_count");
-        m_unreadNoticeCount = unread != data->end() && unread->is_number()
-                                  ? static_cast<qint64>(unread->get<double>())
-                                  : std::count_if(notices.begin(), notices.end(), [](const Notice& notice) { return !notice.read; });
+        const auto count = unread != data->end() ? wholeNumber(*unread) : std::nullopt;
+        m_unreadNoticeCount = count ? *count : std::count_if(notices.begin(), notices.end(), [](const Notice& notice) { return !notice.read; });
     }
     m_isLoadingNotices = false;
     notify();
@@ -357,10 +352,11 @@ QCoro::Task<bool> ApiProvider::loadUnreadNoticeCount() {
     }
     const Json answer = co_await m_service.fetchUnreadNoticeCount();
     const Json* data = dataOf(answer);
-    if (codeOf(answer) != 0 || !data || !data->is_object() || !data->contains("unread_count") || !(*data)["unread_count"].is_number()) {
-        co_return false;
-    }
-    m_unreadNoticeCount = static_cast<qint64>((*data)["unread_count"].get<double>());
+    const auto count = codeOf(answer) == 0 && data && data->is_object() && data->contains("unread_count")
+                           ? wholeNumber((*data)["unread_count"])
+                           : std::nullopt;
+    if (!count) co_return false;
+    m_unreadNoticeCount = *count;
     notify();
     co_return true;
 }
@@ -369,7 +365,8 @@ QCoro::Task<bool> ApiProvider::markNoticeRead(QString noticeId) {
     const auto found = std::find_if(m_notices.begin(), m_notices.end(), [&](const Notice& notice) { return notice.id == noticeId; });
     if (found == m_notices.end()) co_return false;
     if (found->read) co_return true;
-    const Json answer = co_await m_service.markNoticeRead(noticeId);
+    auto pending = m_service.markNoticeRead(noticeId);
+    const Json answer = co_await std::move(pending);
     if (codeOf(answer) != 0) {
         notify();
         co_return false;
@@ -404,7 +401,8 @@ QCoro::Task<bool> ApiProvider::publishNotice(QString title, QString content) {
     if (!isAdmin() || trimmedTitle.size() < 5 || trimmedTitle.size() > 100 || trimmedContent.size() < 10 || trimmedContent.size() > 5000) {
         co_return false;
     }
-    const Json answer = co_await m_service.publishNotice(trimmedTitle, trimmedContent);
+    auto pending = m_service.publishNotice(trimmedTitle, trimmedContent);
+    const Json answer = co_await std::move(pending);
     if (codeOf(answer) != 0) {
         notify();
         co_return false;

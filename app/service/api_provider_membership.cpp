@@ -30,25 +30,24 @@ bool isConfigStale(const std::optional<QString>& text, const std::optional<qint6
 }  // namespace
 
 QCoro::Task<> ApiProvider::refreshMembership() {
-    const auto result = co_await withLoading<bool>(
-        [this]() -> QCoro::Task<Result<bool>> {
-            if (!m_service.token()) co_return true;
-            const Json answer = co_await m_service.fetchMembership();
-            const qint64 code = codeOf(answer);
-            if (code == 0 && dataOf(answer)) {
-                if (auto applied = co_await applyMembership(*dataOf(answer)); !applied) co_return applied.error();
-                co_return true;
-            }
-            // Only the service's own verdict takes the membership away; a failure to reach it keeps it.
-            if (!isServiceVerdict(code)) co_return Error::network(messageOf(answer));
-            m_membership.reset();
-            m_membershipExpiry.reset();
-            m_usage = TrafficUsage();
-            patchUser(Json{{"is_membership", false}, {"expired_at", ""}});
-            if (m_settings) co_await m_settings->clearMembership();
+    Call<bool> call = [this]() -> QCoro::Task<Result<bool>> {
+        if (!m_service.token()) co_return true;
+        const Json answer = co_await m_service.fetchMembership();
+        const qint64 code = codeOf(answer);
+        if (code == 0 && dataOf(answer)) {
+            if (auto applied = co_await applyMembership(*dataOf(answer)); !applied) co_return applied.error();
             co_return true;
-        },
-        nullptr, [this](bool loading) { setMembershipLoading(loading); }, false);
+        }
+        // Only the service's own verdict takes the membership away; a failure to reach it keeps it.
+        if (!isServiceVerdict(code)) co_return Error::network(messageOf(answer));
+        m_membership.reset();
+        m_membershipExpiry.reset();
+        m_usage = TrafficUsage();
+        patchUser(Json{{"is_membership", false}, {"expired_at", ""}});
+        if (m_settings) co_await m_settings->clearMembership();
+        co_return true;
+    };
+    const auto result = co_await withLoading<bool>(std::move(call), nullptr, [this](bool loading) { setMembershipLoading(loading); }, false);
     if (!result.success) restoreMembershipFromCache();
 }
 
@@ -112,7 +111,7 @@ void ApiProvider::restoreMembershipFromCache() {
     if (!expiry) return;
     const bool running = nowUtc() < *expiry;
     if (running) m_membershipExpiry = expiry;
-    patchUser(Json{{"is_membership", copy.value("status", "") == "active" && running}, {"expired_at", model::str(*expiredAt)}});
+    patchUser(Json{{"is_membership", copy.value("status", Json()) == "active" && running}, {"expired_at", model::str(*expiredAt)}});
 }
 
 QCoro::Task<std::optional<QString>> ApiProvider::getConfig() {

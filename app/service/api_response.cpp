@@ -1,12 +1,15 @@
 #include "app/service/api_response.h"
 
+#include "common/json.h"
+
 namespace qm {
 
 Result<ApiResponse<std::any>> readEnvelope(const nlohmann::ordered_json& object, const DataReader<std::any>& reader) {
     ApiResponse<std::any> response;
     if (const auto code = object.find("code"); code != object.end()) {
-        if (!code->is_number_integer()) return Error::other(QStringLiteral("type error: \"code\" is not an integer"));
-        response.code = code->get<qint64>();
+        const auto value = code->is_number_integer() ? wholeNumber(*code) : std::nullopt;
+        if (!value) return Error::other(QStringLiteral("type error: \"code\" is not an integer in range"));
+        response.code = *value;
     }
     if (const auto message = object.find("message"); message != object.end()) {
         if (!message->is_string()) return Error::other(QStringLiteral("type error: \"message\" is not a text"));

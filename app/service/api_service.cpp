@@ -5,6 +5,7 @@
 #include "app/service/preference_keys.h"
 #include "app/service/user_api.h"
 #include "common/log.h"
+#include "common/json.h"
 #include "common/startup_trace.h"
 
 namespace qm {
@@ -27,9 +28,9 @@ const Logger kLog(QStringLiteral("[ApiService] "));
 
 std::optional<Json> decodeObject(const std::optional<QString>& text) {
     if (!text) return std::nullopt;
-    auto json = Json::parse(text->toStdString(), nullptr, false);
-    if (!json.is_object()) return std::nullopt;
-    return json;
+    auto json = parseJson(text->toUtf8());
+    if (!json || !json->is_object()) return std::nullopt;
+    return *std::move(json);
 }
 
 Json result(qint64 code, const char* message, Json data) { return Json{{"code", code}, {"message", message}, {"data", std::move(data)}}; }
@@ -76,9 +77,9 @@ QCoro::Task<> ApiService::initializeService(KeyValueStore& preferences, std::uni
     });
     co_await restoreSession();
 
-    const auto devices = Json::parse(m_preferences->getString(kDevicesKey).value_or(QString()).toStdString(), nullptr, false);
-    if (devices.is_array()) {
-        for (const auto& device : devices) {
+    const auto devices = parseJson(m_preferences->getString(kDevicesKey).value_or(QString()).toUtf8());
+    if (devices && devices->is_array()) {
+        for (const auto& device : *devices) {
             if (device.is_object()) m_devices.push_back(device);
         }
     }

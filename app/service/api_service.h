@@ -33,6 +33,8 @@ public:
     // Before the first frame: the stored endpoint, the room identifier, the unauthorised
     // callback and the stored session (not yet verified).
     QCoro::Task<> initializeService(KeyValueStore& preferences, std::unique_ptr<SecretStore> secrets);
+    // The store of the token and the engine configuration; none before initializeService.
+    SecretStore* secretStore() const { return m_secrets.get(); }
     // Joins a running start-up; skips one that ended with a usable endpoint less than 30 s ago
     // unless forced.
     QCoro::Task<> ensureStarted(bool force = false);

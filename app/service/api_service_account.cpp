@@ -11,6 +11,7 @@
 #include "app/service/service_result.h"
 #include "app/service/user_api.h"
 #include "common/iso_time.h"
+#include "common/json.h"
 #include "common/log.h"
 
 namespace qm {
@@ -241,7 +242,8 @@ QCoro::Task<Json> ApiService::fetchDevices() {
     if (!answer) {
         if (!m_devices.empty()) co_return make(0, QStringLiteral("Devices retrieved from cache"), listData(false, true));
         const auto stored = m_preferences ? m_preferences->getString(kDevicesKey) : std::nullopt;
-        const Json list = stored ? Json::parse(stored->toStdString(), nullptr, false) : Json();
+        const auto parsed = stored ? parseJson(stored->toUtf8()) : Result<Json>(Json());
+        const Json list = parsed ? *parsed : Json();
         if (!list.is_array()) co_return nothingFetched();
         for (const auto& device : list) {
             if (device.is_object()) m_devices.push_back(device);

@@ -120,7 +120,9 @@ QCoro::Task<Json> ApiService::fetchTickets() {
 
 QCoro::Task<Json> ApiService::submitTicket(QString subject, QString content) {
     syncTokenToTransport();
-    auto answer = co_await TicketApi(m_transport).create(subject, content);
+    TicketApi tickets(m_transport);
+    auto pending = tickets.create(subject, content);
+    auto answer = co_await std::move(pending);
     if (!answer) co_return make(500, QStringLiteral("Failed to submit support ticket: ") + answer.error().message);
     if (answer->code != 0) co_return make(answer->code, messageOr(*answer, "Failed to submit support ticket"));
     co_return make(0, QStringLiteral("Support ticket submitted successfully"), answer->data ? answer->data->toJson() : Json(nullptr));
@@ -128,7 +130,9 @@ QCoro::Task<Json> ApiService::submitTicket(QString subject, QString content) {
 
 QCoro::Task<Json> ApiService::replyToTicket(qint64 ticketId, QString text) {
     syncTokenToTransport();
-    auto answer = co_await TicketApi(m_transport).reply(ticketId, text);
+    TicketApi tickets(m_transport);
+    auto pending = tickets.reply(ticketId, text);
+    auto answer = co_await std::move(pending);
     if (!answer) co_return make(500, QStringLiteral("Failed to reply to ticket: ") + answer.error().message);
     if (answer->code != 0) co_return make(answer->code, messageOr(*answer, "Failed to reply to ticket"));
     co_return make(0, QStringLiteral("Reply sent successfully"), answer->data ? answer->data->toJson() : Json(nullptr));
@@ -149,7 +153,9 @@ QCoro::Task<Json> ApiService::fetchUnreadNoticeCount() {
 QCoro::Task<Json> ApiService::markNoticeRead(QString noticeId) {
     loadStoredSession();
     syncTokenToTransport();
-    co_return noticeResult(co_await NoticeApi(m_transport).markRead(noticeId), "Failed to mark notice as read: ");
+    NoticeApi notices(m_transport);
+    auto pending = notices.markRead(noticeId);
+    co_return noticeResult(co_await std::move(pending), "Failed to mark notice as read: ");
 }
 
 QCoro::Task<Json> ApiService::markAllNoticesRead() {
@@ -161,7 +167,9 @@ QCoro::Task<Json> ApiService::markAllNoticesRead() {
 QCoro::Task<Json> ApiService::publishNotice(QString title, QString content) {
     loadStoredSession();
     syncTokenToTransport();
-    co_return noticeResult(co_await NoticeApi(m_transport).publish(title, content), "Failed to publish notice: ");
+    NoticeApi notices(m_transport);
+    auto pending = notices.publish(title, content);
+    co_return noticeResult(co_await std::move(pending), "Failed to publish notice: ");
 }
 
 }  // namespace qm

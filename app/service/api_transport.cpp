@@ -5,6 +5,7 @@
 #include "app/service/network_manager.h"
 #include "app/service/pooled_http_client.h"
 #include "common/build_settings.h"
+#include "common/json.h"
 
 #include <QUrl>
 
@@ -26,6 +27,10 @@ bool isSupportedMethod(const QString& method) {
     return method == QLatin1String("GET") || method == QLatin1String("POST") || method == QLatin1String("PUT") ||
            method == QLatin1String("DELETE");
 }
+
+// The request was not sent on: a redirect would carry the token, the room id and the body
+// to wherever the answer points.
+bool isRedirect(int status) { return status >= 300 && status < 400; }
 
 ApiResponse<std::any> clientAnswer(qint64 code, QString message) { return {code, std::move(message), std::nullopt}; }
 
@@ -145,7 +150,7 @@ QCoro::Task<Result<ApiResponse<std::any>>> ApiTransport::send(QString path, Data
         abandonShared(entry);
         co_return failureResponse(Error::other(QStringLiteral("Unsupported HTTP method: ") + method));
     }
-    HttpRequest request{method.toLatin1(), url, headersFor(options), std::nullopt, true};
+    HttpRequest request{method.toLatin1(), url, headersFor(options), std::nullopt, Redirects::Refuse};
     if (method != QLatin1String("GET") && options.body) request.body = QByteArray::fromStdString(options.body->dump());
 
     const auto client = PooledHttpClient::pooledClient();
@@ -155,12 +160,18 @@ QCoro::Task<Result<ApiResponse<std::any>>> ApiTransport::send(QString path, Data
     if (exchange.answer) {
         const HttpAnswer& answer = *exchange.answer;
         if (options.statusRecord) options.statusRecord->status = answer.status;
+        if (isRedirect(answer.status)) {
+            abandonShared(entry);
+            co_return failureResponse(Error::other(QStringLiteral("redirect refused (HTTP %1)").arg(answer.status)));
+        }
         const auto text = decodeBody(answer.body, answer.header("Content-Type"));
-        const Json object = text ? Json::parse(text->toStdString(), nullptr, false) : Json(Json::value_t::discarded);
-        if (object.is_discarded()) {
+        // The common reader refuses nesting that would exhaust the stack when the tree is copied.
+        auto parsed = text ? parseJson(text->toUtf8()) : Result<Json>(Error::format(kInvalidFormat));
+        if (!parsed) {
             abandonShared(entry);
             co_return failureResponse(Error::format(kInvalidFormat));
         }
+        const Json object = *std::move(parsed);
         if (!object.is_object()) {
             abandonShared(entry);
             co_return failureResponse(Error::other(QStringLiteral("type error: the answer is not a JSON object")));
@@ -198,6 +209,10 @@ QCoro::Task<Result<ApiResponse<std::any>>> ApiTransport::send(QString path, Data
     };
 
     const HttpFailure& failure = exchange.failure;
+    if (failure.kind == HttpFailure::Kind::TooLarge) {
+        abandonShared(entry);
+        co_return failureResponse(Error::other(failure.message));
+    }
     if (failure.kind == HttpFailure::Kind::Timeout) {
         if (mayRetry && options.attempt < maxRetries) co_return co_await retryLater();
         abandonShared(entry);
@@ -205,7 +220,7 @@ QCoro::Task<Result<ApiResponse<std::any>>> ApiTransport::send(QString path, Data
         co_return clientAnswer(client_codes::kTimeout, kRequestTimeout);
     }
 
-    const bool connectTimeout = failure.message.contains(QLatin1String("HTTP connection timed out"));
+    const bool connectTimeout = failure.kind == HttpFailure::Kind::ConnectTimeout;
     if (options.attempt == 0 && mayRetry && !options.clientDropped && !connectTimeout) {
         const Millis remaining = attemptTimeout - (Clock::instance().monotonic() - started);
         if (remaining >= kFreshRetryMinimum) {

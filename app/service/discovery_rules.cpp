@@ -1,5 +1,7 @@
 #include "app/service/discovery_rules.h"
 
+#include "common/json.h"
+
 #include <QUrl>
 
 namespace qm {
@@ -89,9 +91,9 @@ std::optional<SeedFileCoordinates> parseRawContentAddress(const QString& address
 NoBootstrapMemory readNoBootstrapMemory(const std::optional<QString>& stored) {
     NoBootstrapMemory memory;
     if (!stored || stored->isEmpty()) return memory;
-    const auto doc = nlohmann::ordered_json::parse(stored->toStdString(), nullptr, false);
-    if (!doc.is_object()) return memory;
-    for (const auto& [base, end] : doc.items()) {
+    const auto doc = parseJson(stored->toUtf8());
+    if (!doc || !doc->is_object()) return memory;
+    for (const auto& [base, end] : doc->items()) {
         if (end.is_number_integer()) memory.insert(QString::fromStdString(base), end.get<qint64>());
     }
     return memory;

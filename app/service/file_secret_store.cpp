@@ -1,5 +1,7 @@
 #include "app/service/file_secret_store.h"
 
+#include "common/json.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,11 +14,11 @@
 namespace qm {
 namespace {
 
-nlohmann::json readAll(const QString& path) {
+Json readAll(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return nlohmann::json::object();
-    auto doc = nlohmann::json::parse(file.readAll().toStdString(), nullptr, false);
-    return doc.is_object() ? doc : nlohmann::json::object();
+    if (!file.open(QIODevice::ReadOnly)) return Json::object();
+    auto doc = parseJson(file.readAll());
+    return doc && doc->is_object() ? *std::move(doc) : Json::object();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "app/service/key_value_store.h"
 
+#include "common/json.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -56,10 +58,10 @@ std::optional<KeyValueStore::Value> readRow(sqlite3_stmt* stmt) {
     case Kind::Integer: return KeyValueStore::Value(qint64(sqlite3_column_int64(stmt, 2)));
     case Kind::Boolean: return KeyValueStore::Value(sqlite3_column_int64(stmt, 2) != 0);
     case Kind::TextList: {
-        const auto doc = nlohmann::json::parse(columnText(stmt, 2).toStdString(), nullptr, false);
-        if (!doc.is_array()) return std::nullopt;
+        const auto doc = parseJson(columnText(stmt, 2).toUtf8());
+        if (!doc || !doc->is_array()) return std::nullopt;
         QStringList list;
-        for (const auto& item : doc) {
+        for (const auto& item : *doc) {
             if (!item.is_string()) return std::nullopt;
             list << QString::fromStdString(item.get<std::string>());
         }

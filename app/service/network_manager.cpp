@@ -3,6 +3,7 @@
 #include "app/service/key_value_store.h"
 #include "app/service/preference_keys.h"
 #include "common/build_settings.h"
+#include "common/json.h"
 
 #include <nlohmann/json.hpp>
 
@@ -74,19 +75,20 @@ void NetworkManager::reportFailure(DiscoveryFailureReason reason, std::optional<
               m_lastFailure->detail.value_or(QStringLiteral("null")));
 }
 
-QCoro::Task<HttpExchange> NetworkManager::get(QString url, bool followRedirects) {
+QCoro::Task<HttpExchange> NetworkManager::get(QString url, Redirects redirects) {
     HttpRequest request;
     request.url = QUrl(url);
-    request.followRedirects = followRedirects;
+    request.redirects = redirects;
     const auto client = PooledHttpClient::pooledClient();
     co_return co_await client->send(std::move(request), kVerifyLimit);
 }
 
 QCoro::Task<bool> NetworkManager::verifyEndpoint(QString base) {
-    const auto exchange = co_await get(base + QStringLiteral("/ed25519.pub"));
+    // A candidate counts only when it answers itself: API requests to it follow no redirect.
+    const auto exchange = co_await get(base + QStringLiteral("/ed25519.pub"), Redirects::Refuse);
     if (!exchange.answer || exchange.answer->status != 200) co_return false;
-    const auto body = nlohmann::ordered_json::parse(exchange.answer->body.toStdString(), nullptr, false);
-    co_return !body.is_discarded() && isAuthenticEndpointAnswer(200, body);
+    const auto body = parseJson(exchange.answer->body);
+    co_return body && isAuthenticEndpointAnswer(200, *body);
 }
 
 QCoro::Task<> NetworkManager::runDiscovery(Probe probe) {
@@ -154,16 +156,21 @@ QCoro::Task<> NetworkManager::runDiscovery(Probe probe) {
         cachedFailed = true;
     }
 
-    if (openCount < kBypassThreshold) {
+    // The initial endpoint passes the checks of the configured one: HTTPS, a plain host.
+    const auto initial = validateEndpoint(m_settings.initialEndpoint);
+    if (openCount < kBypassThreshold && initial.state != ConfiguredEndpoint::State::Valid) {
+        appendLog(initial.state == ConfiguredEndpoint::State::Invalid ? initial.rejection
+                                                                       : QStringLiteral("No initial endpoint configured"));
+    } else if (openCount < kBypassThreshold) {
         appendLog(QStringLiteral("Bypassing endpoint discovery for first-time user experience"));
-        appendLog(QStringLiteral("Using initial endpoint: ") + m_settings.initialEndpoint);
-        if (co_await verifyEndpoint(m_settings.initialEndpoint)) {
+        appendLog(QStringLiteral("Using initial endpoint: ") + initial.endpoint);
+        if (co_await verifyEndpoint(initial.endpoint)) {
             if (cachedFailed) {
                 appendLog(QStringLiteral(
                     "Cached endpoint failed its probe and the initial endpoint verified - forgetting the persisted endpoint"));
                 co_await m_preferences.remove(kEndpointKey);
             }
-            settle(m_settings.initialEndpoint);
+            settle(initial.endpoint);
             m_discovering = false;
             appendLog(QStringLiteral("========== Discovery Bypassed (Initial Endpoint Verified) =========="));
             co_return;

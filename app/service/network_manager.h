@@ -112,7 +112,7 @@ private:
     void announce(NetworkStatus status);
     void settle(const QString& endpoint);
     void loadStoredEndpoint();
-    QCoro::Task<HttpExchange> get(QString url, bool followRedirects = true);
+    QCoro::Task<HttpExchange> get(QString url, Redirects redirects);
 
     KeyValueStore& m_preferences;
     DiscoverySettings m_settings;

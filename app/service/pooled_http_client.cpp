@@ -9,14 +9,10 @@
 #include <QNetworkReply>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QTimer>
 
 namespace qm {
 namespace {
-
-using namespace std::chrono_literals;
-
-// An inactivity limit: it ends a connection attempt that gets nowhere.
-constexpr int kConnectTimeoutMs = 10'000;
 
 std::shared_ptr<PooledHttpClient>& slot() {
     static std::shared_ptr<PooledHttpClient> current;
@@ -55,7 +51,8 @@ void PooledHttpClient::dropPooledClient(const PooledHttpClient* expected) {
     dropped->closeIfIdle();
 }
 
-PooledHttpClient::PooledHttpClient() : m_inner(std::make_unique<QNetworkAccessManager>()) {}
+PooledHttpClient::PooledHttpClient(Millis connectLimit)
+    : m_inner(std::make_unique<QNetworkAccessManager>()), m_connectLimit(connectLimit) {}
 
 PooledHttpClient::~PooledHttpClient() = default;
 
@@ -70,30 +67,57 @@ QCoro::Task<HttpExchange> PooledHttpClient::send(HttpRequest request, Millis lim
     QNetworkRequest req(request.url);
     for (const auto& [name, value] : request.headers) req.setRawHeader(name, value);
     req.setSslConfiguration(tlsConfiguration());
-    req.setTransferTimeout(kConnectTimeoutMs);
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                     request.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy : QNetworkRequest::ManualRedirectPolicy);
+                     request.redirects == Redirects::Follow ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                                            : QNetworkRequest::ManualRedirectPolicy);
 
     ++m_inFlight;
     QNetworkReply* reply = request.body ? m_inner->sendCustomRequest(req, request.method, *request.body)
                                         : m_inner->sendCustomRequest(req, request.method);
-    std::unique_ptr<QNetworkReply> owner(reply);
     markStartup(QStringLiteral("first request sent"),
                 QString::fromLatin1(request.method) + u' ' + request.url.host() + request.url.path());
+
+    enum class Cut { None, Deadline, Connect, Size };
+    Cut cut = Cut::None;
     bool sent = false;
-    bool timedOut = false;
-    QObject::connect(reply, &QNetworkReply::requestSent, reply, [&sent] { sent = true; });
-    Timer deadline = Clock::instance().singleShot(limit, [reply, &timedOut] {
-        timedOut = true;
-        reply->abort();
+    // Aborted from the event loop, never from inside one of the reply's own signals.
+    const auto cutShort = [reply, &cut](Cut why) {
+        if (cut != Cut::None) return;
+        cut = why;
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    };
+    // The connection limit is the socket's own wait, in real time as the system's would be; it
+    // ends once the request is written, so it never limits a slow answer.
+    QTimer connectTimer;
+    connectTimer.setSingleShot(true);
+    QObject::connect(&connectTimer, &QTimer::timeout, reply, [&cutShort] { cutShort(Cut::Connect); });
+    QObject::connect(reply, &QNetworkReply::requestSent, reply, [&sent, &connectTimer] {
+        sent = true;
+        connectTimer.stop();
     });
+    QObject::connect(reply, &QNetworkReply::encrypted, &connectTimer, &QTimer::stop);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, &cutShort, &connectTimer] {
+        connectTimer.stop();
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxAnswerBytes) cutShort(Cut::Size);
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&cutShort](qint64 received, qint64) {
+        if (received > kMaxAnswerBytes) cutShort(Cut::Size);
+    });
+    connectTimer.start(m_connectLimit);
+    Timer deadline = Clock::instance().singleShot(limit, [&cutShort] { cutShort(Cut::Deadline); });
     if (!reply->isFinished()) co_await qCoro(reply).waitForFinished();
     deadline.cancel();
+    connectTimer.stop();
 
     HttpExchange exchange;
     const auto status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (timedOut) {
+    if (cut == Cut::Deadline) {
         exchange.failure = {HttpFailure::Kind::Timeout, QStringLiteral("Request timeout"), sent, false};
+    } else if (cut == Cut::Connect) {
+        exchange.failure = {HttpFailure::Kind::ConnectTimeout, QStringLiteral("HTTP connection timed out"), false, true};
+    } else if (cut == Cut::Size) {
+        exchange.failure = {HttpFailure::Kind::TooLarge,
+                            QStringLiteral("answer larger than %1 bytes").arg(kMaxAnswerBytes), sent, false};
     } else if (status.isValid()) {
         HttpAnswer answer;
         answer.status = status.toInt();
@@ -103,13 +127,11 @@ QCoro::Task<HttpExchange> PooledHttpClient::send(HttpRequest request, Millis lim
         exchange.answer = std::move(answer);
     } else {
         const auto error = reply->error();
-        // A transfer that went quiet is cancelled by the client itself: a connect time-out.
-        const bool quiet = error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError;
-        exchange.failure = {HttpFailure::Kind::Client,
-                            quiet ? QStringLiteral("HTTP connection timed out") : reply->errorString(), sent,
-                            quiet || error == QNetworkReply::RemoteHostClosedError};
+        exchange.failure = {HttpFailure::Kind::Client, reply->errorString(), sent,
+                            error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::TimeoutError};
     }
-    owner.reset();
+    // Released later: the coroutine resumes inside the reply's own signal.
+    reply->deleteLater();
     --m_inFlight;
     closeIfIdle();
     co_return exchange;

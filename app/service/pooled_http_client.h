@@ -17,12 +17,16 @@ class QNetworkAccessManager;
 
 namespace qm {
 
+// Whether a request follows a redirect. API requests carry the token, the room id and bodies,
+// so they never do: their 3xx answer comes back as it is.
+enum class Redirects { Refuse, Follow };
+
 struct HttpRequest {
     QByteArray method = "GET";
     QUrl url;
     QList<QPair<QByteArray, QByteArray>> headers;  // sent in this order
     std::optional<QByteArray> body;
-    bool followRedirects = true;
+    Redirects redirects = Redirects::Refuse;
 };
 
 struct HttpAnswer {
@@ -33,10 +37,12 @@ struct HttpAnswer {
     QByteArray header(const QByteArray& name) const;
 };
 
-// A failed exchange: the whole-exchange limit passed, or the client failed to connect, send
-// or receive. `requestSent` tells whether the request left this process before the failure.
+// A failed exchange: the whole-exchange limit passed (Timeout), no connection was made within
+// the connection limit (ConnectTimeout), the answer was larger than the client takes
+// (TooLarge), or the client failed to connect, send or receive (Client). `requestSent` tells
+// whether the request left this process before the failure.
 struct HttpFailure {
-    enum class Kind { Timeout, Client } kind = Kind::Client;
+    enum class Kind { Timeout, ConnectTimeout, TooLarge, Client } kind = Kind::Client;
     QString message;
     bool requestSent = false;
     // The connection went quiet or closed without an operating-system error.
@@ -59,12 +65,18 @@ public:
     // closes once no request on it is waiting.
     static void dropPooledClient(const PooledHttpClient* expected = nullptr);
 
-    PooledHttpClient();
+    // How long making a connection (and its TLS handshake) may take.
+    static constexpr Millis kConnectLimit{10'000};
+    // Answers beyond this are refused before they are read whole.
+    static constexpr qint64 kMaxAnswerBytes = 16 * 1024 * 1024;
+
+    explicit PooledHttpClient(Millis connectLimit = kConnectLimit);
     ~PooledHttpClient();
     PooledHttpClient(const PooledHttpClient&) = delete;
     PooledHttpClient& operator=(const PooledHttpClient&) = delete;
 
-    // Sends and reads the whole answer within `limit` (on the project clock).
+    // Sends and reads the whole answer within `limit` (on the project clock). Only the
+    // connection has a limit of its own; a slow answer on a live connection is not cut short.
     QCoro::Task<HttpExchange> send(HttpRequest request, Millis limit);
 
     int inFlight() const { return m_inFlight; }
@@ -74,6 +86,7 @@ private:
     void closeIfIdle();
 
     std::unique_ptr<QNetworkAccessManager> m_inner;
+    Millis m_connectLimit;
     int m_inFlight = 0;
     bool m_closeRequested = false;
     bool m_closed = false;

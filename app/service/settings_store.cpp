@@ -3,7 +3,9 @@
 #include "app/service/api_transport.h"
 #include "app/service/key_value_store.h"
 #include "app/service/preference_keys.h"
+#include "app/service/secret_store.h"
 #include "common/iso_time.h"
+#include "common/json.h"
 #include "common/log.h"
 
 #include <QCoreApplication>
@@ -19,6 +21,9 @@ using Json = nlohmann::ordered_json;
 
 constexpr Millis kLogTapWindow = 2s;
 constexpr int kLogTapsToShow = 5;
+
+// The engine configuration's name in the secret store.
+constexpr const char* kConfigSecret = "encoded_config";
 
 QString key(const char* name) { return prefs::key(name); }
 
@@ -39,16 +44,19 @@ QString localeTagOf(const SettingsLocale& locale) {
 }
 
 SettingsStore::SettingsStore(KeyValueStore& preferences, ApiTransport& transport, QObject* parent)
-    : QObject(parent), m_preferences(preferences), m_transport(transport) {
+    : SettingsStore(preferences, transport, nullptr, parent) {}
+
+SettingsStore::SettingsStore(KeyValueStore& preferences, ApiTransport& transport, SecretStore* secrets, QObject* parent)
+    : QObject(parent), m_preferences(preferences), m_transport(transport), m_secrets(secrets) {
     detach(loadAllSettings(), "settings load");
 }
 
 std::optional<Json> SettingsStore::readJson(const char* name, bool wantList) const {
     const auto text = m_preferences.getString(key(name));
     if (!text || text->isEmpty()) return std::nullopt;
-    auto json = Json::parse(text->toStdString(), nullptr, false);
-    if (wantList ? !json.is_array() : !json.is_object()) return std::nullopt;
-    return json;
+    auto json = parseJson(text->toUtf8());
+    if (!json || (wantList ? !json->is_array() : !json->is_object())) return std::nullopt;
+    return *std::move(json);
 }
 
 QCoro::Task<> SettingsStore::loadAllSettings() {
@@ -71,8 +79,7 @@ QCoro::Task<> SettingsStore::loadAllSettings() {
     m_routeModeGlobal = m_preferences.getBool(key("route_mode_global")).value_or(false);
     m_transport.setRouteModeGlobal(m_routeModeGlobal);
 
-    m_encodedConfig = m_preferences.getString(key("encoded_config"));
-    m_configSavedAt = m_preferences.getInt(key("encoded_config_saved_at"));
+    co_await loadConfig();
     m_serverList = readJson("server_list", true);
     m_selectedZone = m_preferences.getString(key("selected_zone"));
     Q_EMIT changed();
@@ -95,7 +102,25 @@ QCoro::Task<> SettingsStore::loadAllSettings() {
         }
     }
     m_ready.complete();
-    co_return;
+}
+
+QCoro::Task<> SettingsStore::loadConfig() {
+    m_configSavedAt = m_preferences.getInt(key("encoded_config_saved_at"));
+    // Earlier builds kept the configuration in the preferences file: it moves out once.
+    const auto legacy = m_preferences.getString(key("encoded_config"));
+    if (!m_secrets) {
+        m_encodedConfig = legacy;
+        co_return;
+    }
+    const QString name = QLatin1String(kConfigSecret);
+    if (auto stored = co_await m_secrets->read(name); stored && *stored) {
+        m_encodedConfig = **stored;
+    } else if (legacy) {
+        const QString text = *legacy;
+        if (auto moved = co_await m_secrets->write(name, text); !moved) co_return;
+        m_encodedConfig = legacy;
+    }
+    if (legacy) (void)co_await m_preferences.remove(key("encoded_config"));
 }
 
 bool SettingsStore::isDarkTheme(bool platformIsDark) const {
@@ -123,7 +148,13 @@ QCoro::Task<Result<void>> SettingsStore::setThemeMode(ThemeMode mode) {
 }
 
 QCoro::Task<Result<void>> SettingsStore::setLanguage(std::optional<QString> code) {
-    auto written = code ? co_await m_preferences.setString(key("app_language"), *code) : co_await m_preferences.remove(key("app_language"));
+    const QString name = key("app_language");
+    Result<void> written;
+    if (code) {
+        written = co_await m_preferences.setString(name, *code);
+    } else {
+        written = co_await m_preferences.remove(name);
+    }
     if (!written) co_return written;
     m_locale = code ? std::optional<SettingsLocale>(parseLocale(*code)) : std::nullopt;
     Q_EMIT changed();
@@ -161,9 +192,23 @@ QCoro::Task<Result<void>> SettingsStore::saveConfig(QString text) {
     m_encodedConfig = text;
     if (!unchanged) m_configSavedAt = Clock::instance().nowUtcMs();
     Q_EMIT changed();
-    auto written = co_await m_preferences.setString(key("encoded_config"), text);
-    if (!written || unchanged) co_return written;
+    if (unchanged) co_return Result<void>();
+    if (m_secrets) {
+        const QString name = QLatin1String(kConfigSecret);
+        if (auto written = co_await m_secrets->write(name, text); !written) co_return written;
+    }
     co_return co_await m_preferences.setInt(key("encoded_config_saved_at"), *m_configSavedAt);
+}
+
+QCoro::Task<Result<void>> SettingsStore::removeConfig() {
+    m_encodedConfig.reset();
+    m_configSavedAt.reset();
+    Q_EMIT changed();
+    if (m_secrets) {
+        const QString name = QLatin1String(kConfigSecret);
+        if (auto removed = co_await m_secrets->remove(name); !removed) co_return removed;
+    }
+    co_return co_await removeKeys("encoded_config", "encoded_config_saved_at");
 }
 
 QCoro::Task<Result<void>> SettingsStore::saveJson(std::optional<Json>& field, const char* name, Json value) {
@@ -267,8 +312,12 @@ QCoro::Task<bool> SettingsStore::saveLegalDocuments(Json list) {
         const QString text = hash == kept.front().end() || hash->is_null()
                                  ? QString()
                                  : (hash->is_string() ? QString::fromStdString(hash->get<std::string>()) : QString::fromStdString(hash->dump())).trimmed();
-        written = text.isEmpty() ? co_await m_preferences.remove(key("legal_documents_hash"))
-                                 : co_await m_preferences.setString(key("legal_documents_hash"), text);
+        const QString name = key("legal_documents_hash");
+        if (text.isEmpty()) {
+            written = co_await m_preferences.remove(name);
+        } else {
+            written = co_await m_preferences.setString(name, text);
+        }
     }
     if (written) written = co_await m_preferences.setInt(key("legal_documents_synced_at"), Clock::instance().nowUtcMs());
     if (!written) {
@@ -297,10 +346,7 @@ QCoro::Task<Result<void>> SettingsStore::removeAll(std::vector<const char*> name
 }
 
 QCoro::Task<Result<void>> SettingsStore::clearAllCaches() {
-    m_encodedConfig.reset();
-    m_configSavedAt.reset();
-    Q_EMIT changed();
-    auto step = co_await removeKeys("encoded_config", "encoded_config_saved_at");
+    auto step = co_await removeConfig();
     if (!step) co_return step;
     m_serverList.reset();
     Q_EMIT changed();

@@ -17,6 +17,7 @@ namespace qm {
 
 class ApiTransport;
 class KeyValueStore;
+class SecretStore;
 
 enum class ThemeMode { system, light, dark };
 
@@ -34,13 +35,16 @@ QString localeTagOf(const SettingsLocale& locale);
 
 // The app-wide store of the user's choices and of last-good copies of server data. It loads
 // every item from the preferences when made; `ready()` completes when that load has ended.
-// Setters change memory and notify before their writes complete.
+// Setters change memory and notify before their writes complete. The engine configuration
+// holds node credentials: it lives in the secret store (the preferences keep only its saved
+// time), or in memory only when there is no secret store.
 class SettingsStore : public QObject {
     Q_OBJECT
 public:
     using Json = nlohmann::ordered_json;
 
     SettingsStore(KeyValueStore& preferences, ApiTransport& transport, QObject* parent = nullptr);
+    SettingsStore(KeyValueStore& preferences, ApiTransport& transport, SecretStore* secrets, QObject* parent = nullptr);
 
     Shared<void> ready() const { return m_ready; }
 
@@ -114,6 +118,8 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> loadAllSettings();
+    QCoro::Task<> loadConfig();
+    QCoro::Task<Result<void>> removeConfig();
     std::optional<Json> readJson(const char* key, bool wantList) const;
     QCoro::Task<Result<void>> saveJson(std::optional<Json>& field, const char* key, Json value);
     QCoro::Task<Result<void>> removeAll(std::vector<const char*> names);
@@ -125,6 +131,7 @@ private:
 
     KeyValueStore& m_preferences;
     ApiTransport& m_transport;
+    SecretStore* m_secrets = nullptr;
 
     ThemeMode m_themeMode = ThemeMode::system;
     bool m_hasThemePreference = false;

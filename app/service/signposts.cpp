@@ -81,14 +81,14 @@ QCoro::Task<std::optional<QString>> NetworkManager::networkTypeName() {
 }
 
 QCoro::Task<std::optional<QString>> NetworkManager::fetchCloudflareTrace() {
-    const auto exchange = co_await get(m_settings.traceBase + QStringLiteral("/cdn-cgi/trace"));
+    const auto exchange = co_await get(m_settings.traceBase + QStringLiteral("/cdn-cgi/trace"), Redirects::Follow);
     if (!exchange.answer || exchange.answer->status != 200) co_return std::nullopt;
     co_return summariseTrace(QString::fromUtf8(exchange.answer->body));
 }
 
 QCoro::Task<std::optional<QString>> NetworkManager::readShortLinkRedirect() {
     const auto life = m_life.weak();
-    const auto exchange = co_await get(m_settings.shortLink, false);
+    const auto exchange = co_await get(m_settings.shortLink, Redirects::Refuse);
     if (!life) co_return std::nullopt;
     if (!exchange.answer) {
         appendLog(QStringLiteral("[Step 4/7] ERROR: ") + exchange.failure.message);
@@ -179,7 +179,7 @@ QCoro::Task<std::optional<QString>> NetworkManager::fetchSeedContent() {
     for (int i = 0; i < sources.size(); ++i) {
         appendLog(QStringLiteral("[Step 5/7] Trying [") + sources[i].name + QStringLiteral("]: ") + sources[i].url);
         detach([](NetworkManager* self, LifeWatch life, std::shared_ptr<Race> race, int index, ContentSource source) -> QCoro::Task<> {
-            const auto exchange = co_await self->get(source.url);
+            const auto exchange = co_await self->get(source.url, Redirects::Follow);
             if (!life) co_return;
             if (exchange.answer && exchange.answer->status == 200 && isSeedPoolBody(QString::fromUtf8(exchange.answer->body))) {
                 race->bodies[index] = QString::fromUtf8(exchange.answer->body).trimmed();

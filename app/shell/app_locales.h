@@ -1,19 +1,14 @@
 #pragma once
 
 #include "app/l10n/app_locale.h"
+#include "app/l10n/language_native_names.h"
 
 #include <QList>
 #include <QString>
 
 #include <optional>
-#include <utility>
-#include <vector>
 
 namespace qm {
-
-// The 27 locale tags with their native language names, in the order the app offers them;
-// the keys are the supported locales.
-const std::vector<std::pair<QString, QString>>& languageNativeNames();
 
 // "zh_SG" gives language zh and country SG; one part gives the language alone.
 AppLocale parseLocaleTag(const QString& tag);

@@ -1,5 +1,6 @@
 #include "app/shell/app_root.h"
 
+#include "app/commerce/store_purchases.h"
 #include "app/connection/config_helper.h"
 #include "app/connection/core_channel_client.h"
 #include "app/connection/network_watcher.h"
@@ -12,6 +13,7 @@
 #include "app/service/settings_store.h"
 #include "app/shell/app_locales.h"
 #include "app/shell/app_router.h"
+#include "app/shell/app_startup.h"
 #include "app/shell/currency_display.h"
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/provider_lookups.h"
@@ -61,11 +63,9 @@ AppRoot::AppRoot(Services services, QWidget* parent)
         if (root) root->scheduleSessionNoticeCheck();
     };
 
-    ui::provide<SettingsStore>(this, [this] { return new SettingsStore(m_services.preferences, m_services.transport); });
+    ui::provide<SettingsStore>(this, [this] { return new SettingsStore(m_services.preferences, m_services.transport, m_services.apiService.secretStore()); });
     ui::provide<TlxProvider>(this, [this] {
-        TlxProviderServices tlxServices{&showErrorMessage, [rules = m_ruleSets.get()] {
-                                            return rules->refreshRuleSets(rules->loadRuleSetUrls());
-                                        }};
+        TlxProviderServices tlxServices{&showErrorMessage, m_ruleSets->savedRefresh()};
         return new TlxProvider(m_services.coreChannelClient, std::move(tlxServices));
     });
     ui::provide<ApiProvider>(this, [this] { return static_cast<ApiProvider*>(createApiProvider()); });
@@ -107,6 +107,7 @@ QObject* AppRoot::createApiProvider() {
     });
     attachNodeSelection(NodeSelection::instance(), *api, *findSettingsStore(m_scope), m_services.coreChannelClient, *tlx);
     attachNetworkWatcher(NetworkWatcher::instance(), *tlx);
+    attachStorePurchases(*api, m_services.messenger, [] { return !isDirectBuild(); });
     return api;
 }
 

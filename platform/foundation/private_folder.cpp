@@ -19,6 +19,19 @@ bool makePrivateFolder(const QString& path) {
     return true;
 }
 
+bool makePrivateFolderTree(const QString& root, const QString& path) {
+    const QString cleanRoot = QDir::cleanPath(root);
+    const QString cleanPath = QDir::cleanPath(path);
+    if (cleanPath != cleanRoot && !cleanPath.startsWith(cleanRoot + QLatin1Char('/'))) return false;
+    QString folder = cleanRoot;
+    if (!makePrivateFolder(folder)) return false;
+    for (const QString& part : cleanPath.mid(cleanRoot.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        folder += QLatin1Char('/') + part;
+        if (!makePrivateFolder(folder)) return false;
+    }
+    return true;
+}
+
 bool makePrivateFile(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_CREAT | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;

@@ -9,6 +9,11 @@ namespace qm::foundation {
 // where we keep state or sockets.
 bool makePrivateFolder(const QString& path);
 
+// makePrivateFolder for `root` and for every folder from it down to `path` (which lies inside
+// it). Under a folder that others can write, such as /tmp, a folder someone else made, or a
+// symbolic link, anywhere on the way could be swapped under us: then nothing is made.
+bool makePrivateFolderTree(const QString& root, const QString& path);
+
 // Creates an empty file of mode 0600 when none exists; false when it cannot.
 bool makePrivateFile(const QString& path);
 

@@ -1,11 +1,16 @@
 #include "platform/netext/activation_registry.h"
 
 #include "common/json.h"
+#include "common/log.h"
 
 #include <QFile>
 #include <QSaveFile>
 
 namespace qm::netext {
+
+namespace {
+const Logger kLog(QStringLiteral("[netextd] "));
+}
 
 ActivationRegistry::ActivationRegistry(QString stateFolder) : m_file(stateFolder + QStringLiteral("/activations.json")) {}
 
@@ -17,10 +22,14 @@ bool ActivationRegistry::load() {
     if (!parsed || !parsed->is_object()) return false;
     const auto& json = *parsed;
     for (const auto& [identifier, item] : json.items()) {
-        if (!item.is_object()) continue;
-        m_installed.insert(QString::fromStdString(identifier),
-                           {QString::fromStdString(item.value("shortVersion", std::string())),
-                            QString::fromStdString(item.value("bundleVersion", std::string()))});
+        const auto shortVersion = readText(item, "shortVersion");
+        const auto bundleVersion = readText(item, "bundleVersion");
+        if (!shortVersion || !bundleVersion) {
+            kLog.warning(QStringLiteral("skipped a malformed activation entry: ") +
+                         (shortVersion ? bundleVersion.error() : shortVersion.error()).message);
+            continue;
+        }
+        m_installed.insert(QString::fromStdString(identifier), {*shortVersion, *bundleVersion});
     }
     return true;
 }

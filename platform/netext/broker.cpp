@@ -36,30 +36,40 @@ bool isControlMessage(const std::string& type) { return type.rfind("ctl.", 0) ==
 
 }  // namespace
 
+template <typename Request>
+Broker::Handler Broker::typed(void (Broker::*handler)(Client&, qint64 id, const Request&)) {
+    return [handler](Broker& broker, Client& client, qint64 id, const Json& message) -> Result<void> {
+        Request request;
+        if (auto read = messages::read(message, request); !read) return read;
+        (broker.*handler)(client, id, request);
+        return {};
+    };
+}
+
 Broker::Broker(Options options, QObject* parent)
     : QObject(parent),
       m_options(std::move(options)),
       m_store(m_options.stateFolder),
       m_activations(m_options.stateFolder),
-      m_handlers{{t::kHello, &Broker::onHello},
-                 {t::kLoadAll, &Broker::onLoadAll},
-                 {t::kLoad, &Broker::onLoad},
-                 {t::kSave, &Broker::onSave},
-                 {t::kRemove, &Broker::onRemove},
-                 {t::kStart, &Broker::onStart},
-                 {t::kStop, &Broker::onStop},
-                 {t::kProviderMessage, &Broker::onProviderMessage},
-                 {t::kLastDisconnectError, &Broker::onLastDisconnectError},
-                 {t::kActivate, &Broker::onActivate},
-                 {t::kReplacementAction, &Broker::onReplacementAction},
-                 {t::kDescribe, &Broker::onDescribe},
-                 {t::kApprove, &Broker::onApprove},
-                 {t::kFail, &Broker::onFail},
-                 {t::kDefer, &Broker::onDefer},
-                 {t::kReset, &Broker::onReset},
-                 {t::kAutoApprove, &Broker::onAutoApprove},
-                 {t::kSleep, &Broker::onSleep},
-                 {t::kWake, &Broker::onWake}} {}
+      m_handlers{{t::kHello, typed(&Broker::onHello)},
+                 {t::kLoadAll, typed(&Broker::onLoadAll)},
+                 {t::kLoad, typed(&Broker::onLoad)},
+                 {t::kSave, typed(&Broker::onSave)},
+                 {t::kRemove, typed(&Broker::onRemove)},
+                 {t::kStart, typed(&Broker::onStart)},
+                 {t::kStop, typed(&Broker::onStop)},
+                 {t::kProviderMessage, typed(&Broker::onProviderMessage)},
+                 {t::kLastDisconnectError, typed(&Broker::onLastDisconnectError)},
+                 {t::kActivate, typed(&Broker::onActivate)},
+                 {t::kReplacementAction, typed(&Broker::onReplacementAction)},
+                 {t::kDescribe, typed(&Broker::onDescribe)},
+                 {t::kApprove, typed(&Broker::onApprove)},
+                 {t::kFail, typed(&Broker::onFail)},
+                 {t::kDefer, typed(&Broker::onDefer)},
+                 {t::kReset, typed(&Broker::onReset)},
+                 {t::kAutoApprove, typed(&Broker::onAutoApprove)},
+                 {t::kSleep, typed(&Broker::onSleep)},
+                 {t::kWake, typed(&Broker::onWake)}} {}
 
 Broker::~Broker() {
     for (auto& [id, client] : m_clients) client->channel->onClosed = nullptr;
@@ -96,11 +106,14 @@ void Broker::accept() {
         };
         client->channel->onClosed = [this, id](const QString& reason) {
             kLog.info(QStringLiteral("client %1 left: %2").arg(id).arg(reason));
-            auto it = m_clients.find(id);
-            if (it == m_clients.end()) return;
-            it->second->channel->deleteLater();
-            m_clients.erase(it);
-            std::erase_if(m_pendingActivations, [id](const PendingActivation& p) { return p.clientId == id; });
+            // Forgotten later: a channel may close while the clients are being walked.
+            QMetaObject::invokeMethod(this, [this, id] {
+                auto it = m_clients.find(id);
+                if (it == m_clients.end()) return;
+                it->second->channel->deleteLater();
+                m_clients.erase(it);
+                std::erase_if(m_pendingActivations, [id](const PendingActivation& p) { return p.clientId == id; });
+            }, Qt::QueuedConnection);
         };
         m_clients.emplace(id, std::move(client));
     }
@@ -109,28 +122,30 @@ void Broker::accept() {
 void Broker::dispatch(Client& client, const Json& message) {
     const std::string type = message["type"].get<std::string>();
     const auto handler = m_handlers.find(type);
-    const auto id = message.find("id");
+    const auto id = messages::readRequestId(message);
     // Requests need an id, an app must say hello before anything else, and only known types pass.
-    const bool wellFormed = handler != m_handlers.end() && id != message.end() && id->is_number_integer() &&
-                            (client.greeted || type == t::kHello || isControlMessage(type));
+    const bool wellFormed = handler != m_handlers.end() && id && (client.greeted || type == t::kHello || isControlMessage(type));
     if (!wellFormed) {
         client.channel->close(QStringLiteral("unexpected message ") + QString::fromStdString(type));
         return;
     }
-    (this->*handler->second)(client, message);
+    if (const auto handled = handler->second(*this, client, *id, message); !handled) {
+        kLog.warning(QStringLiteral("client %1 sent a malformed %2: %3").arg(client.id).arg(QString::fromStdString(type), handled.error().message));
+        client.channel->close(QStringLiteral("malformed ") + QString::fromStdString(type));
+    }
 }
 
-void Broker::reply(Client& client, const Json& request, Json result) {
-    client.channel->send({{"type", t::kReply}, {"id", request["id"]}, {"result", std::move(result)}});
+void Broker::reply(Client& client, qint64 id, Json result) {
+    client.channel->send({{"type", t::kReply}, {"id", id}, {"result", std::move(result)}});
 }
 
-void Broker::fail(Client& client, const Json& request, const NetextError& error) {
-    client.channel->send({{"type", t::kReply}, {"id", request["id"]}, {"error", toJson(error)}});
+void Broker::fail(Client& client, qint64 id, const NetextError& error) {
+    client.channel->send({{"type", t::kReply}, {"id", id}, {"error", toJson(error)}});
 }
 
-const ConfigurationStore::Record* Broker::recordFor(Client& client, const Json& request) {
-    const auto* record = m_store.findOfApp(text(request, "configId"), client.uid, client.bundleId);
-    if (!record) fail(client, request, vpnError(VpnErrorCode::ConfigurationStale, QStringLiteral("The configuration no longer exists")));
+const ConfigurationStore::Record* Broker::recordFor(Client& client, qint64 id, const QString& configId) {
+    const auto* record = m_store.findOfApp(configId, client.uid, client.bundleId);
+    if (!record) fail(client, id, vpnError(VpnErrorCode::ConfigurationStale, QStringLiteral("The configuration no longer exists")));
     return record;
 }
 
@@ -165,9 +180,9 @@ void Broker::setStatus(const QString& configId, int status) {
 
 // --- App messages ---
 
-void Broker::onHello(Client& client, const Json& request) {
-    const QString bundleId = text(request, "bundleId");
-    if (client.greeted || bundleId.isEmpty()) {
+void Broker::onHello(Client& client, qint64 id, const messages::Hello& request) {
+    const QString& bundleId = request.bundleId;
+    if (client.greeted) {
         client.channel->close(QStringLiteral("bad hello"));
         return;
     }
@@ -176,37 +191,36 @@ void Broker::onHello(Client& client, const Json& request) {
     Json statuses = Json::array();
     for (const auto& record : m_store.ofApp(client.uid, bundleId))
         statuses.push_back({{"configId", record.id().toStdString()}, {"status", statusOf(record.id())}});
-    reply(client, request, {{"statuses", statuses}});
+    reply(client, id, {{"statuses", statuses}});
 }
 
-void Broker::onLoadAll(Client& client, const Json& request) {
+void Broker::onLoadAll(Client& client, qint64 id, const messages::NoArguments&) {
     Json list = Json::array();
     for (const auto& record : m_store.ofApp(client.uid, client.bundleId)) list.push_back(describeConfiguration(record));
-    reply(client, request, {{"configurations", list}});
+    reply(client, id, {{"configurations", list}});
 }
 
-void Broker::onLoad(Client& client, const Json& request) {
-    if (const auto* record = recordFor(client, request)) reply(client, request, {{"configuration", describeConfiguration(*record)}});
+void Broker::onLoad(Client& client, qint64 id, const messages::ConfigurationRef& request) {
+    if (const auto* record = recordFor(client, id, request.configId)) reply(client, id, {{"configuration", describeConfiguration(*record)}});
 }
 
-void Broker::onSave(Client& client, const Json& request) {
-    Json configuration = request.value("configuration", Json(nullptr));
-    configuration.erase("status");
+void Broker::onSave(Client& client, qint64 id, const messages::Save& request) {
+    Json configuration = request.configuration;
     if (auto error = m_store.save(client.uid, client.bundleId, configuration)) {
-        fail(client, request, *error);
+        fail(client, id, *error);
         return;
     }
-    reply(client, request, {{"configuration", describeConfiguration(*m_store.find(text(configuration, "id")))}});
+    reply(client, id, {{"configuration", describeConfiguration(*m_store.find(text(configuration, "id")))}});
 }
 
-void Broker::onRemove(Client& client, const Json& request) {
-    const auto* record = recordFor(client, request);
+void Broker::onRemove(Client& client, qint64 id, const messages::ConfigurationRef& request) {
+    const auto* record = recordFor(client, id, request.configId);
     if (!record) return;
     const QString configId = record->id();
     m_connections[configId].uid = record->uid;
     m_connections[configId].bundleId = record->bundleId;
     if (auto error = m_store.remove(configId)) {
-        fail(client, request, *error);
+        fail(client, id, *error);
         return;
     }
     // The tunnel of a removed configuration goes down; its connection becomes invalid.
@@ -215,7 +229,7 @@ void Broker::onRemove(Client& client, const Json& request) {
         if (const auto session = m_connections[configId].session) session->terminate();
         m_connections.remove(configId);
     });
-    reply(client, request, Json::object());
+    reply(client, id, Json::object());
 }
 
 QString Broker::providerExecutable(const QString& bundleId) const {
@@ -223,17 +237,17 @@ QString Broker::providerExecutable(const QString& bundleId) const {
     return file.isFile() && file.isExecutable() ? file.absoluteFilePath() : QString();
 }
 
-void Broker::onStart(Client& client, const Json& request) {
-    const auto* record = recordFor(client, request);
+void Broker::onStart(Client& client, qint64 id, const messages::Start& request) {
+    const auto* record = recordFor(client, id, request.configId);
     if (!record) return;
     const QString configId = record->id();
     const int status = statusOf(configId);
     if (status != Disconnected && status != Invalid) {
-        reply(client, request, Json::object());  // already up or on its way
+        reply(client, id, Json::object());  // already up or on its way
         return;
     }
     if (!record->configuration.value("enabled", false)) {
-        fail(client, request, vpnError(VpnErrorCode::ConfigurationDisabled, QStringLiteral("The configuration is not enabled")));
+        fail(client, id, vpnError(VpnErrorCode::ConfigurationDisabled, QStringLiteral("The configuration is not enabled")));
         return;
     }
     const Json protocol = record->configuration["protocol"];
@@ -242,13 +256,13 @@ void Broker::onStart(Client& client, const Json& request) {
     if (!connection.session) {
         const QString executable = providerExecutable(bundleId);
         if (executable.isEmpty()) {
-            fail(client, request, vpnError(VpnErrorCode::ConfigurationInvalid, QStringLiteral("No provider is installed for ") + bundleId));
+            fail(client, id, vpnError(VpnErrorCode::ConfigurationInvalid, QStringLiteral("No provider is installed for ") + bundleId));
             return;
         }
         auto* session = new ProviderSession(executable, m_options.realTun, this);
         if (auto error = session->launch()) {
             delete session;
-            fail(client, request, *error);
+            fail(client, id, *error);
             return;
         }
         connect(session, &ProviderSession::ended, this, [this, configId, session](int exitCode) {
@@ -259,9 +273,8 @@ void Broker::onStart(Client& client, const Json& request) {
     }
     connection.lastDisconnectError.reset();
     setStatus(configId, Connecting);
-    reply(client, request, Json::object());
-    const Json options = request.value("options", Json(nullptr));
-    connection.session->startTunnel(options, protocol, [this, configId](std::optional<NetextError> error) {
+    reply(client, id, Json::object());
+    connection.session->startTunnel(request.options, protocol, [this, configId](std::optional<NetextError> error) {
         Connection& current = m_connections[configId];
         if (current.status != Connecting) return;  // stopped or gone meanwhile
         if (!error) {
@@ -273,6 +286,10 @@ void Broker::onStart(Client& client, const Json& request) {
         if (current.session) current.session->terminate();
         setStatus(configId, Disconnected);
     });
+    // The provider holds its handoff now; kept on disk it would leave node credentials behind
+    // a host that dies before it can drop them.
+    if (const auto error = m_store.dropProviderConfiguration(configId))
+        kLog.warning(QStringLiteral("could not drop the handed-over configuration: ") + error->description);
 }
 
 void Broker::stopConnection(const QString& configId, std::function<void()> done) {
@@ -311,35 +328,34 @@ void Broker::sessionEnded(const QString& configId, int exitCode) {
     setStatus(configId, Disconnected);
 }
 
-void Broker::onStop(Client& client, const Json& request) {
-    const auto* record = recordFor(client, request);
+void Broker::onStop(Client& client, qint64 id, const messages::ConfigurationRef& request) {
+    const auto* record = recordFor(client, id, request.configId);
     if (!record) return;
     stopConnection(record->id(), [] {});
-    reply(client, request, Json::object());
+    reply(client, id, Json::object());
 }
 
-void Broker::onProviderMessage(Client& client, const Json& request) {
-    const auto* record = recordFor(client, request);
+void Broker::onProviderMessage(Client& client, qint64 id, const messages::ProviderMessage& request) {
+    const auto* record = recordFor(client, id, request.configId);
     if (!record) return;
     const Connection& connection = m_connections[record->id()];
     if (!connection.session || connection.status < Connecting) {
-        fail(client, request, vpnError(VpnErrorCode::ConnectionFailed, QStringLiteral("The VPN session is not running")));
+        fail(client, id, vpnError(VpnErrorCode::ConnectionFailed, QStringLiteral("The VPN session is not running")));
         return;
     }
-    const QByteArray data = QByteArray::fromBase64(QByteArray::fromStdString(request.value("data", std::string())));
     const qint64 clientId = client.id;
-    connection.session->sendAppMessage(data, [this, clientId, request](std::optional<QByteArray> answer) {
+    connection.session->sendAppMessage(request.data, [this, clientId, id](std::optional<QByteArray> answer) {
         auto it = m_clients.find(clientId);
         if (it == m_clients.end()) return;
-        reply(*it->second, request, {{"data", answer ? Json(answer->toBase64().toStdString()) : Json(nullptr)}});
+        reply(*it->second, id, {{"data", answer ? Json(answer->toBase64().toStdString()) : Json(nullptr)}});
     });
 }
 
-void Broker::onLastDisconnectError(Client& client, const Json& request) {
-    const auto* record = recordFor(client, request);
+void Broker::onLastDisconnectError(Client& client, qint64 id, const messages::ConfigurationRef& request) {
+    const auto* record = recordFor(client, id, request.configId);
     if (!record) return;
     const auto& error = m_connections[record->id()].lastDisconnectError;
-    reply(client, request, {{"error", error ? toJson(*error) : Json(nullptr)}});
+    reply(client, id, {{"error", error ? toJson(*error) : Json(nullptr)}});
 }
 
 // --- System-extension activation ---
@@ -352,14 +368,13 @@ void Broker::sendActivationEvent(qint64 clientId, qint64 requestId, Json event) 
     it->second->channel->send(std::move(event));
 }
 
-void Broker::onActivate(Client& client, const Json& request) {
-    PendingActivation pending{client.id, request["id"].get<qint64>(), text(request, "identifier"),
-                              {text(request, "shortVersion"), text(request, "bundleVersion")}};
+void Broker::onActivate(Client& client, qint64 id, const messages::Activate& request) {
+    PendingActivation pending{client.id, id, request.identifier, {request.shortVersion, request.bundleVersion}};
     if (pending.identifier.isEmpty()) {
-        fail(client, request, systemExtensionError(SystemExtensionErrorCode::ExtensionNotFound, QStringLiteral("No extension identifier")));
+        fail(client, id, systemExtensionError(SystemExtensionErrorCode::ExtensionNotFound, QStringLiteral("No extension identifier")));
         return;
     }
-    reply(client, request, Json::object());
+    reply(client, id, Json::object());
     const auto installed = m_activations.installed(pending.identifier);
     if (installed && *installed != pending.version) {
         pending.awaitingReplacementAnswer = true;
@@ -379,19 +394,19 @@ void Broker::onActivate(Client& client, const Json& request) {
     sendActivationEvent(client.id, pending.requestId, {{"event", protocol::activation::kNeedsApproval}});
 }
 
-void Broker::onReplacementAction(Client& client, const Json& request) {
-    const qint64 requestId = request.value("requestId", qint64(0));
+void Broker::onReplacementAction(Client& client, qint64 id, const messages::ReplacementAction& request) {
+    const qint64 requestId = request.requestId;
     auto it = std::find_if(m_pendingActivations.begin(), m_pendingActivations.end(), [&](const PendingActivation& p) {
         return p.clientId == client.id && p.requestId == requestId && p.awaitingReplacementAnswer;
     });
     if (it == m_pendingActivations.end()) {
-        fail(client, request, systemExtensionError(SystemExtensionErrorCode::Unknown, QStringLiteral("No replacement is pending")));
+        fail(client, id, systemExtensionError(SystemExtensionErrorCode::Unknown, QStringLiteral("No replacement is pending")));
         return;
     }
     const PendingActivation pending = *it;
     m_pendingActivations.erase(it);
-    reply(client, request, Json::object());
-    if (!request.value("replace", false)) {
+    reply(client, id, Json::object());
+    if (!request.replace) {
         sendActivationEvent(client.id, requestId, {{"event", protocol::activation::kFailed},
                                                    {"error", toJson(systemExtensionError(SystemExtensionErrorCode::RequestCanceled, QStringLiteral("The request was canceled")))}});
         return;
@@ -412,7 +427,7 @@ void Broker::finishActivations(const QString& identifier, const std::function<Js
 
 // --- Control tool ---
 
-void Broker::onDescribe(Client& client, const Json& request) {
+void Broker::onDescribe(Client& client, qint64 id, const messages::NoArguments&) {
     Json configurations = Json::array();
     for (const auto& record : m_store.all()) {
         Json item = describeConfiguration(record);
@@ -431,58 +446,57 @@ void Broker::onDescribe(Client& client, const Json& request) {
     }
     Json pending = Json::array();
     for (const auto& p : m_pendingActivations) pending.push_back(p.identifier.toStdString());
-    reply(client, request, {{"configurations", configurations}, {"activations", m_activations.describe()},
+    reply(client, id, {{"configurations", configurations}, {"activations", m_activations.describe()},
                             {"pendingActivations", pending}, {"autoApprove", m_options.autoApprove}});
 }
 
-void Broker::onApprove(Client& client, const Json& request) {
-    const QString identifier = text(request, "identifier");
+void Broker::onApprove(Client& client, qint64 id, const messages::ExtensionRef& request) {
+    const QString& identifier = request.identifier;
     finishActivations(identifier, [this](PendingActivation& p) {
         m_activations.install(p.identifier, p.version);
         return Json{{"event", protocol::activation::kFinished}, {"result", 0}};
     });
     if (!m_activations.installed(identifier)) m_activations.install(identifier, {});
-    reply(client, request, Json::object());
+    reply(client, id, Json::object());
 }
 
-void Broker::onFail(Client& client, const Json& request) {
-    const NetextError error{kSystemExtensionErrorDomain, request.value("code", int(SystemExtensionErrorCode::Unknown)),
-                            text(request, "description")};
-    finishActivations(text(request, "identifier"), [&](PendingActivation&) {
+void Broker::onFail(Client& client, qint64 id, const messages::FailActivation& request) {
+    const NetextError error{kSystemExtensionErrorDomain, request.code, request.description};
+    finishActivations(request.identifier, [&](PendingActivation&) {
         return Json{{"event", protocol::activation::kFailed}, {"error", toJson(error)}};
     });
-    reply(client, request, Json::object());
+    reply(client, id, Json::object());
 }
 
-void Broker::onDefer(Client& client, const Json& request) {
-    finishActivations(text(request, "identifier"), [](PendingActivation&) {
+void Broker::onDefer(Client& client, qint64 id, const messages::ExtensionRef& request) {
+    finishActivations(request.identifier, [](PendingActivation&) {
         return Json{{"event", protocol::activation::kFinished}, {"result", 1}};
     });
-    reply(client, request, Json::object());
+    reply(client, id, Json::object());
 }
 
-void Broker::onReset(Client& client, const Json& request) {
-    m_activations.reset(text(request, "identifier"));
-    reply(client, request, Json::object());
+void Broker::onReset(Client& client, qint64 id, const messages::ExtensionRef& request) {
+    m_activations.reset(request.identifier);
+    reply(client, id, Json::object());
 }
 
-void Broker::onAutoApprove(Client& client, const Json& request) {
-    m_options.autoApprove = request.value("enabled", false);
-    reply(client, request, Json::object());
+void Broker::onAutoApprove(Client& client, qint64 id, const messages::AutoApprove& request) {
+    m_options.autoApprove = request.enabled;
+    reply(client, id, Json::object());
 }
 
-void Broker::onSleep(Client& client, const Json& request) {
+void Broker::onSleep(Client& client, qint64 id, const messages::NoArguments&) {
     for (const auto& connection : std::as_const(m_connections)) {
         if (connection.session && connection.status == Connected) connection.session->sleep();
     }
-    reply(client, request, Json::object());
+    reply(client, id, Json::object());
 }
 
-void Broker::onWake(Client& client, const Json& request) {
+void Broker::onWake(Client& client, qint64 id, const messages::NoArguments&) {
     for (const auto& connection : std::as_const(m_connections)) {
         if (connection.session && connection.status == Connected) connection.session->wake();
     }
-    reply(client, request, Json::object());
+    reply(client, id, Json::object());
 }
 
 }  // namespace qm::netext

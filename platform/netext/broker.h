@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "platform/netext/activation_registry.h"
 #include "platform/netext/configuration_store.h"
+#include "platform/netext/messages.h"
 
 #include <QHash>
 #include <QObject>
@@ -65,34 +66,37 @@ private:
         ActivationRegistry::Installed version;
         bool awaitingReplacementAnswer = false;
     };
-    using Handler = void (Broker::*)(Client&, const Json&);
+    // Decodes a message into its typed request and runs the handler; a decode error drops the client.
+    using Handler = std::function<Result<void>(Broker&, Client&, qint64 id, const Json& message)>;
+    template <typename Request>
+    static Handler typed(void (Broker::*handler)(Client&, qint64 id, const Request&));
 
     void accept();
     void dispatch(Client& client, const Json& message);
-    void reply(Client& client, const Json& request, Json result);
-    void fail(Client& client, const Json& request, const NetextError& error);
+    void reply(Client& client, qint64 id, Json result);
+    void fail(Client& client, qint64 id, const NetextError& error);
 
-    void onHello(Client&, const Json&);
-    void onLoadAll(Client&, const Json&);
-    void onLoad(Client&, const Json&);
-    void onSave(Client&, const Json&);
-    void onRemove(Client&, const Json&);
-    void onStart(Client&, const Json&);
-    void onStop(Client&, const Json&);
-    void onProviderMessage(Client&, const Json&);
-    void onLastDisconnectError(Client&, const Json&);
-    void onActivate(Client&, const Json&);
-    void onReplacementAction(Client&, const Json&);
-    void onDescribe(Client&, const Json&);
-    void onApprove(Client&, const Json&);
-    void onFail(Client&, const Json&);
-    void onDefer(Client&, const Json&);
-    void onReset(Client&, const Json&);
-    void onAutoApprove(Client&, const Json&);
-    void onSleep(Client&, const Json&);
-    void onWake(Client&, const Json&);
+    void onHello(Client&, qint64, const messages::Hello&);
+    void onLoadAll(Client&, qint64, const messages::NoArguments&);
+    void onLoad(Client&, qint64, const messages::ConfigurationRef&);
+    void onSave(Client&, qint64, const messages::Save&);
+    void onRemove(Client&, qint64, const messages::ConfigurationRef&);
+    void onStart(Client&, qint64, const messages::Start&);
+    void onStop(Client&, qint64, const messages::ConfigurationRef&);
+    void onProviderMessage(Client&, qint64, const messages::ProviderMessage&);
+    void onLastDisconnectError(Client&, qint64, const messages::ConfigurationRef&);
+    void onActivate(Client&, qint64, const messages::Activate&);
+    void onReplacementAction(Client&, qint64, const messages::ReplacementAction&);
+    void onDescribe(Client&, qint64, const messages::NoArguments&);
+    void onApprove(Client&, qint64, const messages::ExtensionRef&);
+    void onFail(Client&, qint64, const messages::FailActivation&);
+    void onDefer(Client&, qint64, const messages::ExtensionRef&);
+    void onReset(Client&, qint64, const messages::ExtensionRef&);
+    void onAutoApprove(Client&, qint64, const messages::AutoApprove&);
+    void onSleep(Client&, qint64, const messages::NoArguments&);
+    void onWake(Client&, qint64, const messages::NoArguments&);
 
-    const ConfigurationStore::Record* recordFor(Client& client, const Json& request);
+    const ConfigurationStore::Record* recordFor(Client& client, qint64 id, const QString& configId);
     Json describeConfiguration(const ConfigurationStore::Record& record) const;
     int statusOf(const QString& configId) const;
     void setStatus(const QString& configId, int status);

@@ -27,15 +27,27 @@ bool fillAddress(const QString& path, sockaddr_un& address) {
     return true;
 }
 
+// Without a runtime folder the socket lives under the shared /tmp, in a folder of our own.
+QString sharedTmpRoot() { return QStringLiteral("/tmp/quillmoor-%1").arg(::geteuid()); }
+
+bool makeSocketFolder(const QString& socketPath) {
+    const QString folder = QFileInfo(socketPath).absolutePath();
+    const QString root = sharedTmpRoot();
+    // Under /tmp every folder from ours down must be ours and private, or there is no socket.
+    if (folder.startsWith(root + QLatin1Char('/'))) return foundation::makePrivateFolderTree(root, folder);
+    return foundation::makePrivateFolder(folder);
+}
+
 }  // namespace
 
 QString brokerSocketPath() {
     const QString fromEnvironment = qEnvironmentVariable("QM_NETEXT_SOCKET");
     if (!fromEnvironment.isEmpty()) return fromEnvironment;
     QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty()) runtime = QStringLiteral("/tmp/quillmoor-%1").arg(::geteuid());
+    if (runtime.isEmpty()) runtime = sharedTmpRoot();
     return runtime + QStringLiteral("/quillmoor-netext/netextd.sock");
 }
+
 
 int connectToBroker(const QString& path) {
     sockaddr_un address;
@@ -53,7 +65,7 @@ int connectToBroker(const QString& path) {
 
 int listenAsBroker(const QString& path) {
     sockaddr_un address;
-    if (!fillAddress(path, address) || !foundation::makePrivateFolder(QFileInfo(path).absolutePath())) return -1;
+    if (!fillAddress(path, address) || !makeSocketFolder(path)) return -1;
     // Two brokers started at once must not both unlink and bind: the lock stays held for the
     // life of this process.
     static int lock = -1;

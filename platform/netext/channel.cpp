@@ -38,9 +38,20 @@ bool Channel::send(Json message, int descriptor) {
         if (descriptor >= 0) ::close(descriptor);
         return false;
     }
+    if (queuedBytes() + frame.size() > kMaxQueuedBytes) {
+        if (descriptor >= 0) ::close(descriptor);
+        close(QStringLiteral("the peer does not read its messages"));
+        return false;
+    }
     m_outgoing.push_back({std::move(frame), descriptor});
     flush();
     return true;
+}
+
+qint64 Channel::queuedBytes() const {
+    qint64 total = 0;
+    for (const auto& item : m_outgoing) total += item.bytes.size();
+    return total;
 }
 
 int Channel::takeDescriptor() {

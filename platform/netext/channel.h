@@ -28,8 +28,12 @@ public:
     std::function<void(const Json&)> onMessage;
     std::function<void(const QString& reason)> onClosed;
 
+    // Output waiting beyond this means the peer does not read: the channel closes.
+    static constexpr qint64 kMaxQueuedBytes = 16 * 1024 * 1024;
+
     // Adds "v" to the message. `descriptor`, when given, is owned by the channel from here on
-    // and closed once sent. False when closed or the message is over the size cap.
+    // and closed once sent. False when closed, when the message is over the size cap, or when
+    // the queue would grow past kMaxQueuedBytes (the channel then closes).
     bool send(Json message, int descriptor = -1);
     // The oldest received descriptor not yet taken (the caller owns it), or -1.
     int takeDescriptor();
@@ -42,6 +46,7 @@ private:
         QByteArray bytes;
         int descriptor = -1;
     };
+    qint64 queuedBytes() const;
     void readReady();
     void flush();
     void releaseDescriptors();

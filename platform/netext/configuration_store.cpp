@@ -1,19 +1,40 @@
 #include "platform/netext/configuration_store.h"
 
 #include "common/json.h"
+#include "common/log.h"
 #include "platform/foundation/identifiers.h"
+#include "platform/netext/messages.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QUuid>
 
+#include <utility>
+
 namespace qm::netext {
 
 namespace {
 
+const Logger kLog(QStringLiteral("[netextd] "));
+
 QString text(const nlohmann::ordered_json& object, const char* key) {
     const auto found = object.find(key);
     return found != object.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()) : QString();
+}
+
+// A stored entry, checked as a newly saved configuration is.
+Result<ConfigurationStore::Record> recordFrom(const nlohmann::ordered_json& item) {
+    const auto uid = readInt(item, "uid");
+    if (!uid) return uid.error();
+    if (!std::in_range<uid_t>(*uid)) return Error::other(QStringLiteral("\"uid\" is out of range"));
+    const auto bundleId = readText(item, "bundleId");
+    if (!bundleId) return bundleId.error();
+    const auto configuration = readObject(item, "configuration");
+    if (!configuration) return configuration.error();
+    if (const auto invalid = validateConfiguration(*configuration)) return Error::other(invalid->description);
+    ConfigurationStore::Record record{uid_t(*uid), *bundleId, *configuration};
+    if (record.id().isEmpty()) return Error::other(QStringLiteral("the configuration has no id"));
+    return record;
 }
 
 }  // namespace
@@ -22,20 +43,13 @@ QString ConfigurationStore::Record::id() const { return text(configuration, "id"
 
 std::optional<NetextError> validateConfiguration(const nlohmann::ordered_json& configuration) {
     auto invalid = [](const QString& why) { return vpnError(VpnErrorCode::ConfigurationInvalid, why); };
-    if (!configuration.is_object()) return invalid(QStringLiteral("The configuration is not an object"));
-    if (configuration.contains("enabled") && !configuration["enabled"].is_boolean())
-        return invalid(QStringLiteral("\"enabled\" is not a boolean"));
-    if (configuration.contains("localizedDescription") && !configuration["localizedDescription"].is_string())
-        return invalid(QStringLiteral("\"localizedDescription\" is not a text"));
-    const auto protocol = configuration.find("protocol");
-    if (protocol == configuration.end() || !protocol->is_object())
-        return invalid(QStringLiteral("The configuration has no tunnel protocol"));
+    // Every field an app reads back must read cleanly, or every app that loads it fails.
+    const auto read = messages::readConfiguration(configuration);
+    if (!read) return invalid(QStringLiteral("The configuration is malformed: ") + read.error().message);
+    if (!read->protocol) return invalid(QStringLiteral("The configuration has no tunnel protocol"));
     // The provider identifier names an executable the broker runs: it must stay a plain name.
-    if (!foundation::isSafeIdentifier(text(*protocol, "providerBundleIdentifier")))
+    if (!foundation::isSafeIdentifier(read->protocol->providerBundleIdentifier))
         return invalid(QStringLiteral("The provider bundle identifier is missing or not a plain identifier"));
-    if (protocol->contains("providerConfiguration") && !(*protocol)["providerConfiguration"].is_object() &&
-        !(*protocol)["providerConfiguration"].is_null())
-        return invalid(QStringLiteral("The provider configuration is not a map"));
     return std::nullopt;
 }
 
@@ -50,9 +64,12 @@ bool ConfigurationStore::load() {
     const Json& json = *parsed;
     m_records.clear();
     for (const auto& item : json) {
-        if (!item.is_object() || !item.contains("uid") || !item["uid"].is_number_unsigned()) continue;
-        Record record{item["uid"].get<uid_t>(), text(item, "bundleId"), item.value("configuration", Json::object())};
-        if (!record.id().isEmpty() && !validateConfiguration(record.configuration)) m_records.append(record);
+        auto record = recordFrom(item);
+        if (!record) {
+            kLog.warning(QStringLiteral("skipped a malformed stored configuration: ") + record.error().message);
+            continue;
+        }
+        m_records.append(*std::move(record));
     }
     return true;
 }
@@ -101,6 +118,20 @@ std::optional<NetextError> ConfigurationStore::save(uid_t uid, const QString& bu
 std::optional<NetextError> ConfigurationStore::remove(const QString& id) {
     const QList<Record> before = m_records;
     m_records.removeIf([&](const Record& r) { return r.id() == id; });
+    if (!persist()) {
+        m_records = before;
+        return vpnError(VpnErrorCode::ConfigurationReadWriteFailed, QStringLiteral("The configurations could not be written"));
+    }
+    return std::nullopt;
+}
+
+std::optional<NetextError> ConfigurationStore::dropProviderConfiguration(const QString& id) {
+    auto it = std::find_if(m_records.begin(), m_records.end(), [&](const Record& r) { return r.id() == id; });
+    if (it == m_records.end()) return std::nullopt;
+    Json& protocol = it->configuration["protocol"];
+    if (!protocol.contains("providerConfiguration")) return std::nullopt;
+    const QList<Record> before = m_records;
+    protocol.erase("providerConfiguration");
     if (!persist()) {
         m_records = before;
         return vpnError(VpnErrorCode::ConfigurationReadWriteFailed, QStringLiteral("The configurations could not be written"));

@@ -38,6 +38,9 @@ public:
     // id, a malformed configuration or when the file cannot be written.
     std::optional<NetextError> save(uid_t uid, const QString& bundleId, Json& configuration);
     std::optional<NetextError> remove(const QString& id);
+    // Drops the provider configuration of a saved configuration: a handoff, once taken, must
+    // not stay on disk.
+    std::optional<NetextError> dropProviderConfiguration(const QString& id);
 
 private:
     bool persist() const;

@@ -33,7 +33,7 @@ FrameReader::Status FrameReader::next(nlohmann::ordered_json& out, QString& why)
     }
     auto message = *std::move(parsed);
     const auto version = message.find("v");
-    if (version == message.end() || !version->is_number_integer() || version->get<int>() != protocol::kProtocolVersion) {
+    if (version == message.end() || !version->is_number_integer() || version->get<std::int64_t>() != protocol::kProtocolVersion) {
         why = QStringLiteral("missing or unsupported protocol version");
         return Status::Malformed;
     }

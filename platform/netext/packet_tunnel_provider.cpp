@@ -1,6 +1,8 @@
 #include "platform/netext/packet_tunnel_provider.h"
 
+#include "common/json.h"
 #include "platform/netext/channel.h"
+#include "platform/netext/messages.h"
 #include "platform/netext/peer.h"
 #include "platform/netext/protocol.h"
 #include "platform/foundation/variant_json.h"
@@ -37,7 +39,7 @@ public:
                                   Qt::QueuedConnection);
     }
 
-    void reply(const Json& id, Json result) { send({{"type", t::kReply}, {"id", id}, {"result", std::move(result)}}); }
+    void reply(qint64 id, Json result) { send({{"type", t::kReply}, {"id", id}, {"result", std::move(result)}}); }
 
     void applySettings(Json settings, std::function<void(std::optional<NetextError>)> completion) {
         QMetaObject::invokeMethod(this, [this, settings = std::move(settings), completion = std::move(completion)]() mutable {
@@ -54,58 +56,80 @@ private:
     void onMain(std::function<void()> call) { QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection); }
 
     void handle(const Json& message) {
+        // The system's messages are decoded before anything acts on them; a malformed one ends
+        // the line to the broker, and with it this provider.
+        if (const auto handled = dispatch(message); !handled) {
+            std::fprintf(stderr, "provider: malformed message from the broker: %s\n", qPrintable(handled.error().message));
+            m_channel->close(QStringLiteral("malformed message"));
+        }
+    }
+
+    Result<void> dispatch(const Json& message) {
         const std::string type = message["type"].get<std::string>();
-        const Json id = message.value("id", Json(nullptr));
         PacketTunnelProvider& provider = m_provider;
-        if (type == t::kReply) {
-            settingsApplied(message);
-        } else if (type == t::kStartTunnel) {
+        if (type == t::kReply) return settingsApplied(message);
+        if (type == t::kProviderWake) {
+            onMain([&provider] { provider.wake(); });
+            return {};
+        }
+        const auto id = messages::readRequestId(message);
+        if (!id) return id.error();
+        if (type == t::kStartTunnel) {
+            messages::StartTunnel request;
+            if (auto read = messages::read(message, request); !read) return read;
             {
                 std::lock_guard lock(provider.m_mutex);
-                provider.m_protocol = protocolFromJson(message.value("protocol", Json(nullptr)));
+                provider.m_protocol = request.protocol;
             }
-            const Json options = message.value("options", Json(nullptr));
             std::optional<QVariantMap> map;
-            if (options.is_object()) map = foundation::mapFromJson(options);
-            onMain([this, &provider, id, map] {
+            if (request.options.is_object()) map = foundation::mapFromJson(request.options);
+            onMain([this, &provider, id = *id, map] {
                 provider.startTunnel(map, [this, id](std::optional<NetextError> error) {
                     if (error) send({{"type", t::kReply}, {"id", id}, {"error", toJson(*error)}});
                     else reply(id, Json::object());
                 });
             });
         } else if (type == t::kStopTunnel) {
-            const int reason = message.value("reason", 0);
-            onMain([this, &provider, id, reason] { provider.stopTunnel(reason, [this, id] { reply(id, Json::object()); }); });
+            messages::StopTunnel request;
+            if (auto read = messages::read(message, request); !read) return read;
+            onMain([this, &provider, id = *id, reason = request.reason] {
+                provider.stopTunnel(reason, [this, id] { reply(id, Json::object()); });
+            });
         } else if (type == t::kAppMessage) {
-            const QByteArray data = QByteArray::fromBase64(QByteArray::fromStdString(message.value("data", std::string())));
-            onMain([this, &provider, id, data] {
+            messages::AppMessage request;
+            if (auto read = messages::read(message, request); !read) return read;
+            onMain([this, &provider, id = *id, data = request.data] {
                 provider.handleAppMessage(data, [this, id](std::optional<QByteArray> answer) {
                     reply(id, {{"data", answer ? Json(answer->toBase64().toStdString()) : Json(nullptr)}});
                 });
             });
         } else if (type == t::kProviderSleep) {
-            onMain([this, &provider, id] { provider.sleep([this, id] { reply(id, Json::object()); }); });
-        } else if (type == t::kProviderWake) {
-            onMain([&provider] { provider.wake(); });
+            onMain([this, &provider, id = *id] { provider.sleep([this, id] { reply(id, Json::object()); }); });
         } else {
-            m_channel->close(QStringLiteral("unexpected message"));
+            return Error::other(QStringLiteral("unexpected message ") + QString::fromStdString(type));
         }
+        return {};
     }
 
-    void settingsApplied(const Json& message) {
-        const auto it = m_settingsPending.find(message.value("id", qint64(0)));
-        if (it == m_settingsPending.end()) return;
+    Result<void> settingsApplied(const Json& message) {
+        const auto reply = messages::readReply(message);
+        if (!reply) return reply.error();
+        const auto descriptor = readBool(reply->result, "descriptor", false);
+        if (!descriptor) return descriptor.error();
+        const auto it = m_settingsPending.find(reply->id);
+        if (it == m_settingsPending.end()) return {};
         auto completion = std::move(it->second);
         m_settingsPending.erase(it);
-        if (message.contains("error")) {
-            completion(errorFromJson(message["error"]).value_or(vpnError(VpnErrorCode::ConfigurationInvalid, QStringLiteral("Settings refused"))));
-            return;
+        if (reply->error) {
+            completion(reply->error);
+            return {};
         }
-        if (message.value("result", Json::object()).value("descriptor", false)) {
+        if (*descriptor) {
             const int fd = m_channel->takeDescriptor();
             if (fd >= 0) m_provider.m_flow.m_fd.store(fd);
         }
         completion(std::nullopt);
+        return {};
     }
 
     int m_fd;

@@ -15,6 +15,12 @@ namespace qm::netext {
 namespace {
 const Logger kLog(QStringLiteral("[netextd] "));
 constexpr Millis kKillGrace{3000};
+
+messages::Reply failedReply(const QString& why) {
+    messages::Reply reply;
+    reply.error = vpnError(VpnErrorCode::ConnectionFailed, why);
+    return reply;
+}
 }
 
 ProviderSession::ProviderSession(QString executable, bool realTun, QObject* parent)
@@ -71,12 +77,12 @@ std::optional<NetextError> ProviderSession::launch() {
     return std::nullopt;
 }
 
-void ProviderSession::request(const char* type, Json body, std::function<void(const Json&)> onReply) {
+void ProviderSession::request(const char* type, Json body, std::function<void(const messages::Reply&)> onReply) {
     const qint64 id = m_nextId++;
     body["type"] = type;
     body["id"] = id;
     if (!m_channel || !m_channel->send(std::move(body))) {
-        onReply(Json{{"error", toJson(vpnError(VpnErrorCode::ConnectionFailed, QStringLiteral("The provider is not running")))}});
+        onReply(failedReply(QStringLiteral("The provider is not running")));
         return;
     }
     m_pending.emplace(id, std::move(onReply));
@@ -84,22 +90,17 @@ void ProviderSession::request(const char* type, Json body, std::function<void(co
 
 void ProviderSession::failPending() {
     auto pending = std::exchange(m_pending, {});
-    const Json gone{{"error", toJson(vpnError(VpnErrorCode::ConnectionFailed, QStringLiteral("The provider went away")))}};
-    for (auto& [id, onReply] : pending) onReply(gone);
+    for (auto& [id, onReply] : pending) onReply(failedReply(QStringLiteral("The provider went away")));
 }
 
 void ProviderSession::startTunnel(const Json& options, const Json& protocol, std::function<void(std::optional<NetextError>)> done) {
-    request(protocol::type::kStartTunnel, {{"options", options}, {"protocol", protocol}}, [done](const Json& reply) {
-        if (reply.contains("error")) {
-            done(errorFromJson(reply["error"]).value_or(vpnError(VpnErrorCode::ConnectionFailed, QStringLiteral("The provider failed to start"))));
-        } else {
-            done(std::nullopt);
-        }
+    request(protocol::type::kStartTunnel, {{"options", options}, {"protocol", protocol}}, [done](const messages::Reply& reply) {
+        done(reply.error);
     });
 }
 
 void ProviderSession::stopTunnel(int reason, std::function<void()> done) {
-    request(protocol::type::kStopTunnel, {{"reason", reason}}, [this, done](const Json&) {
+    request(protocol::type::kStopTunnel, {{"reason", reason}}, [this, done](const messages::Reply&) {
         // A stopped tunnel leaves no device behind, even while its provider lingers.
         m_tunDevice.reset();
         done();
@@ -107,7 +108,7 @@ void ProviderSession::stopTunnel(int reason, std::function<void()> done) {
 }
 
 void ProviderSession::sleep() {
-    request(protocol::type::kProviderSleep, Json::object(), [](const Json&) {});
+    request(protocol::type::kProviderSleep, Json::object(), [](const messages::Reply&) {});
 }
 
 void ProviderSession::wake() {
@@ -115,13 +116,9 @@ void ProviderSession::wake() {
 }
 
 void ProviderSession::sendAppMessage(const QByteArray& data, std::function<void(std::optional<QByteArray>)> reply) {
-    request(protocol::type::kAppMessage, {{"data", data.toBase64().toStdString()}}, [reply](const Json& answer) {
-        const auto result = answer.find("result");
-        if (result == answer.end() || !result->contains("data") || !(*result)["data"].is_string()) {
-            reply(std::nullopt);
-            return;
-        }
-        reply(QByteArray::fromBase64(QByteArray::fromStdString((*result)["data"].get<std::string>())));
+    request(protocol::type::kAppMessage, {{"data", data.toBase64().toStdString()}}, [reply](const messages::Reply& answer) {
+        const auto bytes = messages::readOptionalBytes(answer.result, "data");
+        reply(answer.error || !bytes ? std::nullopt : *bytes);
     });
 }
 
@@ -130,39 +127,57 @@ void ProviderSession::terminate() {
 }
 
 void ProviderSession::handleMessage(const Json& message) {
-    const std::string type = message["type"].get<std::string>();
-    if (type == protocol::type::kReply) {
-        const auto id = message.find("id");
-        if (id == message.end() || !id->is_number_integer()) return;
-        const auto it = m_pending.find(id->get<qint64>());
-        if (it == m_pending.end()) return;
-        auto onReply = std::move(it->second);
-        m_pending.erase(it);
-        onReply(message);
-    } else if (type == protocol::type::kSetTunnelNetworkSettings) {
-        applyNetworkSettings(message);
-    } else {
-        m_channel->close(QStringLiteral("unexpected message from the provider: ") + QString::fromStdString(type));
+    // A provider that sends what it should not is cut off; its process is then ended.
+    if (const auto handled = dispatch(message); !handled) {
+        kLog.warning(QStringLiteral("malformed message from the provider: ") + handled.error().message);
+        m_channel->close(QStringLiteral("malformed message from the provider"));
     }
 }
 
-void ProviderSession::applyNetworkSettings(const Json& message) {
-    Json reply{{"type", protocol::type::kReply}, {"id", message.value("id", Json(nullptr))}};
-    const auto settings = networkSettingsFromJson(message.value("settings", Json(nullptr)));
-    const auto rejection = settings ? rejectionOf(*settings) : std::optional<QString>(QStringLiteral("The settings are malformed"));
-    if (rejection) {
-        reply["error"] = toJson(vpnError(VpnErrorCode::ConfigurationInvalid, *rejection));
-        m_channel->send(std::move(reply));
+Result<void> ProviderSession::dispatch(const Json& message) {
+    const std::string type = message["type"].get<std::string>();
+    if (type == protocol::type::kReply) {
+        auto reply = messages::readReply(message);
+        if (!reply) return std::move(reply).error();
+        const auto it = m_pending.find(reply->id);
+        if (it == m_pending.end()) return {};
+        auto onReply = std::move(it->second);
+        m_pending.erase(it);
+        onReply(*std::move(reply));
+        return {};
+    }
+    if (type == protocol::type::kSetTunnelNetworkSettings) {
+        const auto id = messages::readRequestId(message);
+        if (!id) return id.error();
+        messages::SetTunnelNetworkSettings request;
+        if (const auto read = messages::read(message, request); !read) {
+            refuseSettings(*id, QStringLiteral("The settings are malformed"));
+            return {};
+        }
+        applyNetworkSettings(*id, request.settings);
+        return {};
+    }
+    return Error::other(QStringLiteral("unexpected message ") + QString::fromStdString(type));
+}
+
+void ProviderSession::refuseSettings(qint64 id, const QString& why) {
+    m_channel->send({{"type", protocol::type::kReply}, {"id", id}, {"error", toJson(vpnError(VpnErrorCode::ConfigurationInvalid, why))}});
+}
+
+void ProviderSession::applyNetworkSettings(qint64 id, const TunnelNetworkSettings& settings) {
+    if (const auto rejection = rejectionOf(settings)) {
+        refuseSettings(id, *rejection);
         return;
     }
-    const auto handOver = tunnelDescriptor(*settings);
+    Json reply{{"type", protocol::type::kReply}, {"id", id}};
+    const auto handOver = tunnelDescriptor(settings);
     if (!handOver) {
         kLog.error(QStringLiteral("no tunnel device: ") + handOver.error().message);
         reply["error"] = toJson(vpnError(VpnErrorCode::ConnectionFailed, QStringLiteral("The tunnel device could not be made")));
         m_channel->send(std::move(reply));
         return;
     }
-    m_networkSettings = toJson(*settings);
+    m_networkSettings = toJson(settings);
     kLog.info(QStringLiteral("tunnel settings applied: ") + QString::fromStdString(m_networkSettings.dump()));
     reply["result"] = {{"descriptor", *handOver >= 0}};
     m_channel->send(std::move(reply), *handOver);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/clock.h"
+#include "platform/netext/messages.h"
 #include "platform/netext/netext_error.h"
 #include "platform/netext/tun_device.h"
 
@@ -43,9 +44,11 @@ Q_SIGNALS:
     void ended(int exitCode);
 
 private:
-    void request(const char* type, Json body, std::function<void(const Json& reply)> onReply);
+    void request(const char* type, Json body, std::function<void(const messages::Reply& reply)> onReply);
     void handleMessage(const Json& message);
-    void applyNetworkSettings(const Json& message);
+    Result<void> dispatch(const Json& message);
+    void applyNetworkSettings(qint64 id, const TunnelNetworkSettings& settings);
+    void refuseSettings(qint64 id, const QString& why);
     void failPending();
     // The descriptor to hand over with the first settings, -1 when none is handed over.
     Result<int> tunnelDescriptor(const TunnelNetworkSettings& settings);
@@ -54,7 +57,7 @@ private:
     QProcess m_process;
     Channel* m_channel = nullptr;
     qint64 m_nextId = 1;
-    std::map<qint64, std::function<void(const Json&)>> m_pending;
+    std::map<qint64, std::function<void(const messages::Reply&)>> m_pending;
     Json m_networkSettings;
     int m_tunnelFd = -1;
     bool m_realTun = false;

@@ -17,9 +17,8 @@ QString infoText(const foundation::Bundle& bundle, const char* key) {
     return value.typeId() == QMetaType::QString ? value.toString() : QString();
 }
 
-SystemExtensionProperties propertiesFrom(const QString& identifier, const Json& json) {
-    return {identifier, QString::fromStdString(json.value("shortVersion", std::string())),
-            QString::fromStdString(json.value("bundleVersion", std::string()))};
+SystemExtensionProperties propertiesFrom(const QString& identifier, const messages::ExtensionVersion& version) {
+    return {identifier, version.shortVersion, version.bundleVersion};
 }
 
 }  // namespace
@@ -48,24 +47,21 @@ void SystemExtensionManager::submitRequest(const std::shared_ptr<SystemExtension
     m_client.activate({{"identifier", identifier.toStdString()},
                        {"shortVersion", infoText(*bundle, "CFBundleShortVersionString").toStdString()},
                        {"bundleVersion", infoText(*bundle, "CFBundleVersion").toStdString()}},
-                      [weak, identifier, &client](const Json& message) {
+                      [weak, identifier, &client](const messages::ActivationEvent& event) {
                           const auto alive = weak.lock();
                           if (!alive || !alive->delegate()) return;
                           auto* delegate = alive->delegate();
-                          const std::string event = message.value("event", std::string());
-                          if (event == protocol::activation::kReplace) {
+                          if (event.event == QLatin1String(protocol::activation::kReplace)) {
                               const auto action = delegate->actionForReplacingExtension(
-                                  *alive, propertiesFrom(identifier, message.value("existing", Json::object())),
-                                  propertiesFrom(identifier, message.value("replacement", Json::object())));
-                              client.answerReplacement(message.value("requestId", qint64(0)), action == ReplacementAction::Replace);
-                          } else if (event == protocol::activation::kNeedsApproval) {
+                                  *alive, propertiesFrom(identifier, event.existing), propertiesFrom(identifier, event.replacement));
+                              client.answerReplacement(event.requestId, action == ReplacementAction::Replace);
+                          } else if (event.event == QLatin1String(protocol::activation::kNeedsApproval)) {
                               delegate->requestNeedsUserApproval(*alive);
-                          } else if (event == protocol::activation::kFinished) {
-                              delegate->requestDidFinishWithResult(*alive, message.value("result", 0));
-                          } else if (event == protocol::activation::kFailed) {
+                          } else if (event.event == QLatin1String(protocol::activation::kFinished)) {
+                              delegate->requestDidFinishWithResult(*alive, event.result);
+                          } else if (event.event == QLatin1String(protocol::activation::kFailed)) {
                               delegate->requestDidFailWithError(
-                                  *alive, errorFromJson(message.value("error", Json(nullptr)))
-                                              .value_or(systemExtensionError(SystemExtensionErrorCode::Unknown, QStringLiteral("Activation failed"))));
+                                  *alive, event.error.value_or(systemExtensionError(SystemExtensionErrorCode::Unknown, QStringLiteral("Activation failed"))));
                           }
                       });
 }

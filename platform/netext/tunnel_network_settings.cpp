@@ -2,6 +2,10 @@
 
 #include <QHostAddress>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace qm::netext {
 
 namespace {
@@ -31,9 +35,15 @@ QString text(const Json& json, const char* key) {
     return found != json.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()) : QString();
 }
 
+int clampedInt(const Json& value) {
+    // A number beyond int's range stays beyond every limit the settings are checked against.
+    if (value.is_number_unsigned()) return int(std::min<std::uint64_t>(value.get<std::uint64_t>(), std::numeric_limits<int>::max()));
+    return int(std::clamp<std::int64_t>(value.get<std::int64_t>(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 int integer(const Json& json, const char* key) {
     const auto found = json.find(key);
-    return found != json.end() && found->is_number_integer() ? found->get<int>() : 0;
+    return found != json.end() && found->is_number_integer() ? clampedInt(*found) : 0;
 }
 
 bool boolean(const Json& json, const char* key) {
@@ -116,7 +126,7 @@ std::optional<TunnelNetworkSettings> networkSettingsFromJson(const Json& json) {
     if (!json.is_object()) return std::nullopt;
     TunnelNetworkSettings settings;
     settings.tunnelRemoteAddress = text(json, "tunnelRemoteAddress");
-    if (json.contains("mtu") && json["mtu"].is_number_integer()) settings.mtu = json["mtu"].get<int>();
+    if (json.contains("mtu") && json["mtu"].is_number_integer()) settings.mtu = clampedInt(json["mtu"]);
     if (json.contains("dns") && json["dns"].is_object()) {
         const auto servers = textsFrom(json["dns"], "servers");
         const auto domains = textsFrom(json["dns"], "matchDomains");
@@ -138,7 +148,7 @@ std::optional<TunnelNetworkSettings> networkSettingsFromJson(const Json& json) {
         if (v6.contains("networkPrefixLengths") && v6["networkPrefixLengths"].is_array()) {
             for (const auto& item : v6["networkPrefixLengths"]) {
                 if (!item.is_number_integer()) return std::nullopt;
-                prefixes.append(item.get<int>());
+                prefixes.append(clampedInt(item));
             }
         }
         settings.ipv6 = IPv6Settings{*addresses, prefixes, routes6From(v6, "includedRoutes"), routes6From(v6, "excludedRoutes")};

@@ -1,5 +1,7 @@
 #include "platform/netext/tunnel_provider_manager.h"
 
+#include "common/json.h"
+#include "common/log.h"
 #include "platform/netext/broker_client.h"
 #include "platform/netext/protocol.h"
 
@@ -7,8 +9,18 @@
 
 namespace qm::netext {
 
+namespace {
+
 namespace t = protocol::type;
 using Json = nlohmann::ordered_json;
+
+const Logger kLog(QStringLiteral("[netext] "));
+
+NetextError malformed(const Error& error) {
+    return vpnError(VpnErrorCode::ConfigurationReadWriteFailed, QStringLiteral("The VPN service answered malformed data: ") + error.message);
+}
+
+}  // namespace
 
 TunnelProviderManager::TunnelProviderManager(BrokerClient& client) : TunnelProviderManager(client, new VpnConnection(client)) {}
 
@@ -31,22 +43,41 @@ void TunnelProviderManager::loadAllFromPreferences(BrokerClient& client,
             completion({}, error);
             return;
         }
+        const auto list = readOptionalArray(result, "configurations");
+        if (!list) {
+            completion({}, malformed(list.error()));
+            return;
+        }
         TunnelProviderManagers managers;
-        for (const auto& configuration : result.value("configurations", Json::array())) {
+        for (const auto& item : list->value_or(Json::array())) {
+            const auto configuration = messages::readConfiguration(item);
+            if (!configuration) {
+                kLog.warning(QStringLiteral("skipped a malformed configuration: ") + configuration.error().message);
+                continue;
+            }
             auto manager = std::make_shared<TunnelProviderManager>(*guard);
-            manager->apply(configuration);
+            manager->apply(*configuration);
             managers.append(manager);
         }
         completion(managers, std::nullopt);
     });
 }
 
-void TunnelProviderManager::apply(const Json& configuration) {
-    m_id = QString::fromStdString(configuration.value("id", std::string()));
-    m_enabled = configuration.value("enabled", false);
-    m_description = QString::fromStdString(configuration.value("localizedDescription", std::string()));
-    m_protocol = protocolFromJson(configuration.value("protocol", Json(nullptr)));
+void TunnelProviderManager::apply(const messages::Configuration& configuration) {
+    m_id = configuration.id;
+    m_enabled = configuration.enabled;
+    m_description = configuration.localizedDescription;
+    m_protocol = configuration.protocol;
     m_connection->setConfigurationId(m_id);
+}
+
+std::optional<NetextError> TunnelProviderManager::applyAnswer(const Json& result) {
+    const auto object = readObject(result, "configuration");
+    if (!object) return malformed(object.error());
+    const auto configuration = messages::readConfiguration(*object);
+    if (!configuration) return malformed(configuration.error());
+    apply(*configuration);
+    return std::nullopt;
 }
 
 Json TunnelProviderManager::toJson() const {
@@ -66,16 +97,14 @@ void TunnelProviderManager::loadFromPreferences(std::function<void(std::optional
     }
     QPointer<TunnelProviderManager> guard(this);
     m_client.request(t::kLoad, {{"configId", m_id.toStdString()}}, [guard, completion](const Json& result, const std::optional<NetextError>& error) {
-        if (!error && guard) guard->apply(result.value("configuration", Json::object()));
-        completion(error);
+        completion(!error && guard ? guard->applyAnswer(result) : error);
     });
 }
 
 void TunnelProviderManager::saveToPreferences(std::function<void(std::optional<NetextError>)> completion) {
     QPointer<TunnelProviderManager> guard(this);
     m_client.request(t::kSave, {{"configuration", toJson()}}, [guard, completion](const Json& result, const std::optional<NetextError>& error) {
-        if (!error && guard) guard->apply(result.value("configuration", Json::object()));
-        completion(error);
+        completion(!error && guard ? guard->applyAnswer(result) : error);
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/netext/messages.h"
 #include "platform/netext/netext_error.h"
 #include "platform/netext/tunnel_provider_protocol.h"
 #include "platform/netext/vpn_connection.h"
@@ -50,7 +51,9 @@ protected:
     TunnelProviderManager(BrokerClient& client, VpnConnection* connection);
 
 private:
-    void apply(const nlohmann::ordered_json& configuration);
+    void apply(const messages::Configuration& configuration);
+    // Applies the "configuration" of a broker's answer; an error when it is malformed.
+    std::optional<NetextError> applyAnswer(const nlohmann::ordered_json& result);
     nlohmann::ordered_json toJson() const;
 
     BrokerClient& m_client;

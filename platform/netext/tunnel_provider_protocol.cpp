@@ -1,5 +1,6 @@
 #include "platform/netext/tunnel_provider_protocol.h"
 
+#include "common/json.h"
 #include "platform/foundation/variant_json.h"
 
 namespace qm::netext {
@@ -11,13 +12,18 @@ nlohmann::ordered_json toJson(const TunnelProviderProtocol& protocol) {
                                                                      : nlohmann::ordered_json(nullptr)}};
 }
 
-std::optional<TunnelProviderProtocol> protocolFromJson(const nlohmann::ordered_json& json) {
-    if (!json.is_object()) return std::nullopt;
+Result<TunnelProviderProtocol> protocolFromJson(const nlohmann::ordered_json& json) {
+    if (!json.is_object()) return Error::other(QStringLiteral("the tunnel protocol is not an object"));
     TunnelProviderProtocol protocol;
-    protocol.providerBundleIdentifier = QString::fromStdString(json.value("providerBundleIdentifier", std::string()));
-    protocol.serverAddress = QString::fromStdString(json.value("serverAddress", std::string()));
-    if (json.contains("providerConfiguration") && json["providerConfiguration"].is_object())
-        protocol.providerConfiguration = foundation::mapFromJson(json["providerConfiguration"]);
+    auto identifier = readText(json, "providerBundleIdentifier");
+    if (!identifier) return std::move(identifier).error();
+    auto server = readText(json, "serverAddress");
+    if (!server) return std::move(server).error();
+    const auto configuration = readOptionalObject(json, "providerConfiguration");
+    if (!configuration) return configuration.error();
+    protocol.providerBundleIdentifier = *std::move(identifier);
+    protocol.serverAddress = *std::move(server);
+    if (*configuration) protocol.providerConfiguration = foundation::mapFromJson(**configuration);
     return protocol;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/result.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -19,6 +21,7 @@ struct TunnelProviderProtocol {
 };
 
 nlohmann::ordered_json toJson(const TunnelProviderProtocol& protocol);
-std::optional<TunnelProviderProtocol> protocolFromJson(const nlohmann::ordered_json& json);
+// A value of the wrong kind is an error; a missing text reads as empty.
+Result<TunnelProviderProtocol> protocolFromJson(const nlohmann::ordered_json& json);
 
 }  // namespace qm::netext

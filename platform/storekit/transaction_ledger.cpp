@@ -1,6 +1,7 @@
 #include "platform/storekit/transaction_ledger.h"
 
 #include "common/json.h"
+#include "common/log.h"
 #include "platform/foundation/private_folder.h"
 
 #include <QFile>
@@ -17,9 +18,34 @@ namespace {
 
 constexpr std::array kStates{"pending", "unfinished", "finished"};
 
+const Logger kLog(QStringLiteral("[StoreKit] "));
+
 Error unknownTransaction(std::uint64_t id) { return Error::notFound(QStringLiteral("Transaction not found: %1").arg(id)); }
 
 }  // namespace
+
+Result<TransactionLedger::Entry> TransactionLedger::entryFrom(const Json& item) {
+    const auto id = item.is_object() ? item.find("id") : item.end();
+    if (id == item.end() || !id->is_number_unsigned()) return Error::format(QStringLiteral("no transaction id"));
+    const auto stateText = readText(item, "state");
+    if (!stateText) return stateText.error();
+    const auto state = std::find(kStates.begin(), kStates.end(), stateText->toStdString());
+    if (state == kStates.end()) return Error::format(QStringLiteral("unknown state ") + *stateText);
+    const auto productId = readText(item, "productId");
+    if (!productId) return productId.error();
+    const auto purchaseDate = readInt(item, "purchaseDateMs", 0);
+    if (!purchaseDate) return purchaseDate.error();
+    const auto verificationError = readOptionalText(item, "verificationError");
+    if (!verificationError) return verificationError.error();
+    const auto approveAt = readOptionalInt(item, "approveAtMs");
+    if (!approveAt) return approveAt.error();
+    Entry entry;
+    entry.result.transaction = {id->get<std::uint64_t>(), *productId, *purchaseDate};
+    entry.result.verificationError = *verificationError;
+    entry.state = State(state - kStates.begin());
+    if (*approveAt) entry.approveAtMs = **approveAt;
+    return entry;
+}
 
 TransactionLedger::TransactionLedger(QString filePath) : m_file(std::move(filePath)) {}
 
@@ -32,19 +58,16 @@ Result<void> TransactionLedger::load() {
     const Json& root = *document;
     if (!root.is_object() || !root.contains("nextId") || !root["nextId"].is_number_unsigned())
         return Error::format(QStringLiteral("%1 is not a transaction ledger").arg(m_file));
+    const auto list = readOptionalArray(root, "transactions");
+    if (!list) return Error::format(QStringLiteral("%1 is not a transaction ledger").arg(m_file));
     QList<Entry> entries;
-    for (const auto& item : root.value("transactions", Json::array())) {
-        const auto id = item.find("id");
-        const auto state = std::find(kStates.begin(), kStates.end(), item.value("state", std::string()));
-        if (id == item.end() || !id->is_number_unsigned() || state == kStates.end())
-            return Error::format(QStringLiteral("%1 holds a malformed transaction").arg(m_file));
-        Entry entry;
-        entry.result.transaction = {id->get<std::uint64_t>(), QString::fromStdString(item.value("productId", std::string())),
-                                    item.value("purchaseDateMs", std::int64_t{0})};
-        if (item.contains("verificationError")) entry.result.verificationError = QString::fromStdString(item.value("verificationError", std::string()));
-        entry.state = State(state - kStates.begin());
-        if (item.contains("approveAtMs")) entry.approveAtMs = item.value("approveAtMs", std::int64_t{0});
-        entries.append(entry);
+    for (const auto& item : list->value_or(Json::array())) {
+        auto entry = entryFrom(item);
+        if (!entry) {
+            kLog.warning(QStringLiteral("skipped a malformed transaction in %1: %2").arg(m_file, entry.error().message));
+            continue;
+        }
+        entries.append(*std::move(entry));
     }
     m_entries = std::move(entries);
     m_nextId = root["nextId"].get<std::uint64_t>();

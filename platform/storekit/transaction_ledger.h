@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <nlohmann/json.hpp>
+
 #include <optional>
 
 namespace qm::storekit {
@@ -44,6 +46,8 @@ private:
         std::optional<std::int64_t> approveAtMs;
     };
 
+    // A stored entry; an error when any of its values is missing or of the wrong kind.
+    static Result<Entry> entryFrom(const nlohmann::ordered_json& item);
     Entry* find(std::uint64_t id);
     Result<void> persist() const;
     Result<void> commit(QList<Entry> before, std::uint64_t nextIdBefore);

@@ -119,6 +119,26 @@ TEST(JsonTest, ParseAndEncodeKeepKeyOrderAndNumberKinds) {
     EXPECT_EQ(qm::encodeJsonText(Json::parse(R"( { "k" : [ 1 , 2 ] } )")), QStringLiteral(R"({"k":[1,2]})"));
 }
 
+TEST(JsonTest, WholeNumbersAreRangeCheckedBeforeConversion) {
+    struct Case {
+        const char* json;
+        qm::Rounding rounding;
+        std::optional<std::int64_t> expected;
+    };
+    const Case cases[] = {
+        {"7", qm::Rounding::TowardZero, 7},
+        {"-7.9", qm::Rounding::TowardZero, -7},
+        {"6.5", qm::Rounding::Nearest, 7},
+        {"9223372036854775807", qm::Rounding::TowardZero, INT64_MAX},
+        {"9223372036854775808", qm::Rounding::TowardZero, std::nullopt},
+        {"1e19", qm::Rounding::TowardZero, std::nullopt},
+        {"-1e300", qm::Rounding::Nearest, std::nullopt},
+        {"\"3\"", qm::Rounding::TowardZero, std::nullopt},
+        {"null", qm::Rounding::TowardZero, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(qm::wholeNumber(Json::parse(c.json), c.rounding), c.expected) << c.json;
+}
+
 TEST(JsonTest, BadDocumentsAreFormatErrors) {
     const QByteArray bad[] = {"", "{", "{\"a\":1,}", "[1] 2", "\xff", "{\"a\":\"\xc0\xaf\"}",
                               QByteArray(qm::kMaxJsonDepth + 1, '[') + QByteArray(qm::kMaxJsonDepth + 1, ']')};

@@ -107,11 +107,11 @@ def load(path):
         raise CatalogueError(f"{path}: {error}")
 
 
-def read_catalogue(data_dir):
+def read_catalogue(data_dir, codes):
     keys = [Key(name, entry) for name, entry in load(data_dir / "en.json").items()]
     by_name = {key.name: key for key in keys}
     languages = {}
-    for lang in LANGUAGES:
+    for lang in codes:
         if lang == "en":
             languages[lang] = {key.name: key.english for key in keys}
             continue
@@ -189,7 +189,7 @@ def generate(keys, languages, out_dir):
 
     methods = "\n".join(f"    // {summary(k)}\n    QString {method_name(k.name)}({signature(k)}) const;" for k in keys)
     classes = "\n".join(f"class {class_name(lang)} final : public AppLocalizations {{\npublic:\n"
-                        f"    {class_name(lang)}();\n}};\n" for lang in LANGUAGES)
+                        f"    {class_name(lang)}();\n}};\n" for lang in languages)
     header_dir = out_dir / "app" / "l10n"
     header_dir.mkdir(parents=True, exist_ok=True)
     write_if_changed(header_dir / "app_localizations.h", HEADER % {"methods": methods, "classes": classes})
@@ -213,8 +213,7 @@ def generate(keys, languages, out_dir):
     body += ["}  // namespace qm", ""]
     write_if_changed(out_dir / "app_localizations.cpp", "\n".join(body))
 
-    for lang in LANGUAGES:
-        texts = languages[lang]
+    for lang, texts in languages.items():
         rows, plurals = [], []
         for key in keys:
             value = texts.get(key.name, "")
@@ -248,9 +247,12 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--data", type=Path, required=True)
     parser.add_argument("--out", type=Path, required=True)
+    # Tests generate a small catalogue of their own; English, which the others fall back to, is always in it.
+    parser.add_argument("--languages", nargs="+", default=LANGUAGES)
     args = parser.parse_args()
+    codes = args.languages if "en" in args.languages else ["en", *args.languages]
     try:
-        keys, languages = read_catalogue(args.data)
+        keys, languages = read_catalogue(args.data, codes)
         args.out.mkdir(parents=True, exist_ok=True)
         generate(keys, languages, args.out)
     except CatalogueError as error:

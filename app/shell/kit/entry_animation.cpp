@@ -1,6 +1,9 @@
 #include "app/shell/kit/entry_animation.h"
 
 #include "platform/toolkit/ui/lerp.h"
+#include "platform/toolkit/ui/transition_effect.h"
+
+#include <QWidget>
 
 namespace qm {
 namespace {
@@ -28,6 +31,18 @@ void initEntryAnimationFields(EntryAnimation& state) { state = EntryAnimation{};
 void runEntryAnimation500(QObject* page, EntryAnimation& state) { run(page, state, Millis(500), Keep::controller); }
 void runEntryAnimation800(QObject* page, EntryAnimation& state) { run(page, state, Millis(800), Keep::fade); }
 void runEntryAnimationKept(QObject* page, EntryAnimation& state) { run(page, state, Millis(500), Keep::fadeAndSlide); }
+
+void applyEntryAnimation(QWidget* content, const EntryAnimation& state) {
+    ui::AnimationController* controller = state.entryController;
+    if (!controller) return;
+    const auto apply = [content, fade = state.fadeAnimation, slide = state.slideAnimation] {
+        auto* effect = ui::TransitionEffect::of(content);
+        if (fade) effect->setOpacity(fade->value());
+        if (slide) effect->setSlide(slide->value());
+    };
+    apply();
+    QObject::connect(controller, &ui::AnimationController::valueChanged, content, apply);
+}
 
 ui::CurvedAnimation fadeInCurve(ui::AnimationController* controller) {
     return ui::CurvedAnimation(controller, ui::Curve::easeInOut());

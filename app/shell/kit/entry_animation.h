@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QWidget;
+
 namespace qm {
 
 // An offset between two points, as fractions of the content's own size, driven through a curve.
@@ -36,6 +38,10 @@ void initEntryAnimationFields(EntryAnimation& state);
 void runEntryAnimation500(QObject* page, EntryAnimation& state);
 void runEntryAnimation800(QObject* page, EntryAnimation& state);
 void runEntryAnimationKept(QObject* page, EntryAnimation& state);
+
+// Draws `content` through the state's fade and slide (those it keeps) on every tick of its
+// controller, from the controller's current value on.
+void applyEntryAnimation(QWidget* content, const EntryAnimation& state);
 
 // 0 -> 1 through the ease-in-out curve, and through the ease-out curve, of a page's own controller.
 ui::CurvedAnimation fadeInCurve(ui::AnimationController* controller);

@@ -8,6 +8,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <cmath>
+
 namespace qm::ui {
 
 QSizeF buttonSize(const ButtonStyle& style, const QString& label, bool hasIcon) {
@@ -99,7 +101,9 @@ void Button::setButtonStyle(std::optional<ButtonStyle> style) {
 }
 
 QSize Button::sizeHint() const {
-    return buttonSize(buttonStyle(), text(), !m_icon.isNull()).toSize();
+    // Rounded up: a label cut to a whole pixel less than its width would be elided.
+    const QSizeF size = buttonSize(buttonStyle(), text(), !m_icon.isNull());
+    return QSize(int(std::ceil(size.width())), int(std::ceil(size.height())));
 }
 
 QSize Button::minimumSizeHint() const {

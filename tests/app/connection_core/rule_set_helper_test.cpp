@@ -8,6 +8,7 @@
 
 #include <QCoroTask>
 #include <QSslConfiguration>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace qm {
@@ -180,6 +181,33 @@ TEST_F(RuleSetRefresh, FallsBackToTheSavedAddressesAndAnswersZeroWithoutAny) {
                                           QStringLiteral(R"({"geosite-cn.srs":"%1","":"x","n.srs":7})").arg(url(QStringLiteral("/rules/geosite-cn.srs")))));
     service.on(route, ruleSet("SRS\x01v1", "\"v1\""));
     EXPECT_EQ(refresh({}), 1);
+}
+
+// The tunnel provider was once handed the unguarded refresh: two could overlap, and with no
+// saved addresses it still stamped the day's gate.
+TEST_F(RuleSetRefresh, TheProvidersRefreshIsGuardedAndStampsOnlyWhenItFetches) {
+    const auto refreshSaved = helper->savedRefresh();
+    EXPECT_EQ(QCoro::waitFor(refreshSaved()), 0);
+    EXPECT_EQ(store->getInt(RuleSetHelper::kLastRefreshKey), std::nullopt);
+
+    (void)QCoro::waitFor(store->setString(RuleSetHelper::kUrlsKey,
+                                          QStringLiteral(R"({"geosite-cn.srs":"%1"})").arg(url(QStringLiteral("/rules/geosite-cn.srs")))));
+    service.on(route, ruleSet("SRS\x01v1", "\"v1\"").after(std::chrono::milliseconds(50)));
+    auto first = refreshSaved();
+    auto second = refreshSaved();
+    EXPECT_EQ(QCoro::waitFor(std::move(second)), 0) << "a second refresh ran beside the first";
+    bool done = false;
+    int replaced = -1;
+    auto runner = [](QCoro::Task<int> task, int& out, bool& finished) -> QCoro::Task<> {
+        out = co_await task;
+        finished = true;
+    }(std::move(first), replaced, done);
+    for (int i = 0; i < 500 && !done; ++i) {
+        QTest::qWait(5);
+        clock.advance(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(replaced, 1);
+    EXPECT_EQ(service.requests().size(), 1u);
 }
 
 TEST_F(RuleSetRefresh, RewriteUsesTheDirectoryOnceAndLeavesMissingFilesRemote) {

@@ -253,6 +253,27 @@ TEST_F(TlxProviderTest, RouteModeAsksOnlyWhileConnected) {
               toolkit::Value(toolkit::Value::Map{{"groupTag", "DomesticSplit"}, {"outboundTag", "direct-out"}}));
 }
 
+// Between its two permission questions the toggle once went on for a provider that was gone.
+TEST_F(TlxProviderTest, ToggleStopsWhenTheProviderGoesDuringThePermissionCheck) {
+    for (const bool destroy : {false, true}) {
+        host.calls.clear();
+        std::optional<toolkit::MethodReply> held;
+        host.replies[QStringLiteral("checkTlxPermission")] = [&held](toolkit::MethodReply& reply) { held.emplace(reply); };
+        host.answer(QStringLiteral("requestTlxPermission"), true);
+        auto& tlx = make();
+        auto task = tlx.toggleService(&page, encoded("{}"));
+        test::settle();
+        ASSERT_TRUE(held);
+        if (destroy) provider.reset();
+        else tlx.dispose();
+        held->success(false);
+        test::advance(clock, 2s);
+        QCoro::waitFor(std::move(task));
+        EXPECT_EQ(host.callsOf(QStringLiteral("requestTlxPermission")), 0) << (destroy ? "destroyed" : "disposed");
+        EXPECT_EQ(host.callsOf(QStringLiteral("startTlx")), 0);
+    }
+}
+
 TEST_F(TlxProviderTest, DisposedProviderIgnoresEverything) {
     auto& tlx = make();
     QSignalSpy spy(&tlx, &TlxProvider::changed);

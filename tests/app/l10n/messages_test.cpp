@@ -94,10 +94,9 @@ const PluralMessageCase kPluralMessages[] = {
     {"fil", "serversAvailable", 4, u"4 server na available"_s},
     {"hi", "hourUnit", 1, u"घंटा"_s},
     {"hi", "hourUnit", 3, u"घंटे"_s},
-    // A language without its own forms answers in English under the English rules: Filipino
-    // rules put 21 into "one", which would wrongly pick the singular English word.
-    {"fil", "dayUnit", 21, u"days"_s},
-    {"ja", "serversAvailable", 1, u"1 server available"_s},
+    // An exact count takes its own form even where the language's rules have no such category.
+    {"ja", "serversAvailable", 1, u"1台のサーバーが利用可能"_s},
+    {"ja", "serversAvailable", 7, u"7台のサーバーが利用可能"_s},
 };
 
 QString pluralMessage(const AppLocalizations& c, const std::string& key, qint64 count) {
@@ -113,13 +112,6 @@ TEST(PluralMessages, PickTheFormOfTheCount) {
         EXPECT_EQ(pluralMessage(*catalogue(row.language), row.key, row.count), row.expected)
             << row.language << " " << row.key << " " << row.count;
     }
-}
-
-TEST(Messages, MissingTextsComeFromEnglish) {
-    const auto german = catalogue("de");
-    EXPECT_EQ(german->somethingWentWrong(), u"Something went wrong"_s);
-    EXPECT_EQ(german->logEntries(3), u"3 log entries"_s);
-    EXPECT_EQ(german->localeName(), u"de"_s);
 }
 
 TEST(Messages, ValuesStayAsciiWhateverTheProcessLocale) {

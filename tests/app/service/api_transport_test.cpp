@@ -84,8 +84,47 @@ INSTANTIATE_TEST_SUITE_P(Codes, TransportCodeTest,
         CodeCase{"json_array", Answer{.body = "[1,2]"}, 500, "Unexpected error: "},
         CodeCase{"code_as_text", Answer{.body = R"({"code":"0"})"}, 500, "Unexpected error: "},
         CodeCase{"rate_limited", FakeService::json(429, QStringLiteral("Too many")).withStatus(429), 429, "Too many"},
+        // Copying such a tree once exhausted the stack.
+        CodeCase{"deeply_nested", Answer{.body = "{\"code\":0,\"data\":" + QByteArray(100'000, '[') + QByteArray(100'000, ']') + "}"},
+                 500, "Invalid response format from server"},
         CodeCase{"latin1_text", Answer{.body = "{\"code\":0,\"message\":\"caf\xe9\"}", .headers = {{"Content-Type", "text/plain"}}}, 0,
                  "caf\xc3\xa9"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RedirectCase {
+    const char* name;
+    const char* method;
+    const char* path;
+    int status;
+};
+
+class TransportRedirectTest : public TransportTest, public testing::WithParamInterface<RedirectCase> {};
+
+// A redirect once carried the token, the room id and a payment body to the host it named, and
+// that host's answer was taken as the service's.
+TEST_P(TransportRedirectTest, SendsNothingToTheHostARedirectNames) {
+    const auto& c = GetParam();
+    const QString elsewhere = QStringLiteral("https://elsewhere.test/v1") + QLatin1String(c.path);
+    service.on(route(c.method, c.path), Answer{.status = c.status, .headers = {{"Location", elsewhere.toUtf8()}}});
+    service.on(Route{c.method, QStringLiteral("/v1") + QLatin1String(c.path), QStringLiteral("elsewhere.test")},
+               FakeService::json(0, QStringLiteral("taken")));
+    transport->setAuthToken(QStringLiteral("tok"));
+    transport->setRoomId(QStringLiteral("cm9vbS1pZGVudGlmaWVyLWZvci10ZXN0cy0zMi1ieXRlcw=="));
+    RequestOptions options;
+    options.requiresAuth = true;
+    options.body = Json{{"order_id", 12}, {"method", "card"}};
+
+    const auto response = call(QString::fromLatin1(c.path), QString::fromLatin1(c.method), options);
+    EXPECT_EQ(response.code, 500);
+    EXPECT_TRUE(response.message.startsWith(QStringLiteral("Unexpected error: "))) << response.message.toStdString();
+    EXPECT_EQ(service.requests().size(), 1u) << "the request went again, or on to the other host";
+    for (const auto& request : service.requests()) EXPECT_NE(request.host, QStringLiteral("elsewhere.test"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Redirects, TransportRedirectTest,
+    testing::Values(RedirectCase{"found_on_member", "GET", "/member", 302},
+                    RedirectCase{"temporary_on_payment", "POST", "/payment", 307},
+                    RedirectCase{"permanent_on_payment", "POST", "/payment", 308}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransportTest, AnswersWithoutTokenOrHostAtOnce) {

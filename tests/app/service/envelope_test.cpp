@@ -59,6 +59,7 @@ TEST(EnvelopeTest, ReadsCodeMessageAndData) {
 
     EXPECT_FALSE(readEnvelope(Json::parse(R"({"code":"0"})"), {}));
     EXPECT_FALSE(readEnvelope(Json::parse(R"({"code":1.5})"), {}));
+    EXPECT_FALSE(readEnvelope(Json::parse(R"({"code":18446744073709551615})"), {})) << "wrapped to -1, the network error's code";
     EXPECT_FALSE(readEnvelope(Json::parse(R"({"message":7})"), {}));
 }
 

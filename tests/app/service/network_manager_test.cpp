@@ -185,6 +185,29 @@ TEST_F(DiscoveryTest, InitialEndpointDuringTheFirstOpens) {
     EXPECT_TRUE(logged(QStringLiteral("Re-run of discovery in a live process - dropping pooled connections")));
 }
 
+class InitialEndpointCheckTest : public DiscoveryTest, public testing::WithParamInterface<const char*> {
+protected:
+    DiscoverySettings settings() const override {
+        auto s = DiscoveryTest::settings();
+        s.initialEndpoint = QString::fromLatin1(GetParam());
+        return s;
+    }
+};
+
+// The initial endpoint was used as it stood, without the checks every other endpoint passes.
+TEST_P(InitialEndpointCheckTest, IsNeverAskedWhenItFailsTheEndpointChecks) {
+    ASSERT_TRUE(drive(store->setInt(kPrefix + QStringLiteral("app_open_count"), 3)));
+    serveSignposts(service, site, seedOf("alpha"));
+    live(QStringLiteral("api.alpha.test"));
+    live(QStringLiteral("api.initial.test"));
+    drive(network->runDiscovery());
+    EXPECT_EQ(network->endpoint(), QStringLiteral("https://api.alpha.test/v1"));
+    EXPECT_EQ(requestsToHost(QStringLiteral("api.initial.test")), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bases, InitialEndpointCheckTest,
+                         testing::Values("http://api.initial.test/v1", "https://api.initial.test/v1?x=", "https://me@api.initial.test/v1"));
+
 TEST_F(DiscoveryTest, BlackholedSignpostsEndWithinTheirLimits) {
     for (const QString& host : kAllSignposts) proxy.blackhole(host);
     live(QStringLiteral("api.fb1.test"));

@@ -2,6 +2,7 @@
 #include "app/service/key_value_store.h"
 #include "app/service/network_manager.h"
 #include "app/service/settings_store.h"
+#include "tests/app/service/memory_secret_store.h"
 
 #include <QTemporaryDir>
 
@@ -26,7 +27,7 @@ protected:
     void TearDown() override { Clock::setInstance(nullptr); }
 
     std::unique_ptr<SettingsStore> load() {
-        auto settings = std::make_unique<SettingsStore>(*store, *transport);
+        auto settings = std::make_unique<SettingsStore>(*store, *transport, &secrets);
         EXPECT_TRUE(settings->ready().isDone());
         return settings;
     }
@@ -39,6 +40,7 @@ protected:
     std::unique_ptr<KeyValueStore> store;
     std::unique_ptr<NetworkManager> network;
     std::unique_ptr<ApiTransport> transport;
+    test::MemorySecretStore secrets;
 };
 
 TEST_F(SettingsStoreTest, FreshInstallLoadsDefaults) {
@@ -107,6 +109,24 @@ TEST_F(SettingsStoreTest, ConfigTimeMovesOnlyWhenTheTextChanges) {
     EXPECT_EQ(store->getInt(key("encoded_config_saved_at")), *first + 3'600'000);
 }
 
+// The configuration holds node passwords; it once lay in the preferences file.
+TEST_F(SettingsStoreTest, EngineConfigurationLivesInTheSecretStore) {
+    put("encoded_config", QStringLiteral("from an earlier build"));
+    auto settings = load();
+    EXPECT_EQ(settings->encodedConfig(), QStringLiteral("from an earlier build"));
+    EXPECT_FALSE(store->contains(key("encoded_config"))) << "the earlier copy stayed in the preferences";
+    EXPECT_EQ(secrets.secrets().value(QStringLiteral("encoded_config")), QStringLiteral("from an earlier build"));
+
+    ASSERT_TRUE(run(settings->saveConfig(QStringLiteral("node password"))));
+    EXPECT_FALSE(store->contains(key("encoded_config")));
+    EXPECT_TRUE(store->contains(key("encoded_config_saved_at")));
+    EXPECT_EQ(load()->encodedConfig(), QStringLiteral("node password"));
+
+    ASSERT_TRUE(run(settings->clearAllCaches()));
+    EXPECT_FALSE(secrets.secrets().contains(QStringLiteral("encoded_config")));
+    EXPECT_FALSE(load()->encodedConfig());
+}
+
 TEST_F(SettingsStoreTest, MembershipKeepsThePreviousExpiry) {
     auto settings = load();
     ASSERT_TRUE(run(settings->saveMembership(Json{{"expired_at", "2099-01-01T00:00:00Z"}})));
@@ -125,6 +145,22 @@ TEST_F(SettingsStoreTest, LegalDocumentsMustBeComplete) {
     EXPECT_TRUE(run(settings->saveLegalDocuments(Json::parse(R"([{"user_agreement":"u","privacy_policy":"p","hash":" h1 "}, 3])"))));
     EXPECT_EQ(store->getString(key("legal_documents_hash")), QStringLiteral("h1"));
     EXPECT_EQ(run(settings->loadLegalDocuments())->size(), 1u);
+}
+
+// Written with co_await in both arms of a conditional, these removals once did not happen.
+TEST_F(SettingsStoreTest, EmptyHashAndSystemLanguageRemoveTheirKeys) {
+    auto settings = load();
+    ASSERT_TRUE(run(settings->setLanguage(QStringLiteral("de"))));
+    ASSERT_TRUE(store->contains(key("app_language")));
+    ASSERT_TRUE(run(settings->setLanguage(std::nullopt)));
+    EXPECT_FALSE(store->contains(key("app_language")));
+    EXPECT_FALSE(settings->locale());
+    EXPECT_FALSE(load()->locale()) << "the language did not follow the system again after a restart";
+
+    ASSERT_TRUE(run(settings->saveLegalDocuments(Json::parse(R"([{"user_agreement":"u","privacy_policy":"p","hash":"h1"}])"))));
+    ASSERT_TRUE(store->contains(key("legal_documents_hash")));
+    ASSERT_TRUE(run(settings->saveLegalDocuments(Json::parse(R"([{"user_agreement":"u","privacy_policy":"p","hash":" "}])"))));
+    EXPECT_FALSE(store->contains(key("legal_documents_hash")));
 }
 
 TEST_F(SettingsStoreTest, TicketSeenOnlyMovesForward) {

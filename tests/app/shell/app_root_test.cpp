@@ -10,7 +10,7 @@
 #include "platform/toolkit/ui/overlay_host.h"
 #include "platform/toolkit/ui/router.h"
 #include "tests/app/connection_core/fake_host.h"
-#include "tests/app/service_data/data_fixture.h"
+#include "tests/app/shell/app_root_fixture.h"
 #include "tests/support/render.h"
 
 #include <QAbstractButton>
@@ -20,58 +20,9 @@
 namespace qm::test {
 namespace {
 
-// The app root over the demo backend, with a host that serves the core, status and
-// branding channels and records the titles it is sent.
-class AppRootTest : public DataFixture {
+class AppRootTest : public AppRootFixture {
 protected:
-    void SetUp() override {
-        DataFixture::SetUp();
-        host.serveStatus();
-        host.answer(QStringLiteral("getTlxStatus"), QStringLiteral("STOPPED"));
-        branding.setMethodCallHandler([this](const toolkit::MethodCall& call, toolkit::MethodReply reply) {
-            titles.push_back(call.arguments.string().value_or(QString()));
-            reply.success();
-        });
-        client = std::make_unique<CoreChannelClient>(host.app);
-        root = std::make_unique<AppRoot>(AppRoot::Services{*api, *transport, *store, *client, host.app});
-        setWidth(420);
-        settleUi();
-    }
-
-    void TearDown() override {
-        root.reset();
-        client.reset();
-        DataFixture::TearDown();
-    }
-
-    void setWidth(double width) {
-        ui::MediaData media;
-        media.size = QSizeF(width, 800);
-        ui::overrideMediaData(root.get(), media);
-        root->resize(int(width), 800);
-        settleUi();
-    }
-
-    void settleUi() {
-        for (int i = 0; i < 20; ++i) {
-            test::settle();
-            clock.advance(Millis(50));
-        }
-    }
-
-    QString go(const QString& location) {
-        root->router()->go(location);
-        settleUi();
-        return root->router()->location();
-    }
-
     QList<ui::ModalOverlay*> notices() const { return ui::OverlayHost::of(root.get())->modals(); }
-
-    FakeHost host;
-    toolkit::MethodChannel branding{WindowTitleUpdater::kChannel, host.host};
-    std::vector<QString> titles;
-    std::unique_ptr<CoreChannelClient> client;
-    std::unique_ptr<AppRoot> root;
 };
 
 const char* const kProtected[] = {"/wallet", "/order", "/device", "/referral", "/notices", "/support", "/user",

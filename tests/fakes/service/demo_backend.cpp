@@ -1,6 +1,7 @@
 #include "tests/fakes/service/demo_backend.h"
 
 #include "tests/fakes/service/demo_engine_config.h"
+#include "tests/fakes/service/demo_support_desk.h"
 #include "tests/fakes/service/fake_service.h"
 
 #include "common/clock.h"
@@ -71,8 +72,8 @@ DemoBackend::DemoBackend(FakeService& service) {
     route("POST", "/v1/order", false, true, &DemoBackend::orderCreate);
     route("DELETE", "/v1/order/", true, true, &DemoBackend::orderCancel);
     route("PUT", "/v1/confirm/order/", true, true, &DemoBackend::orderConfirm);
-    route("POST", "/v1/payment", false, true, &DemoBackend::pay);
-    route("PUT", "/v1/confirm/payment/", true, true, &DemoBackend::paymentConfirm);
+    route("POST", "/v1/payment", false, true, &DemoBackend::payOrder);
+    route("PUT", "/v1/confirm/payment/", true, true, &DemoBackend::paymentStatus);
     route("POST", "/v1/promo", false, true, &DemoBackend::promo);
     route("GET", "/v1/wallet", false, true, &DemoBackend::wallet);
     route("POST", "/v1/wallet", false, true, &DemoBackend::walletTransactions);
@@ -117,6 +118,7 @@ DemoBackend::DemoBackend(FakeService& service) {
     m_legal = {{"id", 1}, {"hash", "legal-1"}, {"user_agreement", "Use the service fairly."}, {"privacy_policy", "We keep what we need."},
                {"created_at", created}, {"updated_at", created}};
     m_promoCodes.insert(QStringLiteral("WELCOME10"), 10);
+    addDemoPromoCodes();
     addNotice(QStringLiteral("Welcome"), QStringLiteral("New servers in Singapore."));
 }
 
@@ -144,6 +146,7 @@ DemoBackend::Account& DemoBackend::createAccount(const QString& email, const QSt
                             {"over_quota", false},
                             {"allowed_countries", Json::array()},
                             {"resets_at", isoNow(10 * kDayMs)}}}};
+    if (m_sampleWallets) addSampleWallet(account);
     return account;
 }
 
@@ -154,6 +157,13 @@ DemoBackend::Account& DemoBackend::addAccount(const QString& email, const QStrin
 DemoBackend::Account* DemoBackend::accountByEmail(const QString& email) {
     for (auto& [id, account] : m_accounts) {
         if (!email.isEmpty() && account.email.compare(email, Qt::CaseInsensitive) == 0) return &account;
+    }
+    return nullptr;
+}
+
+DemoBackend::Account* DemoBackend::firstGuest() {
+    for (auto& [id, account] : m_accounts) {
+        if (account.status == QLatin1String("guest")) return &account;
     }
     return nullptr;
 }
@@ -420,7 +430,7 @@ Answer DemoBackend::orderCreate(const RecordedRequest& request, Account* account
                                                               : QString::fromStdString(body["product_id"].dump());
     if (planById(productId).is_null()) return fail(404, QStringLiteral("Product not found"));
     const Json order{{"id", str(newId("o"))}, {"product_id", str(productId)}, {"amount", body["amount"]}, {"status", "pending"},
-                     {"payment_methods", Json::array({"balance", "card", "qr", "redirect", "apple"})}, {"pk", "pk_test_demo"},
+                     {"payment_methods", demoPaymentMethods()}, {"pk", demoProcessorKey()},
                      {"created_at", isoNow()}, {"updated_at", isoNow()}};
     account->orders.push_back(order);
     return ok(order, QStringLiteral("Order created"));
@@ -438,7 +448,7 @@ Answer DemoBackend::orderCancel(const RecordedRequest& request, Account* account
 }
 
 void DemoBackend::markPaid(Account& account, Json& order) {
-    order["status"] = "paid";
+    order["status"] = "completed";
     order["updated_at"] = isoNow();
     const Json plan = planById(QString::fromStdString(order["product_id"].get<std::string>()));
     const std::int64_t days = plan["period"].get<std::int64_t>() * order["amount"].get<std::int64_t>();
@@ -468,46 +478,10 @@ Answer DemoBackend::orderConfirm(const RecordedRequest& request, Account* accoun
         const bool paid = std::any_of(account->payments.begin(), account->payments.end(),
                                       [&](const Json& p) { return p["order_id"] == id && p["status"] == "succeeded"; });
         if (!paid) return fail(400, QStringLiteral("Order is not paid"));
-        if (order["status"] != "paid") markPaid(*account, order);
+        if (order["status"] != "completed") markPaid(*account, order);
         return ok(order);
     }
     return fail(404, QStringLiteral("Order not found"));
-}
-
-Answer DemoBackend::pay(const RecordedRequest& request, Account* account) {
-    const Json body = request.json();
-    const std::string orderId = str(text(body, "id"));
-    const QString method = text(body, "method");
-    auto order = std::find_if(account->orders.begin(), account->orders.end(), [&](const Json& o) { return o["id"] == orderId; });
-    if (order == account->orders.end()) return fail(404, QStringLiteral("Order not found"));
-    if ((*order)["status"] != "pending") return fail(400, QStringLiteral("Order is not pending"));
-    const int discount = m_promoCodes.value(text(body, "promo_code"), 0);
-    const Json plan = planById(QString::fromStdString((*order)["product_id"].get<std::string>()));
-    const std::int64_t cents = plan["price"].get<std::int64_t>() * (*order)["amount"].get<std::int64_t>() * (100 - discount) / 100;
-    Json payment{{"id", m_nextId++}, {"order_id", orderId}, {"method", str(method)}, {"promo_discount", discount}};
-    if (method == QLatin1String("balance")) {
-        if (account->balance - account->held < cents) return fail(400, QStringLiteral("insufficient balance"));
-        pay(*account, cents, *order);
-        payment["status"] = "succeeded";
-    } else if (method == QLatin1String("apple") || (method == QLatin1String("card") && body.contains("token"))) {
-        markPaid(*account, *order);
-        payment["status"] = "succeeded";
-    } else {
-        payment["status"] = "pending";
-        payment["redirect_url"] = "https://pay.demo.test/checkout/" + orderId;
-    }
-    account->payments.push_back(payment);
-    return ok(payment);
-}
-
-Answer DemoBackend::paymentConfirm(const RecordedRequest& request, Account* account) {
-    const QString id = idAfter(request.path, QStringLiteral("/v1/confirm/payment/"));
-    for (auto& payment : account->payments) {
-        if (QString::number(payment["id"].get<int>()) != id) continue;
-        if (payment["status"] == "pending") payment["status"] = "succeeded";
-        return ok(payment);
-    }
-    return fail(404, QStringLiteral("Payment not found"));
 }
 
 Answer DemoBackend::promo(const RecordedRequest& request, Account*) {
@@ -535,14 +509,16 @@ Answer DemoBackend::walletTransactions(const RecordedRequest&, Account* account)
 
 Answer DemoBackend::withdraw(const RecordedRequest& request, Account* account) {
     const Json body = request.json();
-    for (const char* key : {"name", "account", "address", "city", "post", "target_currency"}) {
+    // An Alipay payout has no address, city or postal code.
+    for (const char* key : {"name", "account", "target_currency"}) {
         if (text(body, key).isEmpty()) return fail(400, QStringLiteral("Missing ") + QLatin1String(key));
     }
     const std::int64_t available = account->balance - account->held;
     if (available < kMinimumWithdrawal) return fail(400, QStringLiteral("Balance below the minimum withdrawal"));
-    account->held += available;
-    account->transactions.push_back({{"id", m_nextId++}, {"type", "withdrawal"}, {"amount", -available}, {"status", "pending"},
-                                     {"target_currency", body["target_currency"]}, {"created_at", isoNow()}});
+    account->balance -= available;
+    account->transactions.push_back({{"id", m_nextId++}, {"type", "debit"}, {"reason", "withdrawal"}, {"amount", available},
+                                     {"status", "pending"}, {"target_currency", body["target_currency"]},
+                                     {"created_at", isoNow()}});
     return ok(nullptr, QStringLiteral("Withdrawal requested"));
 }
 
@@ -594,6 +570,7 @@ Answer DemoBackend::ticketCreate(const RecordedRequest& request, Account* accoun
     const Json ticket{{"id", m_nextId++}, {"user_id", str(account->id)}, {"subject", body["subject"]}, {"content", body["content"]},
                       {"status", "open"}, {"responses", Json::array()}, {"created_at", isoNow()}, {"updated_at", isoNow()}};
     account->tickets.push_back(ticket);
+    answerNewTicketAsStaff(account->tickets.back());
     return ok(ticket);
 }
 

@@ -58,6 +58,8 @@ public:
     Account* accountByEmail(const QString& email);
     Account* accountByUsername(const QString& username);
     Account* accountByToken(const QString& token);
+    // The first silent guest account, as the app registers one on its first start.
+    Account* firstGuest();
     const std::map<QString, Account>& accounts() const { return m_accounts; }
     // A token of a sign-in from the device with `serial`, as a stored sign-in would hold it.
     QString signIn(Account& account, const QString& serial);
@@ -66,7 +68,15 @@ public:
     QString codeSentTo(const QString& email) const { return m_codes.value(email.toLower()); }
     void setDeviceLimit(int limit) { m_deviceLimit = limit; }
     void addNotice(const QString& title, const QString& content);
+    // A wallet with money to withdraw and three orders (completed, pending, refunded), for
+    // local runs; with sample wallets on, every new account starts with one.
+    void addSampleWallet(Account& account);
+    void setSampleWallets(bool on) { m_sampleWallets = on; }
     Json& rule() { return m_rule; }
+
+    // What every new order offers: its payment methods and the card processor's key (base64).
+    static Json demoPaymentMethods();
+    static std::string demoProcessorKey();
 
     // The answer a route gives, also used for the sections of the bootstrap.
     Answer answer(const RecordedRequest& request);
@@ -96,8 +106,13 @@ private:
     Answer orderCreate(const RecordedRequest& request, Account* account);
     Answer orderCancel(const RecordedRequest& request, Account* account);
     Answer orderConfirm(const RecordedRequest& request, Account* account);
-    Answer pay(const RecordedRequest& request, Account* account);
-    Answer paymentConfirm(const RecordedRequest& request, Account* account);
+    // Payments (demo_payments.cpp): card payments with a processor token, checkout addresses
+    // whose payment succeeds after a few status checks, store purchases credited once per
+    // transaction, promo codes as cashback or a full discount.
+    Answer payOrder(const RecordedRequest& request, Account* account);
+    Answer paymentStatus(const RecordedRequest& request, Account* account);
+    void succeedPayment(Account& account, Json& payment);
+    void addDemoPromoCodes();
     Answer promo(const RecordedRequest& request, Account* account);
     Answer wallet(const RecordedRequest&, Account* account);
     Answer walletTransactions(const RecordedRequest&, Account* account);
@@ -146,6 +161,7 @@ private:
     Json m_legal;
     QHash<QString, int> m_promoCodes;
     int m_deviceLimit = 3;
+    bool m_sampleWallets = false;
     int m_nextId = 100;
 };
 

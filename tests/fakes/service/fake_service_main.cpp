@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     qm::test::DemoBackend backend{service};
+    backend.setSampleWallets(true);
     if (parser.isSet(settingsOption) && !writeSettings(parser.value(settingsOption), service)) {
         std::fprintf(stderr, "fake-service: cannot write %s\n", qPrintable(parser.value(settingsOption)));
         return 1;

@@ -134,8 +134,12 @@ TEST_F(BrokerTest, RunsATunnelFromSaveToStop) {
     const Json described = ctl({QStringLiteral("describe")});
     const Json& entry = described["configurations"][0];
     EXPECT_EQ(entry["networkSettings"]["ipv4"]["addresses"][0], "172.19.0.1");
-    EXPECT_EQ(entry["protocol"]["providerConfiguration"], (Json{{"keys", {"config"}}}));
     EXPECT_EQ(described.dump().find("secret"), std::string::npos);
+    // Once the provider took the handoff, no copy stays on disk, whatever the host does next.
+    EXPECT_FALSE(entry["protocol"].contains("providerConfiguration"));
+    QFile stored(m_dir.filePath(QStringLiteral("state/configurations.json")));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(stored.readAll().contains("secret"));
 
     connection.stopVPNTunnel();
     ASSERT_TRUE(reaches(connection, VpnStatus::Disconnected));
@@ -165,6 +169,25 @@ TEST_F(BrokerTest, FailedStartsAndMissingProvidersAreReported) {
     const auto refused = start(*orphan->connection());
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->code, int(VpnErrorCode::ConfigurationInvalid));
+}
+
+// The client once slept on the UI thread, up to 3 s, while a broker it started got ready.
+TEST_F(BrokerTest, WaitsForAStartingBrokerOnTheClockWithoutBlocking) {
+    qm::VirtualClock clock;
+    qm::Clock::setInstance(&clock);
+    bool answered = false;
+    TunnelProviderManager::loadAllFromPreferences(*m_client, [&](TunnelProviderManagers, std::optional<NetextError> error) {
+        EXPECT_FALSE(error);
+        answered = true;
+    });
+    QTest::qWait(300);  // the broker is up by now, but nobody tried again
+    EXPECT_FALSE(answered) << "the client waited for the broker without the clock";
+    for (int i = 0; i < 150 && !answered; ++i) {
+        clock.advance(std::chrono::milliseconds(20));
+        QTest::qWait(10);
+    }
+    EXPECT_TRUE(answered);
+    qm::Clock::setInstance(nullptr);
 }
 
 TEST_F(BrokerTest, RefusesProviderIdentifiersThatAreNotPlainNames) {
@@ -203,8 +226,7 @@ TEST_F(BrokerTest, TunnelOutlivesTheHostAndConfigurationsOutliveEverything) {
     auto adopted = loadAll(*m_client);
     ASSERT_EQ(adopted.size(), 1);
     EXPECT_EQ(adopted[0]->connection()->status(), VpnStatus::Connected);
-    EXPECT_EQ(adopted[0]->protocolConfiguration()->providerConfiguration->value(QStringLiteral("config")),
-              QStringLiteral("{\"node\":\"secret\"}"));
+    EXPECT_FALSE(adopted[0]->protocolConfiguration()->providerConfiguration) << "the handed-over copy outlived the start";
 
     // The provider dies: the connection drops with an error, the configuration stays.
     const qint64 providerPid = ctl({QStringLiteral("describe")})["configurations"][0]["providerPid"].get<qint64>();
@@ -231,6 +253,100 @@ TEST_F(BrokerTest, AMalformedFrameDisconnectsOnlyThatClient) {
     EXPECT_EQ(::recv(rogue, &byte, 1, 0), 0);  // hung up on
     ::close(rogue);
     EXPECT_EQ(loadAll(*m_client).size(), 1);
+}
+
+// A client of our own that speaks raw frames, to send what the client library never would.
+class RawClient {
+public:
+    RawClient() : m_fd(connectToBroker(brokerSocketPath())) {}
+    ~RawClient() { ::close(m_fd); }
+    bool isConnected() const { return m_fd >= 0; }
+
+    void send(const Json& message) {
+        const QByteArray frame = encodeFrame(message);
+        ASSERT_EQ(::send(m_fd, frame.constData(), size_t(frame.size()), MSG_NOSIGNAL), ssize_t(frame.size()));
+    }
+    // The next message, or a discarded value once the broker hung up.
+    Json receive() {
+        for (;;) {
+            Json message;
+            QString why;
+            if (m_reader.next(message, why) == FrameReader::Status::Message) return message;
+            char buffer[4096];
+            const ssize_t got = ::recv(m_fd, buffer, sizeof(buffer), 0);
+            if (got <= 0) return Json(Json::value_t::discarded);
+            m_reader.append(QByteArray(buffer, qsizetype(got)));
+        }
+    }
+
+private:
+    int m_fd;
+    FrameReader m_reader;
+};
+
+struct WrongKindCase {
+    const char* name;
+    bool greet;
+    const char* message;
+};
+
+class BrokerWrongKindTest : public BrokerTest, public testing::WithParamInterface<WrongKindCase> {};
+
+// Well-formed messages with a value of the wrong kind once ended the daemon with a type error.
+TEST_P(BrokerWrongKindTest, DropsOnlyThatClient) {
+    auto manager = saveConfiguration(*m_client);
+    RawClient rogue;
+    ASSERT_TRUE(rogue.isConnected());
+    if (GetParam().greet) {
+        rogue.send({{"v", 1}, {"type", "hello"}, {"id", 1}, {"bundleId", kHostId.toStdString()}});
+        ASSERT_EQ(rogue.receive()["type"], "reply");
+    }
+    Json message = Json::parse(GetParam().message);
+    message["v"] = 1;
+    message["id"] = 2;
+    rogue.send(message);
+    EXPECT_TRUE(rogue.receive().is_discarded()) << "the client was not dropped";
+    ASSERT_EQ(loadAll(*m_client).size(), 1) << "the broker did not go on";
+    EXPECT_EQ(loadAll(*m_client)[0]->protocolConfiguration()->serverAddress, QStringLiteral("Quillmoor"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, BrokerWrongKindTest,
+    testing::Values(WrongKindCase{"auto_approve_text", false, R"({"type":"ctl.autoApprove","enabled":"yes"})"},
+                    WrongKindCase{"fail_text_code", false, R"({"type":"ctl.fail","identifier":"x","code":"3"})"},
+                    WrongKindCase{"save_without_configuration", true, R"({"type":"save"})"},
+                    WrongKindCase{"save_numeric_server", true,
+                                  R"({"type":"save","configuration":{"enabled":true,"protocol":{"providerBundleIdentifier":"com.example.host.packetry","serverAddress":5}}})"},
+                    WrongKindCase{"replacement_text_request", true, R"({"type":"replacementAction","requestId":"7","replace":true})"},
+                    WrongKindCase{"provider_message_number", true, R"({"type":"providerMessage","configId":"c","data":12})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A stored configuration an app cannot read once made every host that loaded it abort.
+TEST_F(BrokerTest, SkipsMalformedStoredStateAndKeepsTheRest) {
+    auto manager = saveConfiguration(*m_client);
+    killBroker(SIGTERM);
+    const QString path = m_dir.filePath(QStringLiteral("state/configurations.json"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    Json stored = Json::parse(file.readAll().toStdString());
+    file.close();
+    Json broken = stored[0];
+    broken["configuration"]["id"] = "other";
+    broken["configuration"]["protocol"]["serverAddress"] = 5;
+    stored.push_back(broken);
+    stored.push_back({{"uid", "me"}, {"bundleId", kHostId.toStdString()}, {"configuration", Json::object()}});
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray::fromStdString(stored.dump()));
+    file.close();
+
+    QFile activations(m_dir.filePath(QStringLiteral("state/activations.json")));
+    ASSERT_TRUE(activations.open(QIODevice::WriteOnly));
+    activations.write(R"({"a.b":{"shortVersion":1,"bundleVersion":"1"},"c.d":{"shortVersion":"1.0","bundleVersion":"2"}})");
+    activations.close();
+
+    const auto loaded = loadAll(*m_client);
+    ASSERT_EQ(loaded.size(), 1);
+    EXPECT_EQ(loaded[0]->identifier(), manager->identifier());
+    EXPECT_EQ(ctl({QStringLiteral("describe")})["activations"], (Json{{"c.d", {{"shortVersion", "1.0"}, {"bundleVersion", "2"}}}}));
 }
 
 class RecordingDelegate : public SystemExtensionRequestDelegate {

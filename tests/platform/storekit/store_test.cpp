@@ -119,6 +119,28 @@ TEST_F(StoreTest, TransactionStaysUnfinishedUntilFinishedAcrossRestarts) {
     EXPECT_TRUE(makeStore()->unfinishedTransactions().isEmpty());
 }
 
+// A value of the wrong kind in the ledger once threw out of the store's start.
+TEST_F(StoreTest, MalformedLedgerEntriesAreSkipped) {
+    const auto bought = buy(QStringLiteral("QMMON"));
+    ASSERT_TRUE(bought && bought->verification);
+    QFile file(ledger());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    auto stored = nlohmann::ordered_json::parse(file.readAll().toStdString());
+    file.close();
+    auto& list = stored["transactions"];
+    list.push_back(7);
+    list.push_back({{"id", 90}, {"state", 2}});
+    list.push_back({{"id", 91}, {"state", "unfinished"}, {"productId", 5}});
+    list.push_back({{"id", 92}, {"state", "unfinished"}, {"purchaseDateMs", "soon"}});
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray::fromStdString(stored.dump()));
+    file.close();
+
+    m_store = makeStore();
+    ASSERT_EQ(m_store->unfinishedTransactions().size(), 1);
+    EXPECT_EQ(m_store->unfinishedTransactions().first(), *bought->verification);
+}
+
 TEST_F(StoreTest, PendingPurchaseIsApprovedLaterAndStaysUnfinished) {
     QSignalSpy updates(m_store.get(), &Store::transactionUpdated);
     EXPECT_EQ(buy(QStringLiteral("QMASK"))->kind, PurchaseResult::Kind::Pending);

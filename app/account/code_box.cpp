@@ -1,0 +1,72 @@
+#include "app/account/code_box.h"
+
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/kit_painting.h"
+#include "platform/toolkit/ui/lerp.h"
+
+#include <QPainter>
+
+namespace qm {
+namespace {
+
+constexpr double kRadius = 12;
+
+}  // namespace
+
+CodeBox::CodeBox(QWidget* parent) : QLineEdit(parent) {
+    setFrame(false);
+    setAlignment(Qt::AlignCenter);
+    setInputMethodHints(Qt::ImhDigitsOnly);
+    setTextMargins(0, 0, 0, 0);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    // The box is painted underneath; the editor itself draws only the digit and the cursor.
+    setStyleSheet(QStringLiteral("background: transparent;"));
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Text, ActiveTheme::instance().colors().onSurface);
+        setPalette(palette);
+    });
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Text, ActiveTheme::instance().colors().onSurface);
+    setPalette(palette);
+}
+
+void CodeBox::setAccent(Accent accent) {
+    m_accent = accent;
+    update();
+}
+
+void CodeBox::setHasError(bool hasError) {
+    if (std::exchange(m_hasError, hasError) != hasError) update();
+}
+
+void CodeBox::paintEvent(QPaintEvent* event) {
+    {
+        const ColorScheme& colors = ActiveTheme::instance().colors();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor border = ui::withOpacity(colors.outline, 0.2);
+        double width = 1;
+        if (m_hasError) {
+            border = colors.error;
+            width = 2;
+        } else if (hasFocus()) {
+            border = m_accent == Accent::error ? colors.error : colors.primary;
+            width = 2;
+        }
+        paintBox(painter, QRectF(rect()), kRadius, ui::withOpacity(colors.surface, 0.8), border, width);
+    }
+    QLineEdit::paintEvent(event);
+}
+
+void CodeBox::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    update();
+}
+
+void CodeBox::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    update();
+}
+
+}  // namespace qm

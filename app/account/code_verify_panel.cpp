@@ -1,0 +1,83 @@
+#include "app/account/code_verify_panel.h"
+
+#include "app/account/action_button.h"
+#include "app/account/code_input.h"
+#include "app/account/link_label.h"
+#include "app/account/texts_of.h"
+#include "app/account/themed_label.h"
+#include "app/l10n/app_localizations.h"
+#include "app/shell/kit/responsive_metrics.h"
+
+#include <QVBoxLayout>
+
+namespace qm {
+
+CodeVerifyPanel::CodeVerifyPanel(const AppLocalizations& t, Config config, QWidget* parent)
+    : QWidget(parent), m_config(std::move(config)) {
+    const auto accent = m_config.danger ? ThemedLabel::error() : ThemedLabel::primary();
+    auto* icon = new IconCircle(ui::Icon::material(u"mail"), m_config.look);
+    auto* title = new ThemedLabel(t.verifyEmail(), accountFont(26, QFont::Bold), ThemedLabel::onSurface());
+    auto* sentTo = new ThemedLabel(t.codeSentTo(), accountFont(15), ThemedLabel::onSurface(0.7));
+    auto* address = new ThemedLabel(m_config.address, accountFont(15, QFont::DemiBold), accent);
+    address->setObjectName(m_config.keyPrefix + QStringLiteral("-address"));
+    QFont italic = accountFont(13);
+    italic.setItalic(true);
+    auto* hint = new ThemedLabel(t.emailDelayHint(), italic, ThemedLabel::onSurface(0.5));
+    hint->setWordWrap(true);
+    for (ThemedLabel* label : {title, sentTo, address, hint}) label->setAlignment(Qt::AlignCenter);
+
+    m_code = new CodeInput;
+    m_code->setObjectName(m_config.keyPrefix + QStringLiteral("-code"));
+    if (m_config.danger) m_code->setAccent(CodeBox::Accent::error);
+    connect(m_code, &CodeInput::codeChanged, this, [this] {
+        if (!m_codeError.isEmpty()) setCodeError(QString());
+    });
+    connect(m_code, &CodeInput::completed, this, &CodeVerifyPanel::completed);
+    m_error = new ThemedLabel(QString(), accountFont(14, QFont::Normal, 1.2), ThemedLabel::error());
+    m_error->setAlignment(Qt::AlignCenter);
+    m_error->setWordWrap(true);
+    m_error->setObjectName(m_config.keyPrefix + QStringLiteral("-code-error"));
+    m_error->hide();
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(int(scaledSpacing(12)));
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    for (QWidget* part : QList<QWidget*>{title, sentTo, address, hint, m_code, m_error}) column->addWidget(part);
+    if (m_config.withButton) {
+        m_button = new ActionButton(m_config.keyPrefix + QStringLiteral("-verify"), m_config.buttonLabel,
+                                    m_config.danger ? ActionButton::Tone::error : ActionButton::Tone::primary,
+                                    [this] { Q_EMIT verifyRequested(); });
+        column->addWidget(m_button);
+    }
+    m_resendLink = new LinkLabel(m_config.keyPrefix + QStringLiteral("-resend"), t.resendCode(), [this] {
+        Q_EMIT resendRequested();
+    });
+    if (m_config.danger) m_resendLink->setColor(ThemedLabel::error());
+    m_countdown = new ThemedLabel(QString(), accountFont(14), ThemedLabel::onSurface(0.5));
+    m_countdown->setObjectName(m_config.keyPrefix + QStringLiteral("-countdown"));
+    m_countdown->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_resendLink, 0, Qt::AlignHCenter);
+    column->addWidget(m_countdown);
+    setCountdown(0);
+}
+
+void CodeVerifyPanel::setCodeError(const QString& error) {
+    m_codeError = error;
+    m_error->setText(error);
+    m_error->setVisible(!error.isEmpty());
+    m_code->setHasError(!error.isEmpty());
+}
+
+void CodeVerifyPanel::setCountdown(int seconds) {
+    const bool counting = seconds >= 1;
+    m_resendLink->setVisible(!counting);
+    m_countdown->setVisible(counting);
+    if (counting) m_countdown->setText(textsOf(this).resendCodeIn(QString::number(seconds)));
+}
+
+void CodeVerifyPanel::setBusy(bool busy) {
+    if (m_button) m_button->setBusy(busy);
+}
+
+}  // namespace qm

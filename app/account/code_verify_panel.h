@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/account/icon_circle.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace qm {
+
+class AppLocalizations;
+class CodeInput;
+class LinkLabel;
+class ActionButton;
+class ThemedLabel;
+
+// The step that asks for the code an e-mail brought: the envelope badge, "Verify Email",
+// where the code went, the six boxes with an error line under them, the verify button and
+// the resend row (a link, or the countdown while it runs). Registration and account
+// deletion share it; the deletion draws it in the error colour.
+class CodeVerifyPanel : public QWidget {
+    Q_OBJECT
+public:
+    struct Config {
+        IconCircle::Look look = IconCircle::Look::gradient;
+        QString address;        // shown as the service has it, plain text
+        QString buttonLabel;
+        QString keyPrefix;      // view keys: <prefix>-code, -verify, -resend
+        bool withButton = true; // none without a provider
+        bool danger = false;    // the error colour for accents
+    };
+
+    CodeVerifyPanel(const AppLocalizations& texts, Config config, QWidget* parent = nullptr);
+
+    CodeInput* codeInput() const { return m_code; }
+    void setCodeError(const QString& error);
+    QString codeError() const { return m_codeError; }
+    // Seconds left before a resend; below 1 the link shows.
+    void setCountdown(int seconds);
+    void setBusy(bool busy);
+
+Q_SIGNALS:
+    void verifyRequested();
+    void resendRequested();
+    void completed();
+
+private:
+    Config m_config;
+    QString m_codeError;
+    CodeInput* m_code;
+    ThemedLabel* m_error;
+    QPointer<ActionButton> m_button;
+    LinkLabel* m_resendLink;
+    ThemedLabel* m_countdown;
+};
+
+}  // namespace qm

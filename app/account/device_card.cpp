@@ -1,0 +1,122 @@
+#include "app/account/device_card.h"
+
+#include "app/account/device_rules.h"
+#include "app/account/themed_label.h"
+#include "app/l10n/app_localizations.h"
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/haptic_feedback.h"
+#include "app/shell/kit/kit_painting.h"
+#include "app/shell/kit/responsive_metrics.h"
+#include "platform/toolkit/ui/divider.h"
+#include "platform/toolkit/ui/icon_view.h"
+#include "platform/toolkit/ui/lerp.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace qm {
+namespace {
+
+constexpr double kRadius = 16;
+constexpr double kBelow = 12;
+
+// The platform icon in its tinted, rounded box.
+class PlatformBadge : public QWidget {
+public:
+    explicit PlatformBadge(ui::Icon icon) : m_icon(icon) {
+        const int side = int(scaledSpacing(48));
+        setFixedSize(side, side);
+        connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ColorScheme& colors = ActiveTheme::instance().colors();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintBox(painter, QRectF(rect()), 12, ui::withOpacity(colors.primary, 0.1));
+        ui::paintIcon(painter, QRectF(rect()), m_icon, colors.primary, scaledIconSize(24));
+    }
+
+private:
+    ui::Icon m_icon;
+};
+
+// The "Current" badge: the word in the primary colour on a primary tint.
+class CurrentBadge : public ThemedLabel {
+public:
+    explicit CurrentBadge(const QString& text) : ThemedLabel(text, accountFont(12, QFont::DemiBold), ThemedLabel::primary()) {
+        setObjectName(QStringLiteral("device-current-badge"));
+        setContentsMargins(8, 2, 8, 2);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            paintBox(painter, QRectF(rect()), 12, ui::withOpacity(ActiveTheme::instance().colors().primary, 0.12));
+        }
+        ThemedLabel::paintEvent(event);
+    }
+};
+
+}  // namespace
+
+DeviceCard::DeviceCard(const AppLocalizations& texts, const DeviceEntry& device, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), m_current(device.isCurrent), m_onTap(std::move(onTap)) {
+    setObjectName(QStringLiteral("device-card"));
+    setCursor(Qt::PointingHandCursor);
+    const QString platform = platformName(texts, device.system);
+
+    auto* name = new ThemedLabel(device.name, accountFont(16, QFont::DemiBold), ThemedLabel::onSurface());
+    name->setObjectName(QStringLiteral("device-name"));
+    auto* nameRow = new QHBoxLayout;
+    nameRow->setSpacing(8);
+    nameRow->addWidget(name, 1);
+    if (m_current) nameRow->addWidget(new CurrentBadge(texts.current()));
+    auto* identity = new QVBoxLayout;
+    identity->setSpacing(4);
+    identity->addLayout(nameRow);
+    identity->addWidget(new ThemedLabel(platform, accountFont(13), ThemedLabel::onSurface(0.5)));
+    auto* top = new QHBoxLayout;
+    top->setSpacing(16);
+    top->addWidget(new PlatformBadge(platformIcon(device.system)));
+    top->addLayout(identity, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(new ThemedLabel(platform, accountFont(13), ThemedLabel::onSurface(0.6)), 1);
+    auto* chevron = new ui::IconView(ui::Icon::material(u"chevron_right"), 16,
+                                     ui::withOpacity(ActiveTheme::instance().colors().onSurface, 0.3));
+    bottom->addWidget(chevron);
+
+    auto* column = new QVBoxLayout(this);
+    const int padding = int(scaledSpacing(16));
+    column->setContentsMargins(padding, padding, padding, padding + int(kBelow));
+    column->setSpacing(12);
+    column->addLayout(top);
+    column->addWidget(new ui::Divider);
+    column->addLayout(bottom);
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
+}
+
+void DeviceCard::paintEvent(QPaintEvent*) {
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5 - kBelow);
+    const QColor border = m_current ? ui::withOpacity(colors.primary, 0.3) : ui::withOpacity(colors.outline, 0.15);
+    paintBox(painter, card, kRadius, colors.surface, border, m_current ? 1.5 : 1);
+}
+
+void DeviceCard::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
+void DeviceCard::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+    tapHaptic();
+    if (m_onTap) m_onTap();
+}
+
+}  // namespace qm

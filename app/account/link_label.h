@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/account/themed_label.h"
+
+#include <functional>
+
+namespace qm {
+
+// Text in the primary colour, underlined, that acts when tapped (links inside a sentence,
+// such as the consent's "Terms of Use").
+class LinkLabel : public ThemedLabel {
+    Q_OBJECT
+public:
+    LinkLabel(const QString& viewKey, const QString& text, std::function<void()> onTap, QWidget* parent = nullptr);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::function<void()> m_onTap;
+};
+
+}  // namespace qm

@@ -1,0 +1,55 @@
+#include "app/account/notice_box.h"
+
+#include "app/account/themed_label.h"
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/kit_painting.h"
+#include "app/shell/kit/responsive_metrics.h"
+#include "platform/toolkit/ui/icon_view.h"
+#include "platform/toolkit/ui/lerp.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace qm {
+namespace {
+
+constexpr double kRadius = 12;
+
+}  // namespace
+
+NoticeBox::NoticeBox(const QString& viewKey, ui::Icon icon, const QString& title, const QString& text, Tone tone,
+                     QWidget* parent)
+    : QWidget(parent), m_tone(tone) {
+    setObjectName(viewKey);
+    const auto color = tone == Tone::error ? ThemedLabel::error() : ThemedLabel::primary();
+    const QColor iconColor = color(ActiveTheme::instance().theme());
+    auto* iconView = new ui::IconView(icon, 18, iconColor);
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, iconView, [iconView, color] {
+        iconView->setColor(color(ActiveTheme::instance().theme()));
+    });
+    auto* body = new QVBoxLayout;
+    body->setSpacing(6);
+    if (!title.isEmpty()) body->addWidget(new ThemedLabel(title, accountFont(15, QFont::Bold), color));
+    auto* message = new ThemedLabel(text, accountFont(13), tone == Tone::error ? ThemedLabel::onSurface(0.8) : color);
+    message->setWordWrap(true);
+    body->addWidget(message);
+    auto* row = new QHBoxLayout(this);
+    const int padding = int(scaledSpacing(14));
+    row->setContentsMargins(padding, padding, padding, padding);
+    row->setSpacing(10);
+    row->addWidget(iconView, 0, Qt::AlignTop);
+    row->addLayout(body, 1);
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
+}
+
+void NoticeBox::paintEvent(QPaintEvent*) {
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    const QColor tone = m_tone == Tone::error ? colors.error : colors.primary;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintBox(painter, QRectF(rect()), kRadius, ui::withOpacity(tone, m_tone == Tone::error ? 0.1 : 0.08),
+             ui::withOpacity(tone, 0.3), 1);
+}
+
+}  // namespace qm

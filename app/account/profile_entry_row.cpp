@@ -1,0 +1,89 @@
+#include "app/account/profile_entry_row.h"
+
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/haptic_feedback.h"
+#include "app/shell/kit/kit_painting.h"
+#include "app/shell/kit/responsive_metrics.h"
+#include "platform/toolkit/ui/icon_view.h"
+#include "platform/toolkit/ui/lerp.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace qm {
+namespace {
+
+constexpr double kRadius = 12;
+constexpr double kShadow = 3;
+
+// The icon in its 34-wide box tinted with the primary colour.
+class IconBox : public QWidget {
+public:
+    IconBox(ui::Icon icon, std::optional<QColor> color) : m_icon(icon), m_color(color) {
+        setFixedSize(34, 34);
+        connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ColorScheme& colors = ActiveTheme::instance().colors();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintBox(painter, QRectF(rect()), 10, ui::withOpacity(colors.primary, 0.1));
+        ui::paintIcon(painter, QRectF(rect()), m_icon, m_color.value_or(colors.primary), 16);
+    }
+
+private:
+    ui::Icon m_icon;
+    std::optional<QColor> m_color;
+};
+
+}  // namespace
+
+ProfileEntryRow::ProfileEntryRow(Config config, QWidget* parent) : QWidget(parent), m_onTap(std::move(config.onTap)) {
+    setObjectName(config.viewKey);
+    setCursor(Qt::PointingHandCursor);
+    auto* row = new QHBoxLayout(this);
+    const int padding = int(scaledSpacing(14));
+    row->setContentsMargins(padding, padding - 2, padding, padding - 2 + int(kShadow));
+    row->setSpacing(12);
+    row->addWidget(new IconBox(config.icon, config.iconColor));
+    const auto titleColor = config.titleColor ? ThemedLabel::fixed(*config.titleColor) : ThemedLabel::onSurface();
+    auto* title = new ThemedLabel(config.title, accountFont(15, QFont::DemiBold), titleColor);
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(title, 1);
+    row->addWidget(config.trailing ? config.trailing : chevron());
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
+}
+
+QWidget* ProfileEntryRow::chevron() {
+    auto* chevron = new ui::IconView(ui::Icon::material(u"chevron_right"), 16,
+                                     ui::withOpacity(ActiveTheme::instance().colors().onSurface, 0.3));
+    QObject::connect(&ActiveTheme::instance(), &ActiveTheme::changed, chevron, [chevron] {
+        chevron->setColor(ui::withOpacity(ActiveTheme::instance().colors().onSurface, 0.3));
+    });
+    return chevron;
+}
+
+void ProfileEntryRow::paintEvent(QPaintEvent*) {
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5 - kShadow);
+    paintBox(painter, card.translated(0, kShadow / 2), kRadius, QColor(0, 0, 0, colors.isDark() ? 40 : 12));
+    paintBox(painter, card, kRadius, colors.surface, ui::withOpacity(colors.primary, 0.14), 1);
+}
+
+void ProfileEntryRow::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
+void ProfileEntryRow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+    toggleHaptic();
+    if (m_onTap) {
+        const auto action = m_onTap;
+        action();
+    }
+}
+
+}  // namespace qm

@@ -1,0 +1,371 @@
+#include "app/account/profile_screen.h"
+
+#include "app/account/account_display_rules.h"
+#include "app/account/confirm_dialog.h"
+#include "app/account/language_tile.h"
+#include "app/account/profile_account_card.h"
+#include "app/account/profile_entry_row.h"
+#include "app/account/profile_entry_tile.h"
+#include "app/account/profile_sections.h"
+#include "app/account/profile_settings_entries.h"
+#include "app/account/sign_in_card.h"
+#include "app/account/tap_icon.h"
+#include "app/account/theme_switch.h"
+#include "app/account/themed_label.h"
+#include "app/community/notice_bell.h"
+#include "app/community/ticket_unread_rules.h"
+#include "app/l10n/app_localizations.h"
+#include "app/service/api_provider.h"
+#include "app/service/settings_store.h"
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/adaptive_frame.h"
+#include "app/shell/kit/brand_header.h"
+#include "app/shell/kit/branded_page_background.h"
+#include "app/shell/kit/column_frame.h"
+#include "app/shell/kit/expandable_section_card.h"
+#include "app/shell/kit/haptic_feedback.h"
+#include "app/shell/kit/header_card.h"
+#include "app/shell/kit/page_scaffold.h"
+#include "app/shell/kit/tap_guard.h"
+#include "app/shell/kit/tlx_messenger.h"
+#include "common/log.h"
+#include "platform/toolkit/ui/animation_controller.h"
+#include "platform/toolkit/ui/clipboard.h"
+#include "platform/toolkit/ui/lerp.h"
+#include "platform/toolkit/ui/tooltip.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace qm {
+namespace {
+
+using namespace std::chrono_literals;
+
+const Logger kLog(QStringLiteral("[Profile] "));
+constexpr Millis kPulse = 1200ms;
+constexpr Millis kAfterLogout = 100ms;
+constexpr Millis kCopiedNotice = 4s;
+constexpr double kSideBySide = 760;
+const QString kAbout = QStringLiteral("about");
+// The sign-out's red, a little softened.
+const QColor kLogoutRed = QColor::fromRgba(0xCCF44336);
+const QColor kOrdersAccent = QColor::fromRgb(0x1269E8);
+const QColor kDevicesAccent = QColor::fromRgb(0x55BDF6);
+
+// Replaces what a slot of the page holds.
+void fill(QWidget* slot, QWidget* content) {
+    if (!slot) return;
+    auto* layout = slot->layout();
+    if (!layout) {
+        layout = new QVBoxLayout(slot);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
+    }
+    if (content) layout->addWidget(content);
+}
+
+}  // namespace
+
+ProfileScreen::ProfileScreen(bool showLoginGuide) : AccountPage("profile-screen"), m_showLoginGuide(showLoginGuide) {}
+
+bool ProfileScreen::isPulsing() const { return m_pulse && m_pulse->isAnimating(); }
+
+void ProfileScreen::shown() {
+    m_pulse = new ui::AnimationController(kPulse, this);
+    followLoginGuide();
+    AccountPage::shown();
+}
+
+void ProfileScreen::closed() {
+    if (m_pulse) m_pulse->stop();
+    AccountPage::closed();
+}
+
+void ProfileScreen::routeStateChanged() {
+    const bool guide = routeState().queryParameter(QStringLiteral("showLoginGuide")) == QLatin1String("true");
+    if (std::exchange(m_showLoginGuide, guide) == guide) return;
+    followLoginGuide();
+    if (isStillShown()) refreshState();
+}
+
+void ProfileScreen::followLoginGuide() {
+    if (!m_pulse) return;
+    if (m_showLoginGuide) m_pulse->repeat(true);
+    else m_pulse->stop();
+}
+
+void ProfileScreen::build() {
+    QWidget* content = freshContent();
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const AppLocalizations& t = texts();
+    if (!api()) {
+        auto* text = new ThemedLabel(t.serviceUnavailable(), accountFont(16), ThemedLabel::onSurface());
+        text->setAlignment(Qt::AlignCenter);
+        layout->addWidget(new BrandedPageBackground(text));
+        return;
+    }
+    auto* refresh = new TapIcon(QStringLiteral("profile-refresh"), ui::Icon::material(u"refresh"), 20,
+                                ActiveTheme::instance().colors().onSurface,
+                                [this] { detach(refreshProfile(), "refreshProfile"); });
+    ui::Tooltip::attach(refresh, t.refresh());
+    auto* header = new BrandHeader(t.profile(), {new NoticeBell, refresh});
+
+    m_accountSlot = new QWidget;
+    m_supportSlot = new QWidget;
+    m_rateSlot = new QWidget;
+    m_logoutSlot = new QWidget;
+
+    auto* settingsRow = new QWidget;
+    auto* settingsLine = new QHBoxLayout(settingsRow);
+    settingsLine->setContentsMargins(0, 0, 0, 0);
+    settingsLine->setSpacing(12);
+    settingsLine->addWidget(new ThemeSwitch(store(), t.light(), t.dark()), 1);
+    settingsLine->addWidget(new LanguageTile(store()), 1);
+
+    QList<QWidget*> privacyRows = buildLegalEntries(this);
+    privacyRows << m_supportSlot;
+    m_aboutCard = buildAboutCard(this, store(), m_expandedSection == kAbout, [this] { toggleAbout(); });
+
+    auto* sections = new ProfileSections(m_accountSlot, profileSection(t.settings(), {settingsRow}),
+                                         profileSection(t.privacySupport(), privacyRows),
+                                         profileSection(t.about(), {m_rateSlot, buildHomepageEntry(this), m_aboutCard}),
+                                         m_logoutSlot);
+    auto* column = new ColumnFrame({header, sections}, 16);
+    layout->addWidget(new PageScaffold(column, [page = QPointer(this)]() -> QCoro::Task<> {
+        if (page) co_await page->refreshProfile();
+    }));
+    refreshState();
+}
+
+void ProfileScreen::stateChanged() {
+    // Many notifications come in a burst (a refresh); the views follow once per turn.
+    if (std::exchange(m_statePending, true)) return;
+    QTimer::singleShot(0, this, [this] {
+        m_statePending = false;
+        if (isStillShown()) refreshState();
+    });
+}
+
+void ProfileScreen::refreshState() {
+    if (!api() || !m_accountSlot) return;
+    const bool signedIn = api()->isAuthenticated();
+    fill(m_accountSlot, buildAccountSection());
+    fill(m_supportSlot, buildSupportEntry());
+    fill(m_rateSlot, signedIn ? buildRateSpeedEntry(this) : nullptr);
+    fill(m_logoutSlot, signedIn ? buildLogoutRow() : nullptr);
+    m_rateSlot->setVisible(signedIn);
+}
+
+QWidget* ProfileScreen::buildAccountSection() {
+    return api()->isAuthenticated() ? buildSignedInAccount() : buildSignedOutAccount();
+}
+
+QWidget* ProfileScreen::buildSignedInAccount() {
+    const AppLocalizations& t = texts();
+    ApiProvider& provider = *api();
+    const bool guest = provider.isGuest();
+    const bool byUsername = provider.hasUsername();
+    QString account;
+    if (guest) account = t.notAvailable();
+    else account = byUsername ? provider.username().value_or(QString()) : provider.email().value_or(QString());
+    const ProfileAccountCard::Content content{
+        .name = guest ? t.guest() : provider.displayName(),
+        .manageLabel = t.accountInformation(),
+        .accountLine = (byUsername ? t.username() : t.email()) + QStringLiteral(": ") + account,
+        .idLine = t.userId() + QStringLiteral(": ") + maskAccountId(provider.userId()),
+        .registeredLine = t.registered() + QStringLiteral(": ") + registrationDateText(provider.registrationDate()),
+        .statusLabel = membershipStatusLabel(provider.membership(), provider.isLoadingMembership()),
+        .membershipLoading = provider.isLoadingMembership()};
+    auto* card = new ProfileAccountCard(content, [this] { pushTo(QStringLiteral("/user")); }, [this] { copyUserId(); });
+
+    const qsizetype deviceCount = provider.devices().is_array() ? qsizetype(provider.devices().size()) : 0;
+    const auto tile = [this](const char* key, const char16_t* icon, const QString& title, const QString& subtitle,
+                             const char* route) {
+        return new ProfileEntryTile({.viewKey = QString::fromLatin1(key),
+                                     .icon = ui::Icon::material(icon),
+                                     .title = title,
+                                     .subtitle = subtitle,
+                                     .onTap = [this, route] { pushTo(QString::fromLatin1(route)); }});
+    };
+    auto* tiles = new QWidget;
+    auto* grid = new QGridLayout(tiles);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(10);
+    grid->addWidget(tile("profile-wallet-entry", u"account_balance_wallet", t.wallet(), t.viewDetails(), "/wallet"), 0, 0);
+    grid->addWidget(tile("profile-orders-entry", u"receipt_long", t.orders(), t.viewDetails(), "/order"), 0, 1);
+    grid->addWidget(tile("profile-devices-entry", u"devices", t.devices(),
+                         deviceCount > 0 ? QString::number(deviceCount) : t.viewDetails(), "/device"), 1, 0);
+    grid->addWidget(tile("profile-referral-entry", u"group", t.referral(), t.viewDetails(), "/referral"), 1, 1);
+    return new AdaptiveFrame(card, tiles, 6, 4, kSideBySide);
+}
+
+QWidget* ProfileScreen::buildSignedOutAccount() {
+    const AppLocalizations& t = texts();
+    auto* card = new SignInCard(t.guest(), t.authenticationRequiredFull(), m_pulse, m_showLoginGuide,
+                                [this] { pushTo(QStringLiteral("/login")); });
+    const auto tile = [this](const char* key, const char16_t* icon, const QString& title, const char* route,
+                             std::optional<QColor> accent) {
+        return new ProfileEntryTile({.viewKey = QString::fromLatin1(key),
+                                     .icon = ui::Icon::material(icon),
+                                     .title = title,
+                                     .subtitle = texts().viewDetails(),
+                                     .onTap = [this, route] { pushTo(QString::fromLatin1(route)); },
+                                     .accent = accent});
+    };
+    auto* tiles = new QWidget;
+    auto* row = new QHBoxLayout(tiles);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(tile("profile-wallet-entry", u"account_balance_wallet", t.wallet(), "/wallet", std::nullopt), 1);
+    row->addWidget(tile("profile-orders-entry", u"receipt_long", t.orders(), "/order", kOrdersAccent), 1);
+    row->addWidget(tile("profile-devices-entry", u"devices", t.devices(), "/device", kDevicesAccent), 1);
+    row->addWidget(tile("profile-referral-entry", u"group", t.referral(), "/referral", std::nullopt), 1);
+    return new ColumnFrame({card, new HeaderCard(t.accountInformation()), tiles}, 12);
+}
+
+QWidget* ProfileScreen::buildSupportEntry() {
+    const SettingsStore* settings = store();
+    const bool unread = settings && anyTicketUnread(settings->cachedSupportTickets(), settings->ticketLastSeen());
+    QWidget* trailing = nullptr;
+    if (unread) {
+        trailing = new QWidget;
+        auto* row = new QHBoxLayout(trailing);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        auto* dot = new QWidget;
+        dot->setObjectName(QStringLiteral("profile-support-unread"));
+        dot->setFixedSize(8, 8);
+        dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
+                               .arg(ActiveTheme::instance().colors().error.name()));
+        row->addWidget(dot);
+        row->addWidget(ProfileEntryRow::chevron());
+    }
+    return new ProfileEntryRow({.viewKey = QStringLiteral("profile-support-entry"),
+                                .icon = ui::Icon::material(u"support_agent"),
+                                .title = texts().support(),
+                                .onTap = [this] { supportEntryTapped(); },
+                                .trailing = trailing});
+}
+
+QWidget* ProfileScreen::buildLogoutRow() {
+    return new ProfileEntryRow({.viewKey = QStringLiteral("profile-logout-entry"),
+                                .icon = ui::Icon::material(u"logout"),
+                                .title = texts().logout(),
+                                .onTap =
+                                    [this] {
+                                        if (tapGuard(QStringLiteral("logout_button"))) showLogoutDialog();
+                                    },
+                                .iconColor = kLogoutRed,
+                                .titleColor = kLogoutRed});
+}
+
+void ProfileScreen::toggleAbout() {
+    m_expandedSection = m_expandedSection == kAbout ? QString() : kAbout;
+    if (m_aboutCard) m_aboutCard->setExpanded(m_expandedSection == kAbout);
+}
+
+void ProfileScreen::copyUserId() {
+    if (!api()) return;
+    ui::Clipboard::setText(api()->userId());
+    tapHaptic();
+    showInfoMessage(this, texts().uidCopied(), std::nullopt, kCopiedNotice);
+}
+
+void ProfileScreen::supportEntryTapped() {
+    if (!api()) {
+        showErrorMessage(this, texts().serviceUnavailable());
+        return;
+    }
+    if (api()->isAuthenticated()) {
+        pushTo(QStringLiteral("/support"));
+        return;
+    }
+    showWarningMessage(this, texts().loginToContinue());
+    goTo(QStringLiteral("/profile?showLoginGuide=true"));
+}
+
+QCoro::Task<> ProfileScreen::refreshProfile() {
+    QPointer guard(this);
+    QPointer<ApiProvider> provider = api();
+    if (!provider) co_return;
+    auto data = refreshProfileData(provider);
+    co_await std::move(data);
+    if (!guard || !provider) co_return;
+    auto tickets = refreshTicketCache(provider);
+    co_await std::move(tickets);
+    if (guard && isStillShown()) refreshState();
+}
+
+QCoro::Task<> ProfileScreen::refreshProfileData(QPointer<ApiProvider> provider) {
+    co_await provider->refreshAccount();
+    if (provider && provider->isAuthenticated()) {
+        co_await provider->refreshMembership();
+        if (provider) co_await provider->loadDevices();
+        if (provider) co_await provider->loadReferralCode();
+        if (provider) co_await provider->loadReferralStats();
+    }
+    if (provider) co_await provider->refreshConfig();
+}
+
+QCoro::Task<> ProfileScreen::refreshTicketCache(QPointer<ApiProvider> provider) {
+    if (!provider || !provider->isAuthenticated()) co_return;
+    QPointer guard(this);
+    try {
+        auto load = provider->loadSupportTickets();
+        const Result<Json> tickets = co_await std::move(load);
+        // A failed load keeps the cached tickets (and their unread dot) as they were.
+        if (!tickets || !tickets->is_array() || !guard) co_return;
+        if (QPointer<SettingsStore> settings = store()) {
+            const Json list = *tickets;
+            co_await settings->saveSupportTickets(list);
+        }
+    } catch (const std::exception& failure) {
+        kLog.debug(QStringLiteral("Support ticket cache refresh skipped: ") + QString::fromUtf8(failure.what()));
+    }
+}
+
+void ProfileScreen::showLogoutDialog() {
+    if (!api()) return;
+    const AppLocalizations& t = texts();
+    const bool guest = api()->isGuest();
+    ConfirmDialog::open(this, QStringLiteral("logout"), ui::Icon::material(u"logout"),
+                        {t.logout(), guest ? t.guestDataWarning() : t.confirmLogout(), t.cancel(), t.logout()},
+                        [page = QPointer(this), guest](ConfirmDialog* dialog) {
+                            if (page) detach(page->performLogout(dialog, guest), "logout");
+                        });
+}
+
+QCoro::Task<> ProfileScreen::performLogout(QPointer<ConfirmDialog> dialog, bool guest) {
+    if (!tapGuard(QStringLiteral("logout_confirm_button"), Millis(1000))) co_return;
+    if (dialog) dialog->close();
+    QPointer guard(this);
+    QPointer<ApiProvider> provider = api();
+    if (!provider) co_return;
+    auto call = provider->logout(guest);
+    const Json answer = co_await std::move(call);
+    if (!guard) co_return;
+    if (isStillShown()) refreshState();
+    co_await Clock::instance().sleep(kAfterLogout);
+    if (!guard || !isStillShown()) co_return;
+    const QString message = readText(answer, "message").value_or(QString());
+    if (readInt(answer, "code", -1).value_or(-1) != 0) {
+        showErrorMessage(this, message.isEmpty() ? QStringLiteral("Logout failed") : message);
+        co_return;
+    }
+    // Signed out here, but the service may still count this computer as signed in.
+    if (!readBool(answer, "revoked", true).value_or(true)) showWarningMessage(this, message);
+    else showSuccessMessage(this, texts().loggedOutSuccessfully());
+    goTo(QStringLiteral("/profile"));
+}
+
+}  // namespace qm

@@ -1,0 +1,42 @@
+#include "app/account/status_chip.h"
+
+#include "app/account/account_display_rules.h"
+#include "app/shell/kit/kit_painting.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <cmath>
+
+namespace qm {
+namespace {
+
+QFont chipFont() { return kitFont(10, QFont::Bold, 0.6); }
+
+}  // namespace
+
+StatusChip::StatusChip(const QString& label, QWidget* parent) : QWidget(parent), m_label(label), m_text(label.toUpper()) {
+    setObjectName(QStringLiteral("profile-status-chip"));
+    setFixedSize(sizeHint());
+}
+
+QSize StatusChip::sizeHint() const {
+    const QFontMetricsF metrics(chipFont());
+    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text) + 20)), int(std::ceil(metrics.height() + 8)));
+}
+
+void StatusChip::paintEvent(QPaintEvent*) {
+    const auto [from, to] = statusChipColors(m_label);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gradient(rect().topLeft(), rect().topRight());
+    gradient.setColorAt(0, from);
+    gradient.setColorAt(1, to);
+    paintBox(painter, QRectF(rect()), height() / 2.0, gradient);
+    painter.setFont(chipFont());
+    painter.setPen(Qt::white);
+    painter.drawText(rect(), Qt::AlignCenter, m_text);
+}
+
+}  // namespace qm

@@ -1,0 +1,132 @@
+#include "app/commerce/bonus_actions.h"
+
+#include "app/commerce/bonus_rules.h"
+#include "app/commerce/page_presence.h"
+#include "app/commerce/plan_texts.h"
+#include "app/commerce/themed_label.h"
+#include "app/community/share_bonus_sheet.h"
+#include "app/l10n/app_localizations.h"
+#include "app/l10n/localization_scope.h"
+#include "app/service/api_provider.h"
+#include "app/shell/kit/app_bottom_sheet.h"
+#include "app/shell/kit/haptic_feedback.h"
+#include "app/shell/kit/kit_painting.h"
+#include "app/shell/kit/label_value_row.h"
+#include "app/shell/kit/provider_lookups.h"
+#include "app/shell/kit/responsive_metrics.h"
+#include "app/shell/kit/section_card.h"
+#include "app/shell/kit/sheet_action_button.h"
+#include "app/shell/kit/tap_guard.h"
+#include "app/shell/kit/tlx_messenger.h"
+#include "common/async.h"
+#include "platform/toolkit/ui/icon_view.h"
+#include "platform/toolkit/ui/modal_overlay.h"
+#include "platform/toolkit/ui/router.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace qm {
+namespace {
+
+constexpr int kCardGap = 20;
+
+QString guardKey(const QString& name) { return QStringLiteral("bonus_card_") + name; }
+
+QWidget* featureLine(const QString& text, const QColor& color) {
+    auto* line = new QWidget;
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 2, 0, 2);
+    row->setSpacing(8);
+    row->addWidget(new ui::IconView(ui::Icon::material(u"check"), scaledIconSize(16), color), 0, Qt::AlignTop);
+    auto* label = new ThemedLabel(text, kitFont(scaledFontSize14(), QFont::Normal), ThemedLabel::onSurface());
+    label->setMaxLines(3);
+    row->addWidget(label, 1);
+    return line;
+}
+
+QWidget* shareInfoContent(const AppLocalizations& texts, const BonusEntry& bonus, const QColor& color) {
+    auto* details = new SectionCard(texts.packageDetails(),
+                                    {new LabelValueRow(texts.price(), texts.free()),
+                                     new LabelValueRow(texts.duration(), bonusDaysText(texts, bonus.days))},
+                                    ui::Icon::material(u"info_outline"));
+    QList<QWidget*> lines;
+    for (const QString& text : planFeatureLines(texts)) lines << featureLine(text, color);
+    auto* features = new SectionCard(texts.features(), lines, ui::Icon::material(u"check_circle_outline"));
+
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kCardGap);
+    column->addWidget(details);
+    column->addWidget(features);
+    column->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("share-bonus-info"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(body);
+    scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
+    return scroll;
+}
+
+}  // namespace
+
+void onBonusCardTap(QWidget* page, const Json& bonus) {
+    const QString name = BonusEntry::from(bonus).name;
+    if (!tapGuard(guardKey(name))) return;
+    tapHaptic();
+    if (name == QLatin1String(kShareBonus)) showShareBonusInfo(page, bonus);
+    else detach(claimBonusFromCard(page, name), "claim bonus");
+}
+
+void onSignedOutBonusTap(QWidget* page, const QString& name) {
+    if (!tapGuard(guardKey(name))) return;
+    tapHaptic();
+    if (auto* router = ui::Router::of(page)) detach(router->push(QStringLiteral("/register")), "register for bonus");
+}
+
+QCoro::Task<> claimBonusFromCard(QWidget* page, QString name) {
+    ApiProvider* provider = findApiProvider(page);
+    if (!provider) co_return;
+    QPointer<QWidget> guard(page);
+    bool claimed = false;
+    try {
+        auto claim = provider->claimBonus(name);
+        claimed = co_await std::move(claim);
+    } catch (const std::exception&) {
+        claimed = false;
+    }
+    if (!isPageShown(guard)) co_return;
+    const AppLocalizations* texts = catalogueOf(guard);
+    if (!texts) co_return;
+    if (claimed) {
+        tapHaptic();
+        showSuccessMessage(guard, texts->bonusClaimedSuccessfully());
+    } else {
+        showErrorMessage(guard, texts->claimBonusFailed());
+    }
+}
+
+void showShareBonusInfo(QWidget* page, const Json& bonus) {
+    const AppLocalizations* texts = catalogueOf(page);
+    if (!texts) return;
+    const BonusEntry entry = BonusEntry::from(bonus);
+    const QColor color = QColor::fromRgba(bonusColor(entry.name));
+    QWidget* content = shareInfoContent(*texts, entry, color);
+    auto* action = new SheetActionButton({.label = texts->share(),
+                                          .onPressed =
+                                              [content, page = QPointer<QWidget>(page), bonus] {
+                                                  tapHaptic();
+                                                  if (auto* sheet = ui::ModalOverlay::of(content)) sheet->close();
+                                                  if (page) showShareBonusSheet(page, bonus);
+                                              },
+                                          .color = color});
+    action->setObjectName(QStringLiteral("share-bonus-info-share"));
+    detach(showAppBottomSheet(page, bonusTitle(*texts, entry.name), ui::Icon::material(u"share"), content, action, color),
+           "share bonus info");
+}
+
+}  // namespace qm

@@ -1,0 +1,212 @@
+#include "app/commerce/bonus_card.h"
+
+#include "app/commerce/icon_badge.h"
+#include "app/commerce/themed_label.h"
+#include "app/l10n/app_localizations.h"
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/kit_painting.h"
+#include "app/shell/kit/responsive_metrics.h"
+#include "platform/toolkit/ui/icon_view.h"
+#include "platform/toolkit/ui/lerp.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace qm {
+namespace {
+
+constexpr double kRadius = 16;
+constexpr double kRibbonHeight = 24;
+constexpr double kRibbonIconSize = 13;
+constexpr double kCircle = 48;
+constexpr double kSignedOutTint = 0.15;
+constexpr double kSignedOutBorder = 0.54;
+
+ui::Icon bonusIcon(const BonusEntry& bonus, bool claimedCheck) {
+    if (claimedCheck) return ui::Icon::material(u"check_circle");
+    if (bonus.name == QLatin1String(kWelcomeBonus)) return ui::Icon::material(u"spa");
+    if (bonus.name == QLatin1String(kReferBonus)) return ui::Icon::material(u"group_add");
+    if (bonus.name == QLatin1String(kShareBonus)) return ui::Icon::material(u"share");
+    return ui::Icon::material(u"local_florist");
+}
+
+QFont ribbonFont() { return kitFont(scaledFontSize(11), QFont::Bold); }
+
+// "+3d FREE" on a faint patch of the bonus colour.
+class DaysChip : public ThemedLabel {
+public:
+    DaysChip(const QString& text, QColor color)
+        : ThemedLabel(text, kitFont(scaledFontSize12(), QFont::Bold), ThemedLabel::fixed(color)), m_color(color) {
+        setObjectName(QStringLiteral("shop-bonus-days"));
+        setContentsMargins(8, 3, 8, 3);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter p(this);
+        paintBox(p, rect(), 8, ui::withOpacity(m_color, 0.15));
+        p.end();
+        ThemedLabel::paintEvent(event);
+    }
+
+private:
+    QColor m_color;
+};
+
+// The signed-out card's call to action: a bar in the bonus colour with a soft shadow.
+class StartBar : public QWidget {
+public:
+    StartBar(const QString& label, ui::Icon icon, QColor color) : m_label(label), m_icon(icon), m_color(color) {
+        setObjectName(QStringLiteral("shop-bonus-get-started"));
+        setFixedHeight(int(scaledSpacing(44)) + 6);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF bar = QRectF(rect()).adjusted(0, 0, 0, -6);
+        for (int ring = 4; ring > 0; --ring) {
+            paintBox(p, bar.translated(0, 3).adjusted(-ring, -ring, ring, ring), 12 + ring, ui::withOpacity(m_color, 0.05));
+        }
+        paintBox(p, bar, 12, m_color);
+        p.setFont(kitFont(scaledFontSize14(), QFont::Bold));
+        const double iconSize = 18;
+        const double gap = 8;
+        const double wide = iconSize + gap + p.fontMetrics().horizontalAdvance(m_label);
+        const double left = bar.left() + (bar.width() - wide) / 2;
+        ui::paintIcon(p, QRectF(left, bar.top(), iconSize, bar.height()), m_icon, Qt::white, iconSize);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(left + iconSize + gap, bar.top(), bar.width(), bar.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   m_label);
+    }
+
+private:
+    QString m_label;
+    ui::Icon m_icon;
+    QColor m_color;
+};
+
+}  // namespace
+
+BonusCard::BonusCard(const Json& bonus, Variant variant, const AppLocalizations& texts, std::function<void()> onTap,
+                     QWidget* parent)
+    : QWidget(parent),
+      m_bonus(BonusEntry::from(bonus)),
+      m_variant(variant),
+      m_state(bonusStateOf(m_bonus)),
+      m_color(QColor::fromRgba(bonusColor(m_bonus.name))),
+      m_onTap(std::move(onTap)) {
+    setObjectName(QStringLiteral("shop-bonus-") + m_bonus.name);
+    const bool signedIn = variant == Variant::signedIn;
+    const bool share = m_bonus.name == QLatin1String(kShareBonus);
+    if (signedIn) {
+        switch (m_state) {
+        case BonusState::available:
+            m_ribbonIcon = ui::Icon::material(share ? u"share" : u"redeem");
+            m_ribbonText = share ? texts.share() : texts.claimNow();
+            break;
+        case BonusState::claimed:
+            m_ribbonIcon = ui::Icon::material(u"check_circle");
+            m_ribbonText = texts.claimed();
+            break;
+        case BonusState::locked:
+            m_ribbonIcon = ui::Icon::material(u"lock");
+            m_ribbonText = texts.notAvailable();
+            break;
+        }
+    } else {
+        const bool instant = m_bonus.name == QLatin1String(kWelcomeBonus) || m_bonus.name == QLatin1String(kReferBonus);
+        m_ribbonIcon = ui::Icon::material(instant ? u"auto_awesome" : u"share");
+        m_ribbonText = instant ? texts.instantSignup() : texts.share();
+    }
+    if (isTappable()) setCursor(Qt::PointingHandCursor);
+
+    const double content = signedIn ? bonusStrengths(m_state).content : 1.0;
+    const QColor contentColor = ui::withOpacity(m_color, content);
+    const bool available = m_state == BonusState::available;
+
+    auto* column = new QVBoxLayout(this);
+    const int padding = int(scaledSpacing(16));
+    column->setContentsMargins(padding, int(kRibbonHeight) + 4, padding, padding);
+    column->setSpacing(int(scaledSpacing(10)));
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(int(scaledSpacing(12)));
+    auto* circle = new IconBadge(bonusIcon(m_bonus, signedIn && m_state == BonusState::claimed),
+                                 ThemedLabel::fixed(contentColor), kCircle, scaledIconSize(24), IconBadge::Shape::circle, 0.2);
+    if (!signedIn || available) circle->setGlow(0.3);
+    row->addWidget(circle);
+    auto* words = new QVBoxLayout;
+    words->setSpacing(4);
+    auto* title = new ThemedLabel(bonusTitle(texts, m_bonus.name), kitFont(scaledFontSize(15), QFont::Bold),
+                                  [content](const AppTheme& t) { return ui::withOpacity(t.colors.onSurface, content); });
+    title->setObjectName(QStringLiteral("shop-bonus-title"));
+    title->setMaxLines(2);
+    words->addWidget(title);
+    words->addWidget(new DaysChip(QStringLiteral("+") + bonusDaysText(texts, m_bonus.days) + QLatin1Char(' ') + texts.free(),
+                                  contentColor),
+                     0, Qt::AlignLeft);
+    row->addLayout(words, 1);
+    if (signedIn && available) {
+        row->addWidget(new ui::IconView(ui::Icon::material(share ? u"share" : u"arrow_forward"), 18, m_color));
+    }
+    column->addLayout(row);
+
+    if (!signedIn) {
+        auto* hint = new ThemedLabel(share ? texts.signUpShareClaim() : texts.signUpNowForBonus(),
+                                     kitFont(scaledFontSize12(), QFont::Normal), ThemedLabel::muted());
+        hint->setMaxLines(3);
+        column->addWidget(hint);
+        column->addWidget(new StartBar(texts.getStartedFree(),
+                                       ui::Icon::material(share ? u"share" : u"arrow_circle_right"), m_color));
+    }
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
+}
+
+bool BonusCard::isTappable() const {
+    return m_variant == Variant::signedOut || m_state == BonusState::available;
+}
+
+QRectF BonusCard::ribbonRect() const {
+    const QFontMetricsF metrics(ribbonFont());
+    const double wide = 10 + kRibbonIconSize + 4 + metrics.horizontalAdvance(m_ribbonText) + 10;
+    return QRectF(width() - wide, 0, wide, kRibbonHeight);
+}
+
+void BonusCard::paintEvent(QPaintEvent*) {
+    const ColorScheme& s = ActiveTheme::instance().colors();
+    const bool signedIn = m_variant == Variant::signedIn;
+    const BonusStrengths strengths = bonusStrengths(m_state);
+    const double tint = signedIn ? strengths.backgroundTint : kSignedOutTint;
+    const double fadedTint = signedIn ? tint * 0.3 : 0.05;
+    const double border = signedIn ? strengths.border : kSignedOutBorder;
+    const double ribbon = signedIn ? strengths.ribbon : 1.0;
+
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QLinearGradient gradient(box.topLeft(), box.bottomRight());
+    gradient.setColorAt(0, ui::lerpColor(s.surface, m_color, tint));
+    gradient.setColorAt(1, ui::lerpColor(s.surface, m_color, fadedTint));
+    paintBox(p, box, kRadius, gradient, ui::withOpacity(m_color.darker(110), border), 1);
+
+    const QRectF corner = ribbonRect().adjusted(0, 0.5, -0.5, 0);
+    paintBox(p, corner, CornerRadii{0, kRadius, kRadius * 0.75, 0}, ui::withOpacity(m_color, ribbon));
+    ui::paintIcon(p, QRectF(corner.left() + 10, corner.top(), kRibbonIconSize, corner.height()), m_ribbonIcon, Qt::white,
+                  kRibbonIconSize);
+    p.setFont(ribbonFont());
+    p.setPen(Qt::white);
+    p.drawText(corner.adjusted(10 + kRibbonIconSize + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, m_ribbonText);
+}
+
+void BonusCard::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+    event->accept();
+    if (isTappable() && m_onTap) m_onTap();
+}
+
+}  // namespace qm

@@ -1,0 +1,49 @@
+#include "app/commerce/bonus_list.h"
+
+#include "app/commerce/bonus_card.h"
+#include "app/commerce/bonus_rules.h"
+#include "app/commerce/status_box.h"
+#include "app/l10n/app_localizations.h"
+
+#include <QVBoxLayout>
+
+namespace qm {
+namespace {
+
+constexpr int kCardGap = 12;
+
+}  // namespace
+
+BonusList::BonusList(OnTap onTap, QWidget* parent) : QWidget(parent), m_onTap(std::move(onTap)) {
+    setObjectName(QStringLiteral("shop-bonus-list"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kCardGap);
+}
+
+void BonusList::setModel(const Model& model, const AppLocalizations& texts, bool force) {
+    if (!force && m_shown == model) return;
+    m_shown = model;
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    while (QLayoutItem* item = column->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (model.loading) {
+        column->addWidget(new StatusBox);
+        return;
+    }
+    const Json shown = shownBonuses(model.bonuses);
+    if (shown.empty()) {
+        column->addWidget(new StatusBox(texts.noBonusesAvailable()));
+        return;
+    }
+    const auto variant = model.signedIn ? BonusCard::Variant::signedIn : BonusCard::Variant::signedOut;
+    for (const Json& bonus : shown) {
+        column->addWidget(new BonusCard(bonus, variant, texts, [this, bonus, signedIn = model.signedIn] {
+            if (m_onTap) m_onTap(bonus, signedIn);
+        }));
+    }
+}
+
+}  // namespace qm

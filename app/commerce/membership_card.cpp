@@ -1,0 +1,206 @@
+#include "app/commerce/membership_card.h"
+
+#include "app/commerce/icon_badge.h"
+#include "app/commerce/membership_card_rules.h"
+#include "app/commerce/themed_label.h"
+#include "app/l10n/app_localizations.h"
+#include "app/service/membership.h"
+#include "app/service/model_json.h"
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/kit_painting.h"
+#include "app/shell/kit/responsive_metrics.h"
+#include "common/iso_time.h"
+#include "platform/toolkit/ui/button.h"
+#include "platform/toolkit/ui/lerp.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace qm {
+namespace {
+
+constexpr double kRadius = 16;
+constexpr QRgb kSoonColor = 0xFFFF9800;
+constexpr QRgb kUpgradeFrom = 0xFF2196F3;
+constexpr QRgb kUpgradeTo = 0xFF00BCD4;
+
+// The period still left, as a thin rounded bar.
+class PeriodBar : public QWidget {
+public:
+    explicit PeriodBar(double value) : m_value(value) {
+        setObjectName(QStringLiteral("shop-membership-progress"));
+        setFixedHeight(3);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const QColor primary = ActiveTheme::instance().colors().primary;
+        QPainter p(this);
+        paintBox(p, rect(), 1.5, ui::withOpacity(primary, 0.1));
+        if (m_value > 0) paintBox(p, QRectF(0, 0, width() * m_value, height()), 1.5, primary);
+    }
+
+private:
+    double m_value;
+};
+
+// The trial's upgrade button: a blue-to-cyan gradient with white text.
+class UpgradeButton : public QAbstractButton {
+public:
+    explicit UpgradeButton(const QString& label) {
+        setText(label);
+        setObjectName(QStringLiteral("shop-membership-upgrade"));
+        setCursor(Qt::PointingHandCursor);
+        setFont(kitFont(scaledFontSize14(), QFont::DemiBold));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override {
+        return QSize(fontMetrics().horizontalAdvance(text()) + 60, int(scaledSpacing(44)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
+        gradient.setColorAt(0, QColor::fromRgba(kUpgradeFrom));
+        gradient.setColorAt(1, QColor::fromRgba(kUpgradeTo));
+        paintBox(p, rect(), 12, gradient);
+        if (isDown()) paintBox(p, rect(), 12, QColor(0, 0, 0, 30));
+        const QFontMetricsF metrics(font());
+        const double iconSize = 18;
+        const double gap = 8;
+        const double contentWidth = iconSize + gap + metrics.horizontalAdvance(text());
+        const double left = (width() - contentWidth) / 2;
+        ui::paintIcon(p, QRectF(left, 0, iconSize, height()), ui::Icon::material(u"arrow_circle_up"), Qt::white, iconSize);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(left + iconSize + gap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+};
+
+Membership modelOf(const Json& membership) {
+    if (auto model = Membership::fromJson(membership)) return *model;
+    // A map the model cannot read still shows, as far as its dates go.
+    Membership fallback;
+    fallback.expiredAt = model::anyText(membership, "expired_at");
+    fallback.updatedAt = model::anyText(membership, "updated_at");
+    return fallback;
+}
+
+}  // namespace
+
+MembershipCard::MembershipCard(const Json& membership, const AppLocalizations& texts, std::function<void()> onRenew,
+                               std::function<void()> onUpgrade, QWidget* parent)
+    : QWidget(parent), m_onRenew(std::move(onRenew)), m_onUpgrade(std::move(onUpgrade)) {
+    setObjectName(QStringLiteral("shop-membership-card"));
+    const Membership model = modelOf(membership);
+    m_kind = model.isExpired() ? Kind::expired : model.isTrial() ? Kind::trial : Kind::active;
+    const QString title = membershipTitle(texts, membership);
+    const QString date = membershipDateText(model.expiryInstant());
+    if (m_kind == Kind::expired) buildExpired(texts, title, date);
+    else buildRunning(texts, membership, title, date);
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
+}
+
+void MembershipCard::buildExpired(const AppLocalizations& texts, const QString& title, const QString& date) {
+    auto* row = new QHBoxLayout(this);
+    const int padding = int(scaledSpacing(16));
+    row->setContentsMargins(padding, padding, padding, padding);
+    row->setSpacing(int(scaledSpacing(12)));
+    row->addWidget(new IconBadge(ui::Icon::material(u"warning_amber"), [](const AppTheme& t) { return t.colors.error; },
+                                 scaledSpacing(40), scaledIconSize(22)));
+    auto* column = new QVBoxLayout;
+    column->setSpacing(2);
+    auto* heading = new ThemedLabel(title, kitFont(scaledFontSize(15), QFont::DemiBold), ThemedLabel::onSurface());
+    heading->setObjectName(QStringLiteral("shop-membership-title"));
+    heading->setMaxLines(2);
+    column->addWidget(heading);
+    auto* expiry = new ThemedLabel(texts.expiredOn(date), kitFont(scaledFontSize12(), QFont::Normal), ThemedLabel::muted());
+    expiry->setObjectName(QStringLiteral("shop-membership-expiry"));
+    column->addWidget(expiry);
+    row->addLayout(column, 1);
+    auto* renew = new ui::Button(ui::ButtonKind::text, texts.renewMembership());
+    renew->setObjectName(QStringLiteral("shop-membership-renew"));
+    connect(renew, &ui::Button::clicked, this, [this] {
+        if (m_onRenew) m_onRenew();
+    });
+    row->addWidget(renew);
+}
+
+void MembershipCard::buildRunning(const AppLocalizations& texts, const Json& membership, const QString& title,
+                                  const QString& date) {
+    const Membership model = modelOf(membership);
+    const QString word = m_kind == Kind::trial ? QStringLiteral("trial") : QStringLiteral("active");
+    auto* column = new QVBoxLayout(this);
+    const int padding = int(scaledSpacing(16));
+    column->setContentsMargins(padding, padding, padding, padding);
+    column->setSpacing(0);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(int(scaledSpacing(12)));
+    auto* names = new QVBoxLayout;
+    names->setSpacing(2);
+    auto* heading = new ThemedLabel(title, kitFont(scaledFontSize(16), QFont::Bold), ThemedLabel::onSurface());
+    heading->setObjectName(QStringLiteral("shop-membership-title"));
+    heading->setMaxLines(4);
+    names->addWidget(heading);
+    const QString status = model::optionalAnyText(membership, "status_label").value_or(membershipStatusLabel(texts, word));
+    auto* statusLine = new ThemedLabel(status, kitFont(scaledFontSize12(), QFont::Normal), ThemedLabel::muted());
+    statusLine->setObjectName(QStringLiteral("shop-membership-status"));
+    names->addWidget(statusLine);
+    top->addLayout(names, 1);
+    top->addWidget(new IconBadge(membershipStatusIcon(word), [](const AppTheme& t) { return t.colors.primary; },
+                                 scaledSpacing(40), scaledIconSize(22)),
+                   0, Qt::AlignTop);
+    column->addLayout(top);
+
+    column->addSpacing(10);
+    column->addWidget(new PeriodBar(membershipProgress(model.updatedAt, model.expiredAt, nowUtc())));
+    column->addSpacing(8);
+    auto* expiry = new ThemedLabel(texts.expiresOn(date), kitFont(scaledFontSize12(), QFont::Normal), ThemedLabel::muted());
+    expiry->setObjectName(QStringLiteral("shop-membership-expiry"));
+    column->addWidget(expiry);
+
+    const std::int64_t days = model.daysLeft();
+    if (days > 0 || model.hoursLeft() > 0 || model.minutesLeft() > 0) {
+        column->addSpacing(2);
+        ThemedLabel::ColorRole color;
+        switch (remainingUrgency(days)) {
+        case RemainingUrgency::urgent: color = [](const AppTheme& t) { return t.colors.error; }; break;
+        case RemainingUrgency::soon: color = ThemedLabel::fixed(QColor::fromRgba(kSoonColor)); break;
+        case RemainingUrgency::calm: color = ThemedLabel::primary(); break;
+        }
+        auto* remaining = new ThemedLabel(membershipRemainingText(texts, days, model.hoursLeft(), model.minutesLeft()),
+                                          kitFont(scaledFontSize12(), QFont::Medium), color);
+        remaining->setObjectName(QStringLiteral("shop-membership-remaining"));
+        column->addWidget(remaining);
+    }
+
+    if (m_kind == Kind::trial) {
+        column->addSpacing(10);
+        auto* upgrade = new UpgradeButton(texts.upgradeMembership());
+        connect(upgrade, &QAbstractButton::clicked, this, [this] {
+            if (m_onUpgrade) m_onUpgrade();
+        });
+        column->addWidget(upgrade);
+    }
+}
+
+void MembershipCard::paintEvent(QPaintEvent*) {
+    const ColorScheme& s = ActiveTheme::instance().colors();
+    QPainter p(this);
+    if (m_kind == Kind::expired) {
+        paintBox(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, s.surface, ui::withOpacity(s.error, 0.2), 1);
+        return;
+    }
+    const double border = m_kind == Kind::trial ? 1.5 : 1;
+    QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
+    gradient.setColorAt(0, ui::lerpColor(s.surface, s.primary, 0.12));
+    gradient.setColorAt(1, ui::lerpColor(s.surface, s.primary, 0.04));
+    paintBox(p, QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2), kRadius, gradient,
+             ui::withOpacity(s.primary, 0.3), border);
+}
+
+}  // namespace qm

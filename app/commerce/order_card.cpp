@@ -1,0 +1,201 @@
+#include "app/commerce/order_card.h"
+
+#include "app/commerce/order_rules.h"
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/haptic_feedback.h"
+#include "app/shell/kit/kit_painting.h"
+#include "app/shell/kit/responsive_metrics.h"
+#include "platform/toolkit/ui/animation_controller.h"
+#include "platform/toolkit/ui/curve.h"
+#include "platform/toolkit/ui/lerp.h"
+
+#include <QFontDatabase>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace qm {
+namespace {
+
+constexpr double kPadding = 16;
+constexpr double kRadius = 16;
+constexpr double kStatusBox = 48;
+constexpr double kGap = 12;
+constexpr double kRise = 20;
+
+QFont monoFont(double pixelSize) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(int(pixelSize));
+    return font;
+}
+
+// Lays `text` out in at most `maxLines` lines of `width`; the last line is cut with an
+// ellipsis when the text goes on. Answers the lines and their total height.
+struct Lines {
+    QStringList lines;
+    double height = 0;
+};
+
+Lines wrapLines(const QString& text, const QFont& font, double width, int maxLines) {
+    Lines out;
+    const QFontMetricsF metrics(font);
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    while (out.lines.size() < maxLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(std::max(1.0, width));
+        QString piece = text.mid(line.textStart(), line.textLength());
+        if (out.lines.size() == maxLines - 1 && line.textStart() + line.textLength() < text.size()) {
+            piece = metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, width);
+        }
+        out.lines.append(piece.trimmed());
+    }
+    layout.endLayout();
+    out.height = std::max<qsizetype>(1, out.lines.size()) * metrics.lineSpacing();
+    return out;
+}
+
+}  // namespace
+
+struct OrderCard::Geometry {
+    QRectF card;
+    QRectF statusBox;
+    QRectF nameRect;
+    QRectF timeRect;
+    QRectF idIcon;
+    QRectF idRect;
+    double dividerY = 0;
+    QRectF badge;
+    QRectF total;
+    Lines name;
+    Lines id;
+    double height = 0;
+};
+
+OrderCard::OrderCard(Content content, int index, ui::AnimationController* listAnimation, std::function<void()> onTap,
+                     QWidget* parent)
+    : QWidget(parent), m_content(std::move(content)), m_index(index), m_listAnimation(listAnimation), m_onTap(std::move(onTap)) {
+    setObjectName(QStringLiteral("order-card-") + m_content.orderId);
+    setCursor(Qt::PointingHandCursor);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    if (m_listAnimation) {
+        connect(m_listAnimation, &ui::AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+    }
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
+}
+
+double OrderCard::entryProgress(int index, double listValue) {
+    const double start = std::clamp(0.08 * index, 0.0, 0.9);
+    const double end = std::clamp(start + 0.3, start, 1.0);
+    if (listValue <= start) return 0;
+    if (listValue >= end) return 1;
+    return ui::Curve::easeOutCubic()((listValue - start) / (end - start));
+}
+
+OrderCard::Geometry OrderCard::geometryFor(double width) const {
+    Geometry g;
+    const double pad = scaledSpacing(kPadding);
+    const double box = scaledSpacing(kStatusBox);
+    const double gap = scaledSpacing(kGap);
+    const QFont nameFont = kitFont(16, QFont::DemiBold);
+    const QFont timeFont = kitFont(12, QFont::Normal);
+    const QFontMetricsF timeMetrics(timeFont);
+    const double left = pad + box + gap;
+    const double right = width - pad;
+    const QString timeText = QStringLiteral("• ") + m_content.timeText;
+    const double timeWidth = m_content.timeText.isEmpty() ? 0 : timeMetrics.horizontalAdvance(timeText) + 1;
+    g.name = wrapLines(m_content.productName, nameFont, right - left - timeWidth - 8, 2);
+    g.nameRect = QRectF(left, pad, right - left - timeWidth - 8, g.name.height);
+    g.timeRect = QRectF(right - timeWidth, pad, timeWidth, QFontMetricsF(nameFont).lineSpacing());
+    double y = pad + std::max(g.name.height, QFontMetricsF(nameFont).lineSpacing()) + 6;
+    const double idIcon = 12;
+    g.id = wrapLines(m_content.orderId, monoFont(12), right - left - idIcon - 6, 2);
+    g.idIcon = QRectF(left, y, idIcon, QFontMetricsF(monoFont(12)).lineSpacing());
+    g.idRect = QRectF(left + idIcon + 6, y, right - left - idIcon - 6, g.id.height);
+    y = std::max(y + g.id.height, pad + box) + gap;
+    g.dividerY = y;
+    y += gap;
+    const QFontMetricsF badgeMetrics(kitFont(12, QFont::DemiBold));
+    g.badge = QRectF(pad, y, badgeMetrics.horizontalAdvance(m_content.statusLabel) + 20, badgeMetrics.height() + 8);
+    g.total = QRectF(pad + g.badge.width(), y, right - pad - g.badge.width(), g.badge.height());
+    g.statusBox = QRectF(pad, pad, box, box);
+    g.height = y + g.badge.height() + pad;
+    g.card = QRectF(0, 0, width, g.height);
+    return g;
+}
+
+int OrderCard::heightForWidth(int width) const { return int(std::ceil(geometryFor(width).height + kRise)); }
+
+QSize OrderCard::sizeHint() const { return {360, heightForWidth(360)}; }
+
+void OrderCard::paintEvent(QPaintEvent*) {
+    const AppTheme& theme = ActiveTheme::instance().theme();
+    const ColorScheme& colors = theme.colors;
+    const double progress = m_listAnimation ? entryProgress(m_index, m_listAnimation->value()) : 1.0;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(progress);
+    p.translate(0, kRise * (1 - progress));
+    const Geometry g = geometryFor(width());
+    paintBox(p, g.card, kRadius, theme.cardColor, ui::withOpacity(colors.outlineVariant, 0.5), 1);
+
+    const QColor statusColor = orderStatusColor(m_content.status, colors.onSurface);
+    const bool styled = statusColor != colors.onSurface;
+    paintBox(p, g.statusBox, 12, styled ? ui::withOpacity(statusColor, 0.05) : colors.surface);
+    ui::paintIcon(p, g.statusBox, orderStatusIcon(m_content.status), statusColor, 24);
+
+    p.setPen(colors.onSurface);
+    p.setFont(kitFont(16, QFont::DemiBold));
+    const double nameLine = QFontMetricsF(p.font()).lineSpacing();
+    for (int i = 0; i < g.name.lines.size(); ++i) {
+        p.drawText(QRectF(g.nameRect.left(), g.nameRect.top() + i * nameLine, g.nameRect.width(), nameLine),
+                   Qt::AlignLeft | Qt::AlignVCenter, g.name.lines[i]);
+    }
+    if (!m_content.timeText.isEmpty()) {
+        p.setPen(ui::withOpacity(colors.onSurface, 0.6));
+        p.setFont(kitFont(12, QFont::Normal));
+        p.drawText(g.timeRect, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("• ") + m_content.timeText);
+    }
+
+    ui::paintIcon(p, g.idIcon, ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF02B),
+                  ui::withOpacity(colors.onSurface, 0.5), 11);
+    p.setPen(ui::withOpacity(colors.onSurface, 0.7));
+    p.setFont(monoFont(12));
+    const double idLine = QFontMetricsF(p.font()).lineSpacing();
+    for (int i = 0; i < g.id.lines.size(); ++i) {
+        p.drawText(QRectF(g.idRect.left(), g.idRect.top() + i * idLine, g.idRect.width(), idLine),
+                   Qt::AlignLeft | Qt::AlignVCenter, g.id.lines[i]);
+    }
+
+    p.setPen(QPen(ui::withOpacity(colors.outlineVariant, 0.4), 1));
+    p.drawLine(QPointF(scaledSpacing(kPadding), g.dividerY), QPointF(width() - scaledSpacing(kPadding), g.dividerY));
+
+    paintBox(p, g.badge, 20, ui::withOpacity(statusColor, 0.1));
+    p.setPen(statusColor);
+    p.setFont(kitFont(12, QFont::DemiBold));
+    p.drawText(g.badge, Qt::AlignCenter, m_content.statusLabel);
+
+    const double chevron = 12;
+    p.setPen(colors.primary);
+    p.setFont(kitFont(16, QFont::Bold));
+    p.drawText(g.total.adjusted(0, 0, -(chevron + 8), 0), Qt::AlignRight | Qt::AlignVCenter, m_content.totalText);
+    ui::paintIcon(p, QRectF(g.total.right() - chevron, g.total.top(), chevron, g.total.height()),
+                  ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF054), ui::withOpacity(colors.onSurface, 0.5), chevron);
+}
+
+void OrderCard::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    tapHaptic();
+    if (m_onTap) m_onTap();
+}
+
+}  // namespace qm

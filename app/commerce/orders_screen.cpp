@@ -1,0 +1,529 @@
+#include "app/commerce/orders_screen.h"
+
+#include "app/commerce/icon_action_button.h"
+#include "app/commerce/order_card.h"
+#include "app/commerce/order_rules.h"
+#include "app/commerce/plan_cards.h"
+#include "app/l10n/app_localizations.h"
+#include "app/l10n/localization_scope.h"
+#include "app/service/api_provider.h"
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/app_bottom_sheet.h"
+#include "app/shell/kit/app_scroll_behavior.h"
+#include "app/shell/kit/branded_page_background.h"
+#include "app/shell/kit/haptic_feedback.h"
+#include "app/shell/kit/kit_painting.h"
+#include "app/shell/kit/label_value_row.h"
+#include "app/shell/kit/loading_spinner.h"
+#include "app/shell/kit/provider_lookups.h"
+#include "app/shell/kit/pull_to_refresh.h"
+#include "app/shell/kit/responsive_metrics.h"
+#include "app/shell/kit/section_card.h"
+#include "app/shell/kit/sheet_action_button.h"
+#include "app/shell/kit/tlx_messenger.h"
+#include "common/async.h"
+#include "common/iso_time.h"
+#include "common/json.h"
+#include "platform/toolkit/ui/animation_controller.h"
+#include "platform/toolkit/ui/button.h"
+#include "platform/toolkit/ui/icon_view.h"
+#include "platform/toolkit/ui/lerp.h"
+#include "platform/toolkit/ui/modal_overlay.h"
+#include "platform/toolkit/ui/router.h"
+
+#include <QAbstractButton>
+#include <QDateTime>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace qm {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr Millis kListAnimation{1200};
+constexpr Millis kChipAnimation{200};
+
+QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, Qt::Alignment align = Qt::AlignLeft) {
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(align);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QString quantityText(const Json& order) {
+    const auto amount = order.find("amount");
+    if (amount == order.end() || amount->is_null()) return QStringLiteral("1");
+    if (amount->is_string()) return QString::fromStdString(amount->get<std::string>());
+    return QString::fromStdString(amount->dump());
+}
+
+QString statusOf(const Json& order) { return readText(order, "status").value_or(QString()); }
+
+int countWithStatus(const Json& orders, const char* status) {
+    int count = 0;
+    for (const Json& order : orders) {
+        if (order.is_object() && statusOf(order) == QLatin1String(status)) ++count;
+    }
+    return count;
+}
+
+// One of the three filter chips, with its count badge; selection changes fade over 200 ms.
+class OrderFilterChip : public QAbstractButton {
+public:
+    OrderFilterChip(QString label, int count, bool selected, std::function<void()> onTap)
+        : m_label(std::move(label)), m_count(count), m_selection(new ui::AnimationController(kChipAnimation, this)) {
+        setCursor(Qt::PointingHandCursor);
+        m_selection->setValue(selected ? 1 : 0);
+        connect(m_selection, &ui::AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+        connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
+            tapHaptic();
+            onTap();
+        });
+    }
+
+    QSize sizeHint() const override {
+        const QFontMetricsF metrics(kitFont(14, QFont::DemiBold));
+        double width = metrics.horizontalAdvance(m_label) + 32;
+        if (m_count > 0) width += badgeWidth() + 8;
+        return {int(std::ceil(width)), int(std::ceil(metrics.height() + 20))};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ColorScheme& colors = ActiveTheme::instance().colors();
+        const double t = m_selection->value();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        paintBox(p, box, box.height() / 2, ui::withOpacity(colors.primary, t));
+        const QColor text = ui::lerpColor(ui::withOpacity(colors.onSurface, 0.7), colors.onPrimary, t);
+        p.setPen(text);
+        p.setFont(kitFont(14, t >= 0.5 ? QFont::DemiBold : QFont::Medium));
+        QRectF textRect = box.adjusted(16, 0, -16, 0);
+        if (m_count > 0) textRect.setRight(textRect.right() - badgeWidth() - 8);
+        p.drawText(textRect, Qt::AlignCenter, m_label);
+        if (m_count <= 0) return;
+        const QRectF badge(textRect.right() + 8, box.center().y() - 10, badgeWidth(), 20);
+        paintBox(p, badge, 10,
+                 ui::lerpColor(ui::withOpacity(colors.primary, 0.1), ui::withOpacity(colors.onPrimary, 0.2), t));
+        p.setPen(ui::lerpColor(colors.primary, colors.onPrimary, t));
+        p.setFont(kitFont(11, QFont::Bold));
+        p.drawText(badge, Qt::AlignCenter, QString::number(m_count));
+    }
+
+private:
+    double badgeWidth() const {
+        return std::max(20.0, QFontMetricsF(kitFont(11, QFont::Bold)).horizontalAdvance(QString::number(m_count)) + 12);
+    }
+
+    QString m_label;
+    int m_count;
+    ui::AnimationController* m_selection;
+};
+
+// The summary under the header: the number of orders and what they came to.
+class OrdersSummaryCard : public QWidget {
+public:
+    OrdersSummaryCard(QString countText, QString countCaption, QString totalText, QString totalCaption)
+        : m_count(std::move(countText)), m_countCaption(std::move(countCaption)), m_total(std::move(totalText)),
+          m_totalCaption(std::move(totalCaption)) {
+        setObjectName(QStringLiteral("orders-summary"));
+        setFixedHeight(int(std::ceil(scaledSpacing(88))));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ColorScheme& colors = ActiveTheme::instance().colors();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QLinearGradient gradient(box.topLeft(), box.bottomRight());
+        gradient.setColorAt(0, ui::withOpacity(colors.primary, 0.08));
+        gradient.setColorAt(1, ui::withOpacity(colors.primary, 0.03));
+        paintBox(p, box, 16, gradient, ui::withOpacity(colors.primary, 0.15), 1);
+        const double side = box.height() - 32;
+        const QRectF icon(box.left() + 16, box.top() + 16, side, side);
+        paintBox(p, icon, 12, ui::withOpacity(colors.primary, 0.12));
+        ui::paintIcon(p, icon, ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF290), colors.primary, 22);
+        const double left = icon.right() + 16;
+        const double half = (box.right() - left) / 2;
+        paintFigure(p, QRectF(left, box.top(), half, box.height()), m_count, colors.primary, m_countCaption);
+        p.setPen(QPen(ui::withOpacity(colors.outlineVariant, 0.6), 1));
+        p.drawLine(QPointF(left + half, box.top() + 20), QPointF(left + half, box.bottom() - 20));
+        paintFigure(p, QRectF(left + half + 16, box.top(), half - 16, box.height()), m_total,
+                    QColor::fromRgba(0xFF388E3C), m_totalCaption);
+    }
+
+private:
+    static void paintFigure(QPainter& p, const QRectF& area, const QString& figure, const QColor& color,
+                            const QString& caption) {
+        const ColorScheme& colors = ActiveTheme::instance().colors();
+        p.setPen(color);
+        p.setFont(kitFont(20, QFont::Bold));
+        p.drawText(area.adjusted(0, 0, 0, -area.height() / 2 + 2), Qt::AlignLeft | Qt::AlignBottom, figure);
+        p.setPen(ui::withOpacity(colors.onSurface, 0.6));
+        p.setFont(kitFont(12, QFont::Normal));
+        p.drawText(area.adjusted(0, area.height() / 2 + 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, caption);
+    }
+
+    QString m_count, m_countCaption, m_total, m_totalCaption;
+};
+
+// An icon on a filled circle, 80 across.
+class CircleIcon : public QWidget {
+public:
+    CircleIcon(ui::Icon icon, QColor fill, QColor color) : m_icon(icon), m_fill(fill), m_color(color) { setFixedSize(80, 80); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_fill);
+        p.drawEllipse(QRectF(rect()));
+        ui::paintIcon(p, QRectF(rect()), m_icon, m_color, 36);
+    }
+
+private:
+    ui::Icon m_icon;
+    QColor m_fill;
+    QColor m_color;
+};
+
+// A centred circle with an icon, a title, a text and an optional button: the error and
+// empty states of the body.
+QWidget* stateView(ui::Icon icon, const QColor& circle, const QColor& iconColor, const QString& title,
+                   const QString& text, QWidget* button) {
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    auto* view = new QWidget;
+    auto* column = new QVBoxLayout(view);
+    column->setContentsMargins(24, 32, 24, 32);
+    column->setSpacing(int(scaledSpacing(12)));
+    column->addWidget(new CircleIcon(icon, circle, iconColor), 0, Qt::AlignHCenter);
+    column->addWidget(plainLabel(title, kitFont(18, QFont::DemiBold), colors.onSurface, Qt::AlignHCenter));
+    column->addWidget(plainLabel(text, kitFont(14, QFont::Normal), ui::withOpacity(colors.onSurface, 0.6), Qt::AlignHCenter));
+    if (button) column->addWidget(button, 0, Qt::AlignHCenter);
+    return view;
+}
+
+// The pull's action: a coroutine of its own, so nothing it uses lives in the closure that
+// a rebuild may drop while it runs.
+QCoro::Task<> refreshOrders(QPointer<OrdersScreen> page) {
+    if (!page) co_return;
+    auto load = page->loadOrderHistory();
+    co_await std::move(load);
+}
+
+}  // namespace
+
+OrdersScreen::OrdersScreen(QWidget* parent)
+    : ui::Page(parent), m_listAnimation(new ui::AnimationController(kListAnimation, this)) {
+    setObjectName(QStringLiteral("orders-screen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    runEntryAnimationKept(this, m_entry);
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &OrdersScreen::scheduleRebuild);
+    scheduleRebuild();
+}
+
+void OrdersScreen::afterFirstFrame() {
+    detach(loadOrderHistory(), "orders load");
+    m_listAnimation->forward(0);
+}
+
+void OrdersScreen::closed() {
+    if (m_api) disconnect(m_api, nullptr, this, nullptr);
+    m_listAnimation->stop();
+    if (m_entry.entryController) m_entry.entryController->stop();
+}
+
+void OrdersScreen::changeEvent(QEvent* event) {
+    ui::Page::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::ParentChange) scheduleRebuild();
+}
+
+QCoro::Task<> OrdersScreen::loadOrderHistory() {
+    QPointer guard(this);
+    ApiProvider* api = findApiProvider(this);
+    if (!api || !api->isAuthenticated()) co_return;
+    auto load = api->loadOrders();
+    co_await std::move(load);
+    if (!guard || !isStillShown()) co_return;
+    scheduleRebuild();
+}
+
+void OrdersScreen::scheduleRebuild() {
+    if (m_rebuildPending) return;
+    m_rebuildPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildPending = false;
+        rebuild();
+    });
+}
+
+void OrdersScreen::rebuild() {
+    updateResponsiveMetrics(this);
+    ApiProvider* api = findApiProvider(this);
+    if (api != m_api) {
+        if (m_api) disconnect(m_api, nullptr, this, nullptr);
+        m_api = api;
+        if (m_api) connect(m_api, &ApiProvider::changed, this, &OrdersScreen::scheduleRebuild);
+    }
+    if (!catalogueOf(this)) return;
+    // Keep the reading position across rebuilds.
+    const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
+    while (QLayoutItem* item = layout()->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_scroll = nullptr;
+    if (!m_api) {
+        layout()->addWidget(new BrandedPageBackground(buildServiceUnavailable()));
+        return;
+    }
+    auto* content = new QWidget;
+    m_column = new QVBoxLayout(content);
+    const double side = pageSidePadding();
+    m_column->setContentsMargins(int(side), int(scaledSpacing(16)), int(side), int(scaledSpacing(24)));
+    m_column->setSpacing(int(scaledSpacing(16)));
+    m_column->addWidget(buildHeader());
+    m_column->addWidget(buildSummary());
+    m_column->addWidget(buildChips());
+    m_column->addWidget(buildBody());
+    m_column->addStretch(1);
+    applyEntryAnimation(content, m_entry);
+
+    m_scroll = new QScrollArea;
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(content);
+    applyAppScrollBehavior(m_scroll);
+    m_scroll->verticalScrollBar()->setValue(scrolled);
+    QPointer guard(this);
+    auto* refresher = new PullToRefresh(m_scroll, [guard] { return refreshOrders(guard); }, QStringLiteral("assets/logo.png"));
+    layout()->addWidget(new BrandedPageBackground(refresher));
+}
+
+QWidget* OrdersScreen::buildHeader() {
+    const AppLocalizations& texts = *catalogueOf(this);
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(int(scaledSpacing(12)));
+    auto* back = new IconActionButton(ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF060), [this] {
+        if (auto* router = ui::Router::of(this)) router->pop();
+    });
+    back->setObjectName(QStringLiteral("orders-back"));
+    row->addWidget(back);
+    row->addWidget(plainLabel(texts.order(), kitFont(22, QFont::Bold), colors.onSurface), 1);
+    if (m_api->isLoading()) {
+        row->addWidget(new LoadingSpinner(16, std::nullopt, 2));
+    } else {
+        auto* refresh = new IconActionButton(ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF021), [this] {
+            detach(loadOrderHistory(), "orders refresh");
+        }, texts.refresh());
+        refresh->setObjectName(QStringLiteral("orders-refresh"));
+        row->addWidget(refresh);
+    }
+    return header;
+}
+
+QWidget* OrdersScreen::buildSummary() {
+    const AppLocalizations& texts = *catalogueOf(this);
+    const Json& orders = m_api->orders();
+    const Json plans = buildPlanCards(m_api->products());
+    double spent = 0;
+    for (const Json& order : orders) {
+        if (order.is_object()) spent += orderLineTotal(order, plans);
+    }
+    return new OrdersSummaryCard(QString::number(orders.size()), texts.totalOrders(), formatPriceAud(spent),
+                                 texts.totalSpent());
+}
+
+QWidget* OrdersScreen::buildChips() {
+    const AppLocalizations& texts = *catalogueOf(this);
+    const Json& orders = m_api->orders();
+    const QString filter = m_api->orderStatusFilter();
+    struct ChipRow {
+        QString label;
+        int count;
+        const char* value;
+    };
+    const ChipRow rows[] = {
+        {texts.all(), int(orders.size()), "all"},
+        {texts.completed(), countWithStatus(orders, "completed"), "completed"},
+        {texts.pending(), countWithStatus(orders, "pending"), "pending"},
+    };
+    auto* strip = new QWidget;
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(int(scaledSpacing(8)));
+    QPointer api = m_api;
+    for (const ChipRow& chip : rows) {
+        const QString value = QString::fromLatin1(chip.value);
+        auto* button = new OrderFilterChip(chip.label, chip.count, filter == value, [api, value] {
+            if (api) api->setOrderStatusFilter(value);
+        });
+        button->setObjectName(QStringLiteral("orders-chip-") + value);
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(strip);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedHeight(strip->sizeHint().height());
+    applyAppScrollBehavior(scroll);
+    return scroll;
+}
+
+QWidget* OrdersScreen::buildBody() {
+    const AppLocalizations& texts = *catalogueOf(this);
+    if (m_api->isLoading() && m_api->orders().empty()) {
+        auto* holder = new QWidget;
+        auto* box = new QVBoxLayout(holder);
+        box->setContentsMargins(0, 48, 0, 48);
+        box->addWidget(new LoadingSpinner(24), 0, Qt::AlignCenter);
+        return holder;
+    }
+    if (m_api->errorMessage()) return buildErrorState(*m_api->errorMessage());
+    const Json filtered = m_api->filteredOrders();
+    if (filtered.empty()) return buildEmptyState();
+    const Json plans = buildPlanCards(m_api->products());
+    auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("orders-list"));
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(int(scaledSpacing(12)));
+    int index = 0;
+    for (const Json& map : filtered) {
+        const auto order = parseOrderOrNull(map);
+        if (!order) continue;  // an unreadable order gets no card
+        OrderCard::Content content{orderProductName(texts, map, plans), orderTimeAgo(order->createdAt), order->id,
+                                   order->status, orderStatusLabel(texts, order->status),
+                                   formatPriceAud(orderLineTotal(map, plans))};
+        column->addWidget(new OrderCard(std::move(content), index++, m_listAnimation, [this, map] { openDetails(map); }));
+    }
+    return list;
+}
+
+QWidget* OrdersScreen::buildErrorState(const QString& message) {
+    const AppLocalizations& texts = *catalogueOf(this);
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    auto* retry = new ui::Button(ui::ButtonKind::filled, texts.retry());
+    retry->setObjectName(QStringLiteral("orders-retry"));
+    retry->setIcon(ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF021));
+    QPointer api = m_api;
+    connect(retry, &QAbstractButton::clicked, this, [api] {
+        if (api) detach(api->loadOrders(), "orders retry");
+    });
+    auto* view = stateView(ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF06A), ui::withOpacity(colors.error, 0.1),
+                           colors.error, texts.somethingWentWrong(), message, retry);
+    view->setObjectName(QStringLiteral("orders-error"));
+    return view;
+}
+
+QWidget* OrdersScreen::buildEmptyState() {
+    const AppLocalizations& texts = *catalogueOf(this);
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    const QString filter = m_api->orderStatusFilter();
+    const QString hint = filter == QLatin1String("all") ? texts.ordersEmptyHint()
+                                                        : texts.noStatusOrdersFound(orderStatusLabel(texts, filter));
+    auto* view = stateView(ui::Icon::fromCodePoint(ui::IconFamily::faRegular, 0xF15C),
+                           ui::withOpacity(colors.primary, 0.08), colors.primary, texts.noOrdersFound(), hint, nullptr);
+    view->setObjectName(QStringLiteral("orders-empty"));
+    return view;
+}
+
+QWidget* OrdersScreen::buildServiceUnavailable() {
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    auto* view = new QWidget;
+    view->setObjectName(QStringLiteral("orders-unavailable"));
+    auto* column = new QVBoxLayout(view);
+    column->addStretch(1);
+    column->addWidget(new ui::IconView(ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF06A), 48,
+                                       ui::withOpacity(colors.onSurface, 0.3)),
+                      0, Qt::AlignHCenter);
+    const AppLocalizations* texts = catalogueOf(this);
+    column->addWidget(plainLabel(texts ? texts->serviceUnavailable() : QString(), kitFont(16, QFont::Medium),
+                                 ui::withOpacity(colors.onSurface, 0.6), Qt::AlignHCenter));
+    column->addStretch(1);
+    return view;
+}
+
+void OrdersScreen::openDetails(Json order) {
+    const AppLocalizations& texts = *catalogueOf(this);
+    const Json plans = buildPlanCards(m_api ? m_api->products() : Json::array());
+    const QString id = readId(order, "id").value_or(QString());
+    const QString status = statusOf(order);
+    QList<QWidget*> info{
+        new LabelValueRow(texts.orderId(), id),
+        new LabelValueRow(texts.status(), orderStatusLabel(texts, status)),
+        new LabelValueRow(texts.quantity(), quantityText(order)),
+    };
+    if (order.contains("created_at")) {
+        // Read strictly here: a time without a zone is local time, as the details show it.
+        const QString created = readText(order, "created_at").value_or(QString());
+        const QDateTime local = QDateTime::fromString(created, Qt::ISODateWithMs);
+        info.append(new LabelValueRow(texts.created(), local.isValid() ? orderTimeAgo(local.toMSecsSinceEpoch())
+                                                                       : QString()));
+    }
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(int(scaledSpacing(16)));
+    column->addWidget(new SectionCard(texts.orderInformation(), info));
+    column->addWidget(new SectionCard(texts.productDetails(),
+                                      {new LabelValueRow(texts.product(), orderProductName(texts, order, plans)),
+                                       new LabelValueRow(texts.productId(), readId(order, "product_id").value_or(QString()))}));
+    SheetActionButton* action = nullptr;
+    if (status == QLatin1String("pending")) {
+        action = new SheetActionButton({texts.cancelOrder(), [this, content, id] {
+                                            if (auto* sheet = ui::ModalOverlay::of(content)) sheet->close();
+                                            detach(cancel(id), "order cancel");
+                                        },
+                                        ActiveTheme::instance().colors().error, false, false});
+    } else {
+        action = new SheetActionButton({texts.close(), [content] {
+                                            if (auto* sheet = ui::ModalOverlay::of(content)) sheet->close();
+                                        }});
+    }
+    action->setObjectName(status == QLatin1String("pending") ? QStringLiteral("order-cancel")
+                                                             : QStringLiteral("order-details-close"));
+    detach(showAppBottomSheet(this, texts.orderDetails(), ui::Icon::fromCodePoint(ui::IconFamily::faRegular, 0xF15C),
+                              content, action),
+           "order details");
+}
+
+QCoro::Task<> OrdersScreen::cancel(QString orderId) {
+    QPointer guard(this);
+    QPointer api = m_api;
+    if (!api) co_return;
+    auto request = api->cancelOrder(orderId);
+    const bool cancelled = co_await std::move(request);
+    // The cards are rebuilt by the reload, so the page stands for the card that asked.
+    if (!guard || !isStillShown() || !api) co_return;
+    const AppLocalizations* texts = catalogueOf(this);
+    if (!texts) co_return;
+    if (cancelled) {
+        showSuccessMessage(this, texts->orderCancelledSuccessfully());
+    } else {
+        const QString message = api->errorMessage().value_or(QString());
+        showErrorMessage(this, message.isEmpty() ? texts->somethingWentWrong() : message);
+    }
+}
+
+}  // namespace qm

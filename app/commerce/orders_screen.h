@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/shell/kit/entry_animation.h"
+#include "platform/toolkit/ui/page.h"
+
+#include <QCoroTask>
+#include <QPointer>
+
+#include <nlohmann/json.hpp>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace qm {
+
+class ApiProvider;
+namespace ui { class AnimationController; }
+
+// The order history at "/order": summary, status chips, the order cards and their
+// details sheet, from which a pending order is cancelled. The provider holds the orders,
+// the filter, the loading flag and the error; the page rebuilds whenever it changes.
+class OrdersScreen : public ui::Page {
+    Q_OBJECT
+public:
+    explicit OrdersScreen(QWidget* parent = nullptr);
+
+    // The load step: the header's refresh, pull-to-refresh and the first frame run it.
+    QCoro::Task<> loadOrderHistory();
+
+protected:
+    void afterFirstFrame() override;
+    void closed() override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void scheduleRebuild();
+    void rebuild();
+    QWidget* buildHeader();
+    QWidget* buildSummary();
+    QWidget* buildChips();
+    QWidget* buildBody();
+    QWidget* buildErrorState(const QString& message);
+    QWidget* buildEmptyState();
+    QWidget* buildServiceUnavailable();
+    void openDetails(nlohmann::ordered_json order);
+    QCoro::Task<> cancel(QString orderId);
+
+    QPointer<ApiProvider> m_api;
+    EntryAnimation m_entry;
+    ui::AnimationController* m_listAnimation;
+    QScrollArea* m_scroll = nullptr;
+    QVBoxLayout* m_column = nullptr;
+    bool m_rebuildPending = false;
+};
+
+}  // namespace qm

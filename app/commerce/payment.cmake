@@ -1,0 +1,18 @@
+# The payment sheet: card entry rules, checkout error texts, the controller with its payment
+# calls, the card processor's client and the store purchase.
+find_package(Qt6 REQUIRED COMPONENTS Network)
+target_sources(app_commerce PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/apple_iap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/card_brand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/card_entry_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/card_token_client.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/checkout_error_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/payment_answers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/payment_sheet_calls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/payment_sheet_state.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/payment_state.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/promo_code.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/store_credit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/store_purchase_ledger.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/store_purchases.cpp)
+target_link_libraries(app_commerce PUBLIC Qt6::Network QCoro6::Network)

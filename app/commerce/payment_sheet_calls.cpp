@@ -1,0 +1,313 @@
+// The payment sheet's calls outward: the payment request, the checkout address, the status
+// polling, the card token and the store purchase.
+#include "app/commerce/apple_iap.h"
+#include "app/commerce/card_entry_rules.h"
+#include "app/commerce/card_token_client.h"
+#include "app/commerce/checkout_error_text.h"
+#include "app/commerce/payment_answers.h"
+#include "app/commerce/payment_sheet_state.h"
+#include "app/commerce/store_credit.h"
+#include "app/commerce/store_purchase_ledger.h"
+#include "app/l10n/app_localizations.h"
+#include "app/service/api_transport.h"
+#include "app/service/order_api.h"
+#include "app/service/payment_api.h"
+#include "common/log.h"
+
+namespace qm {
+namespace {
+
+const Logger kLog(QStringLiteral("[Payment] "));
+
+QString yesNo(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+
+// A store product identifier may come as text or as a number.
+QString textOf(const Json& product, const char* key) {
+    const auto found = product.find(key);
+    if (found == product.end()) return {};
+    if (found->is_string()) return QString::fromStdString(found->get<std::string>());
+    if (found->is_number_integer()) return QString::number(found->get<qint64>());
+    return {};
+}
+
+}  // namespace
+
+// ---- the payment request ----
+
+void PaymentSheetState::failPayment(const QString& error) {
+    if (isMethodUnavailableError(error)) {
+        showMethodUnavailable();
+        return;
+    }
+    showPaymentError(paymentErrorMessage(texts(), error));
+}
+
+QCoro::Task<> PaymentSheetState::sendPaymentRequest(std::optional<QString> cardToken) {
+    QPointer guard(this);
+    setState(PaymentState::processing);
+    const auto token = authToken();
+    if (!token) {
+        showPaymentError(texts().sessionExpired());
+        co_return;
+    }
+    auto preparing = preparePaymentTransport(m_services.transport, *token);
+    co_await std::move(preparing);
+    if (!guard || !m_shown || !m_selectedMethod || !m_orderId) co_return;
+    const QString method = *m_selectedMethod;
+    const QString orderId = *m_orderId;
+    const std::optional<QString> promo = m_promoCode;
+    kLog.debug(QStringLiteral("createPayment: orderId=%1, method=%2, hasToken=%3, hasPromo=%4")
+                   .arg(orderId, method, yesNo(cardToken.has_value()), yesNo(promo.has_value())));
+    auto paying = PaymentApi(m_services.transport).pay(method, orderId, promo, cardToken);
+    const auto answer = co_await std::move(paying);
+    cardToken.reset();
+    if (!guard || !m_shown) co_return;
+    if (!answer) {
+        kLog.debug(QStringLiteral("createPayment error: ") + answer.error().message);
+        failPayment(answer.error().message);
+        co_return;
+    }
+    const auto read = answer->data ? readPaymentAnswer(*answer->data) : Result<PaymentAnswer>(PaymentAnswer{});
+    kLog.debug(QStringLiteral("createPayment response: success=%1, paymentId=%2, status=%3")
+                   .arg(yesNo(answer->code == 0),
+                        read && read->paymentId ? QString::number(*read->paymentId) : QStringLiteral("null"),
+                        read ? read->status : QString()));
+    if (answer->code != 0 || !answer->data) {
+        if (isMethodUnavailableError(answer->message)) {
+            showMethodUnavailable();
+        } else {
+            showPaymentError(checkoutErrorMessage(texts(), answer->code, answer->message));
+        }
+        co_return;
+    }
+    if (!read) {
+        kLog.debug(QStringLiteral("createPayment error: ") + read.error().message);
+        failPayment(read.error().message);
+        co_return;
+    }
+    m_paymentId = read->paymentId;
+    m_redirectUrl = read->redirectUrl;
+    if (read->promoDiscount) m_promoPercent = *read->promoDiscount;
+    if (isFinalPaymentStatus(read->status)) {
+        completePayment();
+    } else if (m_redirectUrl && !m_redirectUrl->isEmpty()) {
+        handleCheckoutUrl();
+    } else {
+        startPolling();
+    }
+}
+
+void PaymentSheetState::handleCheckoutUrl() {
+    // Phones open an http(s) checkout page in the browser; this desktop system shows every
+    // checkout address as a QR code to scan with a phone.
+    setState(PaymentState::qrCode);
+    startPolling();
+}
+
+// ---- polling ----
+
+void PaymentSheetState::stopPolling() {
+    m_pollTicker.cancel();
+    m_pollDeadline.reset();
+}
+
+void PaymentSheetState::startPolling() {
+    m_pollCount = 0;
+    m_pollTicker.cancel();
+    kLog.debug(QStringLiteral("startPolling: paymentId=%1, interval=%2s")
+                   .arg(m_paymentId ? QString::number(*m_paymentId) : QStringLiteral("null"))
+                   .arg(kPollInterval.count() / 1000));
+    m_pollDeadline = Clock::instance().monotonic() + kPollInterval;
+    m_countdownSeconds = static_cast<int>(kPollInterval.count() / 1000);
+    m_pollTicker = Clock::instance().repeating(kTickPeriod, [this] { pollTick(); });
+    if (m_state != PaymentState::qrCode && m_state != PaymentState::redirecting) {
+        setState(PaymentState::polling);
+    } else {
+        Q_EMIT changed();
+    }
+}
+
+void PaymentSheetState::pollTick() {
+    if (!m_pollDeadline) return;
+    const auto seconds = static_cast<int>((*m_pollDeadline - Clock::instance().monotonic()).count() / 1000);
+    if (seconds > 0) {
+        if (std::exchange(m_countdownSeconds, seconds) != seconds) Q_EMIT changed();
+        return;
+    }
+    m_pollDeadline = Clock::instance().monotonic() + kPollInterval;
+    m_countdownSeconds = static_cast<int>(kPollInterval.count() / 1000);
+    Q_EMIT changed();
+    dueStatusCheck();
+}
+
+void PaymentSheetState::dueStatusCheck() {
+    if (!m_orderId) return;
+    if (++m_pollCount >= kPollLimit) {
+        stopPolling();
+        showPaymentError(texts().paymentVerificationTimedOut());
+        return;
+    }
+    const auto token = authToken();
+    if (!token || !m_paymentId) return;
+    // One check at a time: a check still waiting for its answer makes this one skip.
+    if (m_moneyCall) {
+        kLog.debug(QStringLiteral("checkPaymentStatus: skipped, the last check is still running"));
+        return;
+    }
+    startMoneyCall(checkPaymentStatus(*token, *m_paymentId, *m_orderId), "checkPaymentStatus");
+}
+
+QCoro::Task<> PaymentSheetState::checkPaymentStatus(QString authToken, qint64 paymentId, QString orderId) {
+    QPointer guard(this);
+    ApiTransport& transport = m_services.transport;
+    auto preparing = preparePaymentTransport(transport, authToken);
+    co_await std::move(preparing);
+    if (!guard || !m_shown) co_return;
+    kLog.debug(QStringLiteral("checkPaymentStatus: paymentId=%1, pollCount=%2").arg(paymentId).arg(m_pollCount));
+    auto checking = PaymentApi(transport).confirm(paymentId);
+    const auto answer = co_await std::move(checking);
+    if (!guard || !m_shown) co_return;
+    if (!answer) {
+        kLog.debug(QStringLiteral("checkPaymentStatus error: ") + answer.error().message);
+        co_return;
+    }
+    if (answer->code != 0 || !answer->data) co_return;
+    const auto status = readText(*answer->data, "status");
+    if (!status) {
+        kLog.debug(QStringLiteral("checkPaymentStatus error: ") + status.error().message);
+        co_return;
+    }
+    kLog.debug(QStringLiteral("checkPaymentStatus response: status=") + *status);
+    if (*status == QLatin1String("succeeded")) {
+        if (m_isPaid) co_return;
+        stopPolling();
+        m_isPaid = true;
+        kLog.debug(QStringLiteral("confirmOrder: orderId=") + orderId);
+        auto confirming = OrderApi(transport).confirm(orderId);
+        const auto confirmed = co_await std::move(confirming);
+        Q_UNUSED(confirmed);
+        if (!guard || !m_shown) co_return;
+        completePayment();
+    } else if (isFailedPaymentStatus(*status)) {
+        stopPolling();
+        showPaymentError(texts().paymentDeclined());
+    }
+}
+
+// ---- the card token ----
+
+QCoro::Task<std::optional<QString>> PaymentSheetState::createStripeToken() {
+    QPointer guard(this);
+    if (!m_cardProcessorKey) {
+        showPaymentError(texts().paymentConfigurationError());
+        co_return std::nullopt;
+    }
+    const auto expiry = splitExpiry(m_expiry);
+    if (!expiry) {
+        showPaymentError(texts().invalidExpiryDate());
+        co_return std::nullopt;
+    }
+    CardDetails card{digitsOf(m_cardNumber), expiry->month, expiry->year, m_cvc.trimmed()};
+    QString key = *m_cardProcessorKey;
+    kLog.debug(QStringLiteral("createStripeToken: submitting card to Stripe"));
+    auto tokenising = m_services.cardTokens.createToken(std::move(key), std::move(card));
+    const auto answer = co_await std::move(tokenising);
+    if (!guard || !m_shown) co_return std::nullopt;
+    if (!answer) {
+        kLog.debug(QStringLiteral("createStripeToken error: ") + answer.error().message);
+        showPaymentError(texts().cardProcessFailed() + QStringLiteral(": ") + answer.error().message);
+        co_return std::nullopt;
+    }
+    kLog.debug(QStringLiteral("createStripeToken response: statusCode=%1").arg(answer->status));
+    if (answer->status == 200) co_return answer->token;
+    const QString message = answer->errorMessage.value_or(texts().cardProcessFailed());
+    kLog.debug(QStringLiteral("createStripeToken error: ") + message);
+    // The processor's own words, unchanged.
+    showPaymentError(message);
+    co_return std::nullopt;
+}
+
+// ---- the store purchase ----
+
+QCoro::Task<> PaymentSheetState::purchaseWithStore() {
+    QPointer guard(this);
+    if (!m_orderId) co_return;
+    setState(PaymentState::processing);
+    if (!authToken()) {
+        showPaymentError(texts().sessionExpired());
+        co_return;
+    }
+    const QString productId = textOf(m_request.product, "apple_sku");
+    if (productId.isEmpty()) {
+        showPaymentError(texts().productNotForApplePay());
+        co_return;
+    }
+    AppleIAP* store = m_services.store;
+    kLog.debug(QStringLiteral("Apple IAP: Initializing"));
+    bool ready = false;
+    if (store) ready = co_await store->initialize();
+    if (!guard || !m_shown) co_return;
+    if (!ready) {
+        showPaymentError(texts().appleIapUnavailable());
+        co_return;
+    }
+    kLog.debug(QStringLiteral("Apple IAP: Starting purchase"));
+    const QString orderId = *m_orderId;
+    const std::optional<QString> promo = m_promoCode;
+    StorePurchaseLedger& ledger = m_services.ledger;
+    auto purchasing = store->purchase(productId);
+    const auto transaction = co_await std::move(purchasing);
+    if (transaction) {
+        // The store has charged: which order this pays for is kept before anything else, so the
+        // purchase is credited to it even when the sheet or the app goes away now.
+        auto remembering = ledger.remember(*transaction, StorePurchaseLedger::Entry{orderId, promo});
+        const auto remembered = co_await std::move(remembering);
+        Q_UNUSED(remembered);
+    }
+    if (!guard || !m_shown) co_return;
+    if (!transaction) {
+        showPaymentError(texts().purchaseCancelledFailed());
+        co_return;
+    }
+    m_heldTransaction = *transaction;
+    kLog.debug(QStringLiteral("Apple IAP: Purchase completed"));
+    co_await sendStoreTransaction();
+}
+
+QCoro::Task<> PaymentSheetState::sendStoreTransaction() {
+    QPointer guard(this);
+    if (!m_heldTransaction || !m_orderId || !m_services.store) co_return;
+    setState(PaymentState::processing);
+    const QString transaction = *m_heldTransaction;
+    const auto token = authToken();
+    StorePurchaseLedger& ledger = m_services.ledger;
+    if (!token || !ledger.claim(transaction)) {
+        // Signed out meanwhile, or crediting already under way elsewhere: the order stays.
+        showPaymentError(texts().paymentVerificationTimedOut());
+        co_return;
+    }
+    const StoreCreditServices services{m_services.transport, *m_services.store, ledger};
+    const QString orderId = *m_orderId;
+    const std::optional<QString> promo = m_promoCode;
+    auto crediting = creditStoreTransaction(services, *token, transaction, orderId, promo);
+    const StoreCredit credit = co_await std::move(crediting);
+    ledger.release(transaction);
+    if (!guard || !m_shown) co_return;
+    switch (credit.outcome) {
+    case StoreCredit::Outcome::credited:
+        m_heldTransaction.reset();
+        completePayment();
+        break;
+    case StoreCredit::Outcome::refused:
+        showPaymentError(checkoutErrorMessage(texts(), credit.code, credit.message));
+        break;
+    case StoreCredit::Outcome::unverified:
+        showPaymentError(texts().paymentVerificationFailed() + QStringLiteral(": ") + credit.status);
+        break;
+    case StoreCredit::Outcome::failed:
+        showPaymentError(texts().appleIapFailed());
+        break;
+    }
+}
+
+}  // namespace qm

@@ -1,0 +1,335 @@
+#include "app/commerce/plan_checkout_sheet.h"
+
+#include "app/commerce/checkout_figures.h"
+#include "app/commerce/plan_cards.h"
+#include "app/commerce/plan_texts.h"
+#include "app/commerce/product_helper.h"
+#include "app/commerce/themed_label.h"
+#include "app/l10n/app_localizations.h"
+#include "app/l10n/localization_scope.h"
+#include "app/service/model_json.h"
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/haptic_feedback.h"
+#include "app/shell/kit/kit_painting.h"
+#include "app/shell/kit/label_value_row.h"
+#include "app/shell/kit/responsive_metrics.h"
+#include "app/shell/kit/section_card.h"
+#include "platform/toolkit/ui/animated_color.h"
+#include "platform/toolkit/ui/button.h"
+#include "platform/toolkit/ui/icon_view.h"
+#include "platform/toolkit/ui/lerp.h"
+#include "platform/toolkit/ui/media_data.h"
+#include "platform/toolkit/ui/modal_overlay.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace qm {
+namespace {
+
+constexpr Millis kStateDuration{200};
+constexpr double kStepSize = 40;
+constexpr int kQuantityBoxWidth = 56;
+constexpr double kMaxHeightShare = 0.85;
+
+// A round minus or plus: tinted with the accent while enabled, grey and inert otherwise.
+class StepButton : public QAbstractButton {
+public:
+    StepButton(ui::Icon icon, QColor accent, const char* key) : m_icon(icon), m_accent(accent), m_fill(new ui::AnimatedColor(fill(), this)) {
+        setObjectName(QString::fromLatin1(key));
+        setCursor(Qt::PointingHandCursor);
+        const int side = int(std::lround(scaledSpacing(kStepSize)));
+        setFixedSize(side, side);
+        connect(m_fill, &ui::AnimatedColor::changed, this, qOverload<>(&QWidget::update));
+        connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] { m_fill->start(fill(), Millis(0)); });
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        QAbstractButton::changeEvent(event);
+        if (event->type() == QEvent::EnabledChange) m_fill->start(fill(), kStateDuration);
+    }
+    void paintEvent(QPaintEvent*) override {
+        const QColor ink = isEnabled() ? m_accent : ui::withOpacity(ActiveTheme::instance().colors().onSurface, 0.38);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintBox(p, QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), width() / 2.0, m_fill->value(),
+                 ui::withOpacity(ink, isEnabled() ? 0.6 : 0.2), 1.5);
+        ui::paintIcon(p, rect(), m_icon, ink, width() * 0.5);
+    }
+
+private:
+    QColor fill() const {
+        return isEnabled() ? ui::withOpacity(m_accent, 0.12) : ui::withOpacity(ActiveTheme::instance().colors().onSurface, 0.06);
+    }
+    ui::Icon m_icon;
+    QColor m_accent;
+    ui::AnimatedColor* m_fill;
+};
+
+// A quick pick: filled with the accent when it is the quantity, on the surface otherwise.
+class QuickPick : public QAbstractButton {
+public:
+    QuickPick(int quantity, QColor accent) : m_accent(accent), m_fill(new ui::AnimatedColor(QColor(), this)) {
+        setObjectName(QStringLiteral("checkout-pick-%1").arg(quantity));
+        setText(QString::number(quantity));
+        setCursor(Qt::PointingHandCursor);
+        setFont(kitFont(scaledFontSize14(), QFont::DemiBold));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFixedHeight(int(std::lround(scaledSpacing(36))));
+        connect(m_fill, &ui::AnimatedColor::changed, this, qOverload<>(&QWidget::update));
+        connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] { m_fill->start(fill(), Millis(0)); });
+    }
+    void setSelected(bool selected, bool animate) {
+        m_selected = selected;
+        setProperty("selected", selected);
+        m_fill->start(fill(), animate ? kStateDuration : Millis(0));
+    }
+    QSize sizeHint() const override { return QSize(48, height()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ColorScheme& s = ActiveTheme::instance().colors();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintBox(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, m_fill->value(),
+                 m_selected ? m_accent : ui::withOpacity(s.outline, 0.3), 1);
+        p.setPen(m_selected ? QColor(Qt::white) : s.onSurface);
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    QColor fill() const { return m_selected ? m_accent : ActiveTheme::instance().colors().surface; }
+    QColor m_accent;
+    ui::AnimatedColor* m_fill;
+    bool m_selected = false;
+};
+
+QWidget* featureLine(const QString& text, const QColor& accent) {
+    auto* line = new QWidget;
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 2, 0, 2);
+    row->setSpacing(8);
+    row->addWidget(new ui::IconView(ui::Icon::material(u"check"), scaledIconSize(16), accent), 0, Qt::AlignTop);
+    auto* label = new ThemedLabel(text, kitFont(scaledFontSize14(), QFont::Normal), ThemedLabel::onSurface());
+    label->setMaxLines(3);
+    row->addWidget(label, 1);
+    return line;
+}
+
+ThemedLabel* caption(const QString& text) {
+    return new ThemedLabel(text, kitFont(scaledFontSize12(), QFont::Normal), ThemedLabel::muted());
+}
+
+}  // namespace
+
+PlanCheckoutSheet::PlanCheckoutSheet(Json plan, std::function<void(int)> onPurchase, QWidget* parent)
+    : QWidget(parent), m_plan(std::move(plan)), m_onPurchase(std::move(onPurchase)) {
+    setObjectName(QStringLiteral("plan-checkout-sheet"));
+    const AppLocalizations* texts = catalogueOf(parent);
+    if (!texts) return;
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_header = buildHeader(*texts);
+    column->addWidget(m_header);
+
+    m_scrollBody = new QWidget;
+    auto* body = new QVBoxLayout(m_scrollBody);
+    const int side = int(scaledSpacing(20));
+    body->setContentsMargins(side, 4, side, side);
+    body->setSpacing(int(scaledSpacing(14)));
+    body->addWidget(buildDetails(*texts));
+    body->addWidget(buildFeatures(*texts));
+    body->addWidget(buildQuantity(*texts));
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("checkout-body"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(m_scrollBody);
+    scroll->viewport()->setAutoFillBackground(false);
+    m_scrollBody->setAutoFillBackground(false);
+    column->addWidget(scroll, 1);
+
+    m_bottomBar = buildBottomBar(*texts);
+    column->addWidget(m_bottomBar);
+    refresh();
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
+}
+
+QColor PlanCheckoutSheet::accentColor() const {
+    return planAccentColor(m_plan).value_or(ActiveTheme::instance().colors().primary);
+}
+
+QWidget* PlanCheckoutSheet::buildHeader(const AppLocalizations& texts) {
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    const int side = int(scaledSpacing(20));
+    row->setContentsMargins(side, 4, int(scaledSpacing(8)), 8);
+    row->setSpacing(10);
+    row->addWidget(new ui::IconView(ui::Icon::material(u"shopping_bag"), scaledIconSize(24), accentColor()));
+    auto* name = new ThemedLabel(ProductHelper::getProductName(texts, model::anyText(m_plan, "name")),
+                                 kitFont(scaledFontSize(18), QFont::Bold), ThemedLabel::onSurface());
+    name->setObjectName(QStringLiteral("checkout-plan-name"));
+    row->addWidget(name, 1);
+    auto* close = new ui::Button(ui::ButtonKind::text, QString());
+    close->setObjectName(QStringLiteral("checkout-close"));
+    close->setIcon(ui::Icon::material(u"close"));
+    connect(close, &ui::Button::clicked, this, [this] {
+        if (auto* sheet = ui::ModalOverlay::of(this)) sheet->close();
+    });
+    row->addWidget(close);
+    return header;
+}
+
+QWidget* PlanCheckoutSheet::buildDetails(const AppLocalizations& texts) {
+    const CheckoutFigures figures = checkoutFigures(m_plan, 1);
+    QList<QWidget*> rows{new LabelValueRow(texts.price(), displayPriceText(m_plan)),
+                         new LabelValueRow(texts.duration(), planDurationText(texts, figures.periodDays))};
+    if (figures.discounted) {
+        auto* save = new LabelValueRow(texts.save(), QString::number(figures.discountPercent) + QLatin1Char('%'));
+        save->setObjectName(QStringLiteral("checkout-save"));
+        rows << save;
+    }
+    auto* card = new SectionCard(texts.packageDetails(), rows, ui::Icon::material(u"info_outline"));
+    card->setObjectName(QStringLiteral("checkout-details"));
+    return card;
+}
+
+QWidget* PlanCheckoutSheet::buildFeatures(const AppLocalizations& texts) {
+    QList<QWidget*> lines;
+    for (const QString& text : planFeatureLines(texts)) lines << featureLine(text, accentColor());
+    return new SectionCard(texts.features(), lines, ui::Icon::material(u"check_circle_outline"));
+}
+
+QWidget* PlanCheckoutSheet::buildQuantity(const AppLocalizations& texts) {
+    const QColor accent = accentColor();
+    auto* stepper = new QWidget;
+    auto* row = new QHBoxLayout(stepper);
+    row->setContentsMargins(0, 4, 0, 4);
+    row->addStretch(1);
+    auto* minus = new StepButton(ui::Icon::material(u"remove"), accent, "checkout-minus");
+    connect(minus, &QAbstractButton::clicked, this, [this] { setQuantity(m_quantity - 1); });
+    row->addWidget(minus);
+    m_quantityText = new QLabel;
+    m_quantityText->setObjectName(QStringLiteral("checkout-quantity"));
+    m_quantityText->setAlignment(Qt::AlignCenter);
+    m_quantityText->setFixedWidth(kQuantityBoxWidth);
+    m_quantityText->setFont(kitFont(scaledFontSize(22), QFont::Bold));
+    QPalette palette = m_quantityText->palette();
+    palette.setColor(QPalette::WindowText, accent);
+    m_quantityText->setPalette(palette);
+    row->addWidget(m_quantityText);
+    auto* plus = new StepButton(ui::Icon::material(u"add"), accent, "checkout-plus");
+    connect(plus, &QAbstractButton::clicked, this, [this] { setQuantity(m_quantity + 1); });
+    row->addWidget(plus);
+    row->addStretch(1);
+    m_minus = minus;
+    m_plus = plus;
+
+    auto* picks = new QWidget;
+    auto* pickRow = new QHBoxLayout(picks);
+    pickRow->setContentsMargins(0, 0, 0, 0);
+    pickRow->setSpacing(8);
+    for (std::size_t i = 0; i < kQuickPicks.size(); ++i) {
+        const int quantity = kQuickPicks[i];
+        auto* pick = new QuickPick(quantity, accent);
+        connect(pick, &QAbstractButton::clicked, this, [this, quantity] { setQuantity(quantity); });
+        pickRow->addWidget(pick);
+        m_picks[i] = pick;
+    }
+    auto* card = new SectionCard(texts.quantity(), {stepper, picks}, ui::Icon::material(u"shopping_cart"));
+    card->setObjectName(QStringLiteral("checkout-quantity-card"));
+    return card;
+}
+
+QWidget* PlanCheckoutSheet::buildBottomBar(const AppLocalizations& texts) {
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("checkout-bottom-bar"));
+    auto* column = new QVBoxLayout(bar);
+    const int side = int(scaledSpacing(20));
+    column->setContentsMargins(side, int(scaledSpacing(14)), side, int(scaledSpacing(18)));
+    column->setSpacing(int(scaledSpacing(12)));
+
+    auto* figures = new QHBoxLayout;
+    auto* amount = new QVBoxLayout;
+    amount->setSpacing(2);
+    amount->addWidget(caption(texts.amount()));
+    const QColor accent = accentColor();
+    m_total = new ThemedLabel(QString(), kitFont(scaledFontSize(20), QFont::Bold), ThemedLabel::fixed(accent));
+    m_total->setObjectName(QStringLiteral("checkout-total"));
+    amount->addWidget(m_total);
+    figures->addLayout(amount, 1);
+    auto* duration = new QVBoxLayout;
+    duration->setSpacing(2);
+    auto* durationCaption = caption(texts.duration());
+    durationCaption->setAlignment(Qt::AlignRight);
+    duration->addWidget(durationCaption);
+    m_totalDuration = new ThemedLabel(QString(), kitFont(scaledFontSize(16), QFont::DemiBold), ThemedLabel::onSurface());
+    m_totalDuration->setObjectName(QStringLiteral("checkout-total-duration"));
+    m_totalDuration->setAlignment(Qt::AlignRight);
+    duration->addWidget(m_totalDuration);
+    figures->addLayout(duration, 1);
+    column->addLayout(figures);
+
+    auto* purchase = new ui::Button(ui::ButtonKind::filled, texts.purchaseNow());
+    purchase->setObjectName(QStringLiteral("checkout-purchase"));
+    ui::ButtonStyle style = ActiveTheme::instance().theme().styles.filledButton;
+    style.background = accent;
+    style.foreground = Qt::white;
+    style.font.setWeight(QFont::Bold);
+    style.minimumSize.setHeight(std::max(style.minimumSize.height(), scaledSpacing(48)));
+    purchase->setButtonStyle(style);
+    purchase->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(purchase, &ui::Button::clicked, this, [this] {
+        tapHaptic();
+        if (m_onPurchase) m_onPurchase(m_quantity);
+    });
+    column->addWidget(purchase);
+    return bar;
+}
+
+void PlanCheckoutSheet::setQuantity(int quantity) {
+    if (quantity < CheckoutQuantity::kMin || quantity > CheckoutQuantity::kMax) return;
+    toggleHaptic();
+    m_quantity = quantity;
+    refresh();
+}
+
+void PlanCheckoutSheet::refresh() {
+    const AppLocalizations* texts = catalogueOf(this);
+    if (!texts || !m_quantityText) return;
+    const CheckoutFigures figures = checkoutFigures(m_plan, m_quantity);
+    m_quantityText->setText(QString::number(m_quantity));
+    m_minus->setEnabled(CheckoutQuantity::canLower(m_quantity));
+    m_plus->setEnabled(CheckoutQuantity::canRaise(m_quantity));
+    for (std::size_t i = 0; i < kQuickPicks.size(); ++i) {
+        static_cast<QuickPick*>(m_picks[i])->setSelected(kQuickPicks[i] == m_quantity, isVisible());
+    }
+    m_total->setFullText(formatPriceAud(figures.totalPrice));
+    m_totalDuration->setFullText(planDurationText(*texts, double(figures.totalDays)));
+}
+
+QSize PlanCheckoutSheet::sizeHint() const {
+    if (!m_header) return QWidget::sizeHint();
+    // As tall as everything without scrolling, up to the sheet's share of the window.
+    const int natural = m_header->sizeHint().height() + m_scrollBody->sizeHint().height() + m_bottomBar->sizeHint().height();
+    const double limit = ui::mediaDataOf(this).size.height() * kMaxHeightShare;
+    return QSize(QWidget::sizeHint().width(), limit > 0 ? std::min(natural, int(limit)) : natural);
+}
+
+void PlanCheckoutSheet::paintEvent(QPaintEvent*) {
+    if (!m_bottomBar) return;
+    const ColorScheme& s = ActiveTheme::instance().colors();
+    QPainter p(this);
+    const int top = m_bottomBar->geometry().top();
+    p.fillRect(QRect(0, top, width(), 1), ui::withOpacity(s.outline, 0.2));
+}
+
+}  // namespace qm

@@ -1,0 +1,109 @@
+#include "app/commerce/themed_label.h"
+
+#include "app/shell/kit/active_theme.h"
+
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace qm {
+
+ThemedLabel::ThemedLabel(QString text, QFont font, ColorRole color, QWidget* parent)
+    : QLabel(parent), m_text(std::move(text)), m_color(std::move(color)) {
+    setTextFormat(Qt::PlainText);
+    setFont(font);
+    setText(m_text);
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &ThemedLabel::applyTheme);
+    applyTheme();
+}
+
+void ThemedLabel::applyTheme() {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, m_color(ActiveTheme::instance().theme()));
+    setPalette(palette);
+}
+
+void ThemedLabel::setMaxLines(int lines) {
+    m_maxLines = lines;
+    setWordWrap(lines > 0);
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(lines > 0);
+    setSizePolicy(policy);
+    setText(clamped(width()).first);
+    updateGeometry();
+}
+
+void ThemedLabel::setFullText(QString text) {
+    m_text = std::move(text);
+    setText(m_maxLines > 0 ? clamped(width()).first : m_text);
+    updateGeometry();
+}
+
+std::pair<QString, int> ThemedLabel::clamped(int width) const {
+    if (m_maxLines <= 0 || width <= 0) return {m_text, 1};
+    QTextLayout layout(m_text, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QString shown;
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++lines;
+        const QString piece = m_text.mid(line.textStart(), line.textLength());
+        if (lines == m_maxLines && line.textStart() + line.textLength() < m_text.size()) {
+            const QString rest = m_text.mid(line.textStart()).simplified();
+            shown += QFontMetrics(font()).elidedText(rest, Qt::ElideRight, width);
+            break;
+        }
+        shown += piece;
+        if (lines == m_maxLines) break;
+    }
+    layout.endLayout();
+    return {shown, std::max(lines, 1)};
+}
+
+int ThemedLabel::heightForWidth(int width) const {
+    if (m_maxLines <= 0) return QLabel::heightForWidth(width);
+    const int lines = clamped(width).second;
+    const QFontMetrics metrics(font());
+    return lines * metrics.lineSpacing() + contentsMargins().top() + contentsMargins().bottom();
+}
+
+QSize ThemedLabel::sizeHint() const {
+    if (m_maxLines <= 0) return QLabel::sizeHint();
+    const QFontMetrics metrics(font());
+    return QSize(metrics.horizontalAdvance(m_text.left(24)), metrics.lineSpacing());
+}
+
+QSize ThemedLabel::minimumSizeHint() const {
+    if (m_maxLines <= 0) return QLabel::minimumSizeHint();
+    return QSize(1, QFontMetrics(font()).lineSpacing());
+}
+
+void ThemedLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    if (m_maxLines > 0) {
+        const QString shown = clamped(width()).first;
+        if (shown != text()) setText(shown);
+    }
+}
+
+ThemedLabel::ColorRole ThemedLabel::onSurface() {
+    return [](const AppTheme& theme) { return theme.colors.onSurface; };
+}
+
+ThemedLabel::ColorRole ThemedLabel::muted() {
+    return [](const AppTheme& theme) { return theme.text.secondaryText; };
+}
+
+ThemedLabel::ColorRole ThemedLabel::primary() {
+    return [](const AppTheme& theme) { return theme.colors.primary; };
+}
+
+ThemedLabel::ColorRole ThemedLabel::fixed(QColor color) {
+    return [color](const AppTheme&) { return color; };
+}
+
+}  // namespace qm

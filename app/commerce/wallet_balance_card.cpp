@@ -1,0 +1,181 @@
+#include "app/commerce/wallet_balance_card.h"
+
+#include "app/commerce/plan_cards.h"
+#include "app/shell/kit/haptic_feedback.h"
+#include "app/shell/kit/kit_painting.h"
+#include "app/shell/kit/responsive_metrics.h"
+#include "platform/toolkit/ui/icon.h"
+#include "platform/toolkit/ui/lerp.h"
+
+#include <QAbstractButton>
+#include <QFontDatabase>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace qm {
+namespace {
+
+const QColor kGradientFrom = QColor::fromRgba(0xFF159E9A);
+const QColor kGradientTo = QColor::fromRgba(0xFF13795B);
+
+QColor white(double opacity) { return ui::withOpacity(Qt::white, opacity); }
+
+// The clearing breakdown: three rows, the available one emphasised; a tap explains it.
+class BreakdownBox : public QWidget {
+public:
+    BreakdownBox(const WalletBalanceCard::Figures& figures, const WalletBalanceCard::Texts& texts, std::function<void()> onTap)
+        : m_onTap(std::move(onTap)) {
+        setObjectName(QStringLiteral("wallet-breakdown"));
+        setCursor(Qt::PointingHandCursor);
+        m_title = texts.commissionBalance;
+        m_rows = {{texts.total, formatPriceAud(double(figures.balance)), false},
+                  {texts.clearing, formatPriceAud(double(figures.held)), false},
+                  {texts.available, formatPriceAud(double(figures.available)), true}};
+        setFixedHeight(int(std::ceil(scaledSpacing(12) * 2 + 22 + 3 * 22)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintBox(p, QRectF(rect()), 12, white(0.10));
+        const QRectF inner = QRectF(rect()).adjusted(scaledSpacing(12), scaledSpacing(12), -scaledSpacing(12), -scaledSpacing(12));
+        p.setPen(white(0.9));
+        p.setFont(kitFont(13, QFont::DemiBold));
+        const QRectF titleLine(inner.left(), inner.top(), inner.width(), 22);
+        p.drawText(titleLine, Qt::AlignLeft | Qt::AlignVCenter, m_title);
+        ui::paintIcon(p, QRectF(titleLine.right() - 16, titleLine.top(), 16, titleLine.height()),
+                      ui::Icon::material(u"info_outline"), white(0.9), 16);
+        double y = titleLine.bottom();
+        for (const Row& row : m_rows) {
+            const QRectF line(inner.left(), y, inner.width(), 22);
+            p.setPen(white(row.emphasised ? 0.95 : 0.75));
+            p.setFont(kitFont(13, row.emphasised ? QFont::DemiBold : QFont::Normal));
+            p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, row.label);
+            p.setFont(kitFont(13, row.emphasised ? QFont::Bold : QFont::Medium));
+            p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, row.value);
+            y += 22;
+        }
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return;
+        tapHaptic();
+        if (m_onTap) m_onTap();
+    }
+
+private:
+    struct Row {
+        QString label;
+        QString value;
+        bool emphasised;
+    };
+    QString m_title;
+    QList<Row> m_rows;
+    std::function<void()> m_onTap;
+};
+
+// The full-width withdraw button, outlined in white.
+class WithdrawButton : public QAbstractButton {
+public:
+    explicit WithdrawButton(QString label) {
+        setText(label);
+        setObjectName(QStringLiteral("wallet-withdraw"));
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(int(std::ceil(scaledSpacing(46))));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintBox(p, QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 10, isDown() ? white(0.12) : QColor(Qt::transparent),
+                 white(0.5), 1.5);
+        const QFont font = kitFont(15, QFont::DemiBold);
+        const double textWidth = QFontMetricsF(font).horizontalAdvance(text());
+        const double iconSize = 14;
+        const double start = (width() - textWidth - iconSize - 8) / 2;
+        ui::paintIcon(p, QRectF(start, 0, iconSize, height()), ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF062),
+                      Qt::white, iconSize);
+        p.setPen(Qt::white);
+        p.setFont(font);
+        p.drawText(QRectF(start + iconSize + 8, 0, textWidth + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+};
+
+}  // namespace
+
+WalletBalanceCard::WalletBalanceCard(Figures figures, Texts texts, std::function<void()> onBreakdownTap,
+                                     std::function<void()> onWithdraw, QWidget* parent)
+    : QWidget(parent), m_figures(std::move(figures)), m_texts(std::move(texts)) {
+    setObjectName(QStringLiteral("wallet-balance-card"));
+    auto* column = new QVBoxLayout(this);
+    const double pad = scaledSpacing(20);
+    // Room above for the id line, the caption and the balance, which are painted.
+    column->setContentsMargins(int(pad), int(pad + 40 + 24 + 44), int(pad), int(pad));
+    column->setSpacing(int(scaledSpacing(14)));
+    if (m_figures.held > 0) {
+        m_breakdown = new BreakdownBox(m_figures, m_texts, std::move(onBreakdownTap));
+        column->addWidget(m_breakdown);
+    }
+    m_withdraw = new WithdrawButton(m_texts.withdraw);
+    connect(m_withdraw, &QAbstractButton::clicked, this, [onWithdraw = std::move(onWithdraw)] {
+        tapHaptic();
+        if (onWithdraw) onWithdraw();
+    });
+    column->addWidget(m_withdraw);
+}
+
+void WalletBalanceCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(4, 2, -4, -8);
+    for (int ring = 4; ring >= 1; --ring) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(ui::withOpacity(kGradientFrom, 0.22 / (ring + 1)));
+        p.drawRoundedRect(card.translated(0, 4).adjusted(-ring, -ring, ring, ring), 16 + ring, 16 + ring);
+    }
+    QLinearGradient gradient(card.topLeft(), card.bottomRight());
+    gradient.setColorAt(0, kGradientFrom);
+    gradient.setColorAt(1, kGradientTo);
+    paintBox(p, card, 16, gradient);
+
+    const double pad = scaledSpacing(20);
+    const QRectF circle(card.left() + pad, card.top() + pad, 40, 40);
+    p.setBrush(white(0.2));
+    p.drawEllipse(circle);
+    ui::paintIcon(p, circle, ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF555), Qt::white, 18);
+    const QFont codeFont = kitFont(14, QFont::Bold);
+    const double codeWidth = QFontMetricsF(codeFont).horizontalAdvance(QStringLiteral("AUD")) + 2;
+    if (!m_figures.walletId.isEmpty()) {
+        QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        mono.setPixelSize(10);
+        const QRectF idRect(circle.right() + 10, circle.top(), card.right() - pad - codeWidth - 10 - circle.right() - 10,
+                            circle.height());
+        p.setPen(white(0.7));
+        p.setFont(mono);
+        p.drawText(idRect, Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(mono).elidedText(m_figures.walletId, Qt::ElideRight, idRect.width()));
+    }
+    p.setPen(Qt::white);
+    p.setFont(codeFont);
+    p.drawText(QRectF(card.right() - pad - codeWidth, circle.top(), codeWidth, circle.height()),
+               Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("AUD"));
+
+    const QRectF caption(card.left() + pad, circle.bottom() + 4, card.width() - 2 * pad, 24);
+    p.setPen(white(0.85));
+    p.setFont(kitFont(14, QFont::Medium));
+    p.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter, m_texts.currentBalance);
+    // The balance shrinks until it fits one line.
+    const QString balance = formatPriceAud(double(m_figures.balance));
+    QFont big = kitFont(34, QFont::Bold);
+    while (big.pixelSize() > 12 && QFontMetricsF(big).horizontalAdvance(balance) > caption.width()) {
+        big.setPixelSize(big.pixelSize() - 1);
+    }
+    p.setPen(Qt::white);
+    p.setFont(big);
+    p.drawText(QRectF(caption.left(), caption.bottom(), caption.width(), 44), Qt::AlignLeft | Qt::AlignVCenter, balance);
+}
+
+}  // namespace qm

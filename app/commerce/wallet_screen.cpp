@@ -1,0 +1,417 @@
+#include "app/commerce/wallet_screen.h"
+
+#include "app/commerce/icon_action_button.h"
+#include "app/commerce/plan_cards.h"
+#include "app/commerce/transaction_tile.h"
+#include "app/commerce/wallet_balance_card.h"
+#include "app/commerce/wallet_filter_chip.h"
+#include "app/commerce/wallet_rules.h"
+#include "app/commerce/withdrawal_form.h"
+#include "app/l10n/app_localizations.h"
+#include "app/l10n/localization_scope.h"
+#include "app/service/api_provider.h"
+#include "app/service/api_transport.h"
+#include "app/service/wallet_api.h"
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/app_bottom_sheet.h"
+#include "app/shell/kit/app_scroll_behavior.h"
+#include "app/shell/kit/branded_page_background.h"
+#include "app/shell/kit/kit_painting.h"
+#include "app/shell/kit/label_value_row.h"
+#include "app/shell/kit/loading_spinner.h"
+#include "app/shell/kit/provider_lookups.h"
+#include "app/shell/kit/pull_to_refresh.h"
+#include "app/shell/kit/responsive_metrics.h"
+#include "app/shell/kit/section_card.h"
+#include "app/shell/kit/sheet_action_button.h"
+#include "app/shell/kit/tlx_messenger.h"
+#include "common/async.h"
+#include "common/json.h"
+#include "platform/toolkit/ui/animation_controller.h"
+#include "platform/toolkit/ui/button.h"
+#include "platform/toolkit/ui/curved_animation.h"
+#include "platform/toolkit/ui/icon_view.h"
+#include "platform/toolkit/ui/lerp.h"
+#include "platform/toolkit/ui/modal_dialog.h"
+#include "platform/toolkit/ui/modal_overlay.h"
+#include "platform/toolkit/ui/modal_sheet.h"
+#include "platform/toolkit/ui/router.h"
+#include "platform/toolkit/ui/transition_effect.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace qm {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const QColor kCredit = QColor::fromRgba(0xFF4CAF50);
+const QColor kDebit = QColor::fromRgba(0xFFF44336);
+
+QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, Qt::Alignment align = Qt::AlignLeft) {
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(align);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QColor directionColor(const Json& transaction) { return isCreditTransaction(transaction) ? kCredit : kDebit; }
+
+bool keeps(const QString& filter, const Json& transaction) {
+    if (filter == QLatin1String("credit")) return isCreditTransaction(transaction);
+    if (filter == QLatin1String("debit")) return !isCreditTransaction(transaction);
+    return true;
+}
+
+// PUT "/wallet" on the provider's transport, made ready first; the answer's code and message.
+QCoro::Task<Result<Json>> withdraw(ApiTransport& transport, std::optional<QString> token, WithdrawalRequest request) {
+    if (!transport.hasEndpoint()) {
+        auto ready = transport.ensureEndpoint();
+        co_await std::move(ready);
+    }
+    transport.setAuthToken(token);
+    transport.setRoomId();
+    WalletApi wallet(transport);
+    auto sent = wallet.withdraw(std::move(request));
+    auto answer = co_await std::move(sent);
+    if (!answer) co_return answer.error();
+    co_return Json{{"code", answer->code}, {"message", answer->message.toStdString()}};
+}
+
+// Each load as a guarded call: the provider reports its own failures.
+QCoro::Task<Result<bool>> loadWalletOf(QPointer<ApiProvider> api) {
+    if (api) {
+        auto load = api->loadWallet();
+        co_await std::move(load);
+    }
+    co_return true;
+}
+
+QCoro::Task<Result<bool>> loadRulesOf(QPointer<ApiProvider> api) {
+    if (api) {
+        auto load = api->loadReferralRules();
+        co_await std::move(load);
+    }
+    co_return true;
+}
+
+QCoro::Task<> refreshWallet(QPointer<WalletScreen> page) {
+    if (!page) co_return;
+    auto load = page->loadWalletTab();
+    co_await std::move(load);
+}
+
+// Sends the withdrawal from the sheet that holds the form; the form waits for it. On
+// success the sheet closes and the wallet reloads; a refusal keeps the form as typed.
+QCoro::Task<> sendWithdrawalRequest(QPointer<QWidget> sheet, QPointer<WalletScreen> page, WithdrawalRequest request) {
+    ApiProvider* found = sheet ? findApiProvider(sheet.data()) : nullptr;
+    QPointer<ApiProvider> api = found;
+    const AppLocalizations* texts = sheet ? catalogueOf(sheet.data()) : nullptr;
+    if (!texts) co_return;
+    if (!api) {
+        showErrorMessage(sheet, texts->serviceUnavailable());
+        co_return;
+    }
+    const std::optional<QString> token = api->authToken();
+    if (!token) {
+        showErrorMessage(sheet, texts->loginToContinue());
+        co_return;
+    }
+    ApiTransport* transport = &api->transport();
+    ApiProvider::Call<Json> call = [transport, token, request] { return withdraw(*transport, token, request); };
+    auto guarded = api->safeCall<Json>(std::move(call), QPointer<QObject>(sheet.data()), true);
+    const CallResult<Json> result = co_await std::move(guarded);
+    if (!result.success || !sheet) co_return;
+    const Json& answer = *result.data;
+    if (answer.value("code", qint64(-1)) == 0) {
+        if (auto* overlay = ui::ModalOverlay::of(sheet)) overlay->close();
+        showSuccessMessage(page ? static_cast<QWidget*>(page.data()) : nullptr, texts->withdrawalRequestSubmitted());
+        if (page) detach(page->loadWalletTab(), "wallet reload");
+        co_return;
+    }
+    const QString message = readText(answer, "message").value_or(QString());
+    showErrorMessage(sheet, message.isEmpty() ? texts->somethingWentWrong() : message);
+}
+
+}  // namespace
+
+WalletScreen::WalletScreen(QWidget* parent) : ui::Page(parent), m_fade(new ui::AnimationController(Millis(500), this)) {
+    setObjectName(QStringLiteral("wallet-screen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_fade->forward(0);
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &WalletScreen::scheduleRebuild);
+    scheduleRebuild();
+}
+
+void WalletScreen::afterFirstFrame() { detach(loadWalletTab(), "wallet load"); }
+
+void WalletScreen::closed() {
+    if (m_api) disconnect(m_api, nullptr, this, nullptr);
+    m_fade->stop();
+}
+
+void WalletScreen::changeEvent(QEvent* event) {
+    ui::Page::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::ParentChange) scheduleRebuild();
+}
+
+QCoro::Task<> WalletScreen::loadWalletTab() {
+    QPointer guard(this);
+    QPointer<ApiProvider> api = findApiProvider(this);
+    if (!api || !api->isAuthenticated()) co_return;
+    const QPointer<QObject> context(this);
+    ApiProvider::Call<bool> wallet = [api] { return loadWalletOf(api); };
+    ApiProvider::Call<bool> rules = [api] { return loadRulesOf(api); };
+    auto walletRun = Shared<CallResult<bool>>::run(api->safeCall<bool>(std::move(wallet), context, false));
+    auto rulesRun = Shared<CallResult<bool>>::run(api->safeCall<bool>(std::move(rules), context, false));
+    co_await walletRun;
+    co_await rulesRun;
+    if (!guard || !isStillShown()) co_return;
+    scheduleRebuild();
+}
+
+QCoro::Task<> WalletScreen::checkWithdrawAllowed(std::int64_t availableCents) {
+    QPointer guard(this);
+    QPointer<ApiProvider> api = findApiProvider(this);
+    const AppLocalizations* texts = catalogueOf(this);
+    if (!texts) co_return;
+    if (!api || !api->isAuthenticated()) {
+        showErrorMessage(this, texts->loginToContinue());
+        co_return;
+    }
+    if (api->payoutRules().empty()) {
+        ApiProvider::Call<bool> reload = [api] { return loadRulesOf(api); };
+        auto guarded = api->safeCall<bool>(std::move(reload), QPointer<QObject>(this), false);
+        co_await std::move(guarded);
+        if (!guard || !isStillShown() || !api) co_return;
+        texts = catalogueOf(this);
+        if (!texts) co_return;
+    }
+    const Json rules = api->payoutRules();
+    if (rules.empty()) {
+        showErrorMessage(this, texts->withdrawalFeeUnavailable());
+        co_return;
+    }
+    const double minimum = readReal(rules, "min_withdraw_config", 50000).value_or(50000);
+    const std::int64_t minimumCents = static_cast<std::int64_t>(minimum);
+    if (availableCents >= minimumCents) {
+        openWithdrawalForm(availableCents, rules);
+        co_return;
+    }
+    showErrorMessage(this, texts->minimumWithdrawalBalance() + QStringLiteral(": ") + formatPriceAud(double(minimumCents)));
+}
+
+void WalletScreen::scheduleRebuild() {
+    if (m_rebuildPending) return;
+    m_rebuildPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildPending = false;
+        rebuild();
+    });
+}
+
+void WalletScreen::rebuild() {
+    updateResponsiveMetrics(this);
+    ApiProvider* api = findApiProvider(this);
+    if (api != m_api) {
+        if (m_api) disconnect(m_api, nullptr, this, nullptr);
+        m_api = api;
+        if (m_api) connect(m_api, &ApiProvider::changed, this, &WalletScreen::scheduleRebuild);
+    }
+    if (!catalogueOf(this)) return;
+    const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
+    while (QLayoutItem* item = layout()->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    const double side = pageSidePadding();
+    column->setContentsMargins(int(side), int(scaledSpacing(16)), int(side), int(scaledSpacing(24)));
+    column->setSpacing(int(scaledSpacing(16)));
+    column->addWidget(buildHeader());
+    column->addWidget(buildBalanceCard());
+    column->addWidget(buildChips());
+    column->addWidget(buildTransactions());
+    column->addStretch(1);
+    const auto fade = [content, curve = ui::CurvedAnimation(m_fade, ui::Curve::easeInOut())] {
+        ui::TransitionEffect::of(content)->setOpacity(curve.value());
+    };
+    fade();
+    connect(m_fade, &ui::AnimationController::valueChanged, content, fade);
+
+    m_scroll = new QScrollArea;
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(content);
+    applyAppScrollBehavior(m_scroll);
+    m_scroll->verticalScrollBar()->setValue(scrolled);
+    QPointer guard(this);
+    auto* refresher = new PullToRefresh(m_scroll, [guard] { return refreshWallet(guard); }, QStringLiteral("assets/logo.png"));
+    layout()->addWidget(new BrandedPageBackground(refresher));
+}
+
+QWidget* WalletScreen::buildHeader() {
+    const AppLocalizations& texts = *catalogueOf(this);
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(int(scaledSpacing(12)));
+    auto* back = new IconActionButton(ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF060), [this] {
+        if (auto* router = ui::Router::of(this)) router->pop();
+    });
+    back->setObjectName(QStringLiteral("wallet-back"));
+    row->addWidget(back);
+    row->addWidget(plainLabel(texts.wallet(), kitFont(22, QFont::Bold), ActiveTheme::instance().colors().onSurface), 1);
+    auto* refresh = new IconActionButton(ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF021), [this] {
+        detach(loadWalletTab(), "wallet refresh");
+    }, texts.refresh());
+    refresh->setObjectName(QStringLiteral("wallet-refresh"));
+    row->addWidget(refresh);
+    return header;
+}
+
+QWidget* WalletScreen::buildBalanceCard() {
+    const AppLocalizations& texts = *catalogueOf(this);
+    WalletBalanceCard::Figures figures;
+    if (m_api) figures = {m_api->walletId(), m_api->walletBalance(), m_api->heldBalance(), m_api->availableBalance()};
+    WalletBalanceCard::Texts labels{texts.currentBalance(), texts.commissionBalance(), texts.total(),
+                                    texts.clearing(),       texts.available(),         texts.withdrawAlt()};
+    const std::int64_t available = figures.available;
+    return new WalletBalanceCard(figures, labels, [this] { openCreditNote(); },
+                                 [this, available] { detach(checkWithdrawAllowed(available), "withdraw check"); });
+}
+
+QWidget* WalletScreen::buildChips() {
+    const AppLocalizations& texts = *catalogueOf(this);
+    const WalletFilterChip::SelectedColors selected{ui::withOpacity(QColor::fromRgba(0xFF3BBFB2), 0.16),
+                                                    QColor::fromRgba(0xFF075A4C)};
+    const std::pair<QString, const char*> chips[] = {
+        {texts.all(), "all"}, {texts.income(), "credit"}, {texts.expense(), "debit"}};
+    auto* strip = new QWidget;
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(int(scaledSpacing(8)));
+    for (const auto& [label, value] : chips) {
+        const QString filter = QString::fromLatin1(value);
+        auto* chip = new WalletFilterChip(label, m_filter == filter, [this, filter] {
+            m_filter = filter;
+            scheduleRebuild();
+        }, selected);
+        chip->setObjectName(QStringLiteral("wallet-chip-") + filter);
+        row->addWidget(chip);
+    }
+    row->addStretch(1);
+    return strip;
+}
+
+QWidget* WalletScreen::buildTransactions() {
+    const AppLocalizations& texts = *catalogueOf(this);
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("wallet-transactions"));
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(int(scaledSpacing(8)));
+    if (m_api && m_api->isLoading()) {
+        column->addWidget(new LoadingSpinner(48, std::nullopt, 3.5), 0, Qt::AlignCenter);
+        return list;
+    }
+    const Json transactions = m_api ? m_api->walletTransactions() : Json::array();
+    const Json products = m_api ? m_api->products() : Json::array();
+    int shown = 0;
+    for (const Json& transaction : transactions) {
+        if (!transaction.is_object() || !keeps(m_filter, transaction)) continue;
+        auto* tile = new TransactionTile(transactionIcon(readText(transaction, "reason").value_or(QString())),
+                                         directionColor(transaction), transactionTitle(texts, transaction, products),
+                                         relativeTimeAgo(readText(transaction, "created_at").value_or(QString())),
+                                         transactionAmountText(transaction), [this, transaction] { openDetails(transaction); });
+        tile->setObjectName(QStringLiteral("wallet-transaction-") + readId(transaction, "id").value_or(QString()));
+        column->addWidget(tile);
+        ++shown;
+    }
+    if (shown == 0) {
+        column->setContentsMargins(0, 32, 0, 32);
+        column->addWidget(new ui::IconView(ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF543), 64,
+                                           ui::withOpacity(colors.onSurface, 0.3)),
+                          0, Qt::AlignHCenter);
+        auto* empty = plainLabel(texts.noTransactionsFound(), kitFont(15, QFont::Medium),
+                                 ui::withOpacity(colors.onSurface, 0.5), Qt::AlignHCenter);
+        empty->setObjectName(QStringLiteral("wallet-empty"));
+        column->addWidget(empty);
+    }
+    return list;
+}
+
+void WalletScreen::openCreditNote() {
+    const AppLocalizations& texts = *catalogueOf(this);
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("wallet-credit-note"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 24, 24, 12);
+    column->setSpacing(16);
+    column->addWidget(plainLabel(texts.commissionBalance(), kitFont(18, QFont::Bold), colors.onSurface));
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(plainLabel(texts.commissionCreditNote(), kitFont(14, QFont::Normal), colors.onSurface));
+    scroll->setMinimumHeight(200);
+    applyAppScrollBehavior(scroll);
+    column->addWidget(scroll, 1);
+    auto* close = new ui::Button(ui::ButtonKind::text, texts.close());
+    connect(close, &QAbstractButton::clicked, content, [content] {
+        if (auto* dialog = ui::ModalOverlay::of(content)) dialog->close();
+    });
+    column->addWidget(close, 0, Qt::AlignRight);
+    detach(ui::showModalDialog(this, content), "credit note");
+}
+
+void WalletScreen::openDetails(Json transaction) {
+    const AppLocalizations& texts = *catalogueOf(this);
+    const Json products = m_api ? m_api->products() : Json::array();
+    const std::int64_t signedCents = transactionSignedAmount(transaction);
+    const QString reason = readText(transaction, "reason").value_or(QString());
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(int(scaledSpacing(16)));
+    column->addWidget(new SectionCard(texts.transactionDetails(),
+                                      {new LabelValueRow(texts.transactionId(), readId(transaction, "id").value_or(QString())),
+                                       new LabelValueRow(texts.type(), transactionReasonLabel(texts, reason)),
+                                       new LabelValueRow(texts.status(), texts.completed()),
+                                       new LabelValueRow(texts.created(), readText(transaction, "created_at").value_or(QString()))}));
+    column->addWidget(new SectionCard(texts.payment(),
+                                      {new LabelValueRow(texts.amount(), unsignedAmountText(signedCents)),
+                                       new LabelValueRow(texts.reason(), transactionTitle(texts, transaction, products))}));
+    auto* action = new SheetActionButton({texts.close(), [content] {
+                                              if (auto* sheet = ui::ModalOverlay::of(content)) sheet->close();
+                                          }});
+    action->setObjectName(QStringLiteral("transaction-details-close"));
+    const QColor accent = signedCents <= 0 ? kDebit : kCredit;
+    detach(showAppBottomSheet(this, texts.transactionDetails(), ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF543),
+                              content, action, accent),
+           "transaction details");
+}
+
+void WalletScreen::openWithdrawalForm(std::int64_t availableCents, Json rules) {
+    QPointer<WalletScreen> page(this);
+    auto* form = new WithdrawalForm(std::move(rules), availableCents);
+    QPointer<QWidget> sheet(form);
+    form->setOnSubmit([sheet, page](WithdrawalRequest request) { return sendWithdrawalRequest(sheet, page, std::move(request)); });
+    ui::SheetOptions options;
+    options.maxHeightFraction = 0.85;
+    detach(ui::showModalSheet(this, form, options), "withdrawal form");
+}
+
+}  // namespace qm

@@ -1,0 +1,496 @@
+#include "app/commerce/withdrawal_form.h"
+
+#include "app/commerce/plan_cards.h"
+#include "app/l10n/app_localizations.h"
+#include "app/l10n/localization_scope.h"
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/app_scroll_behavior.h"
+#include "app/shell/kit/haptic_feedback.h"
+#include "app/shell/kit/kit_painting.h"
+#include "app/shell/kit/progress_button.h"
+#include "app/shell/kit/responsive_metrics.h"
+#include "common/async.h"
+#include "platform/toolkit/ui/divider.h"
+#include "platform/toolkit/ui/form.h"
+#include "platform/toolkit/ui/icon_view.h"
+#include "platform/toolkit/ui/lerp.h"
+#include "platform/toolkit/ui/media_data.h"
+#include "platform/toolkit/ui/modal_overlay.h"
+#include "platform/toolkit/ui/text_field.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace qm {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr double kListGap = 4;
+constexpr double kRowHeight = 44;
+
+QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color) {
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QString currencyLine(const PayoutCurrency& currency) { return currency.code + QStringLiteral(" - ") + currency.name; }
+
+// A painted, clickable line: the picker box and the rows of its list.
+class CurrencyLine : public QAbstractButton {
+public:
+    CurrencyLine(QString text, bool isBox, bool highlighted, std::function<void()> onPaint = {})
+        : m_isBox(isBox), m_highlighted(highlighted), m_onPaint(std::move(onPaint)) {
+        setText(std::move(text));
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(int(std::ceil(scaledSpacing(isBox ? 52 : kRowHeight))));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ColorScheme& colors = ActiveTheme::instance().colors();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (m_isBox) {
+            paintBox(p, box, 12, colors.surface, colors.outline, 1);
+        } else if (m_highlighted || isDown()) {
+            p.fillRect(box, ui::withOpacity(colors.primary, 0.1));
+        }
+        const double arrow = m_isBox ? 24 : 0;
+        const QRectF textRect = box.adjusted(14, 0, -14 - arrow, 0);
+        const QFont font = kitFont(15, m_highlighted ? QFont::DemiBold : QFont::Normal);
+        p.setFont(font);
+        p.setPen(colors.onSurface);
+        p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(font).elidedText(text(), Qt::ElideRight, textRect.width()));
+        if (m_isBox) {
+            ui::paintIcon(p, QRectF(box.right() - 14 - arrow, box.top(), arrow, box.height()),
+                          ui::Icon::material(u"arrow_drop_down"), colors.onSurfaceVariant, 24);
+        }
+        // The form measures the room below the box after each drawing of it.
+        if (m_onPaint) QTimer::singleShot(0, this, [this] { m_onPaint(); });
+    }
+
+private:
+    bool m_isBox;
+    bool m_highlighted;
+    std::function<void()> m_onPaint;
+};
+
+}  // namespace
+
+WithdrawalForm::WithdrawalForm(Json payoutConfiguration, std::int64_t balanceCents, QWidget* parent)
+    : QWidget(parent), m_configuration(std::move(payoutConfiguration)), m_balanceCents(balanceCents),
+      m_supported(supportedPayoutCodes(m_configuration)), m_ordered(orderPayoutCurrencies()),
+      m_selected(defaultPayoutCurrency(m_ordered, m_supported)) {
+    setObjectName(QStringLiteral("withdrawal-form"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    m_body = new QWidget;
+    m_column = new QVBoxLayout(m_body);
+    scroll->setWidget(m_body);
+    applyAppScrollBehavior(scroll);
+    outer->addWidget(scroll);
+    qApp->installEventFilter(this);
+    rebuild();
+}
+
+WithdrawalForm::~WithdrawalForm() { delete m_pickerList; }
+
+WithdrawalFields WithdrawalForm::fields() const {
+    const auto textOf = [](const ui::TextField* field) { return field ? field->text() : QString(); };
+    return {m_name ? m_name->text() : m_keptName, textOf(m_account1), textOf(m_account2),
+            textOf(m_account3), textOf(m_address), textOf(m_city), textOf(m_postal1), textOf(m_postal2)};
+}
+
+bool WithdrawalForm::isWithdrawalFormComplete() const { return qm::isWithdrawalFormComplete(m_selected, fields()); }
+
+void WithdrawalForm::selectPayoutCurrency(const PayoutCurrency& currency) {
+    closePicker();
+    if (m_name) m_keptName = m_name->text();
+    m_selected = currency;
+    rebuild();
+}
+
+void WithdrawalForm::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange && event->type() != QEvent::ParentChange) return;
+    if (m_name) m_keptName = m_name->text();
+    rebuild();
+}
+
+void WithdrawalForm::rebuild() {
+    updateResponsiveMetrics(this);
+    const AppLocalizations* texts = catalogueOf(this);
+    if (!texts) return;
+    const WithdrawalFields kept = fields();
+    while (QLayoutItem* item = m_column->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_form = nullptr;
+    m_note = nullptr;
+    m_submit = nullptr;
+    m_name = m_account1 = m_account2 = m_account3 = m_address = m_city = m_postal1 = m_postal2 = nullptr;
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    m_column->setContentsMargins(int(scaledSpacing(20)), int(scaledSpacing(16)), int(scaledSpacing(20)), int(scaledSpacing(16)));
+    m_column->setSpacing(int(scaledSpacing(14)));
+    m_column->addWidget(buildHeader());
+    m_column->addWidget(new ui::Divider);
+    m_column->addWidget(plainLabel(texts->targetCurrency(), kitFont(14, QFont::DemiBold), colors.onSurface));
+    m_column->addWidget(buildPickerBox());
+    if (!m_supported.contains(m_selected.code)) {
+        m_column->addWidget(buildUnsupportedPanel());
+        m_column->addStretch(1);
+        return;
+    }
+    m_column->addWidget(buildSummary());
+    m_column->addWidget(buildDescription());
+    m_column->addWidget(buildFields());
+    // Only the name survives a change of currency; a language change keeps everything.
+    const std::pair<ui::TextField*, QString> restore[] = {
+        {m_name, kept.name.isEmpty() ? m_keptName : kept.name}, {m_account1, kept.account1}, {m_account2, kept.account2},
+        {m_account3, kept.account3}, {m_address, kept.address}, {m_city, kept.city}, {m_postal1, kept.postal1},
+        {m_postal2, kept.postal2}};
+    const bool sameCurrency = m_lastBuiltCode == m_selected.code;
+    for (const auto& [field, text] : restore) {
+        if (field && (sameCurrency || field == m_name)) field->setText(text);
+    }
+    m_lastBuiltCode = m_selected.code;
+
+    m_note = new QWidget;
+    m_note->setObjectName(QStringLiteral("withdrawal-note"));
+    auto* noteRow = new QHBoxLayout(m_note);
+    noteRow->addWidget(new ui::IconView(ui::Icon::material(u"info_outline"), 16, colors.primary), 0, Qt::AlignTop);
+    noteRow->addWidget(plainLabel(texts->withdrawAllNote(), kitFont(13, QFont::Normal), colors.onSurface), 1);
+    m_column->addWidget(m_note);
+    QPointer guard(this);
+    m_submit = new ProgressButton(texts->withdrawAlt(), [guard] {
+        if (guard) detach(guard->submitWithdrawal(), "withdrawal submit");
+    }, m_submitting);
+    m_submit->setObjectName(QStringLiteral("withdrawal-submit"));
+    m_column->addWidget(m_submit);
+    m_column->addSpacing(int(scaledSpacing(16)));
+    updateNote();
+}
+
+QWidget* WithdrawalForm::buildHeader() {
+    const AppLocalizations& texts = *catalogueOf(this);
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(plainLabel(texts.withdrawFunds(), kitFont(20, QFont::Bold), colors.onSurface));
+    auto* available = plainLabel(texts.available() + QStringLiteral(": ") + formatPriceAud(double(m_balanceCents)),
+                                 kitFont(14, QFont::Normal), colors.onSurfaceVariant);
+    available->setObjectName(QStringLiteral("withdrawal-available"));
+    titles->addWidget(available);
+    row->addLayout(titles, 1);
+    auto* close = new CurrencyLine(QString(), false, false);
+    close->setObjectName(QStringLiteral("withdrawal-close"));
+    close->setFixedSize(40, 40);
+    auto* closeIcon = new ui::IconView(ui::Icon::material(u"close"), 22, colors.onSurface, close);
+    closeIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    closeIcon->setGeometry(9, 9, 22, 22);
+    connect(close, &QAbstractButton::clicked, this, [this] {
+        if (auto* sheet = ui::ModalOverlay::of(this)) sheet->close();
+    });
+    row->addWidget(close, 0, Qt::AlignTop);
+    return header;
+}
+
+QWidget* WithdrawalForm::buildPickerBox() {
+    auto* box = new CurrencyLine(currencyLine(m_selected), true, false, [this] { measurePickerSpace(); });
+    box->setObjectName(QStringLiteral("withdrawal-currency"));
+    connect(box, &QAbstractButton::clicked, this, &WithdrawalForm::togglePicker);
+    m_pickerBox = box;
+    return box;
+}
+
+QWidget* WithdrawalForm::buildUnsupportedPanel() {
+    const AppLocalizations& texts = *catalogueOf(this);
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("withdrawal-unsupported"));
+    auto* column = new QVBoxLayout(panel);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new ui::IconView(ui::Icon::material(u"info_outline"), 20, colors.primary));
+    top->addWidget(plainLabel(currencyLine(m_selected), kitFont(15, QFont::DemiBold), colors.onSurface), 1);
+    column->addLayout(top);
+    column->addWidget(plainLabel(texts.comingSoonLower(), kitFont(14, QFont::DemiBold), colors.primary));
+    column->addWidget(plainLabel(texts.currencyNotSupported(), kitFont(14, QFont::Normal), colors.onSurfaceVariant));
+    return panel;
+}
+
+QWidget* WithdrawalForm::buildSummary() {
+    const AppLocalizations& texts = *catalogueOf(this);
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    auto* card = new QWidget;
+    card->setObjectName(QStringLiteral("withdrawal-summary"));
+    auto* grid = new QGridLayout(card);
+    grid->setContentsMargins(16, 14, 16, 14);
+    grid->setVerticalSpacing(8);
+    const QFont labelFont = kitFont(14, QFont::Normal);
+    const QFont valueFont = kitFont(14, QFont::DemiBold);
+    grid->addWidget(plainLabel(texts.withdrawalSummary(), kitFont(15, QFont::Bold), colors.onSurface), 0, 0, 1, 2);
+    const auto row = [&](int line, const QString& label, QWidget* labelExtra, const QString& value, const QColor& color,
+                         const char* key) {
+        auto* left = new QHBoxLayout;
+        left->addWidget(plainLabel(label, labelFont, colors.onSurfaceVariant));
+        if (labelExtra) left->addWidget(labelExtra);
+        left->addStretch(1);
+        grid->addLayout(left, line, 0);
+        auto* right = plainLabel(value, valueFont, color);
+        right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        right->setObjectName(QString::fromLatin1(key));
+        grid->addWidget(right, line, 1);
+    };
+    row(1, texts.walletBalance(), nullptr, formatPriceAud(double(m_balanceCents)), colors.onSurface, "withdrawal-balance");
+    row(2, texts.processingFee(), nullptr, QStringLiteral("- ") + formatPriceAud(double(processingFeeCents(m_configuration))),
+        colors.error, "withdrawal-fee");
+    auto* chip = plainLabel(m_selected.code, kitFont(11, QFont::DemiBold), colors.primary);
+    chip->setWordWrap(false);
+    row(3, texts.conversionFee(), chip, conversionFeeText(m_configuration, m_selected.code), colors.error,
+        "withdrawal-conversion");
+    grid->addWidget(new ui::Divider, 4, 0, 1, 2);
+    auto* receive = plainLabel(texts.youllReceive(), kitFont(15, QFont::Bold), colors.onSurface);
+    grid->addWidget(receive, 5, 0);
+    auto* net = plainLabel(QStringLiteral("≈ ") + netPayoutText(m_balanceCents, m_configuration, m_selected.code) +
+                               QStringLiteral(" AUD"),
+                           kitFont(16, QFont::Bold), colors.primary);
+    net->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    net->setObjectName(QStringLiteral("withdrawal-net"));
+    grid->addWidget(net, 5, 1);
+    auto* foot = new QHBoxLayout;
+    foot->addWidget(new ui::IconView(ui::Icon::material(u"info_outline"), 14, colors.onSurfaceVariant));
+    foot->addWidget(plainLabel(texts.exchangeRateNote(), kitFont(12, QFont::Normal), colors.onSurfaceVariant), 1);
+    grid->addLayout(foot, 6, 0, 1, 2);
+    return card;
+}
+
+QWidget* WithdrawalForm::buildDescription() {
+    const AppLocalizations& texts = *catalogueOf(this);
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("withdrawal-description"));
+    auto* row = new QHBoxLayout(box);
+    row->addWidget(new ui::IconView(ui::Icon::material(u"info_outline"), 18, colors.primary), 0, Qt::AlignTop);
+    auto* lines = new QVBoxLayout;
+    lines->addWidget(plainLabel(payoutCurrencyDescription(m_selected, texts), kitFont(13, QFont::Normal), colors.onSurface));
+    if (m_selected.code == QLatin1String("HKD")) {
+        lines->addWidget(plainLabel(texts.hkBankCodesHint(), kitFont(11, QFont::Normal), colors.onSurfaceVariant));
+    }
+    row->addLayout(lines, 1);
+    return box;
+}
+
+ui::TextField* WithdrawalForm::addField(QVBoxLayout* column, QWidget* holder, const QString& label, const QString& hint,
+                                        std::function<std::optional<QString>(const QString&)> validator) {
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    auto* field = new ui::TextField;
+    field->setHint(hint);
+    field->setValidator(std::move(validator));
+    connect(field, &ui::TextField::textChanged, this, &WithdrawalForm::updateNote);
+    auto* cell = new QVBoxLayout;
+    cell->setSpacing(4);
+    cell->addWidget(plainLabel(label, kitFont(13, QFont::DemiBold), colors.onSurface));
+    cell->addWidget(field);
+    if (holder) {
+        static_cast<QHBoxLayout*>(holder->layout())->addLayout(cell);
+    } else {
+        column->addLayout(cell);
+    }
+    return field;
+}
+
+QWidget* WithdrawalForm::buildFields() {
+    const AppLocalizations& texts = *catalogueOf(this);
+    m_form = new ui::Form;
+    connect(m_form, &ui::Form::submitted, this, [this] { detach(submitWithdrawal(), "withdrawal submit"); });
+    auto* column = new QVBoxLayout(m_form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(int(scaledSpacing(12)));
+    const bool pinyin = m_selected.code == QLatin1String("CNY");
+    const QString nameHint = pinyin ? texts.enterNamePinyin() : texts.enterAccountHolderName();
+    const AppLocalizations* catalogue = &texts;
+    m_name = addField(column, nullptr, texts.accountHolderName(), nameHint, [catalogue, nameHint](const QString& text) {
+        return validateHolderName(text, nameHint, *catalogue);
+    });
+    m_name->setObjectName(QStringLiteral("withdrawal-name"));
+    const auto required = [catalogue](const QString& text) { return validateRequired(text, *catalogue); };
+    const auto pairRow = [&]() {
+        auto* row = new QWidget;
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(int(scaledSpacing(12)));
+        column->addWidget(row);
+        return row;
+    };
+    const QString label1 = resolveFieldLabel(m_selected.field1Label, texts);
+    const QString hint1 = resolveFieldHint(m_selected.field1Hint, texts);
+    if (!m_selected.hasField2()) {
+        m_account1 = addField(column, nullptr, label1, hint1,
+                              [catalogue](const QString& text) { return validateSingleAccount(text, *catalogue); });
+    } else {
+        QWidget* row = pairRow();
+        m_account1 = addField(column, row, label1, hint1, required);
+        m_account2 = addField(column, row, resolveFieldLabel(*m_selected.field2Label, texts),
+                              resolveFieldHint(m_selected.field2Hint.value_or(QString()), texts), required);
+        auto* layout = static_cast<QHBoxLayout*>(row->layout());
+        // Two parts share the row 2 : 3; with a third part below, equally.
+        layout->setStretch(0, m_selected.hasField3() ? 1 : 2);
+        layout->setStretch(1, m_selected.hasField3() ? 1 : 3);
+        if (m_selected.hasField3()) {
+            m_account3 = addField(column, nullptr, resolveFieldLabel(*m_selected.field3Label, texts),
+                                  resolveFieldHint(m_selected.field3Hint.value_or(QString()), texts), required);
+        }
+    }
+    if (m_selected.streetAddressRequired) {
+        m_address = addField(column, nullptr, texts.streetAddress(), texts.enterStreetAddress(),
+                             [catalogue](const QString& text) { return validateStreetAddress(text, *catalogue); });
+    }
+    if (m_selected.cityPostalRequired) {
+        m_city = addField(column, nullptr, texts.city(), texts.enterCity(),
+                          [catalogue](const QString& text) { return validateCity(text, *catalogue); });
+        if (!m_selected.hasPostal2()) {
+            m_postal1 = addField(column, nullptr, resolvePostalLabel(m_selected, texts), resolvePostalHint(m_selected, texts),
+                                 [catalogue](const QString& text) { return validatePostalCode(text, *catalogue); });
+        } else {
+            QWidget* row = pairRow();
+            m_postal1 = addField(column, row, resolvePostalLabel(m_selected, texts), resolvePostalHint(m_selected, texts),
+                                 required);
+            m_postal2 = addField(column, row, resolvePostal2Label(m_selected, texts).value_or(QString()),
+                                 resolvePostal2Hint(m_selected, texts).value_or(QString()), required);
+        }
+    }
+    const std::pair<ui::TextField*, const char*> keys[] = {
+        {m_account1, "withdrawal-account1"}, {m_account2, "withdrawal-account2"}, {m_account3, "withdrawal-account3"},
+        {m_address, "withdrawal-address"},   {m_city, "withdrawal-city"},         {m_postal1, "withdrawal-postal1"},
+        {m_postal2, "withdrawal-postal2"}};
+    for (const auto& [field, key] : keys) {
+        if (field) field->setObjectName(QString::fromLatin1(key));
+    }
+    return m_form;
+}
+
+void WithdrawalForm::updateNote() {
+    if (m_note) m_note->setVisible(isWithdrawalFormComplete());
+}
+
+QCoro::Task<> WithdrawalForm::submitWithdrawal() {
+    if (m_submitting || !m_form || !m_form->validate()) co_return;
+    m_submitting = true;
+    if (m_submit) m_submit->setBusy(true);
+    const WithdrawalRequest request = withdrawalSubmission(m_selected, fields());
+    QPointer guard(this);
+    const auto release = [guard] {
+        if (!guard) return;
+        guard->m_submitting = false;
+        if (guard->m_submit) guard->m_submit->setBusy(false);
+    };
+    try {
+        if (m_onSubmit) {
+            auto sent = m_onSubmit(request);
+            co_await std::move(sent);
+        }
+    } catch (...) {
+        release();
+        throw;
+    }
+    release();
+}
+
+void WithdrawalForm::togglePicker() {
+    if (m_pickerList) {
+        closePicker();
+        return;
+    }
+    QWidget* window = this->window();
+    auto* list = new QScrollArea(window);
+    list->setObjectName(QStringLiteral("withdrawal-currency-list"));
+    auto* rows = new QWidget;
+    auto* column = new QVBoxLayout(rows);
+    column->setContentsMargins(0, 4, 0, 4);
+    column->setSpacing(0);
+    for (const PayoutCurrency& currency : m_ordered) {
+        auto* row = new CurrencyLine(currencyLine(currency), false, currency.code == m_selected.code);
+        row->setObjectName(QStringLiteral("withdrawal-currency-") + currency.code);
+        connect(row, &QAbstractButton::clicked, this, [this, currency] {
+            tapHaptic();
+            selectPayoutCurrency(currency);
+        });
+        column->addWidget(row);
+    }
+    list->setWidget(rows);
+    list->setWidgetResizable(true);
+    applyAppScrollBehavior(list);
+    list->setAutoFillBackground(true);
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::Window, ActiveTheme::instance().colors().surfaceContainerHigh);
+    list->setPalette(palette);
+    m_pickerList = list;
+    placePickerList();
+    list->show();
+    list->raise();
+}
+
+void WithdrawalForm::closePicker() {
+    if (!m_pickerList) return;
+    m_pickerList->deleteLater();
+    m_pickerList = nullptr;
+}
+
+void WithdrawalForm::placePickerList() {
+    if (!m_pickerList || !m_pickerBox) return;
+    QWidget* window = this->window();
+    const QPoint below = m_pickerBox->mapTo(window, QPoint(0, m_pickerBox->height() + int(kListGap)));
+    const double limit = m_pickerListMaxHeight > 0 ? m_pickerListMaxHeight : window->height() / 2.0;
+    const double wanted = m_pickerList->widget()->sizeHint().height() + 2;
+    m_pickerList->setGeometry(below.x(), below.y(), m_pickerBox->width(), int(std::min(limit, wanted)));
+}
+
+void WithdrawalForm::measurePickerSpace() {
+    if (!m_pickerBox) return;
+    QWidget* window = this->window();
+    const QPoint top = m_pickerBox->mapTo(window, QPoint(0, 0));
+    const double bottomInset = ui::mediaDataOf(this).safeArea.bottom();
+    const double space = window->height() - (top.y() + m_pickerBox->height()) - bottomInset - 8;
+    // Settle: only a real change redraws, so the measuring cannot go round in circles.
+    if (space > 80 && std::abs(space - m_pickerListMaxHeight) > 1) {
+        m_pickerListMaxHeight = space;
+        placePickerList();
+        update();
+    }
+}
+
+bool WithdrawalForm::eventFilter(QObject* watched, QEvent* event) {
+    if (m_pickerList && event->type() == QEvent::MouseButtonPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const bool inList = widget && (widget == m_pickerList || m_pickerList->isAncestorOf(widget));
+        const bool onBox = widget && m_pickerBox && (widget == m_pickerBox || m_pickerBox->isAncestorOf(widget));
+        if (!inList && !onBox) closePicker();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace qm

@@ -1,0 +1,141 @@
+#include "app/community/new_ticket_form.h"
+
+#include "app/community/multi_line_field.h"
+#include "app/community/plain_label.h"
+#include "app/community/ticket_texts.h"
+#include "app/l10n/app_localizations.h"
+#include "app/l10n/localization_scope.h"
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/kit_painting.h"
+#include "app/shell/kit/progress_button.h"
+#include "app/shell/kit/responsive_metrics.h"
+#include "platform/toolkit/ui/icon_view.h"
+#include "platform/toolkit/ui/input_formatter.h"
+#include "platform/toolkit/ui/lerp.h"
+#include "platform/toolkit/ui/text_field.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+
+namespace qm {
+namespace {
+
+// The note under the form, on a pale primary card.
+class InfoCard : public QWidget {
+public:
+    InfoCard(const QString& title, const QString& body) {
+        setObjectName(QStringLiteral("support-response-time"));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(scaledPaddingAll(16).toMargins());
+        row->setSpacing(int(scaledSpacing(12)));
+        auto* icon = new ui::IconView(ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 61530), scaledIconSize(20), {});
+        setColorRole(icon, ColorRole::primary);
+        row->addWidget(icon, 0, Qt::AlignTop);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(4);
+        auto* heading = plainLabel(title, kitFont(scaledFontSize(14), QFont::Bold), {});
+        setColorRole(heading, ColorRole::primary);
+        texts->addWidget(heading);
+        auto* note = plainLabel(body, kitFont(scaledFontSize(13), QFont::Normal), {});
+        setColorRole(note, ColorRole::muted);
+        texts->addWidget(note);
+        row->addLayout(texts, 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ColorScheme& colors = ActiveTheme::instance().colors();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintBox(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, ui::withOpacity(colors.primary, 0.05),
+                 ui::withOpacity(colors.primary, 0.2), 1);
+    }
+};
+
+QHBoxLayout* labelRow(const QString& label, QLabel* counter) {
+    auto* row = new QHBoxLayout;
+    auto* text = plainLabel(label, kitFont(scaledFontSize(14), QFont::DemiBold), {}, false);
+    setColorRole(text, ColorRole::text);
+    row->addWidget(text, 1);
+    row->addWidget(counter);
+    return row;
+}
+
+}  // namespace
+
+NewTicketForm::NewTicketForm(QWidget* parent)
+    : QWidget(parent),
+      m_subject(new ui::TextField),
+      m_message(new MultiLineField(kMessageMax, 5, 8, MultiLineField::EnterAction::newLine)),
+      m_subjectCounter(plainLabel({}, kitFont(scaledFontSize(12), QFont::Normal), {}, false)),
+      m_messageCounter(plainLabel({}, kitFont(scaledFontSize(12), QFont::Normal), {}, false)),
+      m_submit(nullptr) {
+    setObjectName(QStringLiteral("support-new-ticket-form"));
+    const AppLocalizations* texts = catalogueOf(parent);
+    auto text = [texts](QString (AppLocalizations::*key)() const) { return texts ? (texts->*key)() : QString(); };
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, int(scaledSpacing(16)), 0, int(scaledSpacing(16)));
+    column->setSpacing(int(scaledSpacing(8)));
+
+    m_subjectCounter->setObjectName(QStringLiteral("support-subject-counter"));
+    column->addLayout(labelRow(text(&AppLocalizations::subject), m_subjectCounter));
+    auto* subjectRow = new QHBoxLayout;
+    subjectRow->setSpacing(int(scaledSpacing(8)));
+    auto* envelope = new ui::IconView(ui::Icon::fromCodePoint(ui::IconFamily::faRegular, 61664), scaledIconSize(18), {});
+    setColorRole(envelope, ColorRole::muted);
+    subjectRow->addWidget(envelope);
+    m_subject->setObjectName(QStringLiteral("support-subject-field"));
+    m_subject->setHint(text(&AppLocalizations::enterSubject));
+    m_subject->setFormatters({ui::lengthLimit(kSubjectMax)});
+    subjectRow->addWidget(m_subject, 1);
+    column->addLayout(subjectRow);
+    column->addSpacing(int(scaledSpacing(8)));
+
+    m_messageCounter->setObjectName(QStringLiteral("support-message-counter"));
+    column->addLayout(labelRow(text(&AppLocalizations::message), m_messageCounter));
+    m_message->setObjectName(QStringLiteral("support-message-field"));
+    m_message->setHint(text(&AppLocalizations::describeIssueHint));
+    column->addWidget(m_message);
+    column->addSpacing(int(scaledSpacing(16)));
+
+    m_submit = new ProgressButton(text(&AppLocalizations::submitTicket), [this] { Q_EMIT submitPressed(); }, false,
+                                  ui::Icon::fromCodePoint(ui::IconFamily::faRegular, 61912));
+    m_submit->setObjectName(QStringLiteral("support-submit-button"));
+    column->addWidget(m_submit);
+    column->addSpacing(int(scaledSpacing(16)));
+    column->addWidget(new InfoCard(text(&AppLocalizations::responseTime), text(&AppLocalizations::responseTimeHint)));
+    column->addStretch(1);
+
+    // The keyboard's Next: on to the message.
+    connect(m_subject, &ui::TextField::submitted, m_message, [this] { m_message->setFocus(Qt::TabFocusReason); });
+    connect(m_subject, &ui::TextField::textChanged, this, &NewTicketForm::updateCounters);
+    connect(m_message, &MultiLineField::textEdited, this, &NewTicketForm::updateCounters);
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] {
+        restyleColorRoles(this);
+        updateCounters();
+    });
+    updateCounters();
+}
+
+QString NewTicketForm::subject() const { return m_subject->text(); }
+QString NewTicketForm::message() const { return m_message->text(); }
+
+void NewTicketForm::clear() {
+    m_subject->setText({});
+    m_message->clear();
+    updateCounters();
+}
+
+void NewTicketForm::setSubmitting(bool submitting) { m_submit->setBusy(submitting); }
+
+void NewTicketForm::updateCounters() {
+    const QColor muted = ActiveTheme::instance().colors().onSurfaceVariant;
+    const qsizetype subject = m_subject->text().size();
+    const qsizetype message = m_message->text().size();
+    m_subjectCounter->setText(QStringLiteral("%1/%2").arg(subject).arg(kSubjectMax));
+    setLabelColor(m_subjectCounter, counterColor(counterLevel(subject, kSubjectMax, 20, 0), muted));
+    m_messageCounter->setText(QStringLiteral("%1/%2").arg(message).arg(kMessageMax));
+    setLabelColor(m_messageCounter, counterColor(counterLevel(message, kMessageMax, 100, 50), muted));
+}
+
+}  // namespace qm

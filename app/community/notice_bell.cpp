@@ -1,0 +1,186 @@
+#include "app/community/notice_bell.h"
+
+#include "app/community/notice_popup_store.h"
+#include "app/community/round_icon_button.h"
+#include "app/l10n/app_localizations.h"
+#include "app/l10n/localization_scope.h"
+#include "app/service/api_provider.h"
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/haptic_feedback.h"
+#include "app/shell/kit/kit_painting.h"
+#include "app/shell/kit/provider_lookups.h"
+#include "common/async.h"
+#include "platform/toolkit/ui/lerp.h"
+#include "platform/toolkit/ui/router.h"
+#include "platform/toolkit/ui/tooltip.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTimer>
+
+namespace qm {
+namespace {
+
+constexpr double kBadgeMinSide = 18;
+constexpr double kBadgeTextPadding = 5;
+constexpr double kBellIconSize = 22;
+
+std::optional<Millis>& lastUnreadRefreshAt() {
+    static std::optional<Millis> at;
+    return at;
+}
+
+void refreshUnreadCountNow(ApiProvider& provider) {
+    lastUnreadRefreshAt() = Clock::instance().monotonic();
+    detach(provider.loadUnreadNoticeCount(), "notice bell count");
+}
+
+QFont badgeFont() { return kitFont(10, QFont::ExtraBold); }
+
+}  // namespace
+
+// The pill over the bell's top-right corner.
+class NoticeBadge : public QWidget {
+public:
+    explicit NoticeBadge(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("notice-unread-badge"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+    void setText(const QString& text) {
+        m_text = text;
+        const double width = std::max(kBadgeMinSide, QFontMetricsF(badgeFont()).horizontalAdvance(text) + 2 * kBadgeTextPadding);
+        resize(int(std::ceil(width)), int(kBadgeMinSide));
+        setVisible(!text.isEmpty());
+        update();
+    }
+    const QString& text() const { return m_text; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ColorScheme& colors = ActiveTheme::instance().colors();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        paintBox(p, pill, pill.height() / 2, colors.error, colors.surface, 1.5);
+        p.setPen(colors.onError);
+        p.setFont(badgeFont());
+        p.drawText(pill, Qt::AlignCenter, m_text);
+    }
+
+private:
+    QString m_text;
+};
+
+QString noticeBadgeText(qint64 count) {
+    if (count < 1) return {};
+    return count >= 100 ? QStringLiteral("99+") : QString::number(count);
+}
+
+bool NoticeBell::refreshUnreadCountThrottled(ApiProvider* provider) {
+    if (!provider || !provider->isAuthenticated()) return false;
+    const Millis now = Clock::instance().monotonic();
+    if (const auto& last = lastUnreadRefreshAt(); last && now - *last < kRefreshThrottle) return false;
+    refreshUnreadCountNow(*provider);
+    return true;
+}
+
+NoticeBell::NoticeBell(QWidget* parent)
+    : QWidget(parent),
+      m_button(new RoundIconButton(ui::Icon::material(u"notifications_none"), kDiameter, kBellIconSize, this)),
+      m_badge(new NoticeBadge(this)) {
+    const int side = int(kDiameter + 2 * kBadgeOverhang);
+    setFixedSize(side, side);
+    m_button->setObjectName(QStringLiteral("notice-bell-button"));
+    m_button->move(int(kBadgeOverhang), int(kBadgeOverhang));
+    connect(m_button, &QAbstractButton::clicked, this, &NoticeBell::onTapped);
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &NoticeBell::draw);
+    if (const auto* lifecycle = ui::AppLifecycle::instance()) m_foreground = lifecycle->state() == ui::LifecycleState::resumed;
+    ui::addLifecycleObserver(this);
+    m_refreshTimer = Clock::instance().repeating(kRefreshInterval, [this] { refreshUnreadCountThrottled(m_provider); });
+    retranslate();
+    draw();
+}
+
+NoticeBell::~NoticeBell() { ui::removeLifecycleObserver(this); }
+
+bool NoticeBell::event(QEvent* event) {
+    if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange) attachProvider();
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Paint && !std::exchange(m_framed, true)) {
+        // After the first frame, not inside it.
+        QTimer::singleShot(0, this, &NoticeBell::afterFirstFrame);
+    }
+    return handled;
+}
+
+void NoticeBell::attachProvider() {
+    if (m_attached) return;
+    auto* provider = findApiProvider(this);
+    if (!provider) return;
+    m_attached = true;
+    m_provider = provider;
+    connect(provider, &ApiProvider::changed, this, &NoticeBell::draw);
+    draw();
+}
+
+void NoticeBell::afterFirstFrame() {
+    if (m_provider && m_provider->isAuthenticated()) refreshUnreadCountNow(*m_provider);
+}
+
+void NoticeBell::lifecycleStateChanged(ui::LifecycleState state) {
+    const bool foreground = state == ui::LifecycleState::resumed;
+    if (foreground && !std::exchange(m_foreground, foreground)) {
+        refreshUnreadCountThrottled(m_provider);
+        return;
+    }
+    m_foreground = foreground;
+}
+
+void NoticeBell::draw() {
+    const bool signedIn = m_provider && m_provider->isAuthenticated();
+    const qint64 count = m_provider ? m_provider->unreadNoticeCount() : 0;
+    const qint64 listLength = m_provider ? m_provider->notices().size() : 0;
+    scheduleNoticePopup(signedIn, count, listLength);
+
+    m_count = count;
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    const bool unread = count >= 1;
+    m_button->setIcon(ui::Icon::material(unread ? u"notifications" : u"notifications_none"));
+    m_button->setColors(colors.surface, ui::withOpacity(colors.outline, 0.3), unread ? colors.primary : colors.onSurfaceVariant);
+    m_badge->setText(noticeBadgeText(count));
+    m_badge->move(int(kBadgeOverhang + kDiameter + kBadgeOverhang) - m_badge->width(), 0);
+    m_badge->raise();
+    m_button->setAccessibleDescription(unread ? QString::number(count) : QString());
+}
+
+void NoticeBell::scheduleNoticePopup(bool signedIn, qint64 count, qint64 listLength) {
+    const auto oldCount = std::exchange(m_lastSeenCount, count);
+    const auto oldLength = std::exchange(m_lastSeenListLength, listLength);
+    const bool grew = !oldCount || *oldCount < count || (oldLength && *oldLength < listLength);
+    if (!signedIn || count <= 0 || !grew) return;
+    QTimer::singleShot(0, this, [this] {
+        detach(NoticePopupStore::maybeShowNoticePopup(this, m_provider), "notice popup");
+    });
+}
+
+void NoticeBell::onTapped() {
+    tapHaptic();
+    auto* router = ui::Router::of(this);
+    if (!router) return;
+    const bool signedIn = m_provider && m_provider->isAuthenticated();
+    const QString target = signedIn ? QStringLiteral("/notices") : QStringLiteral("/login");
+    detach(router->push(target), "notice bell");
+}
+
+void NoticeBell::retranslate() {
+    const AppLocalizations* texts = catalogueOf(this);
+    const QString label = texts ? texts->notice() : QString();
+    ui::Tooltip::attach(m_button, label);
+    m_button->setAccessibleName(label);
+}
+
+}  // namespace qm

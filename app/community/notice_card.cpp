@@ -1,0 +1,115 @@
+#include "app/community/notice_card.h"
+
+#include "app/community/notice_time_text.h"
+#include "app/community/plain_label.h"
+#include "app/l10n/app_localizations.h"
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/kit_painting.h"
+#include "app/shell/kit/responsive_metrics.h"
+#include "platform/toolkit/ui/icon_view.h"
+#include "platform/toolkit/ui/lerp.h"
+
+#include <QBoxLayout>
+#include <QGraphicsOpacityEffect>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace qm {
+namespace {
+
+constexpr double kRadius = 16;
+constexpr double kReadOpacity = 0.75;
+
+// The bell on a small rounded square: outlined when read, filled and stronger when unread.
+class BellTile : public QWidget {
+public:
+    explicit BellTile(bool read) : m_read(read) { setFixedSize(int(scaledSpacing(40)), int(scaledSpacing(40))); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ColorScheme& colors = ActiveTheme::instance().colors();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintBox(p, rect(), 10, ui::withOpacity(colors.primary, m_read ? 0.08 : 0.16));
+        ui::paintIcon(p, rect(), ui::Icon::material(m_read ? u"notifications_none" : u"notifications"),
+                      m_read ? colors.onSurfaceVariant : colors.primary, scaledIconSize(22));
+    }
+
+private:
+    bool m_read;
+};
+
+class UnreadChip : public QLabel {
+public:
+    UnreadChip(const QString& text, const QString& key) {
+        setObjectName(key);
+        setTextFormat(Qt::PlainText);
+        setText(text);
+        setFont(kitFont(scaledFontSize(11), QFont::Bold));
+        setContentsMargins(8, 2, 8, 2);
+        setLabelColor(this, ActiveTheme::instance().colors().onPrimary);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintBox(p, rect(), height() / 2.0, ActiveTheme::instance().colors().primary);
+        p.end();
+        QLabel::paintEvent(event);
+    }
+};
+
+}  // namespace
+
+NoticeCard::NoticeCard(const Notice& notice, const AppLocalizations& texts, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), m_read(notice.read), m_onTap(std::move(onTap)) {
+    setObjectName(QStringLiteral("notice-card-") + notice.id);
+    setCursor(Qt::PointingHandCursor);
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(scaledPaddingAll(16).toMargins());
+    row->setSpacing(int(scaledSpacing(12)));
+    row->addWidget(new BellTile(notice.read), 0, Qt::AlignTop);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(int(scaledSpacing(6)));
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(int(scaledSpacing(8)));
+    auto* title = plainLabel(notice.title, kitFont(scaledFontSize(16), notice.read ? QFont::DemiBold : QFont::ExtraBold), colors.onSurface);
+    title->setObjectName(QStringLiteral("notice-title"));
+    titleRow->addWidget(title, 1);
+    if (!notice.read) titleRow->addWidget(new UnreadChip(texts.unread(), QStringLiteral("notice-unread-") + notice.id), 0, Qt::AlignTop);
+    column->addLayout(titleRow);
+    auto* content = plainLabel(notice.content, kitFont(scaledFontSize(14), QFont::Normal),
+                               notice.read ? colors.onSurfaceVariant : colors.onSurface);
+    content->setObjectName(QStringLiteral("notice-content"));
+    column->addWidget(content);
+    column->addWidget(plainLabel(noticeTimeText(notice, parent), kitFont(scaledFontSize(12), QFont::Normal),
+                                 ui::withOpacity(colors.onSurfaceVariant, 0.8), false));
+    row->addLayout(column, 1);
+    if (m_read) {
+        auto* faded = new QGraphicsOpacityEffect(this);
+        faded->setOpacity(kReadOpacity);
+        setGraphicsEffect(faded);
+    }
+}
+
+void NoticeCard::paintEvent(QPaintEvent*) {
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor border = m_read ? ui::withOpacity(colors.outline, 0.2) : ui::withOpacity(colors.primary, 0.5);
+    paintBox(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, colors.surface, border, m_read ? 1 : 1.5);
+}
+
+void NoticeCard::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (m_onTap) m_onTap();
+}
+
+}  // namespace qm

@@ -1,0 +1,249 @@
+#include "app/community/notices_page.h"
+
+#include "app/community/notice_card.h"
+#include "app/community/notice_compose_dialog.h"
+#include "app/community/plain_label.h"
+#include "app/community/round_icon_button.h"
+#include "app/l10n/app_localizations.h"
+#include "app/l10n/localization_scope.h"
+#include "app/service/api_provider.h"
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/brand_header.h"
+#include "app/shell/kit/branded_page_background.h"
+#include "app/shell/kit/haptic_feedback.h"
+#include "app/shell/kit/kit_painting.h"
+#include "app/shell/kit/loading_spinner.h"
+#include "app/shell/kit/provider_lookups.h"
+#include "app/shell/kit/pull_to_refresh.h"
+#include "app/shell/kit/responsive_metrics.h"
+#include "app/shell/kit/tlx_messenger.h"
+#include "common/async.h"
+#include "platform/toolkit/ui/icon_view.h"
+#include "platform/toolkit/ui/lerp.h"
+#include "platform/toolkit/ui/router.h"
+#include "platform/toolkit/ui/tooltip.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
+
+namespace qm {
+namespace {
+
+constexpr int kLoadingGap = 80;
+
+// The title with a short accent bar under it, and the subtitle.
+QWidget* noticesHeader(const AppLocalizations& texts) {
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("notices-header"));
+    auto* column = new QVBoxLayout(header);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(int(scaledSpacing(6)));
+    column->addWidget(plainLabel(texts.notice(), kitFont(scaledFontSize(26), QFont::Black), colors.onSurface, false));
+    auto* bar = new QWidget;
+    bar->setFixedSize(int(scaledSpacing(36)), 4);
+    bar->setAutoFillBackground(true);
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Window, colors.primary);
+    bar->setPalette(palette);
+    column->addWidget(bar);
+    column->addWidget(plainLabel(texts.announcementsServiceUpdates(), kitFont(scaledFontSize(14), QFont::Normal), colors.onSurfaceVariant));
+    return header;
+}
+
+QWidget* emptyState(const AppLocalizations& texts) {
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    class Box : public QWidget {
+    protected:
+        void paintEvent(QPaintEvent*) override {
+            const ColorScheme& c = ActiveTheme::instance().colors();
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            paintBox(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, c.surface, ui::withOpacity(c.outline, 0.2), 1);
+        }
+    };
+    auto* box = new Box;
+    box->setObjectName(QStringLiteral("notice-empty-state"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(scaledPaddingAll(32).toMargins());
+    column->setSpacing(int(scaledSpacing(10)));
+    auto* circle = new QWidget;
+    circle->setFixedSize(int(scaledSpacing(64)), int(scaledSpacing(64)));
+    auto* icon = new ui::IconView(ui::Icon::material(u"notifications_none"), scaledIconSize(32), colors.primary, circle);
+    icon->setGeometry(circle->rect());
+    circle->setObjectName(QStringLiteral("notice-empty-bell"));
+    column->addWidget(circle, 0, Qt::AlignHCenter);
+    auto* title = plainLabel(texts.noNotices(), kitFont(scaledFontSize(18), QFont::Bold), colors.onSurface);
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    auto* hint = plainLabel(texts.noticesEmptyHint(), kitFont(scaledFontSize(14), QFont::Normal), colors.onSurfaceVariant);
+    hint->setAlignment(Qt::AlignCenter);
+    column->addWidget(hint);
+    return box;
+}
+
+}  // namespace
+
+NoticesPage::NoticesPage(QWidget* parent) : ui::Page(parent) { setObjectName(QStringLiteral("notices-page")); }
+
+void NoticesPage::shown() {
+    m_api = findApiProvider(this);
+    build();
+    if (m_api) connect(m_api, &ApiProvider::changed, this, &NoticesPage::scheduleRedraw);
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &NoticesPage::scheduleRedraw);
+}
+
+void NoticesPage::afterFirstFrame() {
+    // The first load shows no message when it fails.
+    if (m_api) detach(loadNoticesPage(false), "notices first load");
+}
+
+void NoticesPage::changeEvent(QEvent* event) {
+    ui::Page::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && m_cards) scheduleRedraw();
+}
+
+void NoticesPage::build() {
+    updateResponsiveMetrics(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const AppLocalizations* texts = catalogueOf(this);
+    if (!m_api || !texts) {
+        auto* centre = new QWidget;
+        auto* column = new QVBoxLayout(centre);
+        column->addWidget(plainLabel(texts ? texts->serviceUnavailable() : QString(), kitFont(scaledFontSize(16), QFont::DemiBold),
+                                     ActiveTheme::instance().colors().onSurface, false),
+                          0, Qt::AlignCenter);
+        layout->addWidget(new BrandedPageBackground(centre));
+        return;
+    }
+    auto* list = new QWidget;
+    m_cards = new QVBoxLayout(list);
+    m_cards->setContentsMargins(int(scaledSpacing(24)), int(scaledSpacing(20)), int(scaledSpacing(24)), int(scaledSpacing(20)));
+    m_cards->setSpacing(int(scaledSpacing(12)));
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("notice-list"));
+    scroll->setWidget(list);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    list->setAutoFillBackground(false);
+    auto* pull = new PullToRefresh(scroll, [this] { return loadNoticesPage(true); }, QString::fromLatin1(BrandHeader::kLogoAsset));
+    layout->addWidget(new BrandedPageBackground(pull));
+    redraw();
+}
+
+void NoticesPage::scheduleRedraw() {
+    // Coalesced, and never inside the card whose tap caused it.
+    if (std::exchange(m_redrawPending, true)) return;
+    QTimer::singleShot(0, this, [this] {
+        m_redrawPending = false;
+        redraw();
+    });
+}
+
+void NoticesPage::redraw() {
+    if (!m_cards || !isStillShown()) return;
+    while (QLayoutItem* item = m_cards->takeAt(0)) {
+        if (QLayout* inner = item->layout()) {
+            while (QLayoutItem* child = inner->takeAt(0)) {
+                delete child->widget();
+                delete child;
+            }
+        }
+        delete item->widget();
+        delete item;
+    }
+    const AppLocalizations& texts = *catalogueOf(this);
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    const QList<Notice> notices = m_api ? m_api->notices() : QList<Notice>();
+    const qint64 unread = m_api ? m_api->unreadNoticeCount() : 0;
+    const bool loading = m_api && m_api->isLoadingNotices();
+    const bool canPublish = m_api && m_api->isAdmin();
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(int(scaledSpacing(12)));
+    auto* back = new RoundIconButton(ui::Icon::material(u"arrow_back"), scaledSpacing(40), scaledIconSize(22));
+    back->setObjectName(QStringLiteral("notice-back-button"));
+    back->setColors(colors.surface, {}, colors.onSurface);
+    connect(back, &QAbstractButton::clicked, this, [this] {
+        if (auto* router = ui::Router::of(this)) router->pop();
+    });
+    header->addWidget(back, 0, Qt::AlignTop);
+    header->addWidget(noticesHeader(texts), 1);
+    if (canPublish) {
+        auto* compose = new RoundIconButton(ui::Icon::material(u"add_alert"), scaledSpacing(40), scaledIconSize(22));
+        compose->setObjectName(QStringLiteral("notice-compose-button"));
+        compose->setColors(colors.surface, {}, colors.primary);
+        ui::Tooltip::attach(compose, texts.newNotice());
+        connect(compose, &QAbstractButton::clicked, this, &NoticesPage::composeAndPublishNotice);
+        header->addWidget(compose, 0, Qt::AlignTop);
+    }
+    if (unread > 0) {
+        auto* markAll = new RoundIconButton(ui::Icon::material(u"done_all"), scaledSpacing(40), scaledIconSize(22));
+        markAll->setObjectName(QStringLiteral("notice-mark-all-read"));
+        markAll->setColors(colors.surface, {}, colors.primary);
+        ui::Tooltip::attach(markAll, texts.markAllRead());
+        connect(markAll, &QAbstractButton::clicked, this, &NoticesPage::markAllNoticesReadAction);
+        header->addWidget(markAll, 0, Qt::AlignTop);
+    }
+    m_cards->addLayout(header);
+    m_cards->addSpacing(int(pageSidePadding()));
+
+    if (loading && notices.isEmpty()) {
+        m_cards->addSpacing(kLoadingGap);
+        m_cards->addWidget(new LoadingSpinner, 0, Qt::AlignHCenter);
+        m_cards->addSpacing(kLoadingGap);
+    } else if (notices.isEmpty()) {
+        m_cards->addWidget(emptyState(texts));
+    } else {
+        for (const Notice& notice : notices) m_cards->addWidget(new NoticeCard(notice, texts, [this, notice] { openNotice(notice); }, this));
+    }
+    m_cards->addStretch(1);
+}
+
+QCoro::Task<> NoticesPage::loadNoticesPage(bool showErrors) {
+    QPointer guard(this);
+    QPointer<ApiProvider> api = m_api;
+    if (!api) co_return;
+    const bool loaded = co_await api->loadNotices();
+    if (loaded || !showErrors || !guard || !isStillShown()) co_return;
+    showErrorMessage(this, catalogueOf(this)->unableRefreshNotices());
+}
+
+void NoticesPage::openNotice(const Notice& notice) {
+    tapHaptic();
+    if (notice.read || !m_api) return;
+    // The provider's notification redraws the card as read; a failure changes nothing.
+    detach(m_api->markNoticeRead(notice.id), "notice read");
+}
+
+// The provider answers a failure as false and redraws nothing then: no message, as for a refusal.
+void NoticesPage::markAllNoticesReadAction() {
+    if (m_api) detach(m_api->markAllNoticesRead(), "notices read all");
+}
+
+void NoticesPage::composeAndPublishNotice() { detach(composeTask(), "notice compose"); }
+
+QCoro::Task<> NoticesPage::composeTask() {
+    QPointer guard(this);
+    const auto composed = co_await showNoticeComposeDialog(this);
+    if (!composed || !guard || !isStillShown() || !m_api) co_return;
+    QPointer<ApiProvider> api = m_api;
+    const QString& title = composed->first;
+    const QString& content = composed->second;
+    auto pending = api->publishNotice(title, content);
+    const bool published = co_await std::move(pending);
+    if (!guard || !isStillShown()) co_return;
+    if (published) {
+        showSuccessMessage(this, catalogueOf(this)->noticeSentToAll());
+    } else {
+        showErrorMessage(this, catalogueOf(this)->unableSendNotice());
+    }
+}
+
+}  // namespace qm

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/service/ticket_models.h"
+#include "platform/toolkit/ui/page.h"
+
+#include <QCoroTask>
+#include <QPointer>
+
+class QVBoxLayout;
+
+namespace qm {
+
+class ApiProvider;
+class RoundIconButton;
+
+// The notices page ("/notices"): the provider's notices, read in full on their cards; a tap
+// marks one read, the header marks all read, and an administrator publishes a new one. It
+// draws what the provider holds and redraws whenever the provider changes.
+class NoticesPage : public ui::Page {
+    Q_OBJECT
+public:
+    explicit NoticesPage(QWidget* parent = nullptr);
+
+    QCoro::Task<> loadNoticesPage(bool showErrors = true);
+    void openNotice(const Notice& notice);
+    void markAllNoticesReadAction();
+    void composeAndPublishNotice();
+
+protected:
+    void shown() override;
+    void afterFirstFrame() override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QCoro::Task<> composeTask();
+    void build();
+    void scheduleRedraw();
+    void redraw();
+
+    QPointer<ApiProvider> m_api;
+    RoundIconButton* m_compose = nullptr;
+    RoundIconButton* m_markAll = nullptr;
+    QVBoxLayout* m_cards = nullptr;
+    bool m_redrawPending = false;
+};
+
+}  // namespace qm

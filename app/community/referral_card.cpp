@@ -1,0 +1,36 @@
+#include "app/community/referral_card.h"
+
+#include "app/shell/kit/kit_painting.h"
+#include "app/shell/kit/responsive_metrics.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace qm {
+
+ReferralCard::ReferralCard(Look look, QWidget* parent) : QWidget(parent), m_look(std::move(look)), m_column(new QVBoxLayout(this)) {
+    const int padding = int(scaledSpacing(m_look.padding));
+    m_column->setContentsMargins(padding, padding, padding, padding);
+    m_column->setSpacing(int(scaledSpacing(12)));
+}
+
+void ReferralCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = rect();
+    paintBox(p, box, m_look.radius, m_look.fill ? m_look.fill(box) : QBrush(Qt::NoBrush), m_look.border, m_look.borderWidth);
+}
+
+QLabel* referralLabel(const QString& text, double size, int weight, const QColor& color, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(kitFont(scaledFontSize(size), weight));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+}  // namespace qm

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "app/community/poster_qr_code.h"
+#include "common/clock.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace qm {
+
+// What the poster prints.
+struct PosterTexts {
+    QString appName;
+    QString codeLabel;      // "Referral Code:"
+    QString code;           // as shown, blanks and "..." included
+    QString usingCodeExtra;
+    QString days;           // the whole bonus days
+    QString daysFree;
+};
+
+// The painter view of the poster's white panel, everything proportional to its width.
+class PosterPanel {
+public:
+    PosterPanel(PosterTexts texts, const QString& link);
+
+    void setLogo(const QImage& logo) { m_logo = logo; }
+    const QString& link() const { return m_link; }
+    double heightFor(double width) const;
+    void paint(QPainter& painter, double width) const;
+
+    static const QColor kBrandGreen;
+
+private:
+    PosterTexts m_texts;
+    QString m_link;
+    std::optional<QrMatrix> m_qr;
+    QImage m_logo;
+};
+
+// The poster on screen: the panel inside a rounded green frame with a soft shadow. A long
+// press anywhere on it asks to save it.
+class ReferralPoster : public QWidget {
+    Q_OBJECT
+public:
+    ReferralPoster(PosterTexts texts, const QString& link, std::function<void()> onLongPress, QWidget* parent = nullptr);
+
+    const PosterPanel& panel() const { return m_panel; }
+    void setLogo(const QImage& logo);
+
+    // The panel alone at one pixel per logical pixel, as PNG bytes; empty when it has no size.
+    QByteArray capturePng() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+    static constexpr double kFrameInset = 6;
+    static constexpr Millis kLongPress{500};
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QCoro::Task<> loadLogo();
+    double panelWidth() const { return width() - 2 * kFrameInset; }
+
+    PosterPanel m_panel;
+    std::function<void()> m_onLongPress;
+    Timer m_press;
+};
+
+}  // namespace qm

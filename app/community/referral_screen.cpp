@@ -1,0 +1,383 @@
+#include "app/community/referral_screen.h"
+
+#include "app/community/referral_card.h"
+#include "app/community/referral_links.h"
+#include "app/community/referral_poster.h"
+#include "app/l10n/app_localizations.h"
+#include "app/l10n/localization_scope.h"
+#include "app/service/api_provider.h"
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/app_scroll_behavior.h"
+#include "app/shell/kit/brand_header.h"
+#include "app/shell/kit/branded_page_background.h"
+#include "app/shell/kit/haptic_feedback.h"
+#include "app/shell/kit/kit_painting.h"
+#include "app/shell/kit/loading_spinner.h"
+#include "app/shell/kit/provider_lookups.h"
+#include "app/shell/kit/pull_to_refresh.h"
+#include "app/shell/kit/responsive_metrics.h"
+#include "app/shell/kit/test_environment.h"
+#include "app/shell/kit/tlx_messenger.h"
+#include "common/async.h"
+#include "common/clock.h"
+#include "platform/sharing/photo_gallery.h"
+#include "platform/sharing/share_sheet.h"
+#include "platform/toolkit/ui/animation_controller.h"
+#include "platform/toolkit/ui/clipboard.h"
+#include "platform/toolkit/ui/curve.h"
+#include "platform/toolkit/ui/icon_view.h"
+#include "platform/toolkit/ui/lerp.h"
+#include "platform/toolkit/ui/router.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace qm {
+namespace {
+
+constexpr char kAlbum[] = "Quillmoor";
+constexpr Millis kTabChange{300};
+constexpr Millis kEntry{500};
+constexpr Millis kRise{1200};
+constexpr double kRiseFrom = 30;
+constexpr double kPosterMaxWidth = 360;
+
+QToolButton* headerButton(const char* name, ui::Icon icon) {
+    auto* button = new QToolButton;
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoRaise(true);
+    button->setFixedSize(40, 40);
+    button->setCursor(Qt::PointingHandCursor);
+    auto* view = new ui::IconView(icon, 22, ActiveTheme::instance().colors().onSurface, button);
+    view->setAttribute(Qt::WA_TransparentForMouseEvents);
+    view->move(9, 9);
+    return button;
+}
+
+QScrollArea* tabView(const char* name) {
+    auto* view = new QScrollArea;
+    view->setObjectName(QString::fromLatin1(name));
+    view->setWidgetResizable(true);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setWidget(new QWidget);
+    applyAppScrollBehavior(view);
+    return view;
+}
+
+}  // namespace
+
+ReferralScreen::ReferralScreen(QWidget* parent) : ui::Page(parent) { setObjectName(QStringLiteral("referral-screen")); }
+
+ReferralScreen::~ReferralScreen() = default;
+
+ReferralPoster* ReferralScreen::poster() const { return m_posterKey; }
+
+void ReferralScreen::shown() {
+    m_tab = 0;
+    m_earningsPeriod = QStringLiteral("month");
+    m_entry = new ui::AnimationController(kEntry, this);
+    m_rise = new ui::AnimationController(kRise, this);
+    m_tabAnimation = new ui::AnimationController(kTabChange, this);
+    connect(m_tabAnimation, &ui::AnimationController::settled, this, &ReferralScreen::onReferralTabChanged);
+    build();
+    connect(m_entry, &ui::AnimationController::valueChanged, this, &ReferralScreen::updateRise);
+    connect(m_rise, &ui::AnimationController::valueChanged, this, &ReferralScreen::updateRise);
+    m_entry->forward(0);
+    m_rise->forward(0);
+}
+
+void ReferralScreen::afterFirstFrame() { detach(loadReferralTab(0), "referral tab"); }
+
+void ReferralScreen::closed() {
+    if (m_api) disconnect(m_api, nullptr, this, nullptr);
+    if (m_tabAnimation) m_tabAnimation->stop();
+}
+
+void ReferralScreen::build() {
+    updateResponsiveMetrics(this);
+    m_api = findApiProvider(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    const AppLocalizations* texts = catalogueOf(this);
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+
+    if (!m_api) {
+        auto* column = new QWidget;
+        column->setObjectName(QStringLiteral("referral-unavailable"));
+        auto* layout = new QVBoxLayout(column);
+        layout->addStretch(1);
+        layout->addWidget(new ui::IconView(ui::Icon::material(u"error_outline"), 48, ui::withOpacity(colors.onSurface, 0.3)), 0,
+                          Qt::AlignHCenter);
+        layout->addSpacing(16);
+        layout->addWidget(referralLabel(texts ? texts->serviceUnavailable() : QString(), 15, QFont::Normal,
+                                        ui::withOpacity(colors.onSurface, 0.5)),
+                          0, Qt::AlignHCenter);
+        layout->addStretch(1);
+        outer->addWidget(new BrandedPageBackground(column));
+        return;
+    }
+
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(16, 12, 16, 8);
+    auto* back = headerButton("referral-back", ui::Icon::material(u"arrow_back"));
+    connect(back, &QToolButton::clicked, this, [this] {
+        tapHaptic();
+        if (auto* router = ui::Router::of(this)) router->pop();
+    });
+    header->addWidget(back);
+    m_title = referralLabel(QString(), 20, QFont::Bold, colors.onSurface);
+    header->addWidget(m_title, 1);
+    m_refresh = headerButton("referral-refresh", ui::Icon::material(u"refresh"));
+    connect(m_refresh, &QToolButton::clicked, this, [this] { detach(refreshReferralScreen(), "referral refresh"); });
+    header->addWidget(m_refresh);
+    layout->addLayout(header);
+
+    auto* tabs = new QHBoxLayout;
+    tabs->setContentsMargins(16, 0, 16, 8);
+    tabs->setSpacing(8);
+    for (int i = 0; i < kTabCount; ++i) {
+        auto* button = new QToolButton;
+        button->setObjectName(QStringLiteral("referral-tab-%1").arg(i));
+        button->setCursor(Qt::PointingHandCursor);
+        connect(button, &QToolButton::clicked, this, [this, i] {
+            tapHaptic();
+            selectTab(i);
+        });
+        m_tabButtons[std::size_t(i)] = button;
+        tabs->addWidget(button);
+    }
+    tabs->addStretch(1);
+    layout->addLayout(tabs);
+    auto* line = new QWidget;
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette linePalette = line->palette();
+    linePalette.setColor(QPalette::Window, ui::withOpacity(colors.outline, 0.1));
+    line->setPalette(linePalette);
+    layout->addWidget(line);
+
+    m_stack = new QStackedWidget;
+    m_tabViews = {tabView("referral-overview"), tabView("referral-rewards"), tabView("referral-network"), tabView("referral-earnings-tab")};
+    for (QScrollArea* view : m_tabViews) m_stack->addWidget(view);
+    for (int i : {0, 1}) m_tabViews[std::size_t(i)]->setGraphicsEffect(new QGraphicsOpacityEffect);
+    m_spinner = new LoadingSpinner(24, std::nullopt, 2.5);
+    m_spinner->setObjectName(QStringLiteral("referral-spinner"));
+    m_body = new QStackedWidget;
+    static_cast<QStackedWidget*>(m_body)->addWidget(m_stack);
+    static_cast<QStackedWidget*>(m_body)->addWidget(m_spinner);
+    layout->addWidget(m_body, 1);
+
+    auto* pull = new PullToRefresh(column, [this] { return refreshReferralScreen(); }, QString::fromLatin1(BrandHeader::kLogoAsset));
+    outer->addWidget(new BrandedPageBackground(pull));
+    connect(m_api, &ApiProvider::changed, this, &ReferralScreen::rebuild);
+    rebuild();
+}
+
+void ReferralScreen::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange && m_api && m_stack) rebuild();
+    ui::Page::changeEvent(event);
+}
+
+ReferralActions ReferralScreen::actions() {
+    QPointer<ReferralScreen> page(this);
+    ReferralActions actions;
+    actions.copyLink = [page](const QString& link) {
+        if (page) page->copyReferralLink(link);
+    };
+    actions.copyCode = [page](const QString& code) {
+        if (page) page->copyReferralCode(code);
+    };
+    actions.shareLink = [page](const QString& code, const QString& link) {
+        if (page) detach(page->shareReferralLink(code, link), "share referral link");
+    };
+    actions.sharePoster = [page](const QString& link, const QString& code) {
+        if (page) detach(page->sharePosterImage(link, code), "share poster");
+    };
+    actions.savePoster = [page](const QString& code) {
+        if (page) detach(page->savePosterToGallery(code), "save poster");
+    };
+    return actions;
+}
+
+void ReferralScreen::rebuild() {
+    const AppLocalizations* texts = catalogueOf(this);
+    if (!texts || !m_api || !m_stack) return;
+    updateResponsiveMetrics(this);
+    m_title->setText(texts->referral());
+    m_refresh->setToolTip(texts->refresh());
+    const QString labels[kTabCount] = {texts->overview(), texts->rewards(), texts->network(), texts->earnings()};
+    for (int i = 0; i < kTabCount; ++i) m_tabButtons[std::size_t(i)]->setText(labels[i]);
+    applyTabStyles();
+
+    const bool spinning = m_api->isLoading() && m_api->referralCode().isEmpty() && m_api->referralEntries().empty();
+    static_cast<QStackedWidget*>(m_body)->setCurrentIndex(spinning ? 1 : 0);
+
+    const ReferralActions act = actions();
+    const auto fill = [&](int index, const QList<QWidget*>& parts, int gap, bool sideBySide = false) {
+        QScrollArea* view = m_tabViews[std::size_t(index)];
+        const int scrolled = view->verticalScrollBar()->value();
+        auto* content = new QWidget;
+        QBoxLayout* layout = sideBySide ? static_cast<QBoxLayout*>(new QHBoxLayout(content)) : new QVBoxLayout(content);
+        const double side = scaledSpacing(16);
+        layout->setContentsMargins(int(side), int(side), int(side), int(side));
+        layout->setSpacing(int(scaledSpacing(gap)));
+        for (QWidget* part : parts) layout->addWidget(part, 0, sideBySide ? Qt::AlignTop : Qt::Alignment());
+        if (sideBySide && parts.size() == 2) {
+            layout->setStretch(0, 1);
+            parts[1]->setMaximumWidth(int(kPosterMaxWidth));
+            parts[1]->setMinimumWidth(std::min(int(kPosterMaxWidth), 280));
+        }
+        if (!sideBySide) layout->addStretch(1);
+        view->setWidget(content);
+        view->verticalScrollBar()->setValue(scrolled);
+    };
+    fill(0, {buildCurrentTierCard(*texts, *m_api, act), buildReferralPosterCard(*texts, *m_api, act, m_posterKey)}, 16,
+         isNotUnderTest());
+    fill(1, {buildTierTab(*texts, *m_api)}, 16);
+    fill(2, {buildTeamTab(*texts, *m_api)}, 16);
+    QPointer<ReferralScreen> page(this);
+    fill(3,
+         {buildEarningsCard(*texts, *m_api, m_earningsPeriod,
+                            [page](const QString& period) {
+                                if (!page || page->m_earningsPeriod == period) return;
+                                page->m_earningsPeriod = period;
+                                // After the picker's own signal has returned: the rebuild replaces it.
+                                QMetaObject::invokeMethod(page, &ReferralScreen::rebuild, Qt::QueuedConnection);
+                            }),
+          buildCommissionRecords(*texts, *m_api)},
+         20);
+    updateRise();
+}
+
+void ReferralScreen::applyTabStyles() {
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    for (int i = 0; i < kTabCount; ++i) {
+        QToolButton* button = m_tabButtons[std::size_t(i)];
+        const bool selected = i == m_tab;
+        const QColor text = selected ? QColor(Qt::white) : ui::withOpacity(colors.onSurface, 0.6);
+        button->setFont(kitFont(scaledFontSize(14), selected ? QFont::DemiBold : QFont::Medium));
+        button->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 8px; padding: 8px 14px; color: %1; background: %2;"
+                                             " font-weight: %3; }")
+                                  .arg(text.name(QColor::HexArgb), selected ? colors.primary.name(QColor::HexArgb) : QStringLiteral("transparent"))
+                                  .arg(selected ? 600 : 500));
+    }
+}
+
+void ReferralScreen::updateRise() {
+    if (!m_entry || !m_rise || !m_stack) return;
+    const double fade = ui::Curve::easeOut().interval(0, 0.6).transform(m_entry->value());
+    const double rise = kRiseFrom * (1 - ui::Curve::easeOutCubic().transform(m_rise->value()));
+    for (int i : {0, 1}) {
+        QScrollArea* view = m_tabViews[std::size_t(i)];
+        if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(view->graphicsEffect())) effect->setOpacity(fade);
+        if (QWidget* content = view->widget(); content && content->layout()) {
+            const double side = scaledSpacing(16);
+            content->layout()->setContentsMargins(int(side), int(side + rise), int(side), int(side));
+        }
+    }
+}
+
+void ReferralScreen::selectTab(int index) {
+    if (index < 0 || index >= kTabCount || index == m_tab || !m_stack) return;
+    m_tab = index;
+    m_stack->setCurrentIndex(index);
+    applyTabStyles();
+    // The tab's data loads when the change has finished animating.
+    m_tabAnimation->forward(0);
+}
+
+void ReferralScreen::onReferralTabChanged() {
+    if (m_tabAnimation->isAnimating()) return;
+    detach(loadReferralTab(m_tab), "referral tab");
+}
+
+QCoro::Task<> ReferralScreen::loadReferralTab(int index, bool force) {
+    // The loader touches nothing of the page once its loads have started.
+    co_await m_loader.loadReferralTab(ReferralLoads::of(m_api), index, force);
+}
+
+QCoro::Task<> ReferralScreen::refreshReferralScreen() {
+    QPointer guard(this);
+    m_loader.forgetAll();
+    co_await loadReferralTab(m_tab, true);
+    if (guard && isStillShown()) rebuild();
+}
+
+void ReferralScreen::copyReferralLink(const QString& link) {
+    ui::Clipboard::setText(link);
+    tapHaptic();
+    if (const AppLocalizations* texts = catalogueOf(this); texts && isStillShown()) showSuccessMessage(this, texts->linkCopied());
+}
+
+void ReferralScreen::copyReferralCode(const QString& code) {
+    ui::Clipboard::setText(code);
+    tapHaptic();
+    if (const AppLocalizations* texts = catalogueOf(this); texts && isStillShown()) showSuccessMessage(this, texts->codeCopied());
+}
+
+QRect ReferralScreen::shareAnchor() const {
+    const QWidget* tab = m_tabViews[0];
+    if (tab && !tab->size().isEmpty()) return QRect(tab->mapTo(window(), QPoint()), tab->size());
+    return QRect(0, 0, 1, 1);
+}
+
+QByteArray ReferralScreen::capturePoster() {
+    const AppLocalizations* texts = catalogueOf(this);
+    if (!texts) return {};
+    if (!m_posterKey || !m_posterKey->isVisibleTo(this)) {
+        showErrorMessage(this, texts->captureQrFailed());
+        return {};
+    }
+    QByteArray bytes = m_posterKey->capturePng();
+    if (bytes.isEmpty()) showErrorMessage(this, texts->failedGenerateImage());
+    return bytes;
+}
+
+QCoro::Task<> ReferralScreen::sharePosterImage(QString link, QString code) {
+    QPointer guard(this);
+    const QByteArray bytes = capturePoster();
+    if (bytes.isEmpty()) co_return;
+    sharing::ShareRequest request{link, {{bytes, QStringLiteral("image/png"), posterFileName(code)}}, shareAnchor()};
+    const auto status = co_await sharing::ShareSheet::share(this, std::move(request));
+    if (!guard || !isStillShown()) co_return;
+    if (!status) showErrorMessage(this, QStringLiteral("Failed to share: ") + status.error().message);
+}
+
+QCoro::Task<> ReferralScreen::shareReferralLink(QString code, QString link) {
+    QPointer guard(this);
+    const AppLocalizations* texts = catalogueOf(this);
+    if (!texts) co_return;
+    sharing::ShareRequest request{referralLinkShareText(texts->referralCodeLabel(), code, link), {}, shareAnchor()};
+    const auto status = co_await sharing::ShareSheet::share(this, std::move(request));
+    if (!guard || !isStillShown()) co_return;
+    if (!status) showErrorMessage(this, QStringLiteral("Failed to share: ") + status.error().message);
+}
+
+QCoro::Task<> ReferralScreen::savePosterToGallery(QString code) {
+    const AppLocalizations* texts = catalogueOf(this);
+    if (!texts) co_return;
+    sharing::PhotoGallery& gallery = sharing::PhotoGallery::shared();
+    if (!gallery.hasAccess() && !gallery.requestAccess()) {
+        if (isStillShown()) showErrorMessage(this, texts->savePermissionDenied());
+        co_return;
+    }
+    const QByteArray bytes = capturePoster();
+    if (bytes.isEmpty()) co_return;
+    const auto saved = gallery.saveImage(bytes, QString::fromLatin1(kAlbum), posterGalleryName(code, Clock::instance().nowUtcMs()));
+    if (!isStillShown()) co_return;
+    if (saved) showSuccessMessage(this, QStringLiteral("QR code saved to gallery"));
+    else showErrorMessage(this, QStringLiteral("Failed to save: ") + saved.error().message);
+}
+
+}  // namespace qm

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "common/json.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace qm {
+
+class AppLocalizations;
+
+// A referred member as the network tab ranks it; its distance comes from its level, not
+// from the service's map.
+struct TeamMember {
+    qint64 distance = 1;
+    qint64 count = 0;
+    qint64 commissionCents = 0;
+};
+
+// Every level of "downline" flattened, ranked by commission (highest first, equal ones
+// in the order received), the first `limit` kept.
+std::vector<TeamMember> topTeamMembers(const Json& downlineData, std::size_t limit = 10);
+
+inline constexpr char kPeriodMonth[] = "month";
+inline constexpr char kPeriodYear[] = "year";
+
+// "this_month" for the month, else "total_earned"; cents.
+qint64 earningsAmount(const Json& commissionStats, const QString& period);
+QString periodLabel(const AppLocalizations& texts, const QString& period);
+
+struct CommissionRecord {
+    qint64 distance = 1;
+    qint64 amountCents = 0;
+    QString createdAt;
+};
+
+// The first `limit` records in the order received.
+std::vector<CommissionRecord> firstCommissionRecords(const Json& history, std::size_t limit = 10);
+
+// "D1", "D2", "D3" from the catalogue, else "D" and the distance.
+QString distanceLabel(const AppLocalizations& texts, qint64 distance);
+
+// "5 Mar 2025": the date as written when the time has no zone, else in UTC; empty for a
+// time that does not read.
+QString recordDateText(const AppLocalizations& texts, const QString& time);
+
+}  // namespace qm

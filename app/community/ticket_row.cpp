@@ -1,0 +1,103 @@
+#include "app/community/ticket_row.h"
+
+#include "app/community/clamped_text.h"
+#include "app/community/ticket_status_chip.h"
+#include "app/community/ticket_texts.h"
+#include "app/community/ticket_unread_rules.h"
+#include "app/service/model_json.h"
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/haptic_feedback.h"
+#include "app/shell/kit/kit_painting.h"
+#include "app/shell/kit/responsive_metrics.h"
+#include "platform/toolkit/ui/icon_view.h"
+#include "platform/toolkit/ui/lerp.h"
+
+#include <QBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace qm {
+namespace {
+
+constexpr double kRadius = 12;
+constexpr int kDotSize = 8;
+
+class UnreadDot : public QWidget {
+public:
+    UnreadDot() {
+        setObjectName(QStringLiteral("ticket-unread-dot"));
+        setFixedSize(kDotSize, kDotSize);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ActiveTheme::instance().colors().error);
+        p.drawEllipse(rect());
+    }
+};
+
+}  // namespace
+
+TicketRow::TicketRow(const Json& ticket, bool unread, const AppLocalizations& texts, std::int64_t nowUtcMs,
+                     std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), m_unread(unread), m_onTap(std::move(onTap)) {
+    const QString id = ticketIdText(ticket);
+    setObjectName(QStringLiteral("ticket-row-") + id);
+    setCursor(Qt::PointingHandCursor);
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    const QColor muted = colors.onSurfaceVariant;
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(scaledPaddingAll(16).toMargins());
+    column->setSpacing(int(scaledSpacing(8)));
+
+    auto* head = new QHBoxLayout;
+    head->setSpacing(int(scaledSpacing(8)));
+    if (unread) head->addWidget(new UnreadDot, 0, Qt::AlignTop | Qt::AlignHCenter);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    auto* subject = new ClampedText(model::anyText(ticket, "subject"),
+                                    kitFont(scaledFontSize(16), unread ? QFont::Bold : QFont::DemiBold), colors.onSurface, 1);
+    subject->setObjectName(QStringLiteral("ticket-subject"));
+    titles->addWidget(subject);
+    titles->addWidget(new ClampedText(QStringLiteral("#") + id, kitFont(scaledFontSize(12), QFont::Normal), muted, 1));
+    head->addLayout(titles, 1);
+    head->addWidget(new TicketStatusChip(ticketStatusLook(model::anyText(ticket, "status", QStringLiteral("unknown")), texts)), 0,
+                    Qt::AlignTop);
+    column->addLayout(head);
+
+    auto* content = new ClampedText(stripDeviceFooter(model::anyText(ticket, "content")), kitFont(scaledFontSize(14), QFont::Normal),
+                                    colors.onSurface, 2);
+    content->setObjectName(QStringLiteral("ticket-content"));
+    column->addWidget(content);
+
+    auto* foot = new QHBoxLayout;
+    foot->setSpacing(int(scaledSpacing(6)));
+    foot->addWidget(new ui::IconView(ui::Icon::fromCodePoint(ui::IconFamily::faRegular, 61463), scaledIconSize(14), muted));
+    foot->addWidget(new ClampedText(ticketListTimeText(model::anyText(ticket, "created_at"), nowUtcMs, texts),
+                                    kitFont(scaledFontSize(12), QFont::Normal), muted, 1),
+                    1);
+    column->addLayout(foot);
+}
+
+void TicketRow::paintEvent(QPaintEvent*) {
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintBox(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, colors.surface, ui::withOpacity(colors.outline, 0.2), 1);
+}
+
+void TicketRow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    tapHaptic();
+    if (m_onTap) m_onTap();
+}
+
+}  // namespace qm

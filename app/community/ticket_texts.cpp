@@ -1,0 +1,86 @@
+#include "app/community/ticket_texts.h"
+
+#include "app/l10n/app_localizations.h"
+#include "common/iso_time.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+namespace qm {
+namespace {
+
+constexpr std::int64_t kMinuteMs = 60'000;
+constexpr std::int64_t kHourMs = 60 * kMinuteMs;
+constexpr std::int64_t kDayMs = 24 * kHourMs;
+
+ui::Icon regular(char32_t codePoint) { return ui::Icon::fromCodePoint(ui::IconFamily::faRegular, codePoint); }
+ui::Icon solid(char32_t codePoint) { return ui::Icon::fromCodePoint(ui::IconFamily::faSolid, codePoint); }
+
+// Whole days, hours and minutes of the age, each cut toward zero.
+QString ageText(std::int64_t ageMs, const AppLocalizations& texts) {
+    const std::int64_t days = ageMs / kDayMs;
+    const std::int64_t hours = ageMs / kHourMs;
+    const std::int64_t minutes = ageMs / kMinuteMs;
+    if (days > 0) return texts.daysAgo(days);
+    if (hours > 0) return texts.hoursAgo(hours);
+    if (minutes < 1) return texts.justNow();
+    return texts.minutesAgo(minutes);
+}
+
+}  // namespace
+
+TicketStatusLook ticketStatusLook(const QString& status, const AppLocalizations& texts) {
+    const QString lower = status.toLower();
+    if (lower == QLatin1String("open")) return {texts.ticketOpen(), QColor(0x4C, 0xAF, 0x50), regular(61842)};
+    if (lower == QLatin1String("admin_responded")) return {texts.ticketResponded(), QColor(0x21, 0x96, 0xF3), solid(62864)};
+    if (lower == QLatin1String("user_responded")) return {texts.ticketPending(), QColor(0xFF, 0x98, 0x00), regular(62034)};
+    if (lower == QLatin1String("closed")) return {texts.ticketClosed(), QColor(0xE5, 0x73, 0x73), solid(61453)};
+    return {status.toUpper(), QColor(0x9E, 0x9E, 0x9E), regular(61529)};
+}
+
+QString ticketStatusLabel(const QString& status, const AppLocalizations& texts) { return ticketStatusLook(status, texts).label; }
+
+QString ticketListTimeText(const QString& isoTime, std::int64_t nowUtcMs, const AppLocalizations& texts) {
+    if (isoTime.isEmpty()) return {};
+    const auto time = parseIsoTime(isoTime);
+    if (!time) return isoTime;
+    const std::int64_t age = nowUtcMs - *time;
+    if (age / kDayMs <= 7) return ageText(age, texts);
+    const QDate local = QDateTime::fromMSecsSinceEpoch(*time, Qt::UTC).toLocalTime().date();
+    return QStringLiteral("%1/%2/%3").arg(local.day()).arg(local.month()).arg(local.year());
+}
+
+QString messageTimeText(const QString& isoTime, std::int64_t nowUtcMs, const AppLocalizations& texts) {
+    if (isoTime.isEmpty()) return {};
+    static const QRegularExpression longFraction(QStringLiteral("\\.(\\d{6})\\d+"));
+    QString cut = isoTime;
+    cut.replace(longFraction, QStringLiteral(".\\1"));
+    const auto time = parseIsoTime(cut);
+    if (!time) return isoTime;
+    return ageText(nowUtcMs - *time, texts);
+}
+
+QString stripDeviceFooter(const QString& content) {
+    // "\z", not "$": the footer ends the text, not a line before a final line break.
+    static const QRegularExpression footer(QStringLiteral("\\n\\n---\\nDevice: [^\\n]*\\z"));
+    const auto match = footer.match(content);
+    return match.hasMatch() ? content.left(match.capturedStart()) : content;
+}
+
+CounterLevel counterLevel(qsizetype length, qsizetype maximum, qsizetype warnAt, qsizetype dangerAt) {
+    const qsizetype remaining = maximum - length;
+    if (remaining >= warnAt) return CounterLevel::normal;
+    if (remaining >= dangerAt) return CounterLevel::warning;
+    return CounterLevel::danger;
+}
+
+QColor counterColor(CounterLevel level, const QColor& muted) {
+    switch (level) {
+    case CounterLevel::normal: return muted;
+    case CounterLevel::warning: return kWarningOrange;
+    case CounterLevel::danger: return kDangerRed;
+    }
+    return muted;
+}
+
+}  // namespace qm

@@ -1,0 +1,266 @@
+#include "app/commerce/payment_answers.h"
+#include "app/commerce/store_credit.h"
+#include "common/log.h"
+#include "tests/app/commerce_payment/payment_fixture.h"
+
+namespace qm::test {
+namespace {
+
+Handler statusAnswer(const char* status, Millis delay = 0ms) {
+    return [status, delay](const RecordedRequest& request) {
+        const QString id = request.path.section(QLatin1Char('/'), -1);
+        return FakeService::json(0, QStringLiteral("ok"), Json{{"id", id.toLongLong()}, {"status", status}}).after(delay);
+    };
+}
+
+class PaymentCallsTest : public PaymentFixture {
+protected:
+    // Pays the open order by a checkout address; the sheet then shows the QR code and polls.
+    void payByCheckoutAddress() {
+        sheet->choosePaymentMethod(QStringLiteral("wechat_pay"));
+        sheet->createPayment();
+        ASSERT_TRUE(settle([this] { return sheet->state() == PaymentState::qrCode; }));
+        EXPECT_EQ(sheet->redirectUrl(), QStringLiteral("https://pay.demo.test/checkout/") + *sheet->orderId());
+    }
+
+    std::size_t statusChecks() const { return prefixCount("PUT", QStringLiteral("/v1/confirm/payment/")); }
+};
+
+TEST_F(PaymentCallsTest, CountdownRunsEverySecondAndTheCheckLimitEndsAfterFifteenMinutes) {
+    service.onPrefix({"PUT", "/v1/confirm/payment/"}, statusAnswer("pending"));
+    open();
+    payByCheckoutAddress();
+    EXPECT_EQ(sheet->countdownSeconds(), 15);
+    for (int second = 14; second >= 1; --second) {
+        clock.advance(1s);
+        EXPECT_EQ(sheet->countdownSeconds(), second);
+    }
+    settle([] { return false; }, 0ms, 20);
+    EXPECT_EQ(statusChecks(), 0u) << "the first check comes 15 s after polling started";
+    for (std::size_t check = 1; check <= 59; ++check) {
+        clock.advance(check == 1 ? 1s : 15s);
+        ASSERT_TRUE(settle([&] { return statusChecks() == check; })) << "check " << check;
+        ASSERT_TRUE(settle([&] { return !sheet->isPolling() || sheet->pollCount() == int(check); }));
+        EXPECT_EQ(sheet->state(), PaymentState::qrCode);
+        settle([] { return false; }, 0ms, 3);  // the answer lands before the next tick
+    }
+    clock.advance(15s);
+    EXPECT_EQ(sheet->state(), PaymentState::error);
+    EXPECT_EQ(sheet->errorMessage(), QStringLiteral("Payment verification timed out. Please check your order status."));
+    EXPECT_FALSE(sheet->isPolling());
+    settle([] { return false; }, 0ms, 20);
+    EXPECT_EQ(statusChecks(), 59u) << "the 60th due check sends nothing";
+}
+
+TEST_F(PaymentCallsTest, OneCheckAtATimeAndOverlappingSuccessConfirmsOnce) {
+    // Every check answers "succeeded" 20 s late: the check due meanwhile is skipped.
+    service.onPrefix({"PUT", "/v1/confirm/payment/"}, statusAnswer("succeeded", 20s));
+    open();
+    payByCheckoutAddress();
+    const QString orderId = *sheet->orderId();
+    ASSERT_TRUE(settle([this] { return sheet->state() == PaymentState::success; }, 500ms));
+    EXPECT_EQ(statusChecks(), 1u);
+    EXPECT_EQ(requestCount("PUT", QStringLiteral("/v1/confirm/order/") + orderId), 1u);
+    clock.advance(30s);
+    settle([] { return false; }, 0ms, 20);
+    EXPECT_EQ(statusChecks(), 1u);
+    EXPECT_EQ(requestCount("PUT", QStringLiteral("/v1/confirm/order/") + orderId), 1u);
+    EXPECT_EQ(closes.size(), 1u) << "closed once, with its result";
+}
+
+TEST_F(PaymentCallsTest, DeclinedStatusEndsPollingAndCompletedKeepsIt) {
+    service.onPrefix({"PUT", "/v1/confirm/payment/"}, inSequence({FakeService::json(0, QStringLiteral("ok"), Json{{"status", "completed"}}),
+                                                                  FakeService::json(0, QStringLiteral("ok"), Json{{"status", "canceled"}})}));
+    open();
+    payByCheckoutAddress();
+    clock.advance(15s);
+    ASSERT_TRUE(settle([this] { return statusChecks() == 1; }));
+    settle([] { return false; }, 0ms, 10);
+    EXPECT_EQ(sheet->state(), PaymentState::qrCode) << "a check takes only succeeded as success";
+    clock.advance(15s);
+    ASSERT_TRUE(settle([this] { return sheet->state() == PaymentState::error; }));
+    EXPECT_EQ(sheet->errorMessage(), QStringLiteral("Payment was declined"));
+    EXPECT_FALSE(sheet->isPolling());
+}
+
+TEST_F(PaymentCallsTest, CancelWhileACheckRunsWaitsForItsOutcome) {
+    service.onPrefix({"PUT", "/v1/confirm/payment/"}, statusAnswer("succeeded", 5s));
+    open();
+    payByCheckoutAddress();
+    clock.advance(15s);
+    ASSERT_TRUE(settle([this] { return statusChecks() == 1; }));
+    sheet->cancelPendingOrder();
+    ASSERT_TRUE(settle([this] { return sheet->state() == PaymentState::success; }, 500ms));
+    EXPECT_EQ(prefixCount("DELETE", QStringLiteral("/v1/order/")), 0u) << "a paid order is never cancelled";
+    clock.advance(1s);
+    ASSERT_EQ(closes.size(), 1u);
+    ASSERT_TRUE(closes[0]) << "the payment's result, not the cancellation";
+}
+
+TEST_F(PaymentCallsTest, StorePurchaseIsCreditedThenFinished) {
+    storeBuild = true;
+    open();
+    sheet->choosePaymentMethod(QStringLiteral("apple"));
+    sheet->createPayment();
+    ASSERT_TRUE(settle([this] { return sheet->state() == PaymentState::success; }));
+    const auto payments = service.requestsTo({"POST", "/v1/payment"});
+    ASSERT_EQ(payments.size(), 1u);
+    EXPECT_EQ(payments[0].json()["method"], "apple");
+    EXPECT_FALSE(payments[0].json()["token"].get<std::string>().empty());
+    EXPECT_TRUE(storeSide->store.unfinishedTransactions().isEmpty()) << "finished once credited";
+    EXPECT_FALSE(store->contains(StorePurchaseLedger::kKey));
+    clock.advance(1s);
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_TRUE((*closes[0])["payment_id"].is_null());
+    EXPECT_EQ((*closes[0])["payment_method"], "apple");
+}
+
+TEST_F(PaymentCallsTest, StorePurchaseWhosePaymentFailsStaysUnfinishedKeepsItsOrderAndIsCreditedAtTheNextStart) {
+    storeBuild = true;
+    service.on({"POST", "/v1/payment"}, FakeService::json(500, QStringLiteral("InternalServerError: database down")));
+    open();
+    const QString orderId = *sheet->orderId();
+    sheet->choosePaymentMethod(QStringLiteral("apple"));
+    sheet->createPayment();
+    ASSERT_TRUE(settle([this] { return sheet->state() == PaymentState::error; }));
+    ASSERT_EQ(storeSide->store.unfinishedTransactions().size(), 1);
+    const QString transaction = QString::number(storeSide->store.unfinishedTransactions()[0].transaction.id);
+
+    // "Try Again" sends the same transaction again, never buys again.
+    sheet->retryPayment();
+    ASSERT_TRUE(settle([this] { return requestCount("POST", QStringLiteral("/v1/payment")) == 2 && sheet->state() == PaymentState::error; }));
+    EXPECT_EQ(service.requestsTo({"POST", "/v1/payment"})[1].json()["token"], transaction.toStdString());
+    EXPECT_EQ(storeSide->store.unfinishedTransactions().size(), 1);
+
+    sheet->cancelPendingOrder();
+    ASSERT_TRUE(settle([this] { return !closes.empty(); }));
+    EXPECT_FALSE(closes[0]);
+    EXPECT_EQ(reported, QStringList{QStringLiteral("Payment verification timed out. Please check your order status.")});
+    EXPECT_EQ(prefixCount("DELETE", QStringLiteral("/v1/order/")), 0u);
+    EXPECT_EQ((*orderOf(orderId))["status"], "pending");
+
+    // The next start: a new store channel over the same files, the service well again.
+    sheet.reset();
+    storeSide.reset();
+    service.on({"POST", "/v1/payment"}, [this](const RecordedRequest& request) { return backend->answer(request); });
+    storeSide = std::make_unique<StoreSide>(dir.path(), clock, [this] { return storeBuild; });
+    StorePurchaseLedger restarted(*store);
+    const int credited = drive(resendUnfinishedStoreTransactions({*transport, *storeSide->iap, restarted}, provider.get()));
+    EXPECT_EQ(credited, 1);
+    EXPECT_TRUE(storeSide->store.unfinishedTransactions().isEmpty());
+    EXPECT_EQ((*orderOf(orderId))["status"], "completed");
+    EXPECT_EQ(service.requestsTo({"POST", "/v1/payment"}).back().json()["id"], orderId.toStdString());
+    EXPECT_EQ(account->orders.size(), 1u) << "credited to its own order";
+    EXPECT_FALSE(restarted.find(transaction));
+}
+
+TEST_F(PaymentCallsTest, UnfinishedTransactionWithoutARecordIsCreditedToANewOrderOfItsPlan) {
+    storeBuild = true;
+    const QString transaction = *drive(storeSide->iap->purchase(QStringLiteral("QM_MON")));
+    EXPECT_EQ(drive(resendUnfinishedStoreTransactions({*transport, *storeSide->iap, *ledger}, provider.get())), 1);
+    ASSERT_EQ(account->orders.size(), 1u);
+    EXPECT_EQ(account->orders[0]["product_id"], "1");
+    EXPECT_EQ(account->orders[0]["status"], "completed");
+    EXPECT_TRUE(storeSide->store.unfinishedTransactions().isEmpty());
+    // Outside the store build nothing is asked of the store.
+    storeBuild = false;
+    EXPECT_EQ(drive(resendUnfinishedStoreTransactions({*transport, *storeSide->iap, *ledger}, provider.get())), 0);
+    EXPECT_FALSE(transaction.isEmpty());
+}
+
+TEST_F(PaymentCallsTest, StoreCancelLeavesTheOrderOpenAndOutsideTheStoreBuildNothingIsAsked) {
+    storeBuild = true;
+    QFile catalogue(dir.filePath(QStringLiteral("catalogue.json")));
+    ASSERT_TRUE(catalogue.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    catalogue.write(R"({"products": [{"id": "QM_MON", "purchase": "userCancelled"}]})");
+    catalogue.close();
+    open();
+    sheet->choosePaymentMethod(QStringLiteral("apple"));
+    sheet->createPayment();
+    ASSERT_TRUE(settle([this] { return sheet->state() == PaymentState::error; }));
+    EXPECT_EQ(sheet->errorMessage(), QStringLiteral("Purchase was cancelled or failed"));
+    EXPECT_EQ(account->orders[0]["status"], "pending");
+
+    storeBuild = false;
+    EXPECT_FALSE(drive(storeSide->iap->initialize()));
+    EXPECT_FALSE(drive(storeSide->iap->purchase(QStringLiteral("QM_MON"))));
+}
+
+// ---- the card processor ----
+
+TEST_F(PaymentCallsTest, CardDataKeyAndTokenNeverReachALog) {
+    log::Capture capture;
+    open();
+    payByCard(QStringLiteral("4242 4242 4242 4242"), QStringLiteral("739"));
+    ASSERT_TRUE(settle([this] { return sheet->state() == PaymentState::success; }));
+    clock.advance(1s);
+
+    const auto tokens = service.requestsTo({"POST", "/v1/tokens", kProcessorHost});
+    ASSERT_EQ(tokens.size(), 1u);
+    EXPECT_EQ(tokens[0].header("Authorization"), "Bearer pk_test_quillmoor_demo");
+    EXPECT_TRUE(tokens[0].header("X-Room-Id").isEmpty());
+    EXPECT_EQ(tokens[0].body, "card%5Bnumber%5D=4242424242424242&card%5Bexp_month%5D=12&card%5Bexp_year%5D=2039&card%5Bcvc%5D=739");
+    const QString token = processor->issuedTokens().at(0);
+    EXPECT_EQ(service.requestsTo({"POST", "/v1/payment"}).at(0).json()["token"], token.toStdString());
+
+    const QStringList secrets{QStringLiteral("4242424242424242"), QStringLiteral("4242 4242 4242 4242"), QStringLiteral("739"),
+                              QStringLiteral("pk_test_quillmoor_demo"), QString::fromStdString(DemoBackend::demoProcessorKey()), token};
+    ASSERT_FALSE(capture.lines().isEmpty());
+    for (const QString& line : capture.lines()) {
+        for (const QString& secret : secrets) EXPECT_FALSE(line.contains(secret)) << line.toStdString();
+    }
+    EXPECT_TRUE(capture.lines().contains(QStringLiteral("[Payment] createStripeToken: submitting card to Stripe")));
+}
+
+struct ProcessorCase {
+    const char* name;
+    Answer answer;
+    Millis wait;
+    const char* expected;
+};
+
+const ProcessorCase kProcessorCases[] = {
+    {"Slow", Answer{.body = R"({"id":"tok_late"})"}.after(40s), 30s, "Failed to process card: Request timeout"},
+    {"Dropped", Answer::dropped(), 0ms, nullptr},
+    {"NotJson", Answer{.status = 500, .body = "<html>"}, 0ms, nullptr},
+    {"StatusWithoutMessage", Answer{.status = 402, .body = "{}"}, 0ms, "Failed to process card"},
+    {"RedirectNotFollowed", Answer{.status = 302, .body = "{}", .headers = {{"Location", "https://elsewhere.test/v1/tokens"}}}, 0ms,
+     "Failed to process card"},
+};
+
+class ProcessorTest : public PaymentFixture, public testing::WithParamInterface<ProcessorCase> {};
+
+TEST_P(ProcessorTest, FailuresEndInTheErrorStepWithoutAPayment) {
+    const ProcessorCase& c = GetParam();
+    processor->script({c.answer, c.answer, c.answer, c.answer});
+    open();
+    payByCard();
+    ASSERT_TRUE(settle([this] { return requestCount("POST", QStringLiteral("/v1/tokens")) >= 1; }));
+    clock.advance(c.wait);
+    ASSERT_TRUE(settle([this] { return sheet->state() == PaymentState::error; }));
+    if (c.expected) {
+        EXPECT_EQ(sheet->errorMessage(), QString::fromUtf8(c.expected));
+    } else {
+        EXPECT_TRUE(sheet->errorMessage()->startsWith(QStringLiteral("Failed to process card: "))) << sheet->errorMessage()->toStdString();
+    }
+    EXPECT_EQ(requestCount("POST", QStringLiteral("/v1/payment")), 0u);
+    EXPECT_TRUE(service.unexpectedRequests().empty()) << "no redirect was followed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Processor, ProcessorTest, testing::ValuesIn(kProcessorCases), [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CardTokenClient, RefusesAnAddressThatIsNotHttps) {
+    CardTokenClient client(QStringLiteral("http://cards.processor.test"));
+    const auto answer = QCoro::waitFor(client.createToken(QStringLiteral("pk_x"), CardDetails{}));
+    EXPECT_FALSE(answer);
+}
+
+TEST(CardProcessorKey, DecodesAndPrefixes) {
+    EXPECT_EQ(*decodeCardProcessorKey(QString::fromLatin1(QByteArray("pk_live_abc").toBase64())), QStringLiteral("pk_live_abc"));
+    EXPECT_EQ(*decodeCardProcessorKey(QString::fromLatin1(QByteArray("test_abc").toBase64())), QStringLiteral("pk_test_abc"));
+    EXPECT_FALSE(decodeCardProcessorKey(QStringLiteral("pk_test_abc")));
+    EXPECT_FALSE(decodeCardProcessorKey(QString::fromLatin1(QByteArray("pk_a\r\nX-Evil: 1").toBase64())));
+}
+
+}  // namespace
+}  // namespace qm::test

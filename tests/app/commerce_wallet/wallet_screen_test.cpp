@@ -1,0 +1,217 @@
+#include "app/commerce/transaction_tile.h"
+#include "app/commerce/wallet_screen.h"
+#include "app/commerce/withdrawal_form.h"
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/app_theme.h"
+#include "app/shell/kit/message_bar_content.h"
+#include "platform/toolkit/ui/message_bar.h"
+#include "platform/toolkit/ui/message_bar_host.h"
+#include "platform/toolkit/ui/overlay_host.h"
+#include "platform/toolkit/ui/text_field.h"
+#include "tests/app/shell/app_root_fixture.h"
+#include "tests/support/render.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+
+namespace qm::test {
+namespace {
+
+class WalletScreenTest : public AppRootFixture {
+protected:
+    void SetUp() override {
+        AppRootFixture::SetUp();
+        root->show();
+        account = &signedIn();
+    }
+
+    void TearDown() override {
+        ActiveTheme::instance().setTheme(lightTheme(), ui::Animate::No);
+        AppRootFixture::TearDown();
+    }
+
+    void open(std::int64_t balance, std::int64_t held = 0) {
+        account->balance = balance;
+        account->held = held;
+        go(QStringLiteral("/wallet"));
+        settleUi();
+    }
+
+    void click(const QString& key) {
+        auto* widget = root->findChild<QWidget*>(key);
+        ASSERT_TRUE(widget) << key.toStdString();
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        settleUi();
+    }
+
+    void type(const char* key, const QString& text) {
+        auto* field = root->findChild<ui::TextField*>(QString::fromLatin1(key));
+        ASSERT_TRUE(field) << key;
+        QTest::keyClicks(field->editor(), text);
+    }
+
+    QString fieldText(const char* key) const {
+        auto* field = root->findChild<ui::TextField*>(QString::fromLatin1(key));
+        return field ? field->text() : QStringLiteral("<none>");
+    }
+
+    WithdrawalForm* form() const { return root->findChild<WithdrawalForm*>(); }
+
+    QString shownMessage() const {
+        auto* bar = ui::OverlayHost::of(root.get())->messageBars()->current();
+        return bar ? static_cast<MessageBarContent*>(bar->content())->text() : QString();
+    }
+
+    std::size_t withdrawals() const { return requestsTo("PUT", "/v1/wallet"); }
+
+    DemoBackend::Account* account = nullptr;
+};
+
+TEST_F(WalletScreenTest, BelowTheMinimumExplainsInsteadOfOpeningTheForm) {
+    open(49'999);
+    click(QStringLiteral("wallet-withdraw"));
+    EXPECT_FALSE(form());
+    EXPECT_EQ(shownMessage(), QStringLiteral("Minimum withdrawal balance: A$500.00"));
+}
+
+TEST_F(WalletScreenTest, ClearingShowsTheBreakdownOnlyWhileSomethingIsHeld) {
+    open(60'000);
+    EXPECT_FALSE(root->findChild<QWidget*>(QStringLiteral("wallet-breakdown")));
+    open(60'000, 1);
+    EXPECT_TRUE(root->findChild<QWidget*>(QStringLiteral("wallet-breakdown")));
+}
+
+TEST_F(WalletScreenTest, WithdrawsTheWholeBalanceToAnAustralianAccountOnce) {
+    open(60'000);
+    click(QStringLiteral("wallet-withdraw"));
+    ASSERT_TRUE(form());
+    EXPECT_EQ(form()->selectedCurrency().code, QStringLiteral("AUD"));
+    type("withdrawal-name", QStringLiteral("Ada Lovelace"));
+    type("withdrawal-account1", QStringLiteral("062000"));
+    type("withdrawal-account2", QStringLiteral("12345678"));
+    type("withdrawal-address", QStringLiteral("1 George St"));
+    type("withdrawal-city", QStringLiteral("Sydney"));
+    type("withdrawal-postal1", QStringLiteral("NSW"));
+    type("withdrawal-postal2", QStringLiteral("2000"));
+    auto* submit = root->findChild<QWidget*>(QStringLiteral("withdrawal-submit"));
+    ASSERT_TRUE(submit);
+    // A second press while the first is on its way sends nothing more.
+    QTest::mouseClick(submit, Qt::LeftButton, {}, submit->rect().center());
+    QTest::mouseClick(submit, Qt::LeftButton, {}, submit->rect().center());
+    settleUi();
+    settleUi();
+    ASSERT_EQ(withdrawals(), 1u);
+    const auto body = service.requestsTo({"PUT", "/v1/wallet"}).front().json();
+    EXPECT_EQ(body, (nlohmann::ordered_json{{"name", "Ada Lovelace"}, {"account", "062000 12345678"},
+                                            {"address", "1 George St"}, {"city", "Sydney"}, {"post", "NSW 2000"},
+                                            {"target_currency", "AUD"}}));
+    EXPECT_EQ(shownMessage(), QStringLiteral("Withdrawal request submitted successfully"));
+    EXPECT_EQ(account->balance, 0);
+    settleUi();
+    EXPECT_EQ(api->isSignedIn(), true);
+    EXPECT_TRUE(root->findChild<TransactionTile*>()) << "the reload lists the withdrawal";
+}
+
+TEST_F(WalletScreenTest, InvalidFieldsSendNothing) {
+    open(60'000);
+    click(QStringLiteral("wallet-withdraw"));
+    click(QStringLiteral("withdrawal-submit"));
+    EXPECT_EQ(withdrawals(), 0u);
+    EXPECT_EQ(root->findChild<ui::TextField*>(QStringLiteral("withdrawal-name"))->errorText(),
+              QStringLiteral("Enter account holder name"));
+}
+
+TEST_F(WalletScreenTest, ARefusedWithdrawalKeepsWhatWasTyped) {
+    open(60'000);
+    service.on({"PUT", "/v1/wallet"}, FakeService::json(1, QStringLiteral("Payouts are paused")));
+    click(QStringLiteral("wallet-withdraw"));
+    click(QStringLiteral("withdrawal-currency"));
+    click(QStringLiteral("withdrawal-currency-CNY"));
+    type("withdrawal-name", QStringLiteral("Wang Fang"));
+    type("withdrawal-account1", QStringLiteral("wang@example.test"));
+    click(QStringLiteral("withdrawal-submit"));
+    settleUi();
+    EXPECT_EQ(withdrawals(), 1u);
+    ASSERT_TRUE(form());
+    EXPECT_FALSE(form()->isSubmitting());
+    EXPECT_EQ(fieldText("withdrawal-account1"), QStringLiteral("wang@example.test"));
+    EXPECT_EQ(shownMessage(), QStringLiteral("Payouts are paused"));
+}
+
+TEST_F(WalletScreenTest, SwitchingCurrencyKeepsOnlyTheName) {
+    open(60'000);
+    click(QStringLiteral("wallet-withdraw"));
+    click(QStringLiteral("withdrawal-currency"));
+    click(QStringLiteral("withdrawal-currency-HKD"));
+    type("withdrawal-name", QStringLiteral("Sato"));
+    type("withdrawal-account1", QStringLiteral("004"));
+    type("withdrawal-address", QStringLiteral("1 Queen's Road"));
+    click(QStringLiteral("withdrawal-currency"));
+    EXPECT_TRUE(form()->isPickerOpen());
+    click(QStringLiteral("withdrawal-currency-AUD"));
+    EXPECT_FALSE(form()->isPickerOpen());
+    EXPECT_EQ(fieldText("withdrawal-name"), QStringLiteral("Sato"));
+    EXPECT_EQ(fieldText("withdrawal-account1"), QString());
+    EXPECT_EQ(fieldText("withdrawal-address"), QString());
+    EXPECT_EQ(fieldText("withdrawal-postal2"), QString()) << "AUD asks for a second postal field";
+}
+
+TEST_F(WalletScreenTest, UnsupportedCurrencyShowsOnlyThePanel) {
+    open(60'000);
+    click(QStringLiteral("wallet-withdraw"));
+    click(QStringLiteral("withdrawal-currency"));
+    click(QStringLiteral("withdrawal-currency-EUR"));
+    EXPECT_TRUE(root->findChild<QWidget*>(QStringLiteral("withdrawal-unsupported")));
+    EXPECT_FALSE(root->findChild<QWidget*>(QStringLiteral("withdrawal-submit")));
+}
+
+TEST_F(WalletScreenTest, PickerListMeasuresItsRoomOnceAndSettles) {
+    open(60'000);
+    click(QStringLiteral("wallet-withdraw"));
+    click(QStringLiteral("withdrawal-currency"));
+    const double measured = form()->pickerListMaxHeight();
+    EXPECT_GT(measured, 80);
+    auto* list = root->findChild<QWidget*>(QStringLiteral("withdrawal-currency-list"));
+    ASSERT_TRUE(list);
+    EXPECT_LE(list->height(), measured + 1);
+    for (int i = 0; i < 5; ++i) {
+        form()->update();
+        settleUi();
+    }
+    EXPECT_EQ(form()->pickerListMaxHeight(), measured);
+    // A tap outside the list closes it.
+    QTest::mouseClick(form(), Qt::LeftButton, {}, QPoint(5, 5));
+    settleUi();
+    EXPECT_FALSE(form()->isPickerOpen());
+}
+
+TEST_F(WalletScreenTest, Screenshots) {
+    account->transactions = {{{"id", 1}, {"type", "credit"}, {"reason", "commission"}, {"amount", 60'000}},
+                             {{"id", 2}, {"type", "debit"}, {"reason", "purchase"}, {"amount", 999}}};
+    const QString dir = QDir::currentPath() + QStringLiteral("/screens");
+    QDir().mkpath(dir);
+    open(62'500, 2'500);
+    for (const bool dark : {false, true}) {
+        ActiveTheme::instance().setTheme(dark ? darkTheme() : lightTheme(), ui::Animate::No);
+        for (const double width : {390.0, 1100.0}) {
+            setWidth(width);
+            const QImage shot = render(*root);
+            EXPECT_FALSE(isBlank(shot));
+            shot.save(dir + QStringLiteral("/wallet_%1_%2.png").arg(dark ? "dark" : "light").arg(int(width)));
+        }
+    }
+    click(QStringLiteral("wallet-withdraw"));
+    for (const char* code : {"AUD", "HKD"}) {
+        if (form()->selectedCurrency().code != QLatin1String(code)) {
+            click(QStringLiteral("withdrawal-currency"));
+            click(QStringLiteral("withdrawal-currency-") + QLatin1String(code));
+        }
+        const QImage shot = render(*root);
+        shot.save(dir + QStringLiteral("/withdrawal_%1.png").arg(QLatin1String(code)));
+    }
+}
+
+}  // namespace
+}  // namespace qm::test

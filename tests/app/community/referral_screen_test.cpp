@@ -1,0 +1,177 @@
+#include "app/community/referral_poster.h"
+#include "app/community/referral_screen.h"
+#include "app/shell/kit/active_theme.h"
+#include "tests/app/community/app_root_fixture.h"
+#include "tests/app/community/qr_reader.h"
+#include "tests/support/render.h"
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QDir>
+#include <QDirIterator>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace qm::test {
+namespace {
+
+class ReferralScreenTest : public AppRootFixture {
+protected:
+    void SetUp() override {
+        // The photo gallery's folders, before anything reads them.
+        ASSERT_TRUE(home.isValid());
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+        QDir().mkpath(home.filePath(QStringLiteral("config")));
+        QFile dirs(home.filePath(QStringLiteral("config/user-dirs.dirs")));
+        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_PICTURES_DIR=\"" + pictures().toUtf8() + "\"\n");
+        dirs.close();
+        AppRootFixture::SetUp();
+    }
+
+    QString pictures() const { return home.filePath(QStringLiteral("Pictures")); }
+
+    // Signs in, opens the referral page and waits for the overview's first load.
+    ReferralScreen* open(const QString& code = {}) {
+        account = &backend->addAccount(QStringLiteral("ada@example.test"), {}, QStringLiteral("secret"));
+        if (!code.isEmpty()) account->referralCode = code;
+        EXPECT_EQ(drive(api->login(QStringLiteral("ada@example.test"), QStringLiteral("secret")))["code"], 0);
+        EXPECT_EQ(go(QStringLiteral("/referral")), QStringLiteral("/referral"));
+        auto* screen = qobject_cast<ReferralScreen*>(page());
+        EXPECT_TRUE(screen);
+        if (screen) {
+            EXPECT_TRUE(runUntil([&] { return screen->loadedTabs().contains(0); }));
+        }
+        settleUi();
+        return screen;
+    }
+
+    void click(const QString& name) {
+        auto* target = page()->findChild<QWidget*>(name);
+        ASSERT_TRUE(target) << name.toStdString();
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+    }
+
+    std::size_t downlineLoads() const { return requestsTo("POST", "/v1/affiliate"); }
+
+    QTemporaryDir home;
+    DemoBackend::Account* account = nullptr;
+};
+
+TEST_F(ReferralScreenTest, TabsLoadOnceAndOnlyAfterTheirAnimation) {
+    auto* screen = open();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->loadedTabs(), (std::set<int>{0}));
+    const std::size_t before = downlineLoads();
+    click(QStringLiteral("referral-tab-2"));
+    EXPECT_EQ(screen->currentTab(), 2);
+    clock.advance(Millis(100));
+    test::settle();
+    EXPECT_EQ(downlineLoads(), before) << "the load waits for the tab animation";
+    ASSERT_TRUE(runUntil([&] { return screen->loadedTabs().contains(2); }));
+    EXPECT_EQ(downlineLoads(), before + 1);
+
+    click(QStringLiteral("referral-tab-0"));
+    settleUi();
+    click(QStringLiteral("referral-tab-2"));
+    settleUi();
+    EXPECT_EQ(downlineLoads(), before + 1) << "a loaded tab is not loaded again";
+}
+
+TEST_F(ReferralScreenTest, RefreshForgetsTheMarksAndForceLoadsTheCurrentTab) {
+    auto* screen = open();
+    ASSERT_TRUE(screen);
+    click(QStringLiteral("referral-tab-3"));
+    ASSERT_TRUE(runUntil([&] { return screen->loadedTabs().contains(3); }));
+    const std::size_t stats = requestsTo("GET", "/v1/commission");
+    click(QStringLiteral("referral-refresh"));
+    ASSERT_TRUE(runUntil([&] { return requestsTo("GET", "/v1/commission") > stats && screen->loadedTabs() == std::set<int>{3}; }));
+    const std::size_t downline = downlineLoads();
+    click(QStringLiteral("referral-tab-2"));
+    ASSERT_TRUE(runUntil([&] { return screen->loadedTabs().contains(2); }));
+    EXPECT_EQ(downlineLoads(), downline + 1) << "the network loads again after a refresh";
+}
+
+TEST_F(ReferralScreenTest, CopyButtonsPutTheCodeAndTheLinkOnTheClipboard) {
+    auto* screen = open();
+    ASSERT_TRUE(screen);
+    const QString code = account->referralCode;
+    EXPECT_EQ(page()->findChild<QLabel*>(QStringLiteral("referral-code-text"))->text(), code);
+    click(QStringLiteral("referral-copy-code"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), code);
+    EXPECT_EQ(messageShown(), QStringLiteral("Code copied!"));
+    auto* siteCard = page()->findChild<QWidget*>(QStringLiteral("referral-site-link-card"));
+    ASSERT_TRUE(siteCard);
+    auto* copy = siteCard->findChild<QWidget*>(QStringLiteral("referral-copy-link"));
+    QTest::mouseClick(copy, Qt::LeftButton, {}, copy->rect().center());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("https://quillmoor.example/r/") + code);
+    settleUi(2);
+    EXPECT_EQ(messageShown(), QStringLiteral("Link copied!"));
+    EXPECT_TRUE(page()->findChild<QWidget*>(QStringLiteral("referral-short-link-card")));
+}
+
+TEST_F(ReferralScreenTest, PosterQrCodeDecodesToTheInvitationLinkAlsoUnderTheLogo) {
+    auto* screen = open();
+    ASSERT_TRUE(screen && screen->poster());
+    const QString expected = QStringLiteral("https://go.demo.test/18978220/") + account->referralCode;
+    EXPECT_EQ(screen->poster()->panel().link(), expected);
+    QImage logo(64, 64, QImage::Format_ARGB32);
+    logo.fill(QColor(0xff13795b));
+    for (bool withLogo : {false, true}) {
+        if (withLogo) screen->poster()->setLogo(logo);
+        const QImage captured = QImage::fromData(screen->poster()->capturePng(), "PNG");
+        ASSERT_FALSE(captured.isNull());
+        EXPECT_EQ(captured.width(), screen->poster()->width() - 2 * int(ReferralPoster::kFrameInset)) << "one pixel per logical pixel";
+        EXPECT_EQ(readQrCode(captured), expected) << (withLogo ? "with the logo" : "without the logo");
+    }
+}
+
+TEST_F(ReferralScreenTest, LongPressSavesThePosterUnderASanitisedName) {
+    auto* screen = open(QStringLiteral("../x/y"));
+    ASSERT_TRUE(screen && screen->poster());
+    ReferralPoster* poster = screen->poster();
+    QTest::mousePress(poster, Qt::LeftButton, {}, poster->rect().center());
+    clock.advance(ReferralPoster::kLongPress + Millis(50));
+    QTest::mouseRelease(poster, Qt::LeftButton, {}, poster->rect().center());
+    ASSERT_TRUE(runUntil([&] { return messageShown() == QStringLiteral("QR code saved to gallery"); })) << messageShown().toStdString();
+    QStringList saved;
+    for (QDirIterator it(home.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) saved << it.next();
+    saved.removeIf([](const QString& path) { return path.contains(QStringLiteral("/config/")); });
+    ASSERT_EQ(saved.size(), 1) << saved.join(QLatin1Char(' ')).toStdString();
+    const QFileInfo file(saved.front());
+    EXPECT_EQ(file.path(), pictures() + QStringLiteral("/Quillmoor"));
+    EXPECT_TRUE(file.fileName().startsWith(QStringLiteral("quillmoor_referral_xy_"))) << file.fileName().toStdString();
+    EXPECT_EQ(readQrCode(QImage(file.filePath())), QStringLiteral("https://go.demo.test/18978220/..%2Fx%2Fy"));
+}
+
+TEST_F(ReferralScreenTest, ScreenshotsOfEveryTabInBothThemesAndSizes) {
+    auto* screen = open();
+    ASSERT_TRUE(screen);
+    const QString dir = qEnvironmentVariable("QM_BINARY_DIR", QDir::currentPath()) + QStringLiteral("/renders/referral");
+    QDir().mkpath(dir);
+    struct Size { const char* name; int width; int height; };
+    for (const Size size : {Size{"narrow", 390, 844}, Size{"wide", 1280, 800}}) {
+        setSize(size.width, size.height);
+        for (bool dark : {false, true}) {
+            ActiveTheme::instance().setTheme(dark ? darkTheme() : lightTheme(), ui::Animate::No);
+            for (int tab = 0; tab < ReferralScreen::kTabCount; ++tab) {
+                screen->selectTab(tab);
+                runUntil([&] { return screen->loadedTabs().contains(tab); });
+                settleUi(30);
+                const QImage shot = render(*root);
+                EXPECT_FALSE(isBlank(shot));
+                shot.save(QStringLiteral("%1/tab%2_%3_%4.png").arg(dir).arg(tab).arg(QLatin1String(dark ? "dark" : "light"),
+                                                                                     QLatin1String(size.name)));
+            }
+            screen->selectTab(0);
+            settleUi(30);
+            if (screen->poster()) screen->poster()->grab().save(dir + QStringLiteral("/poster_") + (dark ? "dark_" : "light_") + size.name + ".png");
+        }
+    }
+    ActiveTheme::instance().setTheme(lightTheme(), ui::Animate::No);
+}
+
+}  // namespace
+}  // namespace qm::test

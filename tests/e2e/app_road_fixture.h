@@ -1,0 +1,117 @@
+#pragma once
+
+#include "platform/netext/broker_endpoint.h"
+#include "platform/netext/peer.h"
+#include "support/render.h"
+#include "support/ui_driver_client.h"
+#include "tests/fakes/service/demo_backend.h"
+#include "tests/fakes/service/fake_service_fixture.h"
+#include "tests/fakes/service/test_ca.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace qm::test {
+
+// `quillmoor` offscreen with App, in a private home, pointed at the fake service by a
+// settings file, with the UI driver armed so the test presses the window as a person
+// would; its broker lives in the same temporary folder and is stopped afterwards. A test
+// that uses it names QUILLMOOR_EXECUTABLE, QM_NETEXTD and QM_SHOT_DIR at build time.
+class AppRoadFixture : public FakeServiceFixture {
+protected:
+    static constexpr int kRoadTimeoutMs = 60'000;
+
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(service.isListening());
+        const nlohmann::ordered_json settings = {
+            {"extra_ca_file", testCaFile().toStdString()},
+            {"fake_service_address", service.address().toStdString()},
+            {"fixed_api_base", service.baseUrl().toString().toStdString()},
+        };
+        QFile file(path("settings.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(settings.dump()));
+        file.close();
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("QM_SETTINGS_FILE", path("settings.json"));
+        environment.insert("QM_FRAME_FILE", path("frame.png"));
+        environment.insert("QM_UI_DRIVER_SOCKET", path("driver.sock"));
+        environment.insert("HOME", path("home"));
+        environment.insert("XDG_DATA_HOME", path("home/data"));
+        environment.insert("XDG_CONFIG_HOME", path("home/config"));
+        environment.insert("XDG_CACHE_HOME", path("home/cache"));
+        environment.insert("QM_NETEXT_SOCKET", path("run/netextd.sock"));
+        environment.insert("QM_NETEXT_STATE", path("netext"));
+        environment.insert("QM_NETEXTD", QM_NETEXTD);
+        environment.insert("QM_GROUP_CONTAINERS", path("groups"));
+        environment.insert("QM_DEFAULTS_DIR", path("defaults"));
+        environment.insert("QM_STOREKIT_STATE", path("storekit"));
+        environment.remove("QM_APP_LIBRARY");  // the App built beside the host
+        environment.remove("DBUS_SESSION_BUS_ADDRESS");  // never the developer's own keyring
+        app.setProcessEnvironment(environment);
+        QObject::connect(&app, &QProcess::readyReadStandardError, [this] { log += QString::fromUtf8(app.readAllStandardError()); });
+    }
+
+    // After the test has scripted the service.
+    void start() {
+        app.start(QUILLMOOR_EXECUTABLE, {});
+        ASSERT_TRUE(app.waitForStarted());
+    }
+
+    // Starts the app and connects the driver once it listens.
+    void startDriven() {
+        start();
+        ASSERT_TRUE(driver.connectTo(path("driver.sock"))) << log.toStdString();
+    }
+
+    void TearDown() override {
+        app.kill();
+        app.waitForFinished();
+        const int fd = netext::connectToBroker(path("run/netextd.sock"));
+        if (fd >= 0) {
+            if (const auto peer = netext::peerCredentials(fd)) ::kill(peer->pid, SIGTERM);
+            ::close(fd);
+        }
+        FakeServiceFixture::TearDown();
+    }
+
+    QString path(const char* name) const { return home.filePath(QString::fromUtf8(name)); }
+
+    bool waitForLine(const QString& line) {
+        return QTest::qWaitFor([&] { return log.contains(line) || app.state() == QProcess::NotRunning; }, kRoadTimeoutMs) &&
+               log.contains(line);
+    }
+
+    // The first frame written after `since`, kept under the build tree as `name`.
+    QImage frameAfter(const QDateTime& since, const QString& name) {
+        const QString frame = path("frame.png");
+        if (!QTest::qWaitFor([&] { return QFileInfo(frame).lastModified() > since; }, 5'000)) return {};
+        // A last short pause lets the frame that follows the change land.
+        QTest::qWait(300);
+        const QImage image(frame);
+        const QString kept = QStringLiteral(QM_SHOT_DIR "/") + name;
+        QFile::remove(kept);
+        QFile::copy(frame, kept);
+        return image;
+    }
+
+    QTemporaryDir home;
+    DemoBackend backend{service};
+    QProcess app;
+    QString log;
+    UiDriverClient driver;
+};
+
+}  // namespace qm::test

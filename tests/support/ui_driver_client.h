@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QLocalSocket>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace qm::test {
+
+// The test's side of the host's UI driver: each call sends one request and waits for its
+// answer. Views are named by their keys (objectName); waits poll until the view shows.
+class UiDriverClient {
+public:
+    using Json = nlohmann::ordered_json;
+
+    // Connects, retrying while the app starts; false when it never listens.
+    bool connectTo(const QString& socketPath, int timeoutMs = 30'000);
+
+    bool click(const QString& key);
+    bool type(const QString& key, const QString& text);
+    bool pressKey(const QString& key, Qt::Key code);
+    // The view's text when it shows, else none.
+    std::optional<QString> text(const QString& key);
+    bool exists(const QString& key) { return text(key).has_value(); }
+    int count(const QString& keyPrefix);
+    bool grab(const QString& path);
+
+    // Polls until the view with `key` shows; false after `timeoutMs`.
+    bool waitFor(const QString& key, int timeoutMs = 20'000);
+    // Polls until the view's text is `expected`; false after `timeoutMs`.
+    bool waitForText(const QString& key, const QString& expected, int timeoutMs = 20'000);
+    // The last failure the driver reported.
+    const QString& lastError() const { return m_lastError; }
+
+private:
+    std::optional<Json> ask(const Json& request);
+
+    QLocalSocket m_socket;
+    QString m_lastError;
+};
+
+}  // namespace qm::test
