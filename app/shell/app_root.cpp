@@ -1,5 +1,6 @@
 #include "app/shell/app_root.h"
 
+#include "app/commerce/plan_cards.h"
 #include "app/commerce/store_purchases.h"
 #include "app/connection/config_helper.h"
 #include "app/connection/core_channel_client.h"
@@ -13,7 +14,6 @@
 #include "app/service/settings_store.h"
 #include "app/shell/app_locales.h"
 #include "app/shell/app_router.h"
-#include "app/shell/app_startup.h"
 #include "app/shell/currency_display.h"
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/provider_lookups.h"
@@ -107,7 +107,7 @@ QObject* AppRoot::createApiProvider() {
     });
     attachNodeSelection(NodeSelection::instance(), *api, *findSettingsStore(m_scope), m_services.coreChannelClient, *tlx);
     attachNetworkWatcher(NetworkWatcher::instance(), *tlx);
-    attachStorePurchases(*api, m_services.messenger, [] { return !isDirectBuild(); });
+    attachStorePurchases(*api, m_services.messenger, [] { return isStoreBuild(); });
     return api;
 }
 
