@@ -1,5 +1,6 @@
 #include "app/connection/screens/dashboard.h"
 
+#include "app/community/notice_bell.h"
 #include "app/connection/screens/compact_icon_button.h"
 #include "app/connection/screens/connect_flow.h"
 #include "app/connection/screens/connection_card.h"
@@ -185,7 +186,7 @@ void Dashboard::rebuildHeader() {
     auto* refresh = new CompactIconButton(ui::Icon::material(u"refresh"), 24, 40, texts ? texts->refresh() : QString());
     refresh->setObjectName(QStringLiteral("dashboard-refresh"));
     connect(refresh, &QAbstractButton::clicked, this, [this] { detach(refreshDashboard(), "refreshDashboard"); });
-    m_headerSlot->layout()->addWidget(new BrandHeader(text, {refresh}));
+    m_headerSlot->layout()->addWidget(new BrandHeader(text, {new NoticeBell, refresh}));
 }
 
 void Dashboard::rebuildPage() {
