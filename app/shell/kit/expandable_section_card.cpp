@@ -83,10 +83,14 @@ ExpandableSectionCard::ExpandableSectionCard(Config config, QWidget* parent)
       m_title(new QLabel(m_config.title)),
       m_chevron(nullptr),
       m_border(new ui::AnimatedColor(borderColor(), this)),
-      m_turn(new ui::AnimationController(kDuration, this)) {
+      m_turn(new ui::AnimationController(kDuration, this)),
+      m_size(new ui::AnimationController(kDuration, this)) {
     setObjectName(QStringLiteral("expandable-section-card"));
     setCursor(Qt::PointingHandCursor);
     m_turn->setValue(m_config.isExpanded ? 1 : 0);
+    m_size->setValue(1);
+    connect(m_size, &ui::AnimationController::valueChanged, this, &ExpandableSectionCard::onSizeStep);
+    connect(m_size, &ui::AnimationController::settled, this, &ExpandableSectionCard::onSizeSettled);
 
     const QMarginsF padding = scaledSymmetricPadding(16, 12);
     auto* row = new QHBoxLayout(m_header);
@@ -119,6 +123,7 @@ ExpandableSectionCard::ExpandableSectionCard(Config config, QWidget* parent)
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &ExpandableSectionCard::applyTheme);
     applyTheme();
     arrange();
+    if (m_config.body && !m_config.isExpanded) m_config.body->setVisible(false);
 }
 
 void ExpandableSectionCard::applyTheme() {
@@ -138,15 +143,37 @@ void ExpandableSectionCard::setExpanded(bool expanded) {
     if (std::exchange(m_config.isExpanded, expanded) == expanded) return;
     m_border->start(borderColor(), kDuration);
     m_turn->animateTo(expanded ? 1 : 0, kDuration);
+    const bool shown = isVisible();
+    m_heightBefore = height();
     arrange();
+    if (!shown) return onSizeSettled();
+    m_size->setValue(0);
+    m_size->animateTo(1, kDuration);
 }
 
 void ExpandableSectionCard::arrange() {
     const bool expanded = m_config.isExpanded;
-    if (m_config.body) m_config.body->setVisible(expanded);
+    // A collapsing body stays shown until the card has closed over it.
+    if (m_config.body && expanded) m_config.body->setVisible(true);
     if (m_config.trailing) m_config.trailing->setVisible(expanded);
     m_chevron->setVisible(!(expanded && m_config.trailing));
     update();
+}
+
+int ExpandableSectionCard::settledHeight() const {
+    if (!m_config.isExpanded) return m_header->sizeHint().height();
+    return layout()->hasHeightForWidth() ? layout()->heightForWidth(width()) : layout()->sizeHint().height();
+}
+
+void ExpandableSectionCard::onSizeStep(double t) {
+    if (m_size->value() >= 1) return;
+    setFixedHeight(int(std::lround(ui::lerp(double(m_heightBefore), double(settledHeight()), t))));
+}
+
+void ExpandableSectionCard::onSizeSettled() {
+    if (m_config.body && !m_config.isExpanded) m_config.body->setVisible(false);
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
 }
 
 void ExpandableSectionCard::resizeEvent(QResizeEvent*) {

@@ -18,7 +18,9 @@
 #include "support/render.h"
 
 #include <QCoroTask>
+#include <QApplication>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -212,6 +214,41 @@ TEST_F(KitViewTest, ExpandableCardReportsTapsAndShowsItsBodyOnlyWhenExpanded) {
     EXPECT_FALSE(card.isExpanded());
     card.setExpanded(true);
     EXPECT_TRUE(body->isVisible());
+}
+
+// The card once jumped to its new size; its height now follows the flag over 200 ms.
+TEST_F(KitViewTest, ExpandableCardAnimatesItsHeight) {
+    auto* body = new QLabel(QStringLiteral("details\nmore details\nand more"));
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    auto* card = new ExpandableSectionCard({.icon = ui::Icon::material(u"info"), .title = QStringLiteral("More"), .body = body});
+    column->addWidget(card);
+    column->addStretch();
+    page.resize(300, 600);
+    page.show();
+    QApplication::processEvents();
+    const int collapsed = card->height();
+
+    card->setExpanded(true);
+    advance(100);
+    QApplication::processEvents();
+    const int midway = card->height();
+    EXPECT_GT(midway, collapsed);
+    advance(150);
+    QApplication::processEvents();
+    const int expanded = card->height();
+    EXPECT_GT(expanded, midway) << "the card did not grow over time";
+
+    card->setExpanded(false);
+    advance(100);
+    QApplication::processEvents();
+    EXPECT_LT(card->height(), expanded);
+    EXPECT_GT(card->height(), collapsed);
+    EXPECT_TRUE(body->isVisible()) << "the body went before the card closed over it";
+    advance(150);
+    QApplication::processEvents();
+    EXPECT_EQ(card->height(), collapsed);
+    EXPECT_FALSE(body->isVisible());
 }
 
 TEST(ExternalUrlTest, OnlyWebAndMailAddressesAreHandedOver) {
