@@ -26,7 +26,7 @@ class LeadingIcon : public QWidget {
 public:
     LeadingIcon(ui::Icon icon, bool badge, const ExpandableSectionCard* card)
         : m_icon(icon), m_badge(badge), m_card(card) {
-        const double side = badge ? kBadgeSize : scaledIconSize(15);
+        const double side = badge ? scaledSpacing(kBadgeSize) : scaledIconSize(15);
         setFixedSize(QSizeF(side, side).toSize());
     }
 
@@ -35,7 +35,7 @@ protected:
         const ColorScheme& s = ActiveTheme::instance().colors();
         QPainter p(this);
         if (m_badge) {
-            paintBox(p, rect(), 10, ui::withOpacity(s.primary, 0.1), ui::withOpacity(s.secondary, 0.28), 1);
+            paintBox(p, rect(), scaledSpacing(10), ui::withOpacity(s.primary, 0.1), ui::withOpacity(s.secondary, 0.28), 1);
             const double size = scaledIconSize(16);
             ui::paintIcon(p, rect(), m_icon, s.primary, size);
             return;
@@ -95,7 +95,7 @@ ExpandableSectionCard::ExpandableSectionCard(Config config, QWidget* parent)
     const QMarginsF padding = scaledSymmetricPadding(16, 12);
     auto* row = new QHBoxLayout(m_header);
     row->setContentsMargins(padding.toMargins());
-    row->setSpacing(12);
+    row->setSpacing(int(std::lround(scaledSpacing(12))));
     auto* leading = new LeadingIcon(m_config.icon, m_config.badgeStyle, this);
     if (m_config.badgeStyle) leading->setObjectName(m_config.badgeKey);
     row->addWidget(leading);
@@ -183,7 +183,7 @@ void ExpandableSectionCard::resizeEvent(QResizeEvent*) {
 
 void ExpandableSectionCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    paintBox(p, rect(), kRadius, ActiveTheme::instance().colors().surface, m_border->value(), 1);
+    paintBox(p, rect(), scaledSpacing(kRadius), ActiveTheme::instance().colors().surface, m_border->value(), 1);
 }
 
 void ExpandableSectionCard::mouseReleaseEvent(QMouseEvent* event) {

@@ -5,6 +5,7 @@
 #include "app/shell/kit/column_frame.h"
 #include "app/shell/kit/expandable_section_card.h"
 #include "app/shell/kit/external_url.h"
+#include "app/shell/kit/label_value_row.h"
 #include "app/shell/kit/loading_spinner.h"
 #include "app/shell/kit/progress_button.h"
 #include "app/shell/kit/responsive_metrics.h"
@@ -21,6 +22,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <cmath>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -137,7 +140,7 @@ TEST_F(KitViewTest, ActionButtonColoursFollowTheirFlags) {
         const ui::ButtonStyle style = SheetActionButton::styleFor(c.config, lightTheme());
         EXPECT_EQ(style.background, c.background);
         EXPECT_EQ(style.foreground, c.foreground);
-        EXPECT_EQ(style.radius, 12);
+        EXPECT_EQ(style.radius, scaledSpacing(12));
         EXPECT_EQ(style.font.weight(), QFont::Bold);
     }
     EXPECT_FALSE(SheetActionButton({.label = QStringLiteral("Go")}).isEnabled());
@@ -169,7 +172,7 @@ TEST_F(KitViewTest, AdaptiveFrameStacksBelowItsBreakpoint) {
         EXPECT_EQ(frame.isStacked(), c.stacked) << c.width;
         const int gap = c.stacked ? second->geometry().top() - first->geometry().bottom() - 1
                                   : second->geometry().left() - first->geometry().right() - 1;
-        EXPECT_EQ(gap, c.gap) << c.width;
+        EXPECT_EQ(gap, int(std::lround(scaledSpacing(c.gap)))) << c.width;
     }
 }
 
@@ -249,6 +252,25 @@ TEST_F(KitViewTest, ExpandableCardAnimatesItsHeight) {
     QApplication::processEvents();
     EXPECT_EQ(card->height(), collapsed);
     EXPECT_FALSE(body->isVisible());
+}
+
+// The shared views once used their lengths unscaled, so they stayed phone-sized on a wide
+// window while everything around them grew.
+TEST_F(KitViewTest, SharedViewsScaleTheirLengthsWithTheWindow) {
+    const auto measure = [] {
+        SheetActionButton button({.label = QStringLiteral("Go"), .onPressed = [] {}});
+        LabelValueRow row(QStringLiteral("Plan"), QStringLiteral("Monthly"));
+        return std::pair{button.height(), row.layout()->contentsMargins().bottom()};
+    };
+    updateResponsiveMetrics(MetricsMedia{390, 844, 1});  // the phone the lengths are given for
+    const auto phone = measure();
+    EXPECT_EQ(phone.first, 52);
+    EXPECT_EQ(phone.second, 8);
+    updateResponsiveMetrics(MetricsMedia{2880, 1800, 1});  // a desktop window twice as wide as the design
+    const auto wide = measure();
+    updateResponsiveMetrics(MetricsMedia{420, 800, 1});
+    EXPECT_EQ(wide.first, 104);
+    EXPECT_EQ(wide.second, 16);
 }
 
 TEST(ExternalUrlTest, OnlyWebAndMailAddressesAreHandedOver) {
