@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/connection/config_rewrite.h"
 #include "app/connection/rule_set_helper.h"
 #include "common/json.h"
 
@@ -15,18 +16,6 @@ namespace qm {
 
 class KeyValueStore;
 
-// The engine configuration as App carries it: base64 (standard, padded) of its UTF-8 JSON.
-// Strict: anything else is a failure.
-Result<Json> decodeConfig(QStringView encoded);
-// Compact JSON, keys in their order, numbers in their kind.
-QString encodeConfig(const Json& tree);
-
-// The steps below answer their input unchanged when anything goes wrong.
-
-// The "Proxy" selector's default becomes the zone, or "auto" without one.
-QString setSelectorDefault(const QString& config, const std::optional<QString>& zone);
-// Switches the engine's cache file off when the configuration has one.
-QString withCacheFileDisabled(const QString& config);
 // The download address of every rule set that has a file name.
 RuleSetUrls collectRuleSetUrls(const Json& tree);
 

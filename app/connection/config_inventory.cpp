@@ -174,4 +174,8 @@ std::vector<NodeEndpoint> collectCandidates(const NodeInventory& inventory, cons
     return collected;
 }
 
+QString probeKey(const NodeEndpoint& endpoint) {
+    return endpoint.server + u'|' + QString::number(endpoint.port) + u'|' + endpoint.serverName.value_or(QString());
+}
+
 }  // namespace qm

@@ -55,6 +55,9 @@ private:
     QHash<QString, std::size_t> m_groupByTag;
 };
 
+// Records are shared by nodes with the same server, port and TLS name.
+QString probeKey(const NodeEndpoint& endpoint);
+
 // None when "outbounds" or any outbound in it is malformed, so a half-read configuration is
 // never probed or reordered. A failure when an "alpn" list holds anything but texts.
 Result<std::optional<NodeInventory>> parseNodeInventory(const Json& config);

@@ -3,6 +3,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Concurrent)
 target_sources(app_connection PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/config_helper.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/config_rewrite.cpp
   ${CMAKE_CURRENT_LIST_DIR}/connectivity.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core_channel_client.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux_connectivity.cpp

@@ -24,10 +24,6 @@ NodeHealth healthOf(const ProbeResult& result) {
     return {true, *result.latencyMs};
 }
 
-QString probeKey(const NodeEndpoint& endpoint) {
-    return endpoint.server + u'|' + QString::number(endpoint.port) + u'|' + endpoint.serverName.value_or(QString());
-}
-
 QString nodeProbeTaskKey(const NodeEndpoint& endpoint) {
     return QStringLiteral("node|") + probeKey(endpoint) + u'|' + endpoint.alpn.join(u',') + QStringLiteral("|true");
 }

@@ -35,8 +35,6 @@ struct NodeHealth {
 // Reachable when TCP stood and no handshake failed.
 NodeHealth healthOf(const ProbeResult& result);
 
-// Records are shared by nodes with the same server, port and TLS name.
-QString probeKey(const NodeEndpoint& endpoint);
 // Probes also differ by their ALPN offer, so they are queued under this key.
 QString nodeProbeTaskKey(const NodeEndpoint& endpoint);
 

@@ -22,11 +22,6 @@ constexpr qint64 kBonusReuseMs = 30'000;
 
 const QString kStarted = QStringLiteral("STARTED");
 
-QString messageOr(const Json& result, const char* fallback) {
-    const QString message = messageOf(result);
-    return message.isEmpty() ? QString::fromLatin1(fallback) : message;
-}
-
 Json successMessage(bool success, const QString& message) { return Json{{"success", success}, {"message", message.toStdString()}}; }
 
 }  // namespace

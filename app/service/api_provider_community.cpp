@@ -20,11 +20,6 @@ constexpr std::size_t kMaxTiers = kTierNames.size();
 constexpr std::array<const char*, 3> kRuleKeys{"default_commission_rates", "referral_requirements", "revenue_requirements"};
 constexpr std::array<const char*, 4> kReferralCodeKeys{"code", "tier", "total_count", "total_commission"};
 
-QString messageOr(const Json& result, const char* fallback) {
-    const QString message = messageOf(result);
-    return message.isEmpty() ? QString::fromLatin1(fallback) : message;
-}
-
 // A rate as a whole percent, rounded so that 0.07 gives 7.
 qint64 percentOf(const Json& rate) {
     return rate.is_number() ? wholeNumber(Json(rate.get<double>() * 100), Rounding::Nearest).value_or(0) : 0;

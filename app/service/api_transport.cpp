@@ -4,6 +4,7 @@
 #include "app/service/charset.h"
 #include "app/service/network_manager.h"
 #include "app/service/pooled_http_client.h"
+#include "app/service/retry_rule.h"
 #include "common/build_settings.h"
 #include "common/json.h"
 
@@ -18,10 +19,7 @@ using Json = nlohmann::ordered_json;
 constexpr Millis kQuickTimeout = 8s;
 constexpr Millis kDefaultTimeout = 30s;
 constexpr Millis kStartupWindow = 60s;
-constexpr Millis kFreshRetryMinimum = 2s;
 constexpr int kDefaultRetries = 3;
-
-Millis backoff(int attempt) { return Millis((attempt + 1) * 2000); }
 
 bool isSupportedMethod(const QString& method) {
     return method == QLatin1String("GET") || method == QLatin1String("POST") || method == QLatin1String("PUT") ||
@@ -191,49 +189,37 @@ QCoro::Task<Result<ApiResponse<std::any>>> ApiTransport::send(QString path, Data
         co_return read;
     }
 
-    // Sending a write twice could repeat its effect: only a write that never left may go again.
-    const bool mayRetry = options.allowRetry && (options.idempotent == Idempotent::Yes && method != QLatin1String("DELETE")
-                                                    ? true
-                                                    : !exchange.failure.requestSent);
-    RequestOptions retry = options;
-    retry.sharedEntry = entry;
-    retry.maxRetries = maxRetries;
-    retry.timeout = timeout;
-    retry.quick = false;
-    const auto retryLater = [&]() -> QCoro::Task<Result<ApiResponse<std::any>>> {
-        co_await Clock::instance().sleep(backoff(options.attempt));
-        retry.attempt = options.attempt + 1;
-        retry.attemptTimeout.reset();
-        retry.clientDropped = false;
-        co_return co_await send(path, reader, method, retry);
-    };
-
     const HttpFailure& failure = exchange.failure;
-    if (failure.kind == HttpFailure::Kind::TooLarge) {
-        abandonShared(entry);
-        co_return failureResponse(Error::other(failure.message));
+    const RetryStep step = retryStepAfter({failure.kind, failure.requestSent, options.attempt, maxRetries, options.allowRetry,
+                                           options.idempotent, method == QLatin1String("DELETE"), options.clientDropped,
+                                           attemptTimeout - (Clock::instance().monotonic() - started)});
+    if (step != RetryStep::GiveUp) {
+        RequestOptions retry = options;
+        retry.sharedEntry = entry;
+        retry.maxRetries = maxRetries;
+        retry.timeout = timeout;
+        retry.quick = false;
+        if (step == RetryStep::FreshConnection) {
+            PooledHttpClient::dropPooledClient(client.get());
+            retry.attemptTimeout = attemptTimeout - (Clock::instance().monotonic() - started);
+            retry.clientDropped = true;
+        } else {
+            co_await Clock::instance().sleep(backOffBefore(options.attempt));
+            retry.attempt = options.attempt + 1;
+            retry.attemptTimeout.reset();
+            retry.clientDropped = false;
+        }
+        co_return co_await send(path, reader, method, retry);
     }
+
+    abandonShared(entry);
+    if (failure.kind == HttpFailure::Kind::TooLarge) co_return failureResponse(Error::other(failure.message));
     if (failure.kind == HttpFailure::Kind::Timeout) {
-        if (mayRetry && options.attempt < maxRetries) co_return co_await retryLater();
-        abandonShared(entry);
         reportTimeout(options, maxRetries);
         co_return clientAnswer(client_codes::kTimeout, kRequestTimeout);
     }
-
-    const bool connectTimeout = failure.kind == HttpFailure::Kind::ConnectTimeout;
-    if (options.attempt == 0 && mayRetry && !options.clientDropped && !connectTimeout) {
-        const Millis remaining = attemptTimeout - (Clock::instance().monotonic() - started);
-        if (remaining >= kFreshRetryMinimum) {
-            PooledHttpClient::dropPooledClient(client.get());
-            retry.attemptTimeout = remaining;
-            retry.clientDropped = true;
-            co_return co_await send(path, reader, method, retry);
-        }
-    }
-    if (mayRetry && options.attempt < maxRetries) co_return co_await retryLater();
-    abandonShared(entry);
     if (options.report) {
-        if (connectTimeout || failure.silentSocket) {
+        if (failure.kind == HttpFailure::Kind::ConnectTimeout || failure.silentSocket) {
             reportTimeout(options, maxRetries);
         } else {
             m_networkManager.reportFailure(DiscoveryFailureReason::noNetwork, failure.message);

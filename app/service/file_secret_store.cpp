@@ -1,15 +1,13 @@
 #include "app/service/file_secret_store.h"
 
 #include "common/json.h"
+#include "platform/foundation/private_folder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <nlohmann/json.hpp>
-
-#include <sys/stat.h>
 
 namespace qm {
 namespace {
@@ -44,8 +42,7 @@ Result<void> FileSecretStore::change(const QString& key, const std::optional<QSt
         all.erase(key.toStdString());
     }
     const QString folder = QFileInfo(m_path).absolutePath();
-    if (!QDir().mkpath(folder)) return Error::io(QStringLiteral("Cannot create ") + folder);
-    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    if (!foundation::makePrivateFolder(folder)) return Error::io(QStringLiteral("Cannot make a private folder at ") + folder);
     QSaveFile file(m_path);
     // The temporary file is private before the secret is written into it.
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))

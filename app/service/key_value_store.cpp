@@ -1,17 +1,13 @@
 #include "app/service/key_value_store.h"
 
 #include "common/json.h"
+#include "platform/foundation/private_folder.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace qm {
 namespace {
@@ -71,16 +67,11 @@ std::optional<KeyValueStore::Value> readRow(sqlite3_stmt* stmt) {
     return std::nullopt;
 }
 
-Result<void> makePrivateFile(const QString& path) {
-    const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath())) return Error::io(QStringLiteral("Cannot create ") + info.absolutePath());
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
-    ::chmod(folder.constData(), 0700);
-    const QByteArray file = QFile::encodeName(path);
-    const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return Error::io(QStringLiteral("Cannot open ") + path);
-    ::fchmod(fd, 0600);
-    ::close(fd);
+// The folder is ours and private, the file no link and mode 0600, before anything is written.
+Result<void> makePrivateStore(const QString& path) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!foundation::makePrivateFolder(folder)) return Error::io(QStringLiteral("Cannot make a private folder at ") + folder);
+    if (!foundation::makePrivateFile(path)) return Error::io(QStringLiteral("Cannot open ") + path);
     return {};
 }
 
@@ -93,7 +84,7 @@ KeyValueStore::KeyValueStore(Error openError) : m_openError(std::move(openError)
 KeyValueStore::~KeyValueStore() { sqlite3_close_v2(m_db); }
 
 Result<std::unique_ptr<KeyValueStore>> KeyValueStore::open(const QString& path) {
-    if (auto made = makePrivateFile(path); !made) return made.error();
+    if (auto made = makePrivateStore(path); !made) return made.error();
     sqlite3* db = nullptr;
     const QByteArray file = QFile::encodeName(path);
     if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {

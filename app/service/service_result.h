@@ -34,6 +34,11 @@ inline QString messageOf(const Json& result) {
     return message != result.end() && message->is_string() ? QString::fromStdString(message->get<std::string>()) : QString();
 }
 
+inline QString messageOr(const Json& result, const char* fallback) {
+    const QString message = messageOf(result);
+    return message.isEmpty() ? QString::fromLatin1(fallback) : message;
+}
+
 inline const Json* dataOf(const Json& result) {
     const auto data = result.find("data");
     return data == result.end() || data->is_null() ? nullptr : &*data;

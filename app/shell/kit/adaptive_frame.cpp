@@ -1,7 +1,11 @@
 #include "app/shell/kit/adaptive_frame.h"
 
+#include "app/shell/kit/responsive_metrics.h"
+
 #include <QBoxLayout>
 #include <QResizeEvent>
+
+#include <cmath>
 
 namespace qm {
 
@@ -27,7 +31,7 @@ void AdaptiveFrame::resizeEvent(QResizeEvent* event) { arrange(event->size().wid
 void AdaptiveFrame::arrange(double width) {
     const bool stacked = width < m_breakpoint;
     m_layout->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-    m_layout->setSpacing(stacked ? 16 : 20);
+    m_layout->setSpacing(int(std::lround(scaledSpacing(stacked ? 16 : 20))));
     m_layout->setStretch(0, stacked ? 0 : m_firstFlex);
     m_layout->setStretch(1, stacked ? 0 : m_secondFlex);
     const Qt::Alignment align = stacked ? Qt::Alignment() : Qt::AlignTop;

@@ -2,12 +2,15 @@
 
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/kit_painting.h"
+#include "app/shell/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/asset_image.h"
 #include "platform/toolkit/ui/lerp.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+
+#include <cmath>
 
 namespace qm {
 
@@ -21,10 +24,11 @@ BrandHeader::BrandHeader(const QString& title, const QList<QWidget*>& trailing, 
     setObjectName(QStringLiteral("brand-header"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 16, 12);
-    row->setSpacing(12);
-    auto* logo = new ui::AssetImage(QString::fromLatin1(kLogoAsset), QSize(kLogoSize * 2, kLogoSize * 2));
-    logo->setFixedSize(kLogoSize, kLogoSize);
-    logo->setCornerRadius(kLogoRadius);
+    row->setSpacing(int(std::lround(scaledSpacing(12))));
+    const int logoSize = int(std::lround(scaledSpacing(kLogoSize)));
+    auto* logo = new ui::AssetImage(QString::fromLatin1(kLogoAsset), QSize(logoSize * 2, logoSize * 2));
+    logo->setFixedSize(logoSize, logoSize);
+    logo->setCornerRadius(scaledSpacing(kLogoRadius));
     row->addWidget(logo);
     if (!title.isEmpty()) {
         m_title = new QLabel(title);

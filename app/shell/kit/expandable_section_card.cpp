@@ -26,7 +26,7 @@ class LeadingIcon : public QWidget {
 public:
     LeadingIcon(ui::Icon icon, bool badge, const ExpandableSectionCard* card)
         : m_icon(icon), m_badge(badge), m_card(card) {
-        const double side = badge ? kBadgeSize : scaledIconSize(15);
+        const double side = badge ? scaledSpacing(kBadgeSize) : scaledIconSize(15);
         setFixedSize(QSizeF(side, side).toSize());
     }
 
@@ -35,7 +35,7 @@ protected:
         const ColorScheme& s = ActiveTheme::instance().colors();
         QPainter p(this);
         if (m_badge) {
-            paintBox(p, rect(), 10, ui::withOpacity(s.primary, 0.1), ui::withOpacity(s.secondary, 0.28), 1);
+            paintBox(p, rect(), scaledSpacing(10), ui::withOpacity(s.primary, 0.1), ui::withOpacity(s.secondary, 0.28), 1);
             const double size = scaledIconSize(16);
             ui::paintIcon(p, rect(), m_icon, s.primary, size);
             return;
@@ -83,15 +83,19 @@ ExpandableSectionCard::ExpandableSectionCard(Config config, QWidget* parent)
       m_title(new QLabel(m_config.title)),
       m_chevron(nullptr),
       m_border(new ui::AnimatedColor(borderColor(), this)),
-      m_turn(new ui::AnimationController(kDuration, this)) {
+      m_turn(new ui::AnimationController(kDuration, this)),
+      m_size(new ui::AnimationController(kDuration, this)) {
     setObjectName(QStringLiteral("expandable-section-card"));
     setCursor(Qt::PointingHandCursor);
     m_turn->setValue(m_config.isExpanded ? 1 : 0);
+    m_size->setValue(1);
+    connect(m_size, &ui::AnimationController::valueChanged, this, &ExpandableSectionCard::onSizeStep);
+    connect(m_size, &ui::AnimationController::settled, this, &ExpandableSectionCard::onSizeSettled);
 
     const QMarginsF padding = scaledSymmetricPadding(16, 12);
     auto* row = new QHBoxLayout(m_header);
     row->setContentsMargins(padding.toMargins());
-    row->setSpacing(12);
+    row->setSpacing(int(std::lround(scaledSpacing(12))));
     auto* leading = new LeadingIcon(m_config.icon, m_config.badgeStyle, this);
     if (m_config.badgeStyle) leading->setObjectName(m_config.badgeKey);
     row->addWidget(leading);
@@ -119,6 +123,7 @@ ExpandableSectionCard::ExpandableSectionCard(Config config, QWidget* parent)
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &ExpandableSectionCard::applyTheme);
     applyTheme();
     arrange();
+    if (m_config.body && !m_config.isExpanded) m_config.body->setVisible(false);
 }
 
 void ExpandableSectionCard::applyTheme() {
@@ -138,15 +143,37 @@ void ExpandableSectionCard::setExpanded(bool expanded) {
     if (std::exchange(m_config.isExpanded, expanded) == expanded) return;
     m_border->start(borderColor(), kDuration);
     m_turn->animateTo(expanded ? 1 : 0, kDuration);
+    const bool shown = isVisible();
+    m_heightBefore = height();
     arrange();
+    if (!shown) return onSizeSettled();
+    m_size->setValue(0);
+    m_size->animateTo(1, kDuration);
 }
 
 void ExpandableSectionCard::arrange() {
     const bool expanded = m_config.isExpanded;
-    if (m_config.body) m_config.body->setVisible(expanded);
+    // A collapsing body stays shown until the card has closed over it.
+    if (m_config.body && expanded) m_config.body->setVisible(true);
     if (m_config.trailing) m_config.trailing->setVisible(expanded);
     m_chevron->setVisible(!(expanded && m_config.trailing));
     update();
+}
+
+int ExpandableSectionCard::settledHeight() const {
+    if (!m_config.isExpanded) return m_header->sizeHint().height();
+    return layout()->hasHeightForWidth() ? layout()->heightForWidth(width()) : layout()->sizeHint().height();
+}
+
+void ExpandableSectionCard::onSizeStep(double t) {
+    if (m_size->value() >= 1) return;
+    setFixedHeight(int(std::lround(ui::lerp(double(m_heightBefore), double(settledHeight()), t))));
+}
+
+void ExpandableSectionCard::onSizeSettled() {
+    if (m_config.body && !m_config.isExpanded) m_config.body->setVisible(false);
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
 }
 
 void ExpandableSectionCard::resizeEvent(QResizeEvent*) {
@@ -156,7 +183,7 @@ void ExpandableSectionCard::resizeEvent(QResizeEvent*) {
 
 void ExpandableSectionCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    paintBox(p, rect(), kRadius, ActiveTheme::instance().colors().surface, m_border->value(), 1);
+    paintBox(p, rect(), scaledSpacing(kRadius), ActiveTheme::instance().colors().surface, m_border->value(), 1);
 }
 
 void ExpandableSectionCard::mouseReleaseEvent(QMouseEvent* event) {

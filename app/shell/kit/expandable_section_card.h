@@ -17,7 +17,8 @@ class AnimationController;
 }  // namespace ui
 
 // A card whose body shows while `isExpanded`; the caller owns the flag. A tap anywhere on
-// the card reports through on-toggle. Border and chevron follow the flag over 200 ms.
+// the card reports through on-toggle. Border, chevron and height follow the flag over 200 ms;
+// a collapsing body stays until the card has closed over it.
 class ExpandableSectionCard : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +49,10 @@ private:
     void arrange();
     void applyTheme();
     QColor borderColor() const;
+    // The height the card settles at in its current state.
+    int settledHeight() const;
+    void onSizeStep(double t);
+    void onSizeSettled();
 
     Config m_config;
     QWidget* m_header;
@@ -55,6 +60,8 @@ private:
     QWidget* m_chevron;
     ui::AnimatedColor* m_border;
     ui::AnimationController* m_turn;
+    ui::AnimationController* m_size;  // 0 at the height before a change, 1 at the new one
+    int m_heightBefore = 0;
 };
 
 }  // namespace qm

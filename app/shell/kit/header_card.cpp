@@ -2,6 +2,7 @@
 
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/kit_painting.h"
+#include "app/shell/kit/responsive_metrics.h"
 
 #include <QPainter>
 
@@ -10,9 +11,9 @@
 namespace qm {
 
 namespace {
-constexpr double kBarWidth = 4;
-constexpr double kBarHeight = 18;
-constexpr double kGap = 8;
+double barWidth() { return scaledSpacing(4); }
+double barHeight() { return scaledSpacing(18); }
+double gap() { return scaledSpacing(8); }
 }  // namespace
 
 HeaderCard::HeaderCard(QString title, QWidget* parent) : QWidget(parent), m_title(std::move(title)) {
@@ -30,21 +31,21 @@ QFont HeaderCard::titleFont() const {
 
 QSize HeaderCard::sizeHint() const {
     const QFontMetricsF metrics(titleFont());
-    return QSize(int(std::ceil(kBarWidth + kGap + metrics.horizontalAdvance(m_title))),
-                 int(std::ceil(std::max(kBarHeight, metrics.height()))));
+    return QSize(int(std::ceil(barWidth() + gap() + metrics.horizontalAdvance(m_title))),
+                 int(std::ceil(std::max(barHeight(), metrics.height()))));
 }
 
 void HeaderCard::paintEvent(QPaintEvent*) {
     const ColorScheme& s = ActiveTheme::instance().colors();
     QPainter p(this);
-    const QRectF bar(0, (height() - kBarHeight) / 2, kBarWidth, kBarHeight);
+    const QRectF bar(0, (height() - barHeight()) / 2, barWidth(), barHeight());
     QLinearGradient gradient(bar.topLeft(), bar.bottomLeft());
     gradient.setColorAt(0, s.secondary);
     gradient.setColorAt(1, s.primary);
-    paintBox(p, bar, kBarWidth / 2, gradient);
+    paintBox(p, bar, barWidth() / 2, gradient);
     p.setFont(titleFont());
     p.setPen(s.onSurface);
-    p.drawText(QRectF(kBarWidth + kGap, 0, width() - kBarWidth - kGap, height()), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRectF(barWidth() + gap(), 0, width() - barWidth() - gap(), height()), Qt::AlignLeft | Qt::AlignVCenter,
                m_title);
 }
 

@@ -1,9 +1,12 @@
 #include "app/shell/kit/label_value_row.h"
 
 #include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/responsive_metrics.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+
+#include <cmath>
 
 namespace qm {
 
@@ -12,8 +15,8 @@ LabelValueRow::LabelValueRow(QString label, QString valueText, QWidget* valueVie
     setObjectName(QStringLiteral("label-value-row"));
     const AppTheme& theme = ActiveTheme::instance().theme();
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 8);
-    row->setSpacing(16);
+    row->setContentsMargins(0, 0, 0, int(std::lround(scaledSpacing(8))));
+    row->setSpacing(int(std::lround(scaledSpacing(16))));
     m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
     m_label->setFont(theme.text.bodyMedium);

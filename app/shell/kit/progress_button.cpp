@@ -47,15 +47,17 @@ void ProgressButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = rect();
-    paintBox(p, r, 12, m_busy ? ui::withOpacity(s.primary, 0.5) : s.primary);
+    paintBox(p, r, scaledSpacing(12), m_busy ? ui::withOpacity(s.primary, 0.5) : s.primary);
     if (m_busy) {
-        paintSpinner(p, QRectF(r.center() - QPointF(10, 10), QSizeF(20, 20)), s.onPrimary, 2, m_turn->value());
+        const double spinner = scaledSpacing(20);
+        paintSpinner(p, QRectF(r.center() - QPointF(spinner, spinner) / 2, QSizeF(spinner, spinner)), s.onPrimary, scaledSpacing(2),
+                     m_turn->value());
         return;
     }
     QFont font = theme.text.labelLarge;
     font.setWeight(QFont::DemiBold);
     const double iconSize = m_icon.isNull() ? 0 : scaledIconSize(15);
-    const double gap = m_icon.isNull() ? 0 : 8;
+    const double gap = m_icon.isNull() ? 0 : scaledSpacing(8);
     const double labelWidth = QFontMetricsF(font).horizontalAdvance(m_label);
     double x = r.center().x() - (iconSize + gap + labelWidth) / 2;
     if (!m_icon.isNull()) {

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace qm {
 
 SectionCard::SectionCard(QString title, const QList<QWidget*>& children, ui::Icon icon, QWidget* parent)
@@ -24,7 +26,7 @@ SectionCard::SectionCard(QString title, const QList<QWidget*>& children, ui::Ico
         m_header = new QWidget(this);
         auto* row = new QHBoxLayout(m_header);
         row->setContentsMargins(padding.toMargins());
-        row->setSpacing(8);
+        row->setSpacing(int(std::lround(scaledSpacing(8))));
         if (!icon.isNull()) {
             m_icon = new ui::IconView(icon, scaledIconSize(18), ActiveTheme::instance().colors().primary);
             row->addWidget(m_icon);
@@ -59,7 +61,7 @@ void SectionCard::paintEvent(QPaintEvent*) {
     const ColorScheme& s = ActiveTheme::instance().colors();
     const QColor line = ui::withOpacity(s.outline, 0.1);
     QPainter p(this);
-    paintBox(p, rect(), 16, s.surface, line, 1);
+    paintBox(p, rect(), scaledSpacing(16), s.surface, line, 1);
     if (m_header) p.fillRect(QRectF(1, m_header->geometry().bottom() + 1, width() - 2, 1), line);
 }
 

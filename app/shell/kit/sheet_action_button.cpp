@@ -1,7 +1,10 @@
 #include "app/shell/kit/sheet_action_button.h"
 
 #include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/lerp.h"
+
+#include <cmath>
 
 namespace qm {
 
@@ -13,8 +16,8 @@ constexpr double kRadius = 12;
 ui::ButtonStyle SheetActionButton::styleFor(const Config& config, const AppTheme& theme) {
     const ColorScheme& s = theme.colors;
     ui::ButtonStyle style = config.isPrimary ? theme.styles.filledButton : theme.styles.tonalButton;
-    style.radius = kRadius;
-    style.minimumSize = QSizeF(style.minimumSize.width(), kHeight);
+    style.radius = scaledSpacing(kRadius);
+    style.minimumSize = QSizeF(style.minimumSize.width(), scaledSpacing(kHeight));
     style.font.setWeight(QFont::Bold);
     if (config.isDestructive) {
         style.background = config.color.value_or(ui::withOpacity(s.error, 0.1));
@@ -33,7 +36,7 @@ SheetActionButton::SheetActionButton(Config config, QWidget* parent)
       m_config(std::move(config)) {
     setObjectName(QStringLiteral("sheet-action-button"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(int(kHeight));
+    setFixedHeight(int(std::lround(scaledSpacing(kHeight))));
     setEnabled(bool(m_config.onPressed));
     setButtonStyle(styleFor(m_config, ActiveTheme::instance().theme()));
     connect(this, &QAbstractButton::clicked, this, [this] {

@@ -13,15 +13,18 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace qm {
 
 namespace {
-constexpr double kTopRadius = 24;
-constexpr QSizeF kHandle{40, 4};
-constexpr double kAboveHandle = 12;
-constexpr double kBelowHandle = 20;
-constexpr double kSide = 24;
-constexpr double kAboveRule = 24;
+// Lengths of the sheet, each through scaledSpacing where it is used.
+double topRadius() { return scaledSpacing(24); }
+QSizeF handleSize() { return {scaledSpacing(40), scaledSpacing(4)}; }
+double aboveHandle() { return scaledSpacing(12); }
+double belowHandle() { return scaledSpacing(20); }
+double side() { return scaledSpacing(24); }
+double aboveRule() { return scaledSpacing(24); }
 }  // namespace
 
 SheetBody::SheetBody(QString title, ui::Icon icon, QWidget* content, SheetActionButton* action,
@@ -37,18 +40,18 @@ SheetBody::SheetBody(QString title, ui::Icon icon, QWidget* content, SheetAction
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addSpacing(int(kAboveHandle + kHandle.height() + kBelowHandle));
+    column->addSpacing(int(std::lround(aboveHandle() + handleSize().height() + belowHandle())));
 
     auto* row = new QHBoxLayout(m_header);
-    row->setContentsMargins(int(kSide), 0, int(kSide), 0);
-    row->setSpacing(12);
+    row->setContentsMargins(int(std::lround(side())), 0, int(std::lround(side())), 0);
+    row->setSpacing(int(std::lround(scaledSpacing(12))));
     row->addWidget(m_icon);
     m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setFont(kitFont(scaledFontSize(22), QFont::Bold));
     m_titleLabel->setMinimumWidth(1);
     row->addWidget(m_titleLabel, 1);
     column->addWidget(m_header);
-    column->addSpacing(int(kAboveRule) + 1);  // the rule is drawn in the last pixel
+    column->addSpacing(int(std::lround(aboveRule())) + 1);  // the rule is drawn in the last pixel
 
     column->addWidget(content, 1);
 
@@ -87,10 +90,11 @@ void SheetBody::paintEvent(QPaintEvent*) {
     const AppTheme& theme = ActiveTheme::instance().theme();
     const QColor accent = accentColor();
     QPainter p(this);
-    paintBox(p, rect(), CornerRadii{kTopRadius, kTopRadius, 0, 0}, theme.pageBackground);
-    const QRectF handle((width() - kHandle.width()) / 2, kAboveHandle, kHandle.width(), kHandle.height());
-    paintBox(p, handle, kHandle.height() / 2, ui::withOpacity(accent, 0.3));
-    const double ruleY = m_header->geometry().bottom() + 1 + kAboveRule;
+    paintBox(p, rect(), CornerRadii{topRadius(), topRadius(), 0, 0}, theme.pageBackground);
+    const QSizeF handleBox = handleSize();
+    const QRectF handle((width() - handleBox.width()) / 2, aboveHandle(), handleBox.width(), handleBox.height());
+    paintBox(p, handle, handleBox.height() / 2, ui::withOpacity(accent, 0.3));
+    const double ruleY = m_header->geometry().bottom() + 1 + std::lround(aboveRule());
     p.fillRect(QRectF(0, ruleY, width(), 1), ui::withOpacity(accent, 0.15));
     p.fillRect(QRectF(0, m_actionArea->geometry().top(), width(), 1), ui::withOpacity(theme.colors.outline, 0.1));
 }

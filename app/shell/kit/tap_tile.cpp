@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace qm {
 
 namespace {
@@ -43,9 +45,9 @@ void TapTile::paintEvent(QPaintEvent*) {
         p.setPen(Qt::NoPen);
         p.setBrush(ui::withOpacity(shadow, 2.0 / (kRings + ring)));
         p.drawRoundedRect(card.translated(0, kShadowOffset).adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2),
-                          kRadius + grow / 2, kRadius + grow / 2);
+                          scaledSpacing(kRadius) + grow / 2, scaledSpacing(kRadius) + grow / 2);
     }
-    paintBox(p, card, kRadius, s.surface, ui::withOpacity(s.primary, 0.14), 1);
+    paintBox(p, card, scaledSpacing(kRadius), s.surface, ui::withOpacity(s.primary, 0.14), 1);
 }
 
 void TapTile::mouseReleaseEvent(QMouseEvent* event) {

@@ -42,6 +42,8 @@ const TextFieldStyle& TextField::style() const { return KitTheme::instance().sty
 
 void TextField::setLabel(const QString& label) {
     m_label = label;
+    layoutEditor();
+    updateGeometry();
     update();
 }
 
@@ -94,11 +96,20 @@ void TextField::updateLabel() {
     update();
 }
 
+double TextField::labelRoom() const {
+    if (m_label.isEmpty()) return 0;
+    // The floating label sits centred on the top border: its upper half needs room above it.
+    const TextFieldStyle& s = style();
+    QFont floating = s.font;
+    floating.setPixelSize(std::max(1, int(std::lround(QFontInfo(s.font).pixelSize() * s.floatingLabelScale))));
+    return std::ceil(QFontMetricsF(floating).height() / 2);
+}
+
 QRectF TextField::fieldRect() const {
     const TextFieldStyle& s = style();
     const QFontMetricsF fm(s.font);
     const double h = fm.height() + s.contentPadding.top() + s.contentPadding.bottom();
-    return QRectF(0, 0, width(), h);
+    return QRectF(0, labelRoom(), width(), h);
 }
 
 QRectF TextField::toggleRect() const {
@@ -122,7 +133,7 @@ void TextField::layoutEditor() {
 
 QSize TextField::sizeHint() const {
     const TextFieldStyle& s = style();
-    double h = fieldRect().height();
+    double h = fieldRect().bottom();
     if (!m_error.isEmpty()) h += s.errorGap + QFontMetricsF(s.errorFont).height();
     return QSize(200, int(std::ceil(h)));
 }

@@ -57,6 +57,8 @@ protected:
 
 private:
     const TextFieldStyle& style() const;
+    // Space above the field for the floating label's upper half (none without a label).
+    double labelRoom() const;
     QRectF fieldRect() const;
     QRectF toggleRect() const;
     void onEdited(const QString& text);

@@ -2,6 +2,8 @@
 
 #include <QCoroTask>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -63,6 +65,20 @@ TEST_F(KeyValueStoreTest, WritesFailWhenTheFileCannotBeOpened) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where the folder should be
     blocker.close();
     EXPECT_FALSE(KeyValueStore::open(path()).has_value());
+}
+
+// The store once followed a link where its folder or file should be and wrote through it.
+TEST_F(KeyValueStoreTest, RefusesALinkForItsFolderOrFile) {
+    ASSERT_TRUE(QDir().mkpath(m_dir.path() + QStringLiteral("/elsewhere")));
+    ASSERT_TRUE(QFile::link(m_dir.path() + QStringLiteral("/elsewhere"), m_dir.path() + QStringLiteral("/data")));
+    EXPECT_FALSE(KeyValueStore::open(path()).has_value());
+    EXPECT_FALSE(QFile::exists(m_dir.path() + QStringLiteral("/elsewhere/preferences.sqlite")));
+
+    ASSERT_TRUE(QFile::remove(m_dir.path() + QStringLiteral("/data")));
+    ASSERT_TRUE(QDir().mkpath(m_dir.path() + QStringLiteral("/data")));
+    ASSERT_TRUE(QFile::link(m_dir.path() + QStringLiteral("/elsewhere/planted"), path()));
+    EXPECT_FALSE(KeyValueStore::open(path()).has_value());
+    EXPECT_FALSE(QFile::exists(m_dir.path() + QStringLiteral("/elsewhere/planted")));
 }
 
 // The writer child: writes numbered keys and reports each one after its write answered.

@@ -1,5 +1,6 @@
 #include "app/service/file_secret_store.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -27,6 +28,15 @@ TEST(FileSecretStoreTest, KeepsSecretsInAPrivateFile) {
     ASSERT_TRUE(QCoro::waitFor(reopened.remove(QStringLiteral("token"))));
     EXPECT_EQ(*QCoro::waitFor(store.read(QStringLiteral("token"))), std::nullopt);
     EXPECT_EQ(*QCoro::waitFor(store.read(QStringLiteral("other"))), QStringLiteral("x"));
+}
+
+TEST(FileSecretStoreTest, RefusesAFolderThatIsALink) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/elsewhere")));
+    ASSERT_TRUE(QFile::link(dir.path() + QStringLiteral("/elsewhere"), dir.path() + QStringLiteral("/quillmoor")));
+    FileSecretStore store(dir.path() + QStringLiteral("/quillmoor/secrets.json"));
+    EXPECT_FALSE(QCoro::waitFor(store.write(QStringLiteral("token"), QStringLiteral("secret"))));
+    EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("/elsewhere/secrets.json")));
 }
 
 }  // namespace

@@ -73,7 +73,9 @@ protected:
     }
 
     // Runs `task` to its end, letting real network I/O happen and moving virtual time on in
-    // small steps while it waits.
+    // small steps while it waits. Time moves only while no traffic goes through the proxy, so
+    // however slow the build, real exchanges never eat into the limits and grace windows
+    // that the tests check.
     template <typename T>
     T drive(QCoro::Task<T> task, Millis step = Millis(250)) {
         bool done = false;
@@ -89,7 +91,7 @@ protected:
         }(std::move(task), done, result);
         for (int i = 0; !done && i < 20'000; ++i) {
             QTest::qWait(3);
-            if (!done) clock.advance(step);
+            if (!done && proxy.isQuietFor(kQuietWindow)) clock.advance(step);
         }
         EXPECT_TRUE(done) << "the task did not end";
         if constexpr (!std::is_void_v<T>) return std::move(*result);
@@ -99,9 +101,12 @@ protected:
     void drain() {
         for (int i = 0; i < 40; ++i) {
             QTest::qWait(3);
-            clock.advance(Millis(500));
+            if (proxy.isQuietFor(kQuietWindow)) clock.advance(Millis(500));
         }
     }
+
+    // Long enough for a client to take in what last came through the proxy.
+    static constexpr Millis kQuietWindow{30};
 
     // Waits in real time for the fake to have received `count` requests in all.
     void waitForRequests(std::size_t count) {

@@ -3,7 +3,7 @@
 #include "app/service/settings_store.h"
 #include "app/service/tunnel_control.h"
 #include "common/log.h"
-#include "tests/app/service_data/data_fixture.h"
+#include "tests/app/service_data/provider_fixture.h"
 
 namespace qm::test {
 namespace {
@@ -42,44 +42,6 @@ TEST(FriendlyError, OwnMessagesPassWhole) {
     const QString long150(150, QLatin1Char('y'));
     EXPECT_EQ(friendlyErrorMessage(Error::other(long150)), long150);
 }
-
-class FakeTunnel final : public TunnelControl {
-public:
-    QString status() const override { return state; }
-    QCoro::Task<> toggleService() override {
-        ++toggles;
-        co_return;
-    }
-    QString state = QStringLiteral("STOPPED");
-    int toggles = 0;
-};
-
-class ProviderTest : public DataFixture {
-protected:
-    void SetUp() override {
-        DataFixture::SetUp();
-        settingsStore = std::make_unique<SettingsStore>(*store, *transport);
-        drive([](Shared<void> ready) -> QCoro::Task<> { co_await ready; }(settingsStore->ready()));
-        provider = std::make_unique<ApiProvider>(*api, *transport);
-        provider->attachSettings(settingsStore.get());
-        provider->setTlx(&tunnel);
-    }
-    void TearDown() override {
-        provider.reset();
-        settingsStore.reset();
-        DataFixture::TearDown();
-    }
-
-    bool login(const QString& account, const QString& password = QStringLiteral("secret")) {
-        return drive(provider->login(account, password, QStringLiteral("fallback"), QStringLiteral("connecting"), texts));
-    }
-
-    DiagnosisTexts texts{{QStringLiteral("no network"), QStringLiteral("cdn blocked"), QStringLiteral("shortener blocked"),
-                          QStringLiteral("code host blocked"), QStringLiteral("unreachable"), QStringLiteral("unknown")}};
-    FakeTunnel tunnel;
-    std::unique_ptr<SettingsStore> settingsStore;
-    std::unique_ptr<ApiProvider> provider;
-};
 
 TEST_F(ProviderTest, GuardAnswersAt30SecondsWhileTheCallFinishesLater) {
     bool finished = false;

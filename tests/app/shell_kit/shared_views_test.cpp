@@ -5,6 +5,7 @@
 #include "app/shell/kit/column_frame.h"
 #include "app/shell/kit/expandable_section_card.h"
 #include "app/shell/kit/external_url.h"
+#include "app/shell/kit/label_value_row.h"
 #include "app/shell/kit/loading_spinner.h"
 #include "app/shell/kit/progress_button.h"
 #include "app/shell/kit/responsive_metrics.h"
@@ -18,7 +19,11 @@
 #include "support/render.h"
 
 #include <QCoroTask>
+#include <QApplication>
 #include <QLabel>
+#include <QVBoxLayout>
+
+#include <cmath>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -135,7 +140,7 @@ TEST_F(KitViewTest, ActionButtonColoursFollowTheirFlags) {
         const ui::ButtonStyle style = SheetActionButton::styleFor(c.config, lightTheme());
         EXPECT_EQ(style.background, c.background);
         EXPECT_EQ(style.foreground, c.foreground);
-        EXPECT_EQ(style.radius, 12);
+        EXPECT_EQ(style.radius, scaledSpacing(12));
         EXPECT_EQ(style.font.weight(), QFont::Bold);
     }
     EXPECT_FALSE(SheetActionButton({.label = QStringLiteral("Go")}).isEnabled());
@@ -167,7 +172,7 @@ TEST_F(KitViewTest, AdaptiveFrameStacksBelowItsBreakpoint) {
         EXPECT_EQ(frame.isStacked(), c.stacked) << c.width;
         const int gap = c.stacked ? second->geometry().top() - first->geometry().bottom() - 1
                                   : second->geometry().left() - first->geometry().right() - 1;
-        EXPECT_EQ(gap, c.gap) << c.width;
+        EXPECT_EQ(gap, int(std::lround(scaledSpacing(c.gap)))) << c.width;
     }
 }
 
@@ -212,6 +217,60 @@ TEST_F(KitViewTest, ExpandableCardReportsTapsAndShowsItsBodyOnlyWhenExpanded) {
     EXPECT_FALSE(card.isExpanded());
     card.setExpanded(true);
     EXPECT_TRUE(body->isVisible());
+}
+
+// The card once jumped to its new size; its height now follows the flag over 200 ms.
+TEST_F(KitViewTest, ExpandableCardAnimatesItsHeight) {
+    auto* body = new QLabel(QStringLiteral("details\nmore details\nand more"));
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    auto* card = new ExpandableSectionCard({.icon = ui::Icon::material(u"info"), .title = QStringLiteral("More"), .body = body});
+    column->addWidget(card);
+    column->addStretch();
+    page.resize(300, 600);
+    page.show();
+    QApplication::processEvents();
+    const int collapsed = card->height();
+
+    card->setExpanded(true);
+    advance(100);
+    QApplication::processEvents();
+    const int midway = card->height();
+    EXPECT_GT(midway, collapsed);
+    advance(150);
+    QApplication::processEvents();
+    const int expanded = card->height();
+    EXPECT_GT(expanded, midway) << "the card did not grow over time";
+
+    card->setExpanded(false);
+    advance(100);
+    QApplication::processEvents();
+    EXPECT_LT(card->height(), expanded);
+    EXPECT_GT(card->height(), collapsed);
+    EXPECT_TRUE(body->isVisible()) << "the body went before the card closed over it";
+    advance(150);
+    QApplication::processEvents();
+    EXPECT_EQ(card->height(), collapsed);
+    EXPECT_FALSE(body->isVisible());
+}
+
+// The shared views once used their lengths unscaled, so they stayed phone-sized on a wide
+// window while everything around them grew.
+TEST_F(KitViewTest, SharedViewsScaleTheirLengthsWithTheWindow) {
+    const auto measure = [] {
+        SheetActionButton button({.label = QStringLiteral("Go"), .onPressed = [] {}});
+        LabelValueRow row(QStringLiteral("Plan"), QStringLiteral("Monthly"));
+        return std::pair{button.height(), row.layout()->contentsMargins().bottom()};
+    };
+    updateResponsiveMetrics(MetricsMedia{390, 844, 1});  // the phone the lengths are given for
+    const auto phone = measure();
+    EXPECT_EQ(phone.first, 52);
+    EXPECT_EQ(phone.second, 8);
+    updateResponsiveMetrics(MetricsMedia{2880, 1800, 1});  // a desktop window twice as wide as the design
+    const auto wide = measure();
+    updateResponsiveMetrics(MetricsMedia{420, 800, 1});
+    EXPECT_EQ(wide.first, 104);
+    EXPECT_EQ(wide.second, 16);
 }
 
 TEST(ExternalUrlTest, OnlyWebAndMailAddressesAreHandedOver) {

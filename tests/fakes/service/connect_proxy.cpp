@@ -19,15 +19,17 @@ using Decide = std::function<std::optional<ProxyRule>(const QString& host, quint
 // between the client and the forwarded service until one side closes.
 class Tunnel final : public QObject {
 public:
-    Tunnel(QTcpSocket* client, Decide decide, QObject* parent)
-        : QObject(parent), m_client(client), m_decide(std::move(decide)) {
+    Tunnel(QTcpSocket* client, Decide decide, std::shared_ptr<QElapsedTimer> lastTraffic, QObject* parent)
+        : QObject(parent), m_client(client), m_decide(std::move(decide)), m_lastTraffic(std::move(lastTraffic)) {
         m_client->setParent(this);
+        m_lastTraffic->restart();
         connect(m_client, &QTcpSocket::readyRead, this, &Tunnel::onClientData);
         connect(m_client, &QTcpSocket::disconnected, this, &Tunnel::close);
     }
 
 private:
     void onClientData() {
+        m_lastTraffic->restart();
         if (m_upstream && m_upstream->state() == QAbstractSocket::ConnectedState) {
             m_upstream->write(m_client->readAll());
             return;
@@ -59,11 +61,15 @@ private:
     void openUpstream(quint16 port) {
         m_upstream = new QTcpSocket(this);
         connect(m_upstream, &QTcpSocket::connected, this, [this] {
+            m_lastTraffic->restart();
             m_established = true;
             m_client->write("HTTP/1.1 200 Connection established\r\n\r\n");
             m_upstream->write(std::exchange(m_head, {}) + m_client->readAll());
         });
-        connect(m_upstream, &QTcpSocket::readyRead, this, [this] { m_client->write(m_upstream->readAll()); });
+        connect(m_upstream, &QTcpSocket::readyRead, this, [this] {
+            m_lastTraffic->restart();
+            m_client->write(m_upstream->readAll());
+        });
         connect(m_upstream, &QTcpSocket::errorOccurred, this, [this] {
             if (m_established) {
                 m_client->disconnectFromHost();
@@ -88,6 +94,7 @@ private:
     QTcpSocket* m_client;
     QTcpSocket* m_upstream = nullptr;
     Decide m_decide;
+    std::shared_ptr<QElapsedTimer> m_lastTraffic;
     QByteArray m_head;
     bool m_decided = false;
     bool m_established = false;
@@ -95,11 +102,13 @@ private:
 
 }  // namespace
 
-ConnectProxy::ConnectProxy(QObject* parent) : QObject(parent), m_server(new QTcpServer(this)) {
+ConnectProxy::ConnectProxy(QObject* parent)
+    : QObject(parent), m_server(new QTcpServer(this)), m_lastTraffic(std::make_shared<QElapsedTimer>()) {
+    m_lastTraffic->start();
     m_server->listen(QHostAddress::LocalHost, 0);
     connect(m_server, &QTcpServer::newConnection, this, [this] {
         while (auto* client = m_server->nextPendingConnection()) {
-            new Tunnel(client, [this](const QString& host, quint16 port) { return decide(host, port); }, this);
+            new Tunnel(client, [this](const QString& host, quint16 port) { return decide(host, port); }, m_lastTraffic, this);
         }
     });
 }

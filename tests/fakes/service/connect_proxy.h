@@ -2,10 +2,13 @@
 
 #include "tests/fakes/service/proxy_rule.h"
 
+#include <QElapsedTimer>
 #include <QNetworkProxy>
 #include <QObject>
 #include <QStringList>
 
+#include <chrono>
+#include <memory>
 #include <vector>
 
 class QTcpServer;
@@ -36,6 +39,11 @@ public:
 
     // "host:port" of every CONNECT, in the order they came.
     const QStringList& connectRequests() const { return m_requests; }
+
+    // No byte went through any tunnel for `window` of real time. A test on a virtual clock
+    // moves time only then: real traffic (handshakes, requests, answers) takes no virtual
+    // time, however slow the build, and waits on a blackhole or a scripted delay still do.
+    bool isQuietFor(std::chrono::milliseconds window) const { return m_lastTraffic->elapsed() >= window.count(); }
     const QStringList& unknownHosts() const { return m_unknown; }
 
 Q_SIGNALS:
@@ -46,6 +54,7 @@ private:
     std::optional<ProxyRule> decide(const QString& host, quint16 port);
 
     QTcpServer* m_server;
+    std::shared_ptr<QElapsedTimer> m_lastTraffic;
     std::vector<ProxyRule> m_rules;
     QStringList m_requests;
     QStringList m_unknown;

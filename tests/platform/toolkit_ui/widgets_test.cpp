@@ -88,6 +88,31 @@ TEST_F(WidgetTest, FormValidateChecksEveryFieldAndShowsEachError) {
     EXPECT_TRUE(name->errorText().isEmpty()) << "a passing field clears its old error";
 }
 
+// The floating label sits centred on the top border; its upper half was once cut off.
+TEST_F(WidgetTest, FloatingLabelIsDrawnWhole) {
+    TextField field(root.get());
+    field.setLabel(QStringLiteral("Email HTEF"));
+    field.setText(QStringLiteral("ann@example.test"));
+    field.resize(300, field.sizeHint().height());
+    field.show();
+    clock.advance(Millis(500));
+    const QImage image = qm::test::render(field, QStringLiteral("text-field-floating-label"));
+    // Rows that hold the label's dark glyph pixels, over the label's first letters.
+    const auto darkRow = [&](int y) {
+        for (int x = 16; x < 40; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > 128 && c.lightness() < 170) return true;
+        }
+        return false;
+    };
+    ASSERT_GT(image.height(), 4);
+    EXPECT_FALSE(darkRow(0)) << "the label runs over the top edge";
+    int labelRows = 0;
+    for (int y = 0; y < image.height() / 2; ++y) labelRows += darkRow(y);
+    EXPECT_GE(labelRows, 5) << "too little of the floating label is drawn";
+    EXPECT_GT(field.editor()->geometry().top(), 15) << "the text sits where the label needs room";
+}
+
 TEST_F(WidgetTest, ObscuredFieldTogglesByItsEye) {
     TextField field(root.get());
     field.resize(300, field.sizeHint().height());
