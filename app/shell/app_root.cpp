@@ -2,6 +2,7 @@
 
 #include "app/commerce/plan_cards.h"
 #include "app/commerce/store_purchases.h"
+#include "app/connection/config_helper.h"
 #include "app/connection/core_channel_client.h"
 #include "app/connection/network_watcher.h"
 #include "app/connection/node_selection.h"
@@ -68,6 +69,11 @@ AppRoot::AppRoot(Services services, QWidget* parent)
         return new TlxProvider(m_services.coreChannelClient, std::move(tlxServices));
     });
     ui::provide<ApiProvider>(this, [this] { return static_cast<ApiProvider*>(createApiProvider()); });
+    ui::provide<ConfigHelper>(this, [this] {
+        return new ConfigHelper(*m_ruleSets, &m_services.preferences, [](QString config, std::optional<QString> zone) {
+            return NodeSelection::instance().reorderForConnect(std::move(config), std::move(zone));
+        });
+    });
 
     connect(findSettingsStore(m_scope), &SettingsStore::changed, this, [this] { applySettings(); });
     connect(&ui::PlatformBrightness::instance(), &ui::PlatformBrightness::changed, this, [this] { applySettings(); });
