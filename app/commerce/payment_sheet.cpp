@@ -119,6 +119,8 @@ PaymentSheet::PaymentSheet(QWidget* context, PaymentSheetRequest request, Paymen
 
 PaymentSheet::~PaymentSheet() { m_state->dispose(); }
 
+QSize PaymentSheet::sizeHint() const { return QSize(QWidget::sizeHint().width(), minimumHeight()); }
+
 void PaymentSheet::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (std::exchange(m_started, true)) return;

@@ -18,7 +18,16 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QByteArray::fromStdString(settings.dump()));
         file.close();
+        // A large screen gives the window its wide layout, whose tab row has a button per tab.
+        QFile screens(path("screens.json"));
+        ASSERT_TRUE(screens.open(QIODevice::WriteOnly));
+        screens.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 2560, "height": 1600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        screens.close();
+        // No notice pops up over the road.
+        service.on({"GET", "/v1/notices"}, FakeService::json(0, QStringLiteral("ok"), {{"notices", nlohmann::ordered_json::array()}, {"unread_count", 0}}));
+        service.on({"GET", "/v1/notices/unread-count"}, FakeService::json(0, QStringLiteral("ok"), {{"unread_count", 0}}));
         QProcessEnvironment environment = app.processEnvironment();
+        environment.insert("QT_QPA_PLATFORM", QStringLiteral("offscreen:configfile=") + path("screens.json"));
         environment.insert("QM_MAIN_BUNDLE", QM_DIRECT_BUNDLE);
         app.setProcessEnvironment(environment);
     }
@@ -41,8 +50,6 @@ TEST_F(PaymentRoadTest, GuestRegistersAndPaysForAPlanByCard) {
     ASSERT_TRUE(type("register-username", "payingreader1"));
     ASSERT_TRUE(type("register-password", "long-enough-secret"));
     ASSERT_TRUE(type("register-confirm-password", "long-enough-secret"));
-    ASSERT_TRUE(click("register-age-consent"));
-    ASSERT_TRUE(click("register-terms-consent"));
     ASSERT_TRUE(click("register-submit"));
 
     ASSERT_TRUE(driver.waitFor(QStringLiteral("payment-method-card"), 30'000)) << driver.lastError().toStdString() << log.toStdString();
@@ -64,8 +71,11 @@ TEST_F(PaymentRoadTest, GuestRegistersAndPaysForAPlanByCard) {
     // The sheet closes by itself; the shop reloads the membership that the payment extended.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !driver.exists(QStringLiteral("payment-sheet")); }, 10'000));
     EXPECT_NE(payer->membership["expired_at"].get<std::string>(), expiryBefore);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return driver.text(QStringLiteral("shop-membership-expiry")) != shopExpiry; }, 20'000))
-        << driver.text(QStringLiteral("shop-membership-expiry")).value_or(QString()).toStdString();
+    ASSERT_TRUE(shopExpiry);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const auto shown = driver.text(QStringLiteral("shop-membership-expiry"));
+        return shown && *shown != *shopExpiry;
+    }, 20'000)) << shopExpiry->toStdString();
     ASSERT_EQ(payer->orders.size(), 1u);
     EXPECT_EQ(payer->orders[0]["status"], "completed");
     const auto tokens = service.requestsTo({"POST", "/v1/tokens", QStringLiteral("localhost")});
