@@ -3,7 +3,7 @@
 #include "app/commerce/bonus_rules.h"
 #include "app/commerce/page_presence.h"
 #include "app/commerce/plan_texts.h"
-#include "app/commerce/themed_label.h"
+#include "app/commerce/clamped_label.h"
 #include "app/community/share_bonus_sheet.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
@@ -40,7 +40,7 @@ QWidget* featureLine(const QString& text, const QColor& color) {
     row->setContentsMargins(0, 2, 0, 2);
     row->setSpacing(8);
     row->addWidget(new ui::IconView(ui::Icon::material(u"check"), scaledIconSize(16), color), 0, Qt::AlignTop);
-    auto* label = new ThemedLabel(text, kitFont(scaledFontSize14(), QFont::Normal), ThemedLabel::onSurface());
+    auto* label = new ClampedLabel(text, kitFont(scaledFontSize14(), QFont::Normal), ClampedLabel::onSurface());
     label->setMaxLines(3);
     row->addWidget(label, 1);
     return line;

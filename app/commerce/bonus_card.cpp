@@ -1,7 +1,7 @@
 #include "app/commerce/bonus_card.h"
 
 #include "app/commerce/icon_badge.h"
-#include "app/commerce/themed_label.h"
+#include "app/commerce/clamped_label.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/kit_painting.h"
@@ -35,10 +35,10 @@ ui::Icon bonusIcon(const BonusEntry& bonus, bool claimedCheck) {
 QFont ribbonFont() { return kitFont(scaledFontSize(11), QFont::Bold); }
 
 // "+3d FREE" on a faint patch of the bonus colour.
-class DaysChip : public ThemedLabel {
+class DaysChip : public ClampedLabel {
 public:
     DaysChip(const QString& text, QColor color)
-        : ThemedLabel(text, kitFont(scaledFontSize12(), QFont::Bold), ThemedLabel::fixed(color)), m_color(color) {
+        : ClampedLabel(text, kitFont(scaledFontSize12(), QFont::Bold), ClampedLabel::fixed(color)), m_color(color) {
         setObjectName(QStringLiteral("shop-bonus-days"));
         setContentsMargins(8, 3, 8, 3);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -49,7 +49,7 @@ protected:
         QPainter p(this);
         paintBox(p, rect(), 8, ui::withOpacity(m_color, 0.15));
         p.end();
-        ThemedLabel::paintEvent(event);
+        ClampedLabel::paintEvent(event);
     }
 
 private:
@@ -137,12 +137,12 @@ BonusCard::BonusCard(const Json& bonus, Variant variant, const AppLocalizations&
     auto* row = new QHBoxLayout;
     row->setSpacing(int(scaledSpacing(12)));
     auto* circle = new IconBadge(bonusIcon(m_bonus, signedIn && m_state == BonusState::claimed),
-                                 ThemedLabel::fixed(contentColor), kCircle, scaledIconSize(24), IconBadge::Shape::circle, 0.2);
+                                 ClampedLabel::fixed(contentColor), kCircle, scaledIconSize(24), IconBadge::Shape::circle, 0.2);
     if (!signedIn || available) circle->setGlow(0.3);
     row->addWidget(circle);
     auto* words = new QVBoxLayout;
     words->setSpacing(4);
-    auto* title = new ThemedLabel(bonusTitle(texts, m_bonus.name), kitFont(scaledFontSize(15), QFont::Bold),
+    auto* title = new ClampedLabel(bonusTitle(texts, m_bonus.name), kitFont(scaledFontSize(15), QFont::Bold),
                                   [content](const AppTheme& t) { return ui::withOpacity(t.colors.onSurface, content); });
     title->setObjectName(QStringLiteral("shop-bonus-title"));
     title->setMaxLines(2);
@@ -157,8 +157,8 @@ BonusCard::BonusCard(const Json& bonus, Variant variant, const AppLocalizations&
     column->addLayout(row);
 
     if (!signedIn) {
-        auto* hint = new ThemedLabel(share ? texts.signUpShareClaim() : texts.signUpNowForBonus(),
-                                     kitFont(scaledFontSize12(), QFont::Normal), ThemedLabel::muted());
+        auto* hint = new ClampedLabel(share ? texts.signUpShareClaim() : texts.signUpNowForBonus(),
+                                     kitFont(scaledFontSize12(), QFont::Normal), ClampedLabel::muted());
         hint->setMaxLines(3);
         column->addWidget(hint);
         column->addWidget(new StartBar(texts.getStartedFree(),

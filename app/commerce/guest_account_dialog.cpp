@@ -1,6 +1,6 @@
 #include "app/commerce/guest_account_dialog.h"
 
-#include "app/commerce/themed_label.h"
+#include "app/commerce/clamped_label.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/shell/kit/kit_painting.h"
@@ -19,11 +19,11 @@ GuestAccountDialog::GuestAccountDialog(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(14);
-    auto* title = new ThemedLabel(texts->guestAccountNotice(), kitFont(19, QFont::Bold), ThemedLabel::onSurface());
+    auto* title = new ClampedLabel(texts->guestAccountNotice(), kitFont(19, QFont::Bold), ClampedLabel::onSurface());
     title->setWordWrap(true);
     column->addWidget(title);
-    auto* content = new ThemedLabel(texts->guestDataWarning() + QStringLiteral("\n\n") + texts->linkAccountBeforePay(),
-                                    kitFont(14, QFont::Normal), ThemedLabel::onSurface());
+    auto* content = new ClampedLabel(texts->guestDataWarning() + QStringLiteral("\n\n") + texts->linkAccountBeforePay(),
+                                    kitFont(14, QFont::Normal), ClampedLabel::onSurface());
     content->setObjectName(QStringLiteral("guest-account-content"));
     content->setWordWrap(true);
     column->addWidget(content);

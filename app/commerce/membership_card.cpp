@@ -2,7 +2,7 @@
 
 #include "app/commerce/icon_badge.h"
 #include "app/commerce/membership_card_rules.h"
-#include "app/commerce/themed_label.h"
+#include "app/commerce/clamped_label.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/membership.h"
 #include "app/service/model_json.h"
@@ -113,11 +113,11 @@ void MembershipCard::buildExpired(const AppLocalizations& texts, const QString& 
                                  scaledSpacing(40), scaledIconSize(22)));
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
-    auto* heading = new ThemedLabel(title, kitFont(scaledFontSize(15), QFont::DemiBold), ThemedLabel::onSurface());
+    auto* heading = new ClampedLabel(title, kitFont(scaledFontSize(15), QFont::DemiBold), ClampedLabel::onSurface());
     heading->setObjectName(QStringLiteral("shop-membership-title"));
     heading->setMaxLines(2);
     column->addWidget(heading);
-    auto* expiry = new ThemedLabel(texts.expiredOn(date), kitFont(scaledFontSize12(), QFont::Normal), ThemedLabel::muted());
+    auto* expiry = new ClampedLabel(texts.expiredOn(date), kitFont(scaledFontSize12(), QFont::Normal), ClampedLabel::muted());
     expiry->setObjectName(QStringLiteral("shop-membership-expiry"));
     column->addWidget(expiry);
     row->addLayout(column, 1);
@@ -142,12 +142,12 @@ void MembershipCard::buildRunning(const AppLocalizations& texts, const Json& mem
     top->setSpacing(int(scaledSpacing(12)));
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
-    auto* heading = new ThemedLabel(title, kitFont(scaledFontSize(16), QFont::Bold), ThemedLabel::onSurface());
+    auto* heading = new ClampedLabel(title, kitFont(scaledFontSize(16), QFont::Bold), ClampedLabel::onSurface());
     heading->setObjectName(QStringLiteral("shop-membership-title"));
     heading->setMaxLines(4);
     names->addWidget(heading);
     const QString status = model::optionalAnyText(membership, "status_label").value_or(membershipStatusLabel(texts, word));
-    auto* statusLine = new ThemedLabel(status, kitFont(scaledFontSize12(), QFont::Normal), ThemedLabel::muted());
+    auto* statusLine = new ClampedLabel(status, kitFont(scaledFontSize12(), QFont::Normal), ClampedLabel::muted());
     statusLine->setObjectName(QStringLiteral("shop-membership-status"));
     names->addWidget(statusLine);
     top->addLayout(names, 1);
@@ -159,20 +159,20 @@ void MembershipCard::buildRunning(const AppLocalizations& texts, const Json& mem
     column->addSpacing(10);
     column->addWidget(new PeriodBar(membershipProgress(model.updatedAt, model.expiredAt, nowUtc())));
     column->addSpacing(8);
-    auto* expiry = new ThemedLabel(texts.expiresOn(date), kitFont(scaledFontSize12(), QFont::Normal), ThemedLabel::muted());
+    auto* expiry = new ClampedLabel(texts.expiresOn(date), kitFont(scaledFontSize12(), QFont::Normal), ClampedLabel::muted());
     expiry->setObjectName(QStringLiteral("shop-membership-expiry"));
     column->addWidget(expiry);
 
     const std::int64_t days = model.daysLeft();
     if (days > 0 || model.hoursLeft() > 0 || model.minutesLeft() > 0) {
         column->addSpacing(2);
-        ThemedLabel::ColorRole color;
+        ClampedLabel::ColorRole color;
         switch (remainingUrgency(days)) {
         case RemainingUrgency::urgent: color = [](const AppTheme& t) { return t.colors.error; }; break;
-        case RemainingUrgency::soon: color = ThemedLabel::fixed(QColor::fromRgba(kSoonColor)); break;
-        case RemainingUrgency::calm: color = ThemedLabel::primary(); break;
+        case RemainingUrgency::soon: color = ClampedLabel::fixed(QColor::fromRgba(kSoonColor)); break;
+        case RemainingUrgency::calm: color = ClampedLabel::primary(); break;
         }
-        auto* remaining = new ThemedLabel(membershipRemainingText(texts, days, model.hoursLeft(), model.minutesLeft()),
+        auto* remaining = new ClampedLabel(membershipRemainingText(texts, days, model.hoursLeft(), model.minutesLeft()),
                                           kitFont(scaledFontSize12(), QFont::Medium), color);
         remaining->setObjectName(QStringLiteral("shop-membership-remaining"));
         column->addWidget(remaining);

@@ -3,7 +3,7 @@
 #include "app/commerce/icon_badge.h"
 #include "app/commerce/membership_card.h"
 #include "app/commerce/status_box.h"
-#include "app/commerce/themed_label.h"
+#include "app/commerce/clamped_label.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/kit_painting.h"
@@ -33,11 +33,11 @@ public:
                                      scaledSpacing(40), scaledIconSize(22)));
         auto* words = new QVBoxLayout;
         words->setSpacing(2);
-        auto* title = new ThemedLabel(texts.authenticationRequiredFull(), kitFont(scaledFontSize(15), QFont::DemiBold),
-                                      ThemedLabel::onSurface());
+        auto* title = new ClampedLabel(texts.authenticationRequiredFull(), kitFont(scaledFontSize(15), QFont::DemiBold),
+                                      ClampedLabel::onSurface());
         title->setMaxLines(3);
         words->addWidget(title);
-        words->addWidget(new ThemedLabel(texts.loginToContinue(), kitFont(scaledFontSize12(), QFont::Normal), ThemedLabel::muted()));
+        words->addWidget(new ClampedLabel(texts.loginToContinue(), kitFont(scaledFontSize12(), QFont::Normal), ClampedLabel::muted()));
         row->addLayout(words, 1);
         column->addLayout(row);
         auto* button = new ui::Button(ui::ButtonKind::filled, texts.signIn());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/shell/kit/label_color.h"
+
 #include <QColor>
 #include <QFont>
 #include <QLabel>

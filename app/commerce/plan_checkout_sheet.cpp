@@ -4,7 +4,7 @@
 #include "app/commerce/plan_cards.h"
 #include "app/commerce/plan_texts.h"
 #include "app/commerce/product_helper.h"
-#include "app/commerce/themed_label.h"
+#include "app/commerce/clamped_label.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/service/model_json.h"
@@ -116,14 +116,14 @@ QWidget* featureLine(const QString& text, const QColor& accent) {
     row->setContentsMargins(0, 2, 0, 2);
     row->setSpacing(8);
     row->addWidget(new ui::IconView(ui::Icon::material(u"check"), scaledIconSize(16), accent), 0, Qt::AlignTop);
-    auto* label = new ThemedLabel(text, kitFont(scaledFontSize14(), QFont::Normal), ThemedLabel::onSurface());
+    auto* label = new ClampedLabel(text, kitFont(scaledFontSize14(), QFont::Normal), ClampedLabel::onSurface());
     label->setMaxLines(3);
     row->addWidget(label, 1);
     return line;
 }
 
-ThemedLabel* caption(const QString& text) {
-    return new ThemedLabel(text, kitFont(scaledFontSize12(), QFont::Normal), ThemedLabel::muted());
+ClampedLabel* caption(const QString& text) {
+    return new ClampedLabel(text, kitFont(scaledFontSize12(), QFont::Normal), ClampedLabel::muted());
 }
 
 }  // namespace
@@ -174,8 +174,8 @@ QWidget* PlanCheckoutSheet::buildHeader(const AppLocalizations& texts) {
     row->setContentsMargins(side, 4, int(scaledSpacing(8)), 8);
     row->setSpacing(10);
     row->addWidget(new ui::IconView(ui::Icon::material(u"shopping_bag"), scaledIconSize(24), accentColor()));
-    auto* name = new ThemedLabel(ProductHelper::getProductName(texts, model::anyText(m_plan, "name")),
-                                 kitFont(scaledFontSize(18), QFont::Bold), ThemedLabel::onSurface());
+    auto* name = new ClampedLabel(ProductHelper::getProductName(texts, model::anyText(m_plan, "name")),
+                                 kitFont(scaledFontSize(18), QFont::Bold), ClampedLabel::onSurface());
     name->setObjectName(QStringLiteral("checkout-plan-name"));
     row->addWidget(name, 1);
     auto* close = new ui::Button(ui::ButtonKind::text, QString());
@@ -262,7 +262,7 @@ QWidget* PlanCheckoutSheet::buildBottomBar(const AppLocalizations& texts) {
     amount->setSpacing(2);
     amount->addWidget(caption(texts.amount()));
     const QColor accent = accentColor();
-    m_total = new ThemedLabel(QString(), kitFont(scaledFontSize(20), QFont::Bold), ThemedLabel::fixed(accent));
+    m_total = new ClampedLabel(QString(), kitFont(scaledFontSize(20), QFont::Bold), ClampedLabel::fixed(accent));
     m_total->setObjectName(QStringLiteral("checkout-total"));
     amount->addWidget(m_total);
     figures->addLayout(amount, 1);
@@ -271,7 +271,7 @@ QWidget* PlanCheckoutSheet::buildBottomBar(const AppLocalizations& texts) {
     auto* durationCaption = caption(texts.duration());
     durationCaption->setAlignment(Qt::AlignRight);
     duration->addWidget(durationCaption);
-    m_totalDuration = new ThemedLabel(QString(), kitFont(scaledFontSize(16), QFont::DemiBold), ThemedLabel::onSurface());
+    m_totalDuration = new ClampedLabel(QString(), kitFont(scaledFontSize(16), QFont::DemiBold), ClampedLabel::onSurface());
     m_totalDuration->setObjectName(QStringLiteral("checkout-total-duration"));
     m_totalDuration->setAlignment(Qt::AlignRight);
     duration->addWidget(m_totalDuration);

@@ -13,7 +13,7 @@ class QLabel;
 namespace qm {
 
 class AppLocalizations;
-class ThemedLabel;
+class ClampedLabel;
 
 namespace ui { class Button; }
 
@@ -52,8 +52,8 @@ private:
     QWidget* m_plus = nullptr;
     QLabel* m_quantityText = nullptr;
     std::array<QWidget*, kQuickPicks.size()> m_picks{};
-    ThemedLabel* m_total = nullptr;
-    ThemedLabel* m_totalDuration = nullptr;
+    ClampedLabel* m_total = nullptr;
+    ClampedLabel* m_totalDuration = nullptr;
     QWidget* m_header = nullptr;
     QWidget* m_bottomBar = nullptr;
     QWidget* m_scrollBody = nullptr;

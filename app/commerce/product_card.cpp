@@ -3,7 +3,7 @@
 #include "app/commerce/plan_cards.h"
 #include "app/commerce/plan_texts.h"
 #include "app/commerce/product_helper.h"
-#include "app/commerce/themed_label.h"
+#include "app/commerce/clamped_label.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/model_json.h"
 #include "app/shell/kit/active_theme.h"
@@ -26,10 +26,10 @@ constexpr int kNameBoxHeight = 26;
 
 std::optional<QString> optionalText(const Json& object, const char* key) { return model::optionalAnyText(object, key); }
 
-ThemedLabel* priceLine(const QString& text, bool struck) {
+ClampedLabel* priceLine(const QString& text, bool struck) {
     QFont font = kitFont(struck ? scaledFontSize12() : scaledFontSize(16), struck ? QFont::Normal : QFont::DemiBold);
     font.setStrikeOut(struck);
-    return new ThemedLabel(text, font, struck ? ThemedLabel::muted() : ThemedLabel::onSurface());
+    return new ClampedLabel(text, font, struck ? ClampedLabel::muted() : ClampedLabel::onSurface());
 }
 
 }  // namespace
@@ -45,20 +45,20 @@ ProductCard::ProductCard(const Json& product, const AppLocalizations& texts, std
     m_column->setContentsMargins(padding, padding, padding, padding);
     m_column->setSpacing(0);
 
-    auto* badgeLine = new ThemedLabel(badge, kitFont(scaledFontSize12(), QFont::Bold), ThemedLabel::primary());
+    auto* badgeLine = new ClampedLabel(badge, kitFont(scaledFontSize12(), QFont::Bold), ClampedLabel::primary());
     badgeLine->setObjectName(QStringLiteral("shop-product-badge"));
     badgeLine->setFixedHeight(kBadgeLineHeight);
     m_column->addWidget(badgeLine);
 
-    auto* name = new ThemedLabel(ProductHelper::getProductName(texts, model::anyText(product, "name")),
-                                 kitFont(scaledFontSize(17), QFont::Bold), ThemedLabel::onSurface());
+    auto* name = new ClampedLabel(ProductHelper::getProductName(texts, model::anyText(product, "name")),
+                                 kitFont(scaledFontSize(17), QFont::Bold), ClampedLabel::onSurface());
     name->setFixedHeight(kNameBoxHeight);
     m_column->addWidget(name);
 
     const auto period = product.find("period");
     const double days = period != product.end() && period->is_number() ? period->get<double>() : 30;
-    m_column->addWidget(new ThemedLabel(planDurationText(texts, days), kitFont(scaledFontSize12(), QFont::Normal),
-                                        ThemedLabel::muted()));
+    m_column->addWidget(new ClampedLabel(planDurationText(texts, days), kitFont(scaledFontSize12(), QFont::Normal),
+                                        ClampedLabel::muted()));
     m_column->addSpacing(int(scaledSpacing(10)));
 
     auto* prices = new QVBoxLayout;

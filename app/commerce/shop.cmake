@@ -27,6 +27,6 @@ target_sources(app_commerce PRIVATE
   shop_screen.cpp
   shop_screen_state.cpp
   status_box.cpp
-  themed_label.cpp
+  clamped_label.cpp
 )
 target_link_libraries(app_commerce PUBLIC app_shell app_community)

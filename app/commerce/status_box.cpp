@@ -1,6 +1,6 @@
 #include "app/commerce/status_box.h"
 
-#include "app/commerce/themed_label.h"
+#include "app/commerce/clamped_label.h"
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/kit_painting.h"
 #include "platform/toolkit/ui/lerp.h"
@@ -35,7 +35,7 @@ StatusBox::StatusBox(QWidget* parent) : QWidget(parent) {
 
 StatusBox::StatusBox(const QString& text, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("shop-empty-box"));
-    auto* label = new ThemedLabel(text, kitFont(scaledFontSize14(), QFont::Normal), ThemedLabel::muted());
+    auto* label = new ClampedLabel(text, kitFont(scaledFontSize14(), QFont::Normal), ClampedLabel::muted());
     label->setAlignment(Qt::AlignCenter);
     label->setMaxLines(3);
     boxLayout(this)->addWidget(label);

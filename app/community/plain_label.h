@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/shell/kit/label_color.h"
+
 #include <QColor>
 #include <QFont>
 #include <QLabel>
@@ -10,7 +12,6 @@ namespace qm {
 // never rich text, wrapped unless `wrap` is false.
 QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, bool wrap = true,
                    QWidget* parent = nullptr);
-void setLabelColor(QLabel* label, const QColor& color);
 
 }  // namespace qm
 

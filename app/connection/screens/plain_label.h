@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/shell/kit/label_color.h"
+
 #include <QColor>
 #include <QFont>
 #include <QLabel>
@@ -8,6 +10,5 @@ namespace qm {
 
 // A label that shows its text as it is (never as markup), in the given font and colour.
 QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, const QString& objectName = {});
-void setLabelColor(QLabel* label, const QColor& color);
 
 }  // namespace qm

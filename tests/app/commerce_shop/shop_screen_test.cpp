@@ -3,7 +3,7 @@
 #include "app/commerce/membership_card.h"
 #include "app/commerce/plan_checkout_sheet.h"
 #include "app/commerce/shop_screen_state.h"
-#include "app/commerce/themed_label.h"
+#include "app/commerce/clamped_label.h"
 #include "app/community/notice_bell.h"
 #include "app/community/share_completed_flag.h"
 #include "app/shell/kit/adaptive_frame.h"

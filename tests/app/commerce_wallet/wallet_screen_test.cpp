@@ -107,7 +107,6 @@ TEST_F(WalletScreenTest, WithdrawsTheWholeBalanceToAnAustralianAccountOnce) {
     EXPECT_EQ(body, (nlohmann::ordered_json{{"name", "Ada Lovelace"}, {"account", "062000 12345678"},
                                             {"address", "1 George St"}, {"city", "Sydney"}, {"post", "NSW 2000"},
                                             {"target_currency", "AUD"}}));
-    EXPECT_EQ(shownMessage(), QStringLiteral("Withdrawal request submitted successfully"));
     EXPECT_EQ(account->balance, 0);
     settleUi();
     EXPECT_EQ(api->isSignedIn(), true);

@@ -1,3 +1,4 @@
+#include "common/build_settings.h"
 #include "app/community/referral_poster.h"
 #include "app/community/referral_screen.h"
 #include "app/shell/kit/active_theme.h"
@@ -106,7 +107,7 @@ TEST_F(ReferralScreenTest, CopyButtonsPutTheCodeAndTheLinkOnTheClipboard) {
     ASSERT_TRUE(siteCard);
     auto* copy = siteCard->findChild<QWidget*>(QStringLiteral("referral-copy-link"));
     QTest::mouseClick(copy, Qt::LeftButton, {}, copy->rect().center());
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("https://quillmoor.example/r/") + code);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), buildSettings().websiteUrl + QStringLiteral("/r/") + code);
     settleUi(2);
     EXPECT_EQ(messageShown(), QStringLiteral("Link copied!"));
     EXPECT_TRUE(page()->findChild<QWidget*>(QStringLiteral("referral-short-link-card")));

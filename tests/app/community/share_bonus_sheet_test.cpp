@@ -68,7 +68,7 @@ protected:
     QString expectedMessage() const {
         const QString code = account->referralCode;
         return QStringLiteral("Use my referral code %1: download directly from https://go.demo.test/18978220/%1 or check "
-                              "official website https://quillmoor.example/r/%1")
+                              "official website https://quillmoor.example.invalid/r/%1")
             .arg(code);
     }
 

@@ -10,12 +10,12 @@ namespace qm {
 
 // A plain-text label whose colour is a role of the active theme, kept through theme
 // switches. With a line limit the text wraps and its last line ends in an ellipsis.
-class ThemedLabel : public QLabel {
+class ClampedLabel : public QLabel {
     Q_OBJECT
 public:
     using ColorRole = std::function<QColor(const AppTheme&)>;
 
-    ThemedLabel(QString text, QFont font, ColorRole color, QWidget* parent = nullptr);
+    ClampedLabel(QString text, QFont font, ColorRole color, QWidget* parent = nullptr);
 
     // Wraps to at most `lines` lines (0: no limit, no wrapping when never set).
     void setMaxLines(int lines);

@@ -1,4 +1,4 @@
-#include "app/commerce/themed_label.h"
+#include "app/commerce/clamped_label.h"
 
 #include "app/shell/kit/active_theme.h"
 
@@ -8,22 +8,22 @@
 
 namespace qm {
 
-ThemedLabel::ThemedLabel(QString text, QFont font, ColorRole color, QWidget* parent)
+ClampedLabel::ClampedLabel(QString text, QFont font, ColorRole color, QWidget* parent)
     : QLabel(parent), m_text(std::move(text)), m_color(std::move(color)) {
     setTextFormat(Qt::PlainText);
     setFont(font);
     setText(m_text);
-    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &ThemedLabel::applyTheme);
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &ClampedLabel::applyTheme);
     applyTheme();
 }
 
-void ThemedLabel::applyTheme() {
+void ClampedLabel::applyTheme() {
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, m_color(ActiveTheme::instance().theme()));
     setPalette(palette);
 }
 
-void ThemedLabel::setMaxLines(int lines) {
+void ClampedLabel::setMaxLines(int lines) {
     m_maxLines = lines;
     setWordWrap(lines > 0);
     QSizePolicy policy = sizePolicy();
@@ -33,13 +33,13 @@ void ThemedLabel::setMaxLines(int lines) {
     updateGeometry();
 }
 
-void ThemedLabel::setFullText(QString text) {
+void ClampedLabel::setFullText(QString text) {
     m_text = std::move(text);
     setText(m_maxLines > 0 ? clamped(width()).first : m_text);
     updateGeometry();
 }
 
-std::pair<QString, int> ThemedLabel::clamped(int width) const {
+std::pair<QString, int> ClampedLabel::clamped(int width) const {
     if (m_maxLines <= 0 || width <= 0) return {m_text, 1};
     QTextLayout layout(m_text, font());
     QTextOption option;
@@ -64,25 +64,25 @@ std::pair<QString, int> ThemedLabel::clamped(int width) const {
     return {shown, std::max(lines, 1)};
 }
 
-int ThemedLabel::heightForWidth(int width) const {
+int ClampedLabel::heightForWidth(int width) const {
     if (m_maxLines <= 0) return QLabel::heightForWidth(width);
     const int lines = clamped(width).second;
     const QFontMetrics metrics(font());
     return lines * metrics.lineSpacing() + contentsMargins().top() + contentsMargins().bottom();
 }
 
-QSize ThemedLabel::sizeHint() const {
+QSize ClampedLabel::sizeHint() const {
     if (m_maxLines <= 0) return QLabel::sizeHint();
     const QFontMetrics metrics(font());
     return QSize(metrics.horizontalAdvance(m_text.left(24)), metrics.lineSpacing());
 }
 
-QSize ThemedLabel::minimumSizeHint() const {
+QSize ClampedLabel::minimumSizeHint() const {
     if (m_maxLines <= 0) return QLabel::minimumSizeHint();
     return QSize(1, QFontMetrics(font()).lineSpacing());
 }
 
-void ThemedLabel::resizeEvent(QResizeEvent* event) {
+void ClampedLabel::resizeEvent(QResizeEvent* event) {
     QLabel::resizeEvent(event);
     if (m_maxLines > 0) {
         const QString shown = clamped(width()).first;
@@ -90,19 +90,19 @@ void ThemedLabel::resizeEvent(QResizeEvent* event) {
     }
 }
 
-ThemedLabel::ColorRole ThemedLabel::onSurface() {
+ClampedLabel::ColorRole ClampedLabel::onSurface() {
     return [](const AppTheme& theme) { return theme.colors.onSurface; };
 }
 
-ThemedLabel::ColorRole ThemedLabel::muted() {
+ClampedLabel::ColorRole ClampedLabel::muted() {
     return [](const AppTheme& theme) { return theme.text.secondaryText; };
 }
 
-ThemedLabel::ColorRole ThemedLabel::primary() {
+ClampedLabel::ColorRole ClampedLabel::primary() {
     return [](const AppTheme& theme) { return theme.colors.primary; };
 }
 
-ThemedLabel::ColorRole ThemedLabel::fixed(QColor color) {
+ClampedLabel::ColorRole ClampedLabel::fixed(QColor color) {
     return [color](const AppTheme&) { return color; };
 }
 
