@@ -11,11 +11,6 @@ using toolkit::Value;
 
 const Logger kLog(QStringLiteral("[AppleIAP] "));
 
-std::unique_ptr<AppleIAP>& installed() {
-    static std::unique_ptr<AppleIAP> client;
-    return client;
-}
-
 QString textOf(const Value& value) {
     if (const auto text = value.string()) return *text;
     if (const auto flag = value.boolean()) return *flag ? QStringLiteral("true") : QStringLiteral("false");
@@ -28,10 +23,6 @@ AppleIAP::AppleIAP(toolkit::BinaryMessenger& messenger, std::function<bool()> is
     : m_channel(std::make_unique<toolkit::MethodChannel>(kChannel, messenger)), m_isStoreBuild(std::move(isStoreBuild)) {}
 
 AppleIAP::~AppleIAP() = default;
-
-AppleIAP* AppleIAP::instance() { return installed().get(); }
-
-void AppleIAP::install(std::unique_ptr<AppleIAP> client) { installed() = std::move(client); }
 
 QCoro::Task<bool> AppleIAP::initialize() {
     if (!isStoreBuild()) {

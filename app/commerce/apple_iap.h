@@ -28,10 +28,6 @@ public:
     AppleIAP(toolkit::BinaryMessenger& messenger, std::function<bool()> isStoreBuild);
     ~AppleIAP();
 
-    // The instance of the run; null until the app root has installed one.
-    static AppleIAP* instance();
-    static void install(std::unique_ptr<AppleIAP> client);
-
     bool isInitialized() const { return m_initialized; }
     bool isStoreBuild() const { return m_isStoreBuild(); }
 

@@ -9,6 +9,7 @@
 #include "app/commerce/payment_view_kit.h"
 #include "app/commerce/plan_cards.h"
 #include "app/commerce/store_purchase_ledger.h"
+#include "app/commerce/store_purchases.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/service/api_transport.h"
@@ -82,8 +83,13 @@ public:
 }  // namespace
 
 PaymentSheetServices PaymentSheet::appServices(QWidget* context) {
-    return PaymentSheetServices{findApiProvider(context),      ApiTransport::instance(),       CardTokenClient::shared(),
-                                AppleIAP::instance(),          StorePurchaseLedger::shared(), [] { return isStoreBuild(); },
+    StorePurchases* purchases = StorePurchases::instance();
+    return PaymentSheetServices{findApiProvider(context),
+                                purchases ? purchases->transport() : ApiTransport::instance(),
+                                CardTokenClient::shared(),
+                                purchases ? &purchases->store() : nullptr,
+                                purchases ? purchases->ledger() : StorePurchaseLedger::shared(),
+                                [] { return isStoreBuild(); },
                                 {}};
 }
 
@@ -118,6 +124,8 @@ PaymentSheet::PaymentSheet(QWidget* context, PaymentSheetRequest request, Paymen
 }
 
 PaymentSheet::~PaymentSheet() { m_state->dispose(); }
+
+QSize PaymentSheet::sizeHint() const { return QSize(QWidget::sizeHint().width(), minimumHeight()); }
 
 void PaymentSheet::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

@@ -36,6 +36,8 @@ public:
     ~PaymentSheet() override;
 
     PaymentSheetState& state() { return *m_state; }
+    // Its fixed height: the share of the window it was given.
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -23,8 +23,7 @@ struct ShopPaymentRequest {
 // user leaves without paying.
 using PaymentSheetPresenter = std::function<QCoro::Task<std::optional<Json>>(QWidget* context, ShopPaymentRequest request)>;
 
-// The presenter the shop's purchases use. Until the payment sheet is part of the app it
-// answers "not paid"; tests put their own in its place.
+// The presenter the shop's purchases use: the payment sheet; tests put their own in its place.
 PaymentSheetPresenter& paymentSheetPresenter();
 
 }  // namespace qm

@@ -1,5 +1,6 @@
 #include "app/commerce/payment_view_kit.h"
 
+#include "app/community/plain_label.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "platform/toolkit/ui/icon.h"
@@ -40,12 +41,8 @@ const AppLocalizations& paymentTexts(const QWidget* view) {
 }
 
 QLabel* paymentLabel(const QString& text, const QFont& font, const QColor& color, Qt::Alignment alignment, bool wrap) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(wrap);
+    QLabel* label = plainLabel(text, font, color, wrap);
     label->setAlignment(alignment);
-    label->setFont(font);
-    setLabelColor(label, color);
     return label;
 }
 

@@ -9,7 +9,7 @@
 // Small pieces the payment sheet's views share.
 namespace qm {
 
-// Plain text only (texts from the service reach these labels), wrapped unless `wrap` is false.
+// The shared plain-text label (texts from the service reach these labels) with its alignment.
 QLabel* paymentLabel(const QString& text, const QFont& font, const QColor& color, Qt::Alignment alignment = Qt::AlignLeft,
                      bool wrap = true);
 

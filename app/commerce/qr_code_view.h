@@ -1,21 +1,14 @@
 #pragma once
 
+#include "app/community/poster_qr_code.h"
+
 #include <QString>
 #include <QWidget>
 
-#include <vector>
-
 namespace qm {
 
-// The modules of a QR code: `size` by `size`, dark ones true. Empty when the text cannot be
+// The UTF-8 bytes of `text` at error-correction level L; empty when the text cannot be
 // encoded (the empty text included).
-struct QrMatrix {
-    int size = 0;
-    std::vector<bool> dark;
-    bool at(int x, int y) const { return dark[std::size_t(y) * std::size_t(size) + std::size_t(x)]; }
-};
-
-// The UTF-8 bytes of `text` at error-correction level L.
 QrMatrix encodeQrCode(const QString& text);
 
 // A QR code `side` pixels square, dark modules on white inside a white rounded box; white

@@ -11,6 +11,7 @@
 #include "app/commerce/provider_shop_data.h"
 #include "app/commerce/shop_screen_state.h"
 #include "app/commerce/status_box.h"
+#include "app/commerce/store_purchases.h"
 #include "app/community/notice_bell.h"
 #include "app/community/share_completed_flag.h"
 #include "app/l10n/app_localizations.h"
@@ -72,6 +73,8 @@ void ShopScreen::shown() {
             if (isStillShown()) redraw();
         });
     }
+    // A store purchase whose crediting was interrupted is sent again whenever the shop opens.
+    resendStorePurchases(this);
     build();
 }
 

@@ -2,30 +2,32 @@
 
 #include "app/commerce/apple_iap.h"
 #include "app/commerce/store_credit.h"
-#include "app/commerce/store_purchase_ledger.h"
 #include "app/service/api_provider.h"
-#include "app/service/api_transport.h"
 #include "app/shell/kit/provider_lookups.h"
 #include "common/async.h"
-
-#include <memory>
 
 namespace qm {
 namespace {
 
-void resend(QPointer<ApiProvider> provider) {
-    AppleIAP* store = AppleIAP::instance();
-    if (!store || !provider) return;
-    detach(resendUnfinishedStoreTransactions({ApiTransport::instance(), *store, StorePurchaseLedger::shared()}, provider),
-           "resendStorePurchases");
+std::unique_ptr<StorePurchases>& installed() {
+    static std::unique_ptr<StorePurchases> purchases;
+    return purchases;
 }
 
 }  // namespace
 
-void attachStorePurchases(ApiProvider& provider, toolkit::BinaryMessenger& messenger, std::function<bool()> isStoreBuild) {
-    AppleIAP::install(std::make_unique<AppleIAP>(messenger, std::move(isStoreBuild)));
+StorePurchases::StorePurchases(std::unique_ptr<AppleIAP> store, ApiTransport& transport, StorePurchaseLedger& ledger)
+    : m_store(std::move(store)), m_transport(transport), m_ledger(ledger) {}
+
+StorePurchases::~StorePurchases() = default;
+
+StorePurchases* StorePurchases::instance() { return installed().get(); }
+
+void StorePurchases::install(std::unique_ptr<StorePurchases> purchases) { installed() = std::move(purchases); }
+
+void StorePurchases::follow(ApiProvider& provider) {
     auto resentFor = std::make_shared<QString>();
-    QObject::connect(&provider, &ApiProvider::changed, &provider, [provider = QPointer(&provider), resentFor] {
+    QObject::connect(&provider, &ApiProvider::changed, &m_followers, [this, provider = QPointer(&provider), resentFor] {
         const auto token = provider->authToken();
         if (!provider->isAuthenticated() || !token || *token == *resentFor) return;
         *resentFor = *token;
@@ -33,6 +35,13 @@ void attachStorePurchases(ApiProvider& provider, toolkit::BinaryMessenger& messe
     });
 }
 
-void resendStorePurchases(QWidget* context) { resend(findApiProvider(context)); }
+void StorePurchases::resend(QPointer<ApiProvider> provider) {
+    if (!provider) return;
+    detach(resendUnfinishedStoreTransactions({m_transport, *m_store, m_ledger}, provider), "resendStorePurchases");
+}
+
+void resendStorePurchases(QWidget* context) {
+    if (StorePurchases* purchases = StorePurchases::instance()) purchases->resend(findApiProvider(context));
+}
 
 }  // namespace qm

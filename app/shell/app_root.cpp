@@ -1,6 +1,8 @@
 #include "app/shell/app_root.h"
 
+#include "app/commerce/apple_iap.h"
 #include "app/commerce/plan_cards.h"
+#include "app/commerce/store_purchase_ledger.h"
 #include "app/commerce/store_purchases.h"
 #include "app/connection/config_helper.h"
 #include "app/connection/core_channel_client.h"
@@ -107,7 +109,10 @@ QObject* AppRoot::createApiProvider() {
     });
     attachNodeSelection(NodeSelection::instance(), *api, *findSettingsStore(m_scope), m_services.coreChannelClient, *tlx);
     attachNetworkWatcher(NetworkWatcher::instance(), *tlx);
-    attachStorePurchases(*api, m_services.messenger, [] { return isStoreBuild(); });
+    auto purchases = std::make_unique<StorePurchases>(std::make_unique<AppleIAP>(m_services.messenger, [] { return isStoreBuild(); }),
+                                                      m_services.transport, StorePurchaseLedger::shared());
+    purchases->follow(*api);
+    StorePurchases::install(std::move(purchases));
     return api;
 }
 

@@ -1,5 +1,6 @@
 #include "app/commerce/payment_answers.h"
 #include "app/commerce/store_credit.h"
+#include "app/commerce/store_purchases.h"
 #include "common/log.h"
 #include "tests/app/commerce_payment/payment_fixture.h"
 
@@ -155,6 +156,22 @@ TEST_F(PaymentCallsTest, StorePurchaseWhosePaymentFailsStaysUnfinishedKeepsItsOr
     EXPECT_EQ(service.requestsTo({"POST", "/v1/payment"}).back().json()["id"], orderId.toStdString());
     EXPECT_EQ(account->orders.size(), 1u) << "credited to its own order";
     EXPECT_FALSE(restarted.find(transaction));
+}
+
+TEST_F(PaymentCallsTest, UnfinishedPurchaseIsSentAgainOnceTheAppHasASignIn) {
+    storeBuild = true;
+    // Bought in an earlier run whose crediting never reached the service.
+    const QString transaction = *drive(storeSide->iap->purchase(QStringLiteral("QM_MON")));
+    ASSERT_FALSE(transaction.isEmpty());
+    StorePurchases purchases(std::make_unique<AppleIAP>(storeSide->appEnd, [this] { return storeBuild; }), *transport, *ledger);
+    purchases.follow(*provider);
+    drive(provider->refreshMembership());
+    ASSERT_TRUE(settle([this] { return storeSide->store.unfinishedTransactions().isEmpty(); }));
+    EXPECT_EQ(service.requestsTo({"POST", "/v1/payment"}).at(0).json()["token"], transaction.toStdString());
+    // Later notices of the same sign-in send nothing more.
+    drive(provider->refreshMembership());
+    settle([] { return false; }, 0ms, 20);
+    EXPECT_EQ(service.requestsTo({"POST", "/v1/payment"}).size(), 1u);
 }
 
 TEST_F(PaymentCallsTest, UnfinishedTransactionWithoutARecordIsCreditedToANewOrderOfItsPlan) {

@@ -460,7 +460,12 @@ void DemoBackend::markPaid(Account& account, Json& order) {
     const std::int64_t days = plan["period"].get<std::int64_t>() * order["amount"].get<std::int64_t>();
     account.membership["status"] = "active";
     account.membership["paid"] = true;
-    account.membership["expired_at"] = isoNow(days * kDayMs);
+    // A paid period runs on from the current expiry when that is still ahead.
+    const std::int64_t now = Clock::instance().nowUtcMs();
+    const auto expiry = account.membership["expired_at"].is_string()
+                            ? parseIsoTimeOrNull(QString::fromStdString(account.membership["expired_at"].get<std::string>()))
+                            : std::nullopt;
+    account.membership["expired_at"] = formatIsoUtc(std::max(now, expiry.value_or(now)) + days * kDayMs).toStdString();
     // The inviter earns a commission on what its invitee pays.
     for (auto& [id, inviter] : m_accounts) {
         if (account.referredBy.isEmpty() || inviter.referralCode != account.referredBy) continue;

@@ -55,7 +55,8 @@ void DemoBackend::succeedPayment(Account& account, Json& payment) {
         // A promo below 100 % pays back part of the price into the wallet.
         const std::int64_t cashback = priceOf(planById(QString::fromStdString(order["product_id"].get<std::string>())), order) * discount / 100;
         account.balance += cashback;
-        account.transactions.push_back({{"id", m_nextId++}, {"type", "promo_cashback"}, {"amount", cashback}, {"order_id", orderId},
+        account.transactions.push_back({{"id", m_nextId++}, {"type", "credit"}, {"reason", "promo_cashback"}, {"amount", cashback},
+                                        {"reference", "order:" + orderId},
                                         {"created_at", formatIsoUtc(Clock::instance().nowUtcMs()).toStdString()}});
         break;
     }

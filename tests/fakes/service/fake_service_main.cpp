@@ -1,6 +1,7 @@
 // Serves the fake service with its sample data on loopback for local runs and end-to-end
 // tests. Prints the API base once it listens; with --settings-out, first writes the
 // settings file that points the app at it (QM_SETTINGS_FILE).
+#include "tests/fakes/service/card_processor.h"
 #include "tests/fakes/service/demo_backend.h"
 #include "tests/fakes/service/fake_service.h"
 #include "tests/fakes/service/test_ca.h"
@@ -15,11 +16,12 @@
 
 namespace {
 
-bool writeSettings(const QString& path, const qm::test::FakeService& service) {
+bool writeSettings(const QString& path, const qm::test::FakeService& service, const qm::test::FakeCardProcessor& processor) {
     const nlohmann::ordered_json settings = {
         {"extra_ca_file", qm::test::testCaFile().toStdString()},
         {"fake_service_address", service.address().toStdString()},
         {"fixed_api_base", service.baseUrl().toString().toStdString()},
+        {"card_processor_base", processor.base(service.port()).toStdString()},
     };
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(QByteArray::fromStdString(settings.dump(2) + "\n")) >= 0 &&
@@ -60,7 +62,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fake-service: the code for %s is %s\n", qPrintable(email), qPrintable(code));
         std::fflush(stderr);
     });
-    if (parser.isSet(settingsOption) && !writeSettings(parser.value(settingsOption), service)) {
+    // The card processor answers on its own host name: the same server, reached as "localhost".
+    qm::test::FakeCardProcessor processor{service, QStringLiteral("localhost")};
+    if (parser.isSet(settingsOption) && !writeSettings(parser.value(settingsOption), service, processor)) {
         std::fprintf(stderr, "fake-service: cannot write %s\n", qPrintable(parser.value(settingsOption)));
         return 1;
     }
