@@ -52,13 +52,14 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
     const TextFieldStyle& style() const;
     QRectF fieldRect() const;
-    QRectF toggleRect() const;
+    QRectF toggleRect() const;  // left to right; mirrored where it is drawn and hit
     void onEdited(const QString& text);
     void updateLabel();
     void layoutEditor();
