@@ -2,6 +2,7 @@
 
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/kit_painting.h"
+#include "platform/toolkit/ui/mirroring.h"
 
 #include <QPainter>
 
@@ -37,15 +38,15 @@ QSize HeaderCard::sizeHint() const {
 void HeaderCard::paintEvent(QPaintEvent*) {
     const ColorScheme& s = ActiveTheme::instance().colors();
     QPainter p(this);
-    const QRectF bar(0, (height() - kBarHeight) / 2, kBarWidth, kBarHeight);
+    const QRectF bar = ui::visualRect(this, QRectF(0, (height() - kBarHeight) / 2, kBarWidth, kBarHeight));
     QLinearGradient gradient(bar.topLeft(), bar.bottomLeft());
     gradient.setColorAt(0, s.secondary);
     gradient.setColorAt(1, s.primary);
     paintBox(p, bar, kBarWidth / 2, gradient);
     p.setFont(titleFont());
     p.setPen(s.onSurface);
-    p.drawText(QRectF(kBarWidth + kGap, 0, width() - kBarWidth - kGap, height()), Qt::AlignLeft | Qt::AlignVCenter,
-               m_title);
+    p.drawText(ui::visualRect(this, QRectF(kBarWidth + kGap, 0, width() - kBarWidth - kGap, height())),
+               Qt::AlignLeft | Qt::AlignVCenter, m_title);
 }
 
 }  // namespace qm
