@@ -18,7 +18,6 @@
 #include "app/shell/kit/responsive_metrics.h"
 #include "app/shell/kit/tlx_messenger.h"
 #include "common/async.h"
-#include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
 #include "platform/toolkit/ui/router.h"
 #include "platform/toolkit/ui/tooltip.h"
@@ -70,11 +69,20 @@ QWidget* emptyState(const AppLocalizations& texts) {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(scaledPaddingAll(32).toMargins());
     column->setSpacing(int(scaledSpacing(10)));
-    auto* circle = new QWidget;
+    class BellCircle : public QWidget {
+    protected:
+        void paintEvent(QPaintEvent*) override {
+            const ColorScheme& c = ActiveTheme::instance().colors();
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(ui::withOpacity(c.primary, 0.12));
+            p.drawEllipse(rect());
+            ui::paintIcon(p, rect(), ui::Icon::material(u"notifications_none"), c.primary, scaledIconSize(32));
+        }
+    };
+    auto* circle = new BellCircle;
     circle->setFixedSize(int(scaledSpacing(64)), int(scaledSpacing(64)));
-    auto* icon = new ui::IconView(ui::Icon::material(u"notifications_none"), scaledIconSize(32), colors.primary, circle);
-    icon->setGeometry(circle->rect());
-    circle->setObjectName(QStringLiteral("notice-empty-bell"));
     column->addWidget(circle, 0, Qt::AlignHCenter);
     auto* title = plainLabel(texts.noNotices(), kitFont(scaledFontSize(18), QFont::Bold), colors.onSurface);
     title->setAlignment(Qt::AlignCenter);

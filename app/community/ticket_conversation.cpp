@@ -1,8 +1,9 @@
 #include "app/community/ticket_conversation.h"
 
-#include "app/community/ticket_texts.h"
 #include "app/community/ticket_unread_rules.h"
 #include "app/service/model_json.h"
+
+#include <QRegularExpression>
 
 namespace qm {
 
@@ -42,6 +43,13 @@ TicketConversation buildTicketConversation(const Json& ticket) {
     return conversation;
 }
 
+QString stripDeviceFooter(const QString& content) {
+    // "\z", not "$": the footer ends the text, not a line before a final line break.
+    static const QRegularExpression footer(QStringLiteral("\\n\\n---\\nDevice: [^\\n]*\\z"));
+    const auto match = footer.match(content);
+    return match.hasMatch() ? content.left(match.capturedStart()) : content;
+}
+
 bool conversationChanged(const QList<Json>& current, const QList<Json>& fresh) {
     if (current.size() != fresh.size()) return true;
     if (fresh.isEmpty()) return false;
@@ -57,6 +65,7 @@ bool isUserMessage(const Json& message) {
 }
 
 Json withAppendedResponse(Json ticket, const Json& message) {
+    if (!ticket.is_object()) return ticket;
     Json responses = Json::array();
     for (const Json& response : parseTicketResponses(ticket)) responses.push_back(response);
     responses.push_back(message);

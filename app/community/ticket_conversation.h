@@ -23,6 +23,9 @@ struct TicketConversation {
 
 TicketConversation buildTicketConversation(const Json& ticket);
 
+// The content without the device footer the client once appended at its very end.
+QString stripDeviceFooter(const QString& content);
+
 // A fresh copy counts as changed with another number of messages, or, with the same
 // non-zero number, another text, sender or time in the last message.
 bool conversationChanged(const QList<Json>& current, const QList<Json>& fresh);

@@ -1,6 +1,7 @@
 #include "app/community/ticket_row.h"
 
 #include "app/community/clamped_text.h"
+#include "app/community/ticket_conversation.h"
 #include "app/community/ticket_status_chip.h"
 #include "app/community/ticket_texts.h"
 #include "app/community/ticket_unread_rules.h"

@@ -60,13 +60,6 @@ QString messageTimeText(const QString& isoTime, std::int64_t nowUtcMs, const App
     return ageText(nowUtcMs - *time, texts);
 }
 
-QString stripDeviceFooter(const QString& content) {
-    // "\z", not "$": the footer ends the text, not a line before a final line break.
-    static const QRegularExpression footer(QStringLiteral("\\n\\n---\\nDevice: [^\\n]*\\z"));
-    const auto match = footer.match(content);
-    return match.hasMatch() ? content.left(match.capturedStart()) : content;
-}
-
 CounterLevel counterLevel(qsizetype length, qsizetype maximum, qsizetype warnAt, qsizetype dangerAt) {
     const qsizetype remaining = maximum - length;
     if (remaining >= warnAt) return CounterLevel::normal;

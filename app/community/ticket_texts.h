@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-// The support pages' pure texts and looks: status chips, time texts, the device footer that
-// the page never shows, and the length counters of the fields.
+// The support pages' pure texts and looks: status chips, time texts and the length counters
+// of the fields.
 namespace qm {
 
 class AppLocalizations;
@@ -29,9 +29,6 @@ QString ticketStatusLabel(const QString& status, const AppLocalizations& texts);
 QString ticketListTimeText(const QString& isoTime, std::int64_t nowUtcMs, const AppLocalizations& texts);
 // Under a message: always relative ("30d ago"), fractions beyond six digits cut first.
 QString messageTimeText(const QString& isoTime, std::int64_t nowUtcMs, const AppLocalizations& texts);
-
-// The content without the device footer the client once appended at its very end.
-QString stripDeviceFooter(const QString& content);
 
 enum class CounterLevel { normal, warning, danger };
 // The level of a length counter: normal while at least `warnAt` characters remain, warning

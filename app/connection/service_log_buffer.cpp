@@ -19,6 +19,7 @@ struct LogChunk {
     bool exists = false;
     qint64 length = 0;
     qint64 start = 0;  // the offset read from: 0 when the file shrank below the offset
+    bool skipped = false;  // older bytes were left unread; `bytes` starts at a line's start
     QByteArray bytes;
     QString error;
 };
@@ -34,6 +35,10 @@ LogChunk readLogChunk(const QString& path, qint64 offset) {
     }
     chunk.length = file.size();
     chunk.start = chunk.length < offset ? 0 : offset;
+    if (chunk.length - chunk.start > ServiceLogBuffer::kMaxReadBytes) {
+        chunk.start = chunk.length - ServiceLogBuffer::kMaxReadBytes;
+        chunk.skipped = true;
+    }
     if (chunk.length == chunk.start) return chunk;
     if (!file.seek(chunk.start)) {
         chunk.error = file.errorString();
@@ -41,6 +46,13 @@ LogChunk readLogChunk(const QString& path, qint64 offset) {
     }
     chunk.bytes = file.read(chunk.length - chunk.start);
     if (chunk.bytes.size() != chunk.length - chunk.start) chunk.error = file.errorString();
+    if (chunk.skipped) {
+        // The line cut at the start is dropped whole.
+        const qsizetype lineEnd = chunk.bytes.indexOf('\n');
+        const qsizetype dropped = lineEnd < 0 ? chunk.bytes.size() : lineEnd + 1;
+        chunk.bytes.remove(0, dropped);
+        chunk.start += dropped;
+    }
     return chunk;
 }
 
@@ -116,6 +128,7 @@ QCoro::Task<> ServiceLogBuffer::tailLogFile() {
         m_partialLine.clear();
         m_lines.clear();
     }
+    if (chunk.skipped) m_partialLine.clear();
     const qsizetype held = incompleteUtf8Tail(chunk.bytes);
     const QByteArrayView complete = QByteArrayView(chunk.bytes).first(chunk.bytes.size() - held);
     m_logOffset = chunk.start + complete.size();

@@ -22,7 +22,8 @@ QString exportLogText(const QStringList& lines, const QString& exportedAt);
 
 // The newest lines of the tunnel's log file, read as it grows: the file's path is asked once,
 // then what was appended is read every second. Other processes append to the file and may
-// empty it; a file that shrank is read again from its start.
+// empty it; a file that shrank is read again from its start. A large file is never read
+// whole: only its newest kMaxReadBytes, from the first line that starts in them.
 class ServiceLogBuffer : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +32,8 @@ public:
     static constexpr int kMaxLines = 7000;
     static constexpr int kExportLines = 1000;
     static constexpr Millis kTailInterval{1000};
+    // A read takes at most the newest this many bytes: more lines than the buffer keeps.
+    static constexpr qint64 kMaxReadBytes = 1'048'576;
 
     explicit ServiceLogBuffer(QObject* parent = nullptr);
 

@@ -221,8 +221,10 @@ QCoro::Task<bool> ApiProvider::refreshAccount(bool quick) {
 }
 
 QCoro::Task<> ApiProvider::ensureServiceStarted() {
+    // The start-up outlives a provider that goes meanwhile (the window closing).
+    QPointer guard(this);
     co_await m_service.ensureStarted();
-    notify();
+    if (guard) notify();
 }
 
 QCoro::Task<> ApiProvider::loadDevices() {

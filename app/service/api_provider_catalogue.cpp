@@ -131,8 +131,13 @@ QCoro::Task<> ApiProvider::loadServers() {
         m_servers = *m_settings->serverList();
         notify();
     }
-    Call<bool> call = [this]() -> QCoro::Task<Result<bool>> {
+    // The provider may go while the list is on its way (the app root closing); nothing may
+    // touch it then. The calls are built before the wait: temporaries inside it would be
+    // destroyed twice.
+    QPointer guard(this);
+    Call<bool> fetch = [this, guard]() -> QCoro::Task<Result<bool>> {
         const Json answer = co_await m_service.fetchServers();
+        if (!guard) co_return false;
         const auto servers = answer.find("servers");
         if (codeOf(answer) != 0 || servers == answer.end() || !servers->is_array()) co_return true;
         Json entries = Json::array();
@@ -142,7 +147,12 @@ QCoro::Task<> ApiProvider::loadServers() {
         if (m_settings) co_await m_settings->saveServerList(entries);
         co_return true;
     };
-    const auto result = co_await withLoading<bool>(std::move(call), nullptr, [this](bool) { notify(); }, false);
+    Loading loading = [guard](bool) {
+        if (guard) guard->notify();
+    };
+    auto loadingServers = withLoading<bool>(std::move(fetch), nullptr, std::move(loading), false);
+    const auto result = co_await loadingServers;
+    if (!guard) co_return;
     if (!result.success && m_servers.empty()) {
         setError(QStringLiteral("Failed to load servers"));
         notify();

@@ -1,6 +1,8 @@
 #include "app/shell/app_root.h"
 
+#include "app/commerce/plan_cards.h"
 #include "app/commerce/store_purchases.h"
+#include "app/connection/config_helper.h"
 #include "app/connection/core_channel_client.h"
 #include "app/connection/network_watcher.h"
 #include "app/connection/node_selection.h"
@@ -12,7 +14,6 @@
 #include "app/service/settings_store.h"
 #include "app/shell/app_locales.h"
 #include "app/shell/app_router.h"
-#include "app/shell/app_startup.h"
 #include "app/shell/currency_display.h"
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/provider_lookups.h"
@@ -68,6 +69,11 @@ AppRoot::AppRoot(Services services, QWidget* parent)
         return new TlxProvider(m_services.coreChannelClient, std::move(tlxServices));
     });
     ui::provide<ApiProvider>(this, [this] { return static_cast<ApiProvider*>(createApiProvider()); });
+    ui::provide<ConfigHelper>(this, [this] {
+        return new ConfigHelper(*m_ruleSets, &m_services.preferences, [](QString config, std::optional<QString> zone) {
+            return NodeSelection::instance().reorderForConnect(std::move(config), std::move(zone));
+        });
+    });
 
     connect(findSettingsStore(m_scope), &SettingsStore::changed, this, [this] { applySettings(); });
     connect(&ui::PlatformBrightness::instance(), &ui::PlatformBrightness::changed, this, [this] { applySettings(); });
@@ -101,7 +107,7 @@ QObject* AppRoot::createApiProvider() {
     });
     attachNodeSelection(NodeSelection::instance(), *api, *findSettingsStore(m_scope), m_services.coreChannelClient, *tlx);
     attachNetworkWatcher(NetworkWatcher::instance(), *tlx);
-    attachStorePurchases(*api, m_services.messenger, [] { return !isDirectBuild(); });
+    attachStorePurchases(*api, m_services.messenger, [] { return isStoreBuild(); });
     return api;
 }
 

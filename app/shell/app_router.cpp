@@ -11,12 +11,12 @@
 #include "app/community/notices_page.h"
 #include "app/community/referral_screen.h"
 #include "app/community/support_tickets_screen.h"
+#include "app/connection/screens/dashboard.h"
+#include "app/connection/screens/landing_screen.h"
 #include "app/service/api_provider.h"
 #include "app/shell/kit/provider_lookups.h"
 #include "app/shell/kit/root_navigator_key.h"
 #include "app/shell/navigation_shell.h"
-#include "app/shell/placeholders/dashboard.h"
-#include "app/shell/placeholders/landing_screen.h"
 
 namespace qm {
 namespace {

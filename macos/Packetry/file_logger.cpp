@@ -1,7 +1,7 @@
 #include "macos/Packetry/file_logger.h"
 
 #include "common/clock.h"
-#include "macos/Packetry/log_file.h"
+#include "platform/foundation/log_file.h"
 #include "macos/Packetry/log_message.h"
 #include "platform/foundation/app_group.h"
 #include "platform/foundation/bundle.h"
@@ -23,7 +23,7 @@ using foundation::SystemLog;
 
 struct State {
     std::mutex initMutex;
-    std::optional<LogFile> file;  // set once, under initMutex; read only after that
+    std::optional<foundation::LogFile> file;  // set once, under initMutex; read only after that
     std::mutex relayMutex;
     RelayRing ring;
 };
@@ -45,7 +45,7 @@ std::optional<QString> logFilePath() {
 }
 
 // Answers the file, and whether this call is the one that set it up.
-std::pair<const LogFile*, bool> initialize() {
+std::pair<const foundation::LogFile*, bool> initialize() {
     auto& s = state();
     std::lock_guard lock(s.initMutex);
     if (s.file) return {&*s.file, false};
@@ -54,7 +54,7 @@ std::pair<const LogFile*, bool> initialize() {
         SystemLog::write(QStringLiteral("[FileLogger] Failed to get log file path"));
         return {nullptr, false};
     }
-    LogFile file(*path);
+    foundation::LogFile file(*path);
     if (const auto error = file.prepare()) SystemLog::write(QStringLiteral("[FileLogger] Error checking log file size: ") + *error);
     s.file.emplace(std::move(file));
     return {&*s.file, true};

@@ -6,10 +6,9 @@
 #include "macos/host/log_relay_answer.h"
 #include "macos/host/main_thread.h"
 #include "platform/foundation/app_group.h"
-#include "platform/foundation/private_folder.h"
+#include "platform/foundation/log_file.h"
 
 #include <QDateTime>
-#include <QFile>
 
 namespace qm {
 
@@ -90,12 +89,13 @@ void CoreBridge::appendToUserLog(const QStringList& lines) const {
     if (lines.isEmpty()) return;
     const auto container = hostContainer();
     if (!container) return;
-    const QString path = *container + QStringLiteral("/debug.log");
-    // Private: the lines name servers and addresses.
-    if (!QFile::exists(path) && !foundation::makePrivateFile(path)) return;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    // Private (the lines name servers and addresses), and bounded as the extension's own is.
+    foundation::LogFile file(*container + QStringLiteral("/debug.log"));
+    if (const auto problem = file.prepare()) {
+        kLog.error(QStringLiteral("debug.log: ") + *problem);
+        return;
+    }
+    file.append((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
 }  // namespace qm

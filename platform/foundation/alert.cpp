@@ -1,6 +1,7 @@
 #include "platform/foundation/alert.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -27,6 +28,11 @@ QMessageBox* Alert::presentInformational(const QString& title, const QString& me
     box->setTextFormat(Qt::PlainText);
     box->setText(title);
     box->setInformativeText(message);
+    // The box gives its format to the main label only; the informative one guesses, and takes
+    // markup and links in the message as rich text.
+    for (QLabel* label : box->findChildren<QLabel*>()) {
+        if (label->text() == message) label->setTextFormat(Qt::PlainText);
+    }
     box->addButton(buttonText, QMessageBox::AcceptRole);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);

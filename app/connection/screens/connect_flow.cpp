@@ -2,6 +2,7 @@
 
 #include "app/connection/config_helper.h"
 #include "app/connection/connectivity.h"
+#include "app/connection/screens/failure_text.h"
 #include "app/connection/screens/membership_expiry.h"
 #include "app/connection/screens/message_sheet.h"
 #include "app/connection/screens/zone_picker.h"
@@ -33,15 +34,6 @@ QString textOf(const QWidget* context, QString (AppLocalizations::*key)() const)
 
 bool isEmpty(const std::optional<QString>& text) { return !text || text->isEmpty(); }
 
-QString describe(std::exception_ptr failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 // The picker's action outlives neither the flow nor its own sheet by reference: the flow is
 // held weakly and the options by value in the frame.
@@ -95,7 +87,7 @@ QCoro::Task<bool> ConnectFlow::ensureMembershipBeforeConnect() {
         auto refreshing = api->refreshMembership();
         co_await refreshing;
     } catch (...) {
-        kLog.info(QStringLiteral("membership refresh before connect failed: ") + describe(std::current_exception()));
+        kLog.info(QStringLiteral("membership refresh before connect failed: ") + describeFailure(std::current_exception()));
         co_return false;
     }
     if (!guard) co_return false;
@@ -326,7 +318,7 @@ QCoro::Task<> ConnectFlow::applyZoneConfig(ZoneConfigOptions options) {
         }
     } catch (...) {
         log::write(log::Level::Info, QStringLiteral("Error restarting service with new config: ") +
-                                         describe(std::current_exception()));
+                                         describeFailure(std::current_exception()));
         if (guard && isMounted(page)) showErrorMessage(page, textOf(page, &AppLocalizations::startServiceFailed));
     }
 }

@@ -10,7 +10,7 @@ namespace qm {
 struct CountryProbeProgress {
     int total = 0;
     int finished = 0;
-    std::optional<std::int64_t> bestLatencyMs;
+    std::optional<std::int64_t> bestLatencyMs{};
 
     bool operator==(const CountryProbeProgress&) const = default;
 };

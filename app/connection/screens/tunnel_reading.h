@@ -8,22 +8,22 @@ namespace qm {
 
 // What the dashboard reads of the tunnel provider and of its own connect flow at one build.
 struct TunnelReading {
-    QString status;
+    QString status{};
     bool providerBusy = false;
     bool providerIdle = true;
     bool connecting = false;  // the dashboard is handling a press
-    QString statusText;       // the provider's
-    QString actionText;       // the provider's
+    QString statusText{};     // the provider's
+    QString actionText{};     // the provider's
 };
 
 // The connection card's inputs.
 struct ConnectionCardInputs {
-    QString status;
+    QString status{};
     bool busy = false;
     bool enabled = false;
-    QString label;
-    QString actionLine;
-    std::function<void()> onPressed;  // set exactly while enabled
+    QString label{};
+    QString actionLine{};
+    std::function<void()> onPressed{};  // set exactly while enabled
 };
 
 ConnectionCardInputs connectionCardInputs(const TunnelReading& reading, const QString& connectingText,

@@ -37,13 +37,16 @@ TEST_F(PaymentCallsTest, CountdownRunsEverySecondAndTheCheckLimitEndsAfterFiftee
     }
     settle([] { return false; }, 0ms, 20);
     EXPECT_EQ(statusChecks(), 0u) << "the first check comes 15 s after polling started";
-    for (std::size_t check = 1; check <= 59; ++check) {
+    log::Capture capture;
+    const auto answered = [&] { return capture.lines().filter(QStringLiteral("checkPaymentStatus response")).size(); };
+    for (int check = 1; check <= 59; ++check) {
         clock.advance(check == 1 ? 1s : 15s);
-        ASSERT_TRUE(settle([&] { return statusChecks() == check; })) << "check " << check;
-        ASSERT_TRUE(settle([&] { return !sheet->isPolling() || sheet->pollCount() == int(check); }));
+        // Each answer lands before the next check falls due.
+        ASSERT_TRUE(settle([&] { return answered() == check; })) << "check " << check;
+        EXPECT_EQ(sheet->pollCount(), check);
         EXPECT_EQ(sheet->state(), PaymentState::qrCode);
-        settle([] { return false; }, 0ms, 3);  // the answer lands before the next tick
     }
+    EXPECT_EQ(statusChecks(), 59u);
     clock.advance(15s);
     EXPECT_EQ(sheet->state(), PaymentState::error);
     EXPECT_EQ(sheet->errorMessage(), QStringLiteral("Payment verification timed out. Please check your order status."));

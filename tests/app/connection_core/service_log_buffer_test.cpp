@@ -112,6 +112,21 @@ TEST_F(LogTail, SplitCharacterIsCarriedOverNotReplaced) {
     EXPECT_EQ(buffer.logLines(), QStringList{QStringLiteral("café €")});
 }
 
+// A large log was once read whole at every start.
+TEST_F(LogTail, LargeFileIsReadFromItsNewestLinesOnly) {
+    QByteArray old;
+    for (int i = 0; old.size() < 3 * ServiceLogBuffer::kMaxReadBytes; ++i) old += "[10:00:00.000] [I] old line " + QByteArray::number(i) + "\n";
+    append(old);
+    append("[10:00:01.000] [I] newest\n");
+    start();
+    const QStringList lines = buffer.logLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), QStringLiteral("[10:00:01.000] [I] newest"));
+    EXPECT_LE(lines.size(), ServiceLogBuffer::kMaxLines);
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("[10:00:00.000] [I] old line "))) << "a cut line was kept: " << lines.first().toStdString();
+    EXPECT_FALSE(lines.contains(QStringLiteral("[10:00:00.000] [I] old line 0")));
+}
+
 TEST_F(LogTail, MalformedBytesBecomeReplacementCharacters) {
     append("bad \xff byte\n");
     start();

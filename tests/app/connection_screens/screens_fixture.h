@@ -36,7 +36,8 @@ class FakeConnectivity : public Connectivity {
 public:
     QCoro::Task<Result<QList<ConnectionKind>>> check() override {
         if (!kinds) co_return Error::other(QStringLiteral("cannot tell"));
-        co_return *kinds;
+        const QList<ConnectionKind> copy = *kinds;  // a member would be moved from
+        co_return copy;
     }
     std::optional<QList<ConnectionKind>> kinds = QList<ConnectionKind>{ConnectionKind::wifi};
 };
@@ -63,6 +64,7 @@ protected:
 
     void SetUp() override {
         DataFixture::SetUp();
+        prepareService();
         Connectivity::setInstance(&connectivity);
         ActiveTheme::instance().setTheme(lightTheme(), ui::Animate::No);
         host.serveStatus();
@@ -103,6 +105,8 @@ protected:
     }
 
     void TearDown() override {
+        // A start-up or request still on its way ends while the objects it reports to exist.
+        drain();
         router = nullptr;
         root.reset();
         channel.reset();
@@ -110,8 +114,12 @@ protected:
         DataFixture::TearDown();
     }
 
-    // Shows `page` at "/dashboard" in a router below the providers, in a window of that size.
-    ui::Page* show(PageFactory page, QSize size = QSize(420, 860)) {
+    // Runs before the state objects are made: a test that needs a stored session sets it up here.
+    virtual void prepareService() {}
+
+    // Shows `page` at `path` in a router below the providers, in a window of that size; the
+    // other paths the screens go to show bare pages.
+    ui::Page* show(PageFactory page, QSize size = QSize(420, 860), const char* path = "/dashboard") {
         ui::RouterConfig config;
         config.navigatorKey = &rootNavigatorKey;
         const auto bare = [](const char* name) {
@@ -121,10 +129,11 @@ protected:
                 return blank;
             };
         };
-        config.routes.push_back(ui::Route{QStringLiteral("/dashboard"), QStringLiteral("dashboard"),
+        config.routes.push_back(ui::Route{QString::fromLatin1(path), QStringLiteral("tested"),
                                           [page](const ui::RouteState&) { return page(); }, {}, {}});
-        for (const char* path : {"/shop", "/profile", "/register", "/"}) {
-            config.routes.push_back(ui::Route{QString::fromLatin1(path), QString::fromLatin1(path), bare(path), {}, {}});
+        for (const char* other : {"/dashboard", "/shop", "/profile", "/register", "/"}) {
+            if (qstrcmp(other, path) == 0) continue;
+            config.routes.push_back(ui::Route{QString::fromLatin1(other), QString::fromLatin1(other), bare(other), {}, {}});
         }
         router = new ui::Router(std::move(config));
         inner->setLayout(new QVBoxLayout);
@@ -133,7 +142,7 @@ protected:
         resize(size);
         ui::OverlayHost::install(root.get());
         root->show();
-        router->start(QStringLiteral("/dashboard"));
+        router->start(QString::fromLatin1(path));
         settle();
         return qobject_cast<ui::Page*>(router->topPage());
     }
@@ -156,6 +165,13 @@ protected:
             clock.advance(Millis(50));
         }
         test::settle();
+    }
+
+    // Settles until `done` holds, for at most `steps` rounds; answers whether it came.
+    template <typename Predicate>
+    bool settleUntil(Predicate done, int steps = 200) {
+        for (int i = 0; i < steps && !done(); ++i) settle(1);
+        return done();
     }
 
     // Moves virtual time on by `by` in 50 ms steps, letting network answers arrive.

@@ -1,5 +1,6 @@
 #include "tests/fakes/service/demo_backend.h"
 
+#include "tests/fakes/service/demo_engine_config.h"
 #include "tests/fakes/service/demo_support_desk.h"
 #include "tests/fakes/service/fake_service.h"
 
@@ -368,8 +369,7 @@ Answer DemoBackend::deviceRemove(const RecordedRequest& request, Account* accoun
 Answer DemoBackend::member(const RecordedRequest&, Account* account) { return ok(account->membership); }
 
 Answer DemoBackend::memberConfig(const RecordedRequest&, Account* account) {
-    const Json config{{"outbounds", Json::array({{{"type", "selector"}, {"tag", "Proxy"}, {"default", "auto"}}})},
-                      {"account", str(account->id)}};
+    const Json config = demoEngineConfig(account->id);
     return ok({{"config", QByteArray::fromStdString(config.dump()).toBase64().toStdString()}});
 }
 

@@ -1,7 +1,10 @@
 #include "host_fixture.h"
 #include "macos/host/log_relay_answer.h"
+#include "platform/foundation/log_file.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/foundation/workspace.h"
+
+#include <QDir>
 
 namespace qm::test {
 namespace {
@@ -141,6 +144,20 @@ TEST_F(LogRelayTest, PullsOnceASecondWhileUpAndOnceMoreWhenDown) {
     const auto sent = ours->fake().messages.size();
     clock.advance(5s);
     EXPECT_EQ(ours->fake().messages.size(), sent) << "the timer stopped";
+}
+
+// In system-extension mode the host's copy once grew without bound.
+TEST_F(LogRelayTest, RelayedLogStaysUnderItsBound) {
+    {
+        ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("groups/QM7RT4ZK2W.group.com.tarbeck.quillmoor"))));
+        QFile file(m_dir.filePath(QStringLiteral("groups/QM7RT4ZK2W.group.com.tarbeck.quillmoor/debug.log")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(foundation::LogFile::kEmptyAbove + 1, 'x'));
+    }
+    ours->fake().setStatus(VpnStatus::Connecting);
+    ours->fake().answer(R"({"next": 1, "lines": ["fresh"]})");
+    settle();
+    EXPECT_EQ(debugLog(), QByteArray("fresh\n"));
 }
 
 TEST_F(LogRelayTest, NothingIsRelayedInTheAppExtensionPackaging) {

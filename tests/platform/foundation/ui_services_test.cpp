@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QWidget>
@@ -32,6 +33,14 @@ TEST(AlertTest, NeedsAWindowAndShowsAPlainTextSheetOnIt) {
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
     EXPECT_EQ(box->text(), QStringLiteral("Restart required / 需要重启"));
     EXPECT_EQ(box->informativeText(), QStringLiteral("<b>not bold</b>"));
+    // The informative label once stayed rich text, links and all.
+    int informative = 0;
+    for (const QLabel* label : box->findChildren<QLabel*>()) {
+        if (label->text() != box->informativeText()) continue;
+        ++informative;
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    }
+    EXPECT_EQ(informative, 1);
     ASSERT_EQ(box->buttons().size(), 1);
     EXPECT_EQ(box->buttons().front()->text(), QStringLiteral("OK"));
     EXPECT_TRUE(box->isVisible());

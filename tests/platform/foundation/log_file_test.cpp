@@ -1,4 +1,4 @@
-#include "macos/Packetry/log_file.h"
+#include "platform/foundation/log_file.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,7 +9,7 @@
 
 namespace {
 
-using qm::packetry::LogFile;
+using qm::foundation::LogFile;
 
 class LogFileTest : public testing::Test {
 protected:

@@ -1,4 +1,4 @@
-#include "macos/Packetry/log_file.h"
+#include "platform/foundation/log_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <optional>
 
-namespace qm::packetry {
+namespace qm::foundation {
 
 std::optional<QString> LogFile::prepare() {
     const QByteArray native = QFile::encodeName(m_path);
@@ -39,4 +39,4 @@ bool LogFile::append(const QByteArray& line) const {
     return written == line.size();
 }
 
-}  // namespace qm::packetry
+}  // namespace qm::foundation

@@ -5,10 +5,11 @@
 
 #include <optional>
 
-namespace qm::packetry {
+namespace qm::foundation {
 
-// The extension's "debug.log": made when missing and emptied when it has grown past 1 MiB at
-// the first line of a process; never bounded while the process runs.
+// A "debug.log" in an app-group container: made when missing (mode 0600) and emptied by
+// prepare() once it has grown past 1 MiB. The extension prepares it at the first line of a
+// process; the host before each batch of lines it relays.
 class LogFile {
 public:
     static constexpr qint64 kEmptyAbove = 1'048'576;
@@ -28,4 +29,4 @@ private:
     QString m_path;
 };
 
-}  // namespace qm::packetry
+}  // namespace qm::foundation

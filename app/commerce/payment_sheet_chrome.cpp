@@ -1,0 +1,153 @@
+#include "app/commerce/payment_sheet_chrome.h"
+
+#include "app/commerce/payment_sheet_state.h"
+#include "app/commerce/payment_view_kit.h"
+#include "app/commerce/plan_cards.h"
+#include "app/l10n/app_localizations.h"
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/haptic_feedback.h"
+#include "app/shell/kit/kit_painting.h"
+#include "app/shell/kit/loading_spinner.h"
+#include "app/shell/kit/responsive_metrics.h"
+#include "platform/toolkit/ui/button.h"
+#include "platform/toolkit/ui/lerp.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+
+namespace qm {
+
+QString stepTitle(const AppLocalizations& texts, PaymentState state) {
+    switch (state) {
+    case PaymentState::selectMethod: return texts.selectPaymentMethod();
+    case PaymentState::processing: return texts.processing();
+    case PaymentState::cardInput: return texts.enterCardDetails();
+    case PaymentState::qrCode: return texts.scanToPay();
+    case PaymentState::redirecting: return texts.redirecting();
+    case PaymentState::polling: return texts.confirmingPaymentTitle();
+    case PaymentState::success: return texts.paymentSuccessful();
+    case PaymentState::error: return texts.paymentFailed();
+    }
+    return {};
+}
+
+PaymentSheetHeader::PaymentSheetHeader(const PaymentSheetState& state, QWidget* parent) : QWidget(parent), m_state(state) {
+    setObjectName(QStringLiteral("payment-sheet-header"));
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(int(scaledSpacing(20)), int(scaledSpacing(28)), int(scaledSpacing(20)), int(scaledSpacing(12)));
+    column->setSpacing(int(scaledSpacing(4)));
+    m_title = paymentLabel({}, kitFont(scaledFontSize(20), QFont::DemiBold), colors.onSurface, Qt::AlignLeft, false);
+    m_title->setObjectName(QStringLiteral("payment-sheet-title"));
+    column->addWidget(m_title);
+    auto* amountLine = new QHBoxLayout;
+    amountLine->setSpacing(int(scaledSpacing(6)));
+    m_amountLabel = paymentLabel({}, kitFont(scaledFontSize(14), QFont::Normal), colors.onSurfaceVariant, Qt::AlignLeft, false);
+    m_amount = paymentLabel({}, kitFont(scaledFontSize(14), QFont::Bold), colors.primary, Qt::AlignLeft, false);
+    m_amount->setObjectName(QStringLiteral("payment-sheet-amount"));
+    amountLine->addWidget(m_amountLabel);
+    amountLine->addWidget(m_amount);
+    amountLine->addStretch(1);
+    column->addLayout(amountLine);
+    refresh();
+}
+
+void PaymentSheetHeader::refresh() {
+    const AppLocalizations& texts = paymentTexts(this);
+    m_title->setText(stepTitle(texts, m_state.state()));
+    m_amountLabel->setText(texts.amount() + u':');
+    m_amount->setText(formatPriceAud(double(m_state.request().amountCents)));
+}
+
+void PaymentSheetHeader::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QSizeF bar(scaledSpacing(40), scaledSpacing(4));
+    paintBox(painter, QRectF((width() - bar.width()) / 2, scaledSpacing(12), bar.width(), bar.height()), bar.height() / 2,
+             ui::withOpacity(ActiveTheme::instance().colors().primary, 0.3));
+}
+
+PaymentSheetFooter::PaymentSheetFooter(PaymentSheetState& state, QWidget* parent)
+    : QWidget(parent),
+      m_state(state),
+      m_left(new ui::Button(ui::ButtonKind::outlined, {})),
+      m_right(new ui::Button(ui::ButtonKind::filled, {})),
+      m_cancelling(new LoadingSpinner(scaledIconSize(18), ActiveTheme::instance().colors().primary, 2)) {
+    setObjectName(QStringLiteral("payment-sheet-footer"));
+    m_left->setObjectName(QStringLiteral("payment-cancel"));
+    m_right->setObjectName(QStringLiteral("payment-continue"));
+    const double height = scaledSpacing(52);
+    m_left->setFixedHeight(int(height));
+    m_right->setFixedHeight(int(height));
+    auto* row = new QHBoxLayout(this);
+    const QMarginsF padding = scaledSymmetricPadding(20, 14);
+    row->setContentsMargins(int(padding.left()), int(padding.top()), int(padding.right()), int(padding.bottom()));
+    row->setSpacing(int(scaledSpacing(12)));
+    row->addWidget(m_left, 1);
+    row->addWidget(m_right, 2);
+    (new QHBoxLayout(m_left))->addWidget(m_cancelling, 0, Qt::AlignCenter);
+    connect(m_left, &ui::Button::clicked, this, [this] { m_state.cancelPendingOrder(); });
+    connect(m_right, &ui::Button::clicked, this, &PaymentSheetFooter::onRight);
+    refresh();
+}
+
+void PaymentSheetFooter::onRight() {
+    switch (m_state.state()) {
+    case PaymentState::selectMethod:
+        toggleHaptic();
+        m_state.createPayment();
+        break;
+    case PaymentState::cardInput:
+        toggleHaptic();
+        m_state.payByCard();
+        break;
+    case PaymentState::error:
+        m_state.retryPayment();
+        break;
+    default: break;
+    }
+}
+
+void PaymentSheetFooter::refresh() {
+    const AppLocalizations& texts = paymentTexts(this);
+    const PaymentState state = m_state.state();
+    QString label;
+    bool enabled = false;
+    switch (state) {
+    case PaymentState::selectMethod:
+        label = texts.continue_();
+        enabled = m_state.hasSelectedMethod();
+        break;
+    case PaymentState::processing:
+    case PaymentState::success:
+        label = texts.pleaseWait();
+        break;
+    case PaymentState::cardInput:
+        label = texts.payNow();
+        enabled = m_state.canPayByCard();
+        break;
+    case PaymentState::qrCode:
+    case PaymentState::redirecting:
+    case PaymentState::polling:
+        label = texts.pleaseWaitSeconds(m_state.countdownSeconds());
+        break;
+    case PaymentState::error:
+        label = texts.tryAgain();
+        enabled = !m_state.isCancelling();
+        break;
+    }
+    m_right->setText(label);
+    m_right->setEnabled(enabled);
+    const bool cancelling = m_state.isCancelling();
+    m_left->setText(cancelling ? QString() : (state == PaymentState::error ? texts.close() : texts.cancel()));
+    m_left->setEnabled(!cancelling && state != PaymentState::success);
+    m_cancelling->setVisible(cancelling);
+}
+
+void PaymentSheetFooter::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(QPen(ActiveTheme::instance().colors().outlineVariant, 1));
+    painter.drawLine(QPointF(0, 0.5), QPointF(width(), 0.5));
+}
+
+}  // namespace qm

@@ -1,0 +1,131 @@
+#include "app/commerce/payment_step_views.h"
+
+#include "app/commerce/payment_view_kit.h"
+#include "app/commerce/plan_cards.h"
+#include "app/commerce/qr_code_view.h"
+#include "app/l10n/app_localizations.h"
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/kit_painting.h"
+#include "app/shell/kit/loading_spinner.h"
+#include "app/shell/kit/responsive_metrics.h"
+#include "platform/toolkit/ui/icon_view.h"
+#include "platform/toolkit/ui/lerp.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+
+#include <cmath>
+
+namespace qm {
+namespace {
+
+QVBoxLayout* centredColumn(QWidget* view, double spacing = 16) {
+    auto* column = new QVBoxLayout(view);
+    column->setContentsMargins(0, int(scaledSpacing(12)), 0, int(scaledSpacing(12)));
+    column->setSpacing(int(scaledSpacing(spacing)));
+    column->addStretch(1);
+    return column;
+}
+
+QLabel* dimmed(const QString& text, double size = 14) {
+    return paymentLabel(text, kitFont(scaledFontSize(size), QFont::Normal), ActiveTheme::instance().colors().onSurfaceVariant,
+                        Qt::AlignHCenter);
+}
+
+// The green box that tells how much cashback the wallet gets.
+class CashbackNote : public QWidget {
+public:
+    explicit CashbackNote(const QString& text) {
+        setObjectName(QStringLiteral("payment-cashback-note"));
+        auto* row = new QHBoxLayout(this);
+        const QMarginsF padding = scaledPaddingAll(12);
+        row->setContentsMargins(int(padding.left()), int(padding.top()), int(padding.right()), int(padding.bottom()));
+        row->setSpacing(int(scaledSpacing(10)));
+        row->addWidget(new ui::IconView(ui::Icon::material(u"card_giftcard"), scaledIconSize(20), kPaymentGreen), 0, Qt::AlignTop);
+        row->addWidget(paymentLabel(text, kitFont(scaledFontSize(13), QFont::Medium), kPaymentGreen), 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintBox(painter, QRectF(rect()), scaledSpacing(12), ui::withOpacity(kPaymentGreen, 0.08), ui::withOpacity(kPaymentGreen, 0.5), 1);
+    }
+};
+
+}  // namespace
+
+qint64 cashbackCents(double amountCents, qint64 percent) { return std::llround(amountCents * double(percent) / 100.0); }
+
+ProcessingStepView::ProcessingStepView(QWidget* parent) : PaymentStepView(parent) {
+    setObjectName(QStringLiteral("payment-processing"));
+    auto* column = centredColumn(this);
+    column->addWidget(new LoadingSpinner(scaledIconSize(36), ActiveTheme::instance().colors().primary, 3), 0, Qt::AlignHCenter);
+    column->addWidget(dimmed(paymentTexts(this).pleaseWait()));
+    column->addStretch(1);
+}
+
+QrStepView::QrStepView(const PaymentSheetState& state, QWidget* parent) : PaymentStepView(parent) {
+    setObjectName(QStringLiteral("payment-qr-step"));
+    const AppLocalizations& texts = paymentTexts(this);
+    auto* column = centredColumn(this, 14);
+    column->addWidget(new QrCodeView(state.redirectUrl().value_or(QString()), scaledSpacing(180)), 0, Qt::AlignHCenter);
+    const bool wechat = state.selectedMethod() == QLatin1String("wechat_pay");
+    column->addWidget(dimmed(wechat ? texts.wechatScanHint() : texts.scanToCompletePayment()));
+    const qint64 percent = state.promoPercent().value_or(0);
+    if (state.promoCode() && percent >= 1 && percent <= 99) {
+        const qint64 cents = cashbackCents(double(state.request().amountCents), percent);
+        column->addWidget(new CashbackNote(texts.cashbackAmountNote(formatPriceAud(double(cents)))));
+    }
+    auto* waiting = new QHBoxLayout;
+    waiting->setSpacing(int(scaledSpacing(8)));
+    waiting->addStretch(1);
+    waiting->addWidget(new LoadingSpinner(scaledIconSize(14), ActiveTheme::instance().colors().onSurfaceVariant, 2));
+    waiting->addWidget(dimmed(texts.waitingPayment(), 13));
+    waiting->addStretch(1);
+    column->addLayout(waiting);
+    column->addStretch(1);
+}
+
+WaitingStepView::WaitingStepView(const PaymentSheetState& state, QWidget* parent) : PaymentStepView(parent), m_state(state) {
+    setObjectName(QStringLiteral("payment-waiting"));
+    const AppLocalizations& texts = paymentTexts(this);
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    auto* column = centredColumn(this, 12);
+    column->addWidget(new LoadingSpinner(scaledIconSize(36), colors.primary, 3), 0, Qt::AlignHCenter);
+    const QString title = state.state() == PaymentState::redirecting ? texts.completePaymentBrowser() : texts.confirmingPayment();
+    column->addWidget(paymentLabel(title, kitFont(scaledFontSize(17), QFont::DemiBold), colors.onSurface, Qt::AlignHCenter));
+    column->addWidget(dimmed(texts.mayTakeMoment()));
+    m_countdown = dimmed({}, 13);
+    m_countdown->setObjectName(QStringLiteral("payment-next-check"));
+    column->addWidget(m_countdown);
+    column->addStretch(1);
+    refresh();
+}
+
+void WaitingStepView::refresh() { m_countdown->setText(paymentTexts(this).nextCheckIn(m_state.countdownSeconds())); }
+
+SuccessStepView::SuccessStepView(QWidget* parent) : PaymentStepView(parent) {
+    setObjectName(QStringLiteral("payment-success"));
+    auto* column = centredColumn(this);
+    column->addWidget(markDisc(ui::Icon::material(u"check_circle"), kPaymentGreen, scaledSpacing(88)), 0, Qt::AlignHCenter);
+    column->addWidget(paymentLabel(paymentTexts(this).paymentSuccessful(), kitFont(scaledFontSize(20), QFont::Bold), kPaymentGreen,
+                                   Qt::AlignHCenter));
+    column->addStretch(1);
+}
+
+ErrorStepView::ErrorStepView(const PaymentSheetState& state, QWidget* parent) : PaymentStepView(parent), m_state(state) {
+    setObjectName(QStringLiteral("payment-error"));
+    const QColor error = ActiveTheme::instance().colors().error;
+    auto* column = centredColumn(this);
+    column->addWidget(markDisc(ui::Icon::material(u"warning"), error, scaledSpacing(88)), 0, Qt::AlignHCenter);
+    m_message = paymentLabel({}, kitFont(scaledFontSize(15), QFont::Medium), error, Qt::AlignHCenter);
+    m_message->setObjectName(QStringLiteral("payment-error-message"));
+    column->addWidget(m_message);
+    column->addStretch(1);
+    refresh();
+}
+
+void ErrorStepView::refresh() { m_message->setText(m_state.errorMessage().value_or(paymentTexts(this).somethingWentWrong())); }
+
+}  // namespace qm

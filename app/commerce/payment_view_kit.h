@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+
+// Small pieces the payment sheet's views share.
+namespace qm {
+
+// Plain text only (texts from the service reach these labels), wrapped unless `wrap` is false.
+QLabel* paymentLabel(const QString& text, const QFont& font, const QColor& color, Qt::Alignment alignment = Qt::AlignLeft,
+                     bool wrap = true);
+void setLabelColor(QLabel* label, const QColor& color);
+
+class AppLocalizations;
+namespace ui { struct Icon; }
+
+// The catalogue above `view`, or English while it has none (before it is shown).
+const AppLocalizations& paymentTexts(const QWidget* view);
+
+// The green of a confirmed payment and an applied promo code.
+inline const QColor kPaymentGreen{0xff4caf50};
+
+// A glyph on a pale disc of its colour: the success and error marks.
+QWidget* markDisc(const ui::Icon& icon, const QColor& color, double diameter);
+
+}  // namespace qm

@@ -1,0 +1,111 @@
+#include "app/commerce/promo_box.h"
+
+#include "app/commerce/payment_sheet_state.h"
+#include "app/commerce/payment_view_kit.h"
+#include "app/commerce/promo_code.h"
+#include "app/l10n/app_localizations.h"
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/kit_painting.h"
+#include "app/shell/kit/progress_button.h"
+#include "app/shell/kit/responsive_metrics.h"
+#include "platform/toolkit/ui/button.h"
+#include "platform/toolkit/ui/icon_view.h"
+#include "platform/toolkit/ui/lerp.h"
+#include "platform/toolkit/ui/text_field.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+
+namespace qm {
+PromoBox::PromoBox(PaymentSheetState& state, QWidget* parent) : QWidget(parent), m_state(state) {
+    setObjectName(QStringLiteral("promo-box"));
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    auto* column = new QVBoxLayout(this);
+    const QMarginsF padding = scaledPaddingAll(14);
+    column->setContentsMargins(int(padding.left()), int(padding.top()), int(padding.right()), int(padding.bottom()));
+    column->setSpacing(int(scaledSpacing(10)));
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(int(scaledSpacing(8)));
+    heading->addWidget(new ui::IconView(ui::Icon::material(u"local_offer"), scaledIconSize(18), colors.primary));
+    m_title = paymentLabel({}, kitFont(scaledFontSize(14), QFont::DemiBold), colors.onSurface, Qt::AlignLeft, false);
+    heading->addWidget(m_title, 1);
+    column->addLayout(heading);
+    m_applied = m_state.promoCode().has_value();
+    build();
+}
+
+void PromoBox::build() {
+    const AppLocalizations& t = paymentTexts(this);
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    m_title->setText(t.promoCode());
+    delete m_body;
+    m_body = new QWidget(this);
+    static_cast<QVBoxLayout*>(layout())->addWidget(m_body);
+
+    if (!m_applied) {
+        auto* row = new QHBoxLayout(m_body);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(int(scaledSpacing(10)));
+        m_field = new ui::TextField;
+        m_field->setObjectName(QStringLiteral("promo-field"));
+        m_field->setHint(QString::fromLatin1(kSamplePromoCode));
+        m_field->setFormatters({[](const QString&, const QString& edited) { return promoFieldText(edited); }});
+        m_field->setText(m_state.promoText());
+        connect(m_field, &ui::TextField::textChanged, this, [this](const QString& text) { m_state.setPromoText(text); });
+        connect(m_field, &ui::TextField::submitted, this, [this] {
+            if (!m_state.isApplyingPromo()) m_state.applyPromoCode();
+        });
+        row->addWidget(m_field, 1);
+        m_apply = new ProgressButton(t.apply(), [this] { m_state.applyPromoCode(); }, m_state.isApplyingPromo(), {}, scaledSpacing(48));
+        m_apply->setObjectName(QStringLiteral("promo-apply"));
+        m_apply->setFixedWidth(int(scaledSpacing(96)));
+        row->addWidget(m_apply, 0, Qt::AlignTop);
+        m_field->setErrorText(m_state.promoError().value_or(QString()));
+    } else {
+        auto* column = new QVBoxLayout(m_body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(int(scaledSpacing(6)));
+        auto* line = new QHBoxLayout;
+        const qint64 percent = m_state.promoPercent().value_or(0);
+        auto* applied = paymentLabel(t.promoApplied(m_state.promoCode().value_or(QString()), percent),
+                                     kitFont(scaledFontSize(14), QFont::DemiBold), kPaymentGreen);
+        applied->setObjectName(QStringLiteral("promo-applied"));
+        line->addWidget(applied, 1);
+        auto* remove = new ui::Button(ui::ButtonKind::text, t.remove());
+        remove->setObjectName(QStringLiteral("promo-remove"));
+        connect(remove, &ui::Button::clicked, this, [this] { m_state.removePromoCode(); });
+        line->addWidget(remove);
+        column->addLayout(line);
+        if (percent > 0 && percent < 100) {
+            column->addWidget(paymentLabel(t.cashbackPercentNote(percent), kitFont(scaledFontSize(12.5), QFont::Normal), colors.onSurfaceVariant));
+        }
+    }
+}
+
+void PromoBox::refresh() {
+    const bool applied = m_state.promoCode().has_value();
+    if (applied != m_applied) {
+        m_applied = applied;
+        build();
+        update();
+        return;
+    }
+    if (m_apply) m_apply->setBusy(m_state.isApplyingPromo());
+    if (m_field) {
+        m_field->setErrorText(m_state.promoError().value_or(QString()));
+        if (m_field->text() != m_state.promoText()) m_field->setText(m_state.promoText());
+    }
+}
+
+void PromoBox::paintEvent(QPaintEvent*) {
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (m_applied) {
+        paintBox(painter, QRectF(rect()), scaledSpacing(14), ui::withOpacity(kPaymentGreen, 0.08), kPaymentGreen, 1);
+    } else {
+        paintBox(painter, QRectF(rect()), scaledSpacing(14), ui::withOpacity(colors.onSurface, 0.03), colors.outlineVariant, 1);
+    }
+}
+
+}  // namespace qm

@@ -1,0 +1,176 @@
+#include "app/connection/screens/connection_stage.h"
+
+#include "app/connection/screens/connection_sizes.h"
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/kit_painting.h"
+#include "common/async.h"
+#include "platform/toolkit/ui/asset_image.h"
+#include "platform/toolkit/ui/lerp.h"
+#include "platform/toolkit/ui/media_data.h"
+
+#include <QBoxLayout>
+#include <QImageReader>
+#include <QPainter>
+#include <QPointer>
+
+#include <cmath>
+
+namespace qm {
+namespace {
+
+constexpr double kRadius = 12;
+constexpr double kWideCorner = 70;
+constexpr char kBrandScene[] = "assets/brand-scene.png";
+
+}  // namespace
+
+// The rounded picture behind the card: "assets/brand-scene.png" covering it, a thin border.
+class ConnectionStage::Backdrop : public QWidget {
+public:
+    Backdrop() {
+        setObjectName(QStringLiteral("connection-stage-backdrop"));
+        connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
+    }
+
+    void setWideCorner(bool wide) {
+        m_wide = wide;
+        update();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        // Decoded to cover the box in device pixels; a larger box decodes again.
+        const double ratio = ui::mediaDataOf(this).devicePixelRatio;
+        const QSize wanted(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+        if (!m_image.isNull() && m_image.width() >= wanted.width() && m_image.height() >= wanted.height()) return;
+        QCoro::connect(load(wanted), this, [] {});
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        const ColorScheme& colors = ActiveTheme::instance().colors();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const CornerRadii corners{kRadius, kRadius, m_wide ? kWideCorner : kRadius, kRadius};
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const QPainterPath shape = roundedPath(box, corners);
+        painter.fillPath(shape, colors.surfaceContainerHighest);
+        if (!m_image.isNull()) {
+            painter.save();
+            painter.setClipPath(shape);
+            const QSizeF covered = QSizeF(m_image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+            painter.drawImage(QRectF(box.center() - QPointF(covered.width() / 2, covered.height() / 2), covered), m_image);
+            painter.restore();
+        }
+        painter.setPen(QPen(colors.outlineVariant, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(shape);
+    }
+
+private:
+    QCoro::Task<> load(QSize wanted) {
+        QPointer guard(this);
+        // Decoded at the size that covers the box, from the picture's own proportions.
+        const QString name = QString::fromLatin1(kBrandScene);
+        const QSize natural = QImageReader(ui::assetPath(name)).size();
+        const QSize cover = natural.isValid() ? natural.scaled(wanted, Qt::KeepAspectRatioByExpanding) : QSize();
+        auto loading = ui::loadAssetImage(name, cover);
+        QImage image = co_await loading;
+        if (!guard || image.isNull()) co_return;
+        m_image = std::move(image);
+        update();
+    }
+
+    QImage m_image;
+    bool m_wide = false;
+};
+
+// A rounded, bordered box: the status panel and the zone panel.
+class ConnectionStage::Panel : public QWidget {
+public:
+    Panel(const QString& name, double padding) {
+        setObjectName(name);
+        m_row = new QHBoxLayout(this);
+        m_row->setContentsMargins(int(padding), int(padding), int(padding), int(padding));
+        m_row->setSpacing(8);
+        connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
+    }
+
+    QHBoxLayout* row() const { return m_row; }
+    void setHighlighted(bool highlighted) {
+        m_highlighted = highlighted;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ColorScheme& colors = ActiveTheme::instance().colors();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor fill = m_highlighted ? colors.surfaceContainerHighest : ui::withOpacity(colors.surface, 0.92);
+        paintBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, fill, colors.outlineVariant, 1);
+    }
+
+private:
+    QHBoxLayout* m_row;
+    bool m_highlighted = false;
+};
+
+ConnectionStage::ConnectionStage(QWidget* card, QWidget* statusSummary, QWidget* zoneRow, QWidget* routeModeControl,
+                                 QWidget* usageLine, QWidget* parent)
+    : QWidget(parent),
+      m_cardArea(new QWidget),
+      m_backdrop(new Backdrop),
+      m_statusPanel(new Panel(QStringLiteral("connection-status-panel"), 18)),
+      m_zonePanel(new Panel(QStringLiteral("connection-zone-panel"), 0)),
+      m_usageLine(usageLine) {
+    setObjectName(QStringLiteral("dashboard-connection-stage"));
+    m_cardArea->setObjectName(QStringLiteral("dashboard-connection-control"));
+    auto* cardBox = new QVBoxLayout(m_cardArea);
+    cardBox->setContentsMargins(0, 0, 0, 0);
+    cardBox->addWidget(card);
+    m_statusPanel->row()->addWidget(statusSummary, 1);
+    m_statusPanel->row()->addWidget(routeModeControl, 0, Qt::AlignTop);
+    m_zonePanel->row()->addWidget(zoneRow, 1);
+    m_backdropRow = new QBoxLayout(QBoxLayout::LeftToRight, m_backdrop);
+    m_backdropRow->setContentsMargins(20, 20, 20, 20);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    arrange(false);
+}
+
+void ConnectionStage::showEvent(QShowEvent*) { sizeCardArea(); }
+
+void ConnectionStage::sizeCardArea() {
+    m_cardArea->setFixedHeight(int(std::lround(stageCardAreaHeight(ui::mediaDataOf(this).size.height()))));
+}
+
+void ConnectionStage::resizeEvent(QResizeEvent*) {
+    sizeCardArea();
+    const bool wide = width() >= kWideFrom;
+    if (wide != m_wide) arrange(wide);
+}
+
+void ConnectionStage::arrange(bool wide) {
+    m_wide = wide;
+    // Taking an item out leaves its widget alone.
+    while (QLayoutItem* item = m_column->takeAt(0)) delete item;
+    while (QLayoutItem* item = m_backdropRow->takeAt(0)) delete item;
+    m_backdropRow->addWidget(m_cardArea, 6);
+    if (wide) {
+        m_backdropRow->addSpacing(28);
+        m_backdropRow->addWidget(m_statusPanel, 5);
+        m_column->setSpacing(16);
+        m_column->addWidget(m_backdrop);
+    } else {
+        m_column->setSpacing(14);
+        m_column->addWidget(m_backdrop);
+        m_column->addWidget(m_statusPanel);
+    }
+    m_statusPanel->setHighlighted(!wide);
+    m_backdrop->setWideCorner(wide);
+    m_column->addWidget(m_zonePanel);
+    m_column->addWidget(m_usageLine);
+}
+
+}  // namespace qm

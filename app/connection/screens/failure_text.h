@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+namespace qm {
+
+// What a caught failure says, for a log line.
+QString describeFailure(std::exception_ptr failure);
+
+}  // namespace qm

@@ -1,0 +1,54 @@
+#include "app/connection/screens/guest_sign_up_card.h"
+
+#include "app/connection/screens/plain_label.h"
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/haptic_feedback.h"
+#include "app/shell/kit/kit_painting.h"
+#include "common/async.h"
+#include "platform/toolkit/ui/button.h"
+#include "platform/toolkit/ui/icon_view.h"
+#include "platform/toolkit/ui/lerp.h"
+#include "platform/toolkit/ui/router.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace qm {
+namespace {
+const QColor kAmber(0xFFA000);
+}  // namespace
+
+GuestSignUpCard::GuestSignUpCard(const QString& notice, const QString& action, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("guest-sign-up-card"));
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 12, 12);
+    row->setSpacing(12);
+    row->addWidget(new ui::IconView(ui::Icon::material(u"warning"), 22, kAmber));
+    auto* text = plainLabel(notice, kitFont(14, QFont::Medium), colors.onSurface, QStringLiteral("guest-sign-up-text"));
+    text->setWordWrap(true);
+    row->addWidget(text, 1);
+    auto* button = new ui::Button(ui::ButtonKind::filled, action);
+    button->setObjectName(QStringLiteral("guest-sign-up-button"));
+    ui::ButtonStyle style = button->buttonStyle();
+    style.font = kitFont(12, QFont::Bold);
+    style.minimumSize.setHeight(32);
+    style.radius = 16;
+    style.padding = QMarginsF(14, 0, 14, 0);
+    button->setButtonStyle(style);
+    row->addWidget(button);
+    connect(button, &QAbstractButton::clicked, this, [this] {
+        tapHaptic();
+        if (auto* router = ui::Router::of(this)) detach(router->push(QStringLiteral("/register")), "register");
+    });
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
+}
+
+void GuestSignUpCard::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, ui::withOpacity(kAmber, 0.1),
+             ui::withOpacity(kAmber, 0.4), 1);
+}
+
+}  // namespace qm

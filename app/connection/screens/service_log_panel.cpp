@@ -1,0 +1,226 @@
+#include "app/connection/screens/service_log_panel.h"
+
+#include "app/connection/screens/compact_icon_button.h"
+#include "app/connection/screens/plain_label.h"
+#include "app/connection/tlx_provider.h"
+#include "app/l10n/app_localizations.h"
+#include "app/l10n/localization_scope.h"
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/expandable_section_card.h"
+#include "app/shell/kit/haptic_feedback.h"
+#include "app/shell/kit/kit_painting.h"
+#include "app/shell/kit/responsive_metrics.h"
+#include "app/shell/kit/tlx_messenger.h"
+#include "common/async.h"
+#include "platform/toolkit/ui/clipboard.h"
+#include "platform/toolkit/ui/icon_view.h"
+#include "platform/toolkit/ui/lerp.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStackedLayout>
+
+#include <cmath>
+
+namespace qm {
+namespace {
+
+constexpr double kPadding = 12;
+constexpr double kRowGap = 4;
+constexpr double kLineHeight = 1.4;
+
+// The panel's own frame: the box's black or light-grey ground with a thin border.
+class LogBox : public QWidget {
+public:
+    LogBox() { setObjectName(QStringLiteral("service-log-box")); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const bool dark = ActiveTheme::instance().theme().isDark();
+        const ColorScheme& colors = ActiveTheme::instance().colors();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, dark ? QColor(Qt::black) : QColor(0xEEEEEE),
+                 ui::withOpacity(colors.outline, 0.3), 1);
+    }
+};
+
+// Shown in place of the panel when there is no tunnel provider.
+class UnavailableCard : public QWidget {
+public:
+    UnavailableCard() {
+        setObjectName(QStringLiteral("service-log-unavailable"));
+        const ColorScheme& colors = ActiveTheme::instance().colors();
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 12, 16, 12);
+        row->setSpacing(12);
+        row->addWidget(new ui::IconView(ui::Icon::material(u"terminal"), 18, colors.onSurfaceVariant));
+        row->addWidget(plainLabel(QStringLiteral("Service Logs (Provider not available)"), kitFont(14, QFont::Medium),
+                                  colors.onSurface),
+                       1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const ColorScheme& colors = ActiveTheme::instance().colors();
+        paintBox(painter, rect(), 14, colors.surface, ui::withOpacity(colors.outline, 0.1), 1);
+    }
+};
+
+}  // namespace
+
+std::optional<QColor> logLineColor(const QString& line) {
+    if (line.contains(QLatin1String("[E]"))) return QColor(0xEF5350);
+    if (line.contains(QLatin1String("[W]"))) return QColor(0xFFA726);
+    if (line.contains(QLatin1String("[D]")) || line.contains(QLatin1String("[V]"))) return QColor(0x42A5F5);
+    return std::nullopt;
+}
+
+ServiceLogList::ServiceLogList(QWidget* parent) : QAbstractScrollArea(parent) {
+    setObjectName(QStringLiteral("service-log-lines"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+    viewport()->setAttribute(Qt::WA_TranslucentBackground);
+}
+
+QFont ServiceLogList::lineFont() const {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(int(std::lround(scaledTextSize(11, 1.3))));
+    return font;
+}
+
+double ServiceLogList::rowHeight() const {
+    return std::ceil(lineFont().pixelSize() * kLineHeight) + kRowGap;
+}
+
+void ServiceLogList::setLines(QStringList lines) {
+    if (lines == m_lines) return;
+    m_lines = std::move(lines);
+    updateRange();
+    viewport()->update();
+}
+
+void ServiceLogList::updateRange() {
+    const int content = int(std::ceil(2 * kPadding + m_lines.size() * rowHeight()));
+    verticalScrollBar()->setRange(0, std::max(0, content - viewport()->height()));
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setSingleStep(int(rowHeight()));
+}
+
+void ServiceLogList::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateRange();
+}
+
+// Presses on the lines stay with the lines: they must not fold the panel away.
+void ServiceLogList::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void ServiceLogList::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+
+void ServiceLogList::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    const QFont font = lineFont();
+    painter.setFont(font);
+    const QFontMetricsF metrics(font);
+    const double row = rowHeight();
+    const double top = verticalScrollBar()->value() - kPadding;
+    const int first = std::max(0, int(std::floor(top / row)));
+    const int last = std::min(int(m_lines.size()) - 1, int(std::floor((top + viewport()->height()) / row)));
+    const QColor plain = ui::withOpacity(ActiveTheme::instance().colors().onSurface, 0.8);
+    const double width = viewport()->width() - 2 * kPadding;
+    for (int i = first; i <= last; ++i) {
+        const QString& line = m_lines.at(i);
+        const QRectF box(kPadding, kPadding + i * row - verticalScrollBar()->value(), width, row - kRowGap);
+        painter.setPen(logLineColor(line).value_or(plain));
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(line, Qt::ElideRight, width));
+    }
+    m_painted = {first, last};
+}
+
+ServiceLogPanel::ServiceLogPanel(TlxProvider* provider, const AppLocalizations& texts, bool expanded, QWidget* parent)
+    : QWidget(parent), m_provider(provider) {
+    setObjectName(QStringLiteral("service-log-panel"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    if (!provider) {
+        column->addWidget(new UnavailableCard);
+        return;
+    }
+    auto* body = new QWidget;
+    auto* bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->setSpacing(6);
+    m_box = new LogBox;
+    m_box->setFixedHeight(int(std::lround(scaledSpacing(300))));
+    auto* stack = new QStackedLayout(m_box);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    m_list = new ServiceLogList;
+    m_empty = plainLabel({}, kitFont(13, QFont::Normal), {}, QStringLiteral("service-log-empty"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    stack->addWidget(m_list);
+    stack->addWidget(m_empty);
+    bodyColumn->addWidget(m_box);
+    m_count = plainLabel({}, kitFont(scaledTextSize(10, 1.2), QFont::Normal), {}, QStringLiteral("service-log-count"));
+    bodyColumn->addWidget(m_count);
+
+    auto* copy = new CompactIconButton(ui::Icon::material(u"content_copy"), 18, 24, texts.copyLogs());
+    copy->setObjectName(QStringLiteral("service-log-copy"));
+    connect(copy, &QAbstractButton::clicked, this, [this] { detach(copyServiceLogs(), "copyServiceLogs"); });
+
+    m_card = new ExpandableSectionCard({.icon = ui::Icon::material(u"terminal"),
+                                        .title = texts.serviceLogs(),
+                                        .isExpanded = expanded,
+                                        .onToggle = [this] { toggleLogsSection(); },
+                                        .body = body,
+                                        .trailing = copy});
+    column->addWidget(m_card);
+    connect(provider, &TlxProvider::changed, this, &ServiceLogPanel::refresh);
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &ServiceLogPanel::applyTheme);
+    applyTheme();
+    refresh();
+}
+
+bool ServiceLogPanel::isExpanded() const { return m_card && m_card->isExpanded(); }
+
+void ServiceLogPanel::toggleLogsSection() {
+    if (!m_card) return;
+    toggleHaptic();
+    m_card->setExpanded(!m_card->isExpanded());
+    Q_EMIT expandedChanged(m_card->isExpanded());
+}
+
+QCoro::Task<> ServiceLogPanel::copyServiceLogs() {
+    if (!m_provider) co_return;
+    ui::Clipboard::setText(m_provider->exportLogs());
+    if (const AppLocalizations* texts = catalogueOf(this)) showInfoMessage(this, texts->logsCopiedClipboard());
+}
+
+void ServiceLogPanel::showEvent(QShowEvent*) { refresh(); }
+
+void ServiceLogPanel::refresh() {
+    if (!m_provider || !m_list) return;
+    const AppLocalizations* texts = catalogueOf(this);
+    const QStringList lines = m_provider->logLines();
+    m_list->setLines(lines);
+    m_list->setVisible(!lines.isEmpty());
+    m_empty->setVisible(lines.isEmpty());
+    if (texts) {
+        m_empty->setText(texts->noLogsYet());
+        m_count->setText(texts->logEntries(lines.size()));
+    }
+}
+
+void ServiceLogPanel::applyTheme() {
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    if (m_empty) setLabelColor(m_empty, ui::withOpacity(colors.onSurface, 0.5));
+    if (m_count) setLabelColor(m_count, ui::withOpacity(colors.onSurface, 0.5));
+    if (m_list) m_list->viewport()->update();
+}
+
+}  // namespace qm

@@ -1,0 +1,53 @@
+#include "app/connection/screens/usage_line.h"
+
+#include "app/connection/screens/compact_icon_button.h"
+#include "app/connection/screens/message_sheet.h"
+#include "app/connection/screens/plain_label.h"
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/haptic_feedback.h"
+#include "app/shell/kit/kit_painting.h"
+#include "common/async.h"
+#include "platform/toolkit/ui/lerp.h"
+
+#include <QHBoxLayout>
+
+namespace qm {
+
+UsageLine::UsageLine(QWidget* parent)
+    : QWidget(parent),
+      m_text(plainLabel({}, kitFont(13, QFont::Medium), {}, QStringLiteral("usage-line-text"))),
+      m_info(new CompactIconButton(ui::Icon::material(u"error_outline"), 18, 24, {})) {
+    setObjectName(QStringLiteral("usage-line"));
+    m_info->setObjectName(QStringLiteral("usage-line-info"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 0, 4, 0);
+    row->setSpacing(6);
+    row->addWidget(m_text);
+    row->addWidget(m_info);
+    row->addStretch(1);
+    connect(m_info, &QAbstractButton::clicked, this, [this] {
+        tapHaptic();
+        detach(showUsageLimitSheet(this), "usage limit sheet");
+    });
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] { applyTheme(); });
+    setVisible(false);
+}
+
+void UsageLine::setContent(const QString& text, bool overQuota, const QString& tooltip) {
+    m_text->setText(text);
+    m_overQuota = overQuota;
+    m_info->setTooltip(tooltip);
+    applyTheme();
+    setVisible(!text.isEmpty());
+}
+
+QString UsageLine::text() const { return m_text->text(); }
+
+void UsageLine::applyTheme() {
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    const QColor color = m_overQuota ? colors.error : ui::withOpacity(colors.onSurface, 0.6);
+    setLabelColor(m_text, color);
+    m_info->setColor(color);
+}
+
+}  // namespace qm

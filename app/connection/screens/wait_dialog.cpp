@@ -1,0 +1,142 @@
+#include "app/connection/screens/wait_dialog.h"
+
+#include "app/connection/screens/compact_icon_button.h"
+#include "app/connection/screens/plain_label.h"
+#include "app/connection/screens/tunnel_reading.h"
+#include "app/connection/tlx_provider.h"
+#include "app/l10n/app_localizations.h"
+#include "app/l10n/localization_scope.h"
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/app_scroll_behavior.h"
+#include "app/shell/kit/kit_painting.h"
+#include "app/shell/kit/root_navigator_key.h"
+#include "platform/toolkit/ui/app_lifecycle.h"
+#include "platform/toolkit/ui/icon_view.h"
+#include "platform/toolkit/ui/modal_dialog.h"
+#include "platform/toolkit/ui/page.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+
+namespace qm {
+namespace {
+
+// The dialog on screen, shared by every dashboard.
+QPointer<ui::ModalOverlay>& openDialog() {
+    static QPointer<ui::ModalOverlay> dialog;
+    return dialog;
+}
+
+}  // namespace
+
+WaitDialog::WaitDialog(QWidget* context, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("wait-dialog"));
+    const AppLocalizations* texts = catalogueOf(context);
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 16, 12, 20);
+    column->setSpacing(12);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(10);
+    header->addWidget(new ui::IconView(ui::Icon::material(u"info_outline"), 24, colors.primary));
+    auto* title = plainLabel(texts ? texts->connectingSlow() : QString(), kitFont(17, QFont::Bold), colors.onSurface,
+                             QStringLiteral("wait-dialog-title"));
+    title->setWordWrap(true);
+    header->addWidget(title, 1);
+    auto* close = new CompactIconButton(ui::Icon::material(u"close"), 20, 32, texts ? texts->close() : QString());
+    close->setObjectName(QStringLiteral("wait-dialog-close"));
+    connect(close, &QAbstractButton::clicked, this, [this] {
+        if (auto* overlay = ui::ModalOverlay::of(this)) overlay->close();
+    });
+    header->addWidget(close, 0, Qt::AlignTop);
+    column->addLayout(header);
+    auto* text = plainLabel(texts ? texts->connectingSlowExplain() : QString(), kitFont(14, QFont::Normal),
+                            colors.onSurfaceVariant, QStringLiteral("wait-dialog-text"));
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(text);
+    scroll->setWidgetResizable(true);
+    scroll->setMaximumHeight(320);
+    applyAppScrollBehavior(scroll);
+    column->addWidget(scroll);
+}
+
+QSize WaitDialog::sizeHint() const { return QSize(420, QWidget::sizeHint().height()); }
+
+WaitDialogWatch::WaitDialogWatch(ui::Page* page, std::function<bool()> connecting)
+    : QObject(page), m_page(page), m_connecting(std::move(connecting)) {}
+
+WaitDialogWatch::~WaitDialogWatch() { detach(); }
+
+bool WaitDialogWatch::waitDialogOpen() { return !openDialog().isNull(); }
+
+void WaitDialogWatch::attach(TlxProvider* provider) {
+    detach();
+    m_provider = provider;
+    if (!provider) return;
+    m_listener = connect(provider, &TlxProvider::changed, this, &WaitDialogWatch::updateWaitDialog);
+    updateWaitDialog();
+}
+
+void WaitDialogWatch::detach() {
+    disconnect(m_listener);
+    m_provider = nullptr;
+}
+
+void WaitDialogWatch::cancel() { m_waitTimer.cancel(); }
+
+bool WaitDialogWatch::shouldShow() const {
+    return m_provider && shouldShowWaitDialog(m_provider->status(), m_provider->isBusy(), m_connecting && m_connecting());
+}
+
+void WaitDialogWatch::updateWaitDialog() {
+    if (!m_page || !m_page->isStillShown() || !m_provider) return;
+    const bool show = shouldShow();
+    if (m_lastWaitCondition == show) return;
+    m_lastWaitCondition = show;
+    if (!show) {
+        m_waitTimer.cancel();
+        m_waitDialogShown = false;
+        closeWaitDialog();
+        return;
+    }
+    if (!m_waitDialogShown) {
+        m_waitTimer = Clock::instance().singleShot(kFirstCheck, [this] { checkWaitDialog(); });
+    }
+}
+
+void WaitDialogWatch::checkWaitDialog() {
+    m_waitTimer = {};
+    if (!m_page || !m_page->isStillShown() || !m_provider) return;
+    if (!shouldShow() || waitDialogOpen()) return;
+    const auto* lifecycle = ui::AppLifecycle::instance();
+    if (lifecycle && lifecycle->state() == ui::LifecycleState::resumed) {
+        showWaitDialog();
+    } else {
+        // Shown when the app is back in front, if the start is still under way then.
+        rearmWaitDialogCheck();
+    }
+}
+
+void WaitDialogWatch::rearmWaitDialogCheck() {
+    m_waitTimer = Clock::instance().singleShot(kRecheck, [this] { checkWaitDialog(); });
+}
+
+void WaitDialogWatch::showWaitDialog() {
+    QWidget* context = rootNavigatorKey.currentContext();
+    if (!context || !catalogueOf(context)) {
+        rearmWaitDialogCheck();
+        return;
+    }
+    m_waitDialogShown = true;
+    ui::DialogOptions options;
+    options.onClose = [](const QVariant&) { openDialog() = nullptr; };
+    openDialog() = ui::ModalDialog::open(context, new WaitDialog(context), std::move(options));
+}
+
+void WaitDialogWatch::closeWaitDialog() {
+    if (auto dialog = openDialog()) dialog->close();
+}
+
+}  // namespace qm

@@ -1,0 +1,67 @@
+#include "app/connection/screens/zone_row.h"
+
+#include "app/connection/screens/latency_badge.h"
+#include "app/connection/screens/plain_label.h"
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/kit_painting.h"
+#include "platform/toolkit/ui/icon_view.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+
+namespace qm {
+
+ZoneRow::ZoneRow(std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent),
+      m_onTap(std::move(onTap)),
+      m_sparkle(new ui::IconView(ui::Icon::material(u"auto_awesome"), 26, {})),
+      m_flag(plainLabel({}, kitFont(24, QFont::Normal), {}, QStringLiteral("zone-row-flag"))),
+      m_label(plainLabel({}, kitFont(12, QFont::Medium), {}, QStringLiteral("zone-row-label"))),
+      m_value(plainLabel({}, kitFont(16, QFont::DemiBold), {}, QStringLiteral("zone-row-value"))),
+      m_badge(new LatencyBadge),
+      m_chevron(new ui::IconView(ui::Icon::material(u"expand_more"), 24, {})) {
+    setObjectName(QStringLiteral("zone-row"));
+    setCursor(Qt::PointingHandCursor);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 12, 12);
+    row->setSpacing(12);
+    row->addWidget(m_sparkle);
+    row->addWidget(m_flag);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(m_label);
+    texts->addWidget(m_value);
+    texts->addWidget(m_badge, 0, Qt::AlignLeft);
+    row->addLayout(texts, 1);
+    row->addWidget(m_chevron);
+    applyTheme();
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] { applyTheme(); });
+}
+
+void ZoneRow::setContent(const QString& label, const QString& value, const std::optional<QString>& flag,
+                         std::optional<CountryProbeProgress> progress) {
+    m_label->setText(label);
+    m_value->setText(value);
+    m_sparkle->setVisible(!flag);
+    m_flag->setVisible(flag.has_value());
+    m_flag->setText(flag.value_or(QString()));
+    m_badge->setVisible(!flag);
+    if (!flag) m_badge->setProgress(progress);
+}
+
+QString ZoneRow::valueText() const { return m_value->text(); }
+
+void ZoneRow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap) m_onTap();
+}
+
+void ZoneRow::applyTheme() {
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    m_sparkle->setColor(colors.primary);
+    m_chevron->setColor(colors.onSurfaceVariant);
+    setLabelColor(m_flag, colors.onSurface);
+    setLabelColor(m_label, colors.onSurfaceVariant);
+    setLabelColor(m_value, colors.onSurface);
+}
+
+}  // namespace qm

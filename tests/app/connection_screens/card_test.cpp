@@ -1,0 +1,187 @@
+#include "app/connection/screens/connection_card.h"
+#include "app/connection/screens/connection_scene.h"
+#include "app/connection/screens/connection_sizes.h"
+#include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/responsive_metrics.h"
+#include "common/clock.h"
+#include "platform/toolkit/ui/media_data.h"
+#include "support/render.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+using State = QuillmoorConnectionVisualState;
+
+// A card alone in a 400 x 400 box on a virtual clock, its pictures read from the repository.
+class CardTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Clock::setInstance(&clock);
+        qputenv("QM_ASSET_DIR", QM_TEST_SOURCE_DIR);
+        ActiveTheme::instance().setTheme(lightTheme(), ui::Animate::No);
+        updateResponsiveMetrics(MetricsMedia{400, 900, 1});
+    }
+    void TearDown() override {
+        card.reset();
+        qunsetenv("QM_ASSET_DIR");
+        Clock::setInstance(nullptr);
+    }
+
+    ConnectionCard& make(ConnectionCardInputs inputs) {
+        card = std::make_unique<ConnectionCard>(std::move(inputs));
+        ui::MediaData media;
+        media.size = QSizeF(400, 900);
+        ui::overrideMediaData(card.get(), media);
+        card->resize(400, 400);
+        card->show();
+        settle();
+        return *card;
+    }
+
+    // Lets decodes land and animations run to their end.
+    void settle(int steps = 40) {
+        for (int i = 0; i < steps; ++i) {
+            QTest::qWait(2);
+            clock.advance(Millis(20));
+        }
+        QCoreApplication::processEvents();
+    }
+
+    static ConnectionCardInputs inputs(const char* status, bool busy, std::function<void()> press = {}) {
+        ConnectionCardInputs in;
+        in.status = QString::fromLatin1(status);
+        in.busy = busy;
+        in.enabled = !busy && press != nullptr;
+        in.label = in.status;
+        in.actionLine = QStringLiteral("Action");
+        if (in.enabled) in.onPressed = std::move(press);
+        return in;
+    }
+
+    VirtualClock clock;
+    std::unique_ptr<ConnectionCard> card;
+};
+
+struct PulseCase {
+    const char* name;
+    const char* status;
+    bool busy;
+    bool pulsing;
+};
+
+const PulseCase kPulses[] = {
+    {"Disconnected", "STOPPED", false, false}, {"PressHandled", "STOPPED", true, true},
+    {"Starting", "STARTING", false, true},     {"Connected", "STARTED", false, false},
+    {"Stopping", "STOPPING", false, true},     {"UnknownIdle", "UNKNOWN", false, false},
+};
+
+class CardPulse : public CardTest, public testing::WithParamInterface<PulseCase> {};
+
+TEST_P(CardPulse, RunsExactlyWhileConnectingOrDisconnecting) {
+    auto& c = make(inputs("STARTED", false));
+    EXPECT_FALSE(c.isPulsing());
+    c.setInputs(inputs(GetParam().status, GetParam().busy));
+    settle(5);
+    EXPECT_EQ(c.isPulsing(), GetParam().pulsing);
+    c.setInputs(inputs("STARTED", false));
+    EXPECT_FALSE(c.isPulsing()) << "it stops when the state settles";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CardPulse, testing::ValuesIn(kPulses),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CardTest, PressRunsTheActionOnlyInsideTheCircleAndOnlyWhileEnabled) {
+    int presses = 0;
+    auto& c = make(inputs("STOPPED", false, [&] { ++presses; }));
+    QTest::mouseClick(&c, Qt::LeftButton, {}, c.circleRect().center().toPoint());
+    EXPECT_EQ(presses, 1);
+    QTest::mouseClick(&c, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(presses, 1) << "a corner of the box is outside the circle";
+    c.setInputs(inputs("STOPPED", true));
+    QTest::mouseClick(&c, Qt::LeftButton, {}, c.circleRect().center().toPoint());
+    EXPECT_EQ(presses, 1) << "busy: no action";
+    EXPECT_EQ(c.accessibleName(), QStringLiteral("STOPPED. Action"));
+}
+
+QColor mix(const QColor& a, const QColor& b, double t) {
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+                            a.blueF() + (b.blueF() - a.blueF()) * t);
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance = 24) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// The ring of gradient around the scene, sampled on the diagonal near the top left and the
+// bottom right, where the gradient is close to its first and last colours.
+TEST_F(CardTest, RingShowsTheGradientOfEachState) {
+    auto& c = make(inputs("STOPPED", false));
+    // At rest the circle breathes in at the pulse's low end.
+    const double radius = c.circleRect().width() / 2 * pulseScale(0);
+    const double r = radius - 2.5;
+    const QPointF centre = c.circleRect().center();
+    const QPoint topLeft = (centre + QPointF(-r, -r) * M_SQRT1_2).toPoint();
+    const QPoint bottomRight = (centre + QPointF(r, r) * M_SQRT1_2).toPoint();
+    // Where the diagonal gradient stands at those two points.
+    const double t = (1 - M_SQRT1_2 * r / radius) / 2;
+
+    for (const auto& [status, state] : {std::pair{"STOPPED", State::disconnected}, std::pair{"STARTED", State::connected}}) {
+        c.setInputs(inputs(status, false), ui::Animate::No);
+        settle();
+        const QImage shot = test::render(c, QStringLiteral("card_") + QString::fromLatin1(status));
+        const auto gradient = connectionStateLook(state).gradient;
+        const QColor expectedStart = mix(gradient[0], gradient[1], 2 * t);
+        const QColor expectedEnd = mix(gradient[1], gradient[2], 1 - 2 * t);
+        EXPECT_TRUE(near(shot.pixelColor(topLeft), expectedStart))
+            << status << " top left " << shot.pixelColor(topLeft).name().toStdString() << " vs " << expectedStart.name().toStdString();
+        EXPECT_TRUE(near(shot.pixelColor(bottomRight), expectedEnd))
+            << status << " bottom right " << shot.pixelColor(bottomRight).name().toStdString() << " vs "
+            << expectedEnd.name().toStdString();
+    }
+}
+
+TEST_F(CardTest, SceneDecodesThePoseAtTheSteppedSideAndKeepsItUntilTheNextIsReady) {
+    auto& c = make(inputs("STOPPED", false));
+    ConnectionScene* scene = c.scene();
+    ASSERT_EQ(scene->shownState(), State::disconnected);
+    const int area = std::max(scene->width() - 24, scene->height() - 37);
+    const int stepped = std::min(1254, (area + 127) / 128 * 128);
+    EXPECT_EQ(scene->decodedSize(), QSize(stepped, stepped));
+    EXPECT_TRUE(scene->findChild<QWidget*>(QStringLiteral("connection-pose-disconnected")));
+
+    c.setInputs(inputs("STARTED", false));
+    EXPECT_TRUE(scene->findChild<QWidget*>(QStringLiteral("connection-pose-connected")));
+    settle();
+    EXPECT_EQ(scene->shownState(), State::connected);
+    EXPECT_FALSE(scene->poseFailed());
+}
+
+TEST_F(CardTest, MissingPoseShowsTheBadgeAndTheBackdropRepaintsOnlyForTheTheme) {
+    QTemporaryDir empty;
+    qputenv("QM_ASSET_DIR", empty.path().toUtf8());
+    auto& c = make(inputs("STARTED", false));
+    EXPECT_TRUE(c.scene()->poseFailed());
+    const QImage shot = test::render(c);
+    EXPECT_FALSE(test::isBlank(shot));
+
+    auto* backdrop = c.scene()->findChild<ConnectionSceneBackdrop*>(QStringLiteral("connection-shared-scene"));
+    ASSERT_TRUE(backdrop);
+    const int painted = backdrop->paintCount();
+    c.setInputs(inputs("STOPPED", false));
+    settle();
+    test::render(c);
+    EXPECT_EQ(backdrop->paintCount(), painted) << "a new state keeps the painted backdrop";
+    ActiveTheme::instance().setTheme(darkTheme(), ui::Animate::No);
+    test::render(c);
+    EXPECT_EQ(backdrop->paintCount(), painted + 1);
+}
+
+}  // namespace
+}  // namespace qm

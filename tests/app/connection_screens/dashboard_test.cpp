@@ -1,0 +1,332 @@
+#include "app/connection/screens/connect_flow.h"
+#include "app/connection/screens/connection_card.h"
+#include "app/connection/screens/connection_stage.h"
+#include "app/connection/screens/dashboard.h"
+#include "app/connection/screens/route_mode_control.h"
+#include "app/connection/screens/service_log_panel.h"
+#include "app/connection/screens/status_summary.h"
+#include "app/connection/screens/usage_line.h"
+#include "app/connection/screens/wait_dialog.h"
+#include "app/connection/screens/zone_row.h"
+#include "common/iso_time.h"
+#include "common/log.h"
+#include "platform/toolkit/ui/app_lifecycle.h"
+#include "platform/toolkit/ui/clipboard.h"
+#include "support/render.h"
+#include "tests/app/connection_screens/screens_fixture.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTimer>
+
+namespace qm::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+QString screensDir() {
+    const QString dir = qEnvironmentVariable("QM_BINARY_DIR", QDir::currentPath()) + QStringLiteral("/screens");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+class DashboardTest : public ScreensFixture {
+protected:
+    void SetUp() override {
+        ScreensFixture::SetUp();
+        qputenv("QM_ASSET_DIR", QM_TEST_SOURCE_DIR);
+        ui::AppLifecycle::instance()->setState(ui::LifecycleState::resumed);
+    }
+    void TearDown() override {
+        ScreensFixture::TearDown();
+        qunsetenv("QM_ASSET_DIR");
+    }
+
+    Dashboard* open(QSize size = QSize(420, 860)) {
+        auto* page = static_cast<Dashboard*>(show([] { return new Dashboard; }, size));
+        settle(10);
+        return page;
+    }
+
+    template <typename T = QWidget>
+    T* find(const char* name) const {
+        return root->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    ConnectionCard* card() const { return find<ConnectionCard>("connection-card"); }
+    QString title() const {
+        auto* header = find("brand-header");
+        const auto labels = header ? header->findChildren<QLabel*>() : QList<QLabel*>();
+        return labels.isEmpty() ? QString() : labels.first()->text();
+    }
+};
+
+TEST_F(DashboardTest, TitleNamesTheDashboardFrom820Wide) {
+    open(QSize(820, 860));
+    EXPECT_EQ(title(), QStringLiteral("Dashboard"));
+    resize(QSize(819, 860));
+    EXPECT_EQ(title(), QStringLiteral("Quillmoor"));
+}
+
+TEST_F(DashboardTest, StageStandsSideBySideFrom660) {
+    open(QSize(700, 860));
+    auto* stage = find<ConnectionStage>("dashboard-connection-stage");
+    ASSERT_TRUE(stage);
+    // The window that gives the stage exactly 660, and one pixel less.
+    const int window = 700 + (ConnectionStage::kWideFrom - stage->width());
+    resize(QSize(window, 860));
+    ASSERT_EQ(stage->width(), 660);
+    EXPECT_TRUE(stage->isWide());
+    resize(QSize(window - 1, 860));
+    EXPECT_FALSE(stage->isWide());
+    EXPECT_EQ(find("dashboard-connection-control")->height(), 300) << "0.4 of 860, at most 300";
+}
+
+TEST_F(DashboardTest, CardFollowsTheTunnelAndThePress) {
+    signedInMember();
+    open();
+    ASSERT_TRUE(card());
+    EXPECT_EQ(card()->visualState(), QuillmoorConnectionVisualState::disconnected);
+    EXPECT_EQ(find<StatusSummary>("status-summary")->stateText(), QStringLiteral("Disconnected"));
+    QTest::mouseClick(card(), Qt::LeftButton, {}, card()->circleRect().center().toPoint());
+    EXPECT_EQ(card()->visualState(), QuillmoorConnectionVisualState::connecting) << "the press is being handled";
+    ASSERT_TRUE(settleUntil([&] { return host.callsOf(QStringLiteral("startTlx")) == 1; }));
+    EXPECT_EQ(card()->visualState(), QuillmoorConnectionVisualState::connecting) << "busy until the host reports";
+    EXPECT_TRUE(card()->isPulsing());
+    EXPECT_FALSE(card()->isEnabled());
+    host.sendStatus(tunnel::kStarting);
+    host.sendStatus(tunnel::kStarted);
+    settle();
+    EXPECT_EQ(card()->visualState(), QuillmoorConnectionVisualState::connected);
+    EXPECT_EQ(card()->text(), QStringLiteral("Connected"));
+    EXPECT_FALSE(card()->isPulsing());
+    EXPECT_EQ(find<StatusSummary>("status-summary")->stateText(), QStringLiteral("Connected"));
+
+    QTest::mouseClick(card(), Qt::LeftButton, {}, card()->circleRect().center().toPoint());
+    ASSERT_TRUE(settleUntil([&] { return host.callsOf(QStringLiteral("stopTlx")) == 1; }));
+    EXPECT_EQ(card()->visualState(), QuillmoorConnectionVisualState::disconnecting);
+}
+
+struct ShotState {
+    const char* name;
+    const char* status;
+    bool busy;
+};
+
+TEST_F(DashboardTest, ScreenshotsOfTheFourStatesInBothThemesWideAndNarrow) {
+    signedInMember();
+    const ShotState states[] = {{"disconnected", "STOPPED", false},
+                                {"connecting", "STARTING", false},
+                                {"connected", "STARTED", false},
+                                {"disconnecting", "STOPPING", false}};
+    open(QSize(420, 900));
+    for (const auto& [look, theme] : {std::pair{"light", &lightTheme}, std::pair{"dark", &darkTheme}}) {
+        ActiveTheme::instance().setTheme(theme(), ui::Animate::No);
+        for (const auto& [width, size] : {std::pair{"narrow", QSize(420, 900)}, std::pair{"wide", QSize(1100, 820)}}) {
+            resize(size);
+            for (const ShotState& state : states) {
+                host.sendStatus(QString::fromLatin1(state.status));
+                settle(30);
+                EXPECT_EQ(nameOf(card()->visualState()), QString::fromLatin1(state.name));
+                const QImage shot = render(*root);
+                EXPECT_FALSE(isBlank(shot));
+                shot.save(QStringLiteral("%1/dashboard_%2_%3_%4.png").arg(screensDir(), QLatin1String(state.name),
+                                                                         QLatin1String(look), QLatin1String(width)));
+            }
+        }
+    }
+}
+
+TEST_F(DashboardTest, WaitingDialogComesOnceForASlowStartAndGoesWhenItIsUp) {
+    signedInMember();
+    open();
+    QTest::mouseClick(card(), Qt::LeftButton, {}, card()->circleRect().center().toPoint());
+    ASSERT_TRUE(settleUntil([&] { return host.callsOf(QStringLiteral("startTlx")) >= 1; }));
+    host.sendStatus(tunnel::kStarting);
+    elapse(4500ms);
+    EXPECT_FALSE(WaitDialogWatch::waitDialogOpen());
+    elapse(800ms);
+    ASSERT_TRUE(WaitDialogWatch::waitDialogOpen());
+    ASSERT_TRUE(find("wait-dialog"));
+    EXPECT_EQ(find<QLabel>("wait-dialog-title")->text(), QStringLiteral("Connecting is taking a little longer"));
+    render(*root).save(screensDir() + QStringLiteral("/wait_dialog.png"));
+    host.sendStatus(tunnel::kStarted);
+    settle(20);
+    EXPECT_FALSE(WaitDialogWatch::waitDialogOpen());
+}
+
+TEST_F(DashboardTest, QuickStartNeverShowsTheDialogAndABackgroundedAppSeesItOnItsReturn) {
+    signedInMember();
+    open();
+    QTest::mouseClick(card(), Qt::LeftButton, {}, card()->circleRect().center().toPoint());
+    ASSERT_TRUE(settleUntil([&] { return host.callsOf(QStringLiteral("startTlx")) >= 1; }));
+    host.sendStatus(tunnel::kStarting);
+    host.sendStatus(tunnel::kStarted);
+    elapse(6s);
+    EXPECT_FALSE(WaitDialogWatch::waitDialogOpen());
+
+    QTest::mouseClick(card(), Qt::LeftButton, {}, card()->circleRect().center().toPoint());
+    ASSERT_TRUE(settleUntil([&] { return host.callsOf(QStringLiteral("stopTlx")) == 1; }));
+    host.sendStatus(tunnel::kStopping);
+    host.sendStatus(tunnel::kStopped);
+    settle();
+    QTest::mouseClick(card(), Qt::LeftButton, {}, card()->circleRect().center().toPoint());
+    ASSERT_TRUE(settleUntil([&] { return host.callsOf(QStringLiteral("startTlx")) == 2; }));
+    host.sendStatus(tunnel::kStarting);
+    ui::AppLifecycle::instance()->setState(ui::LifecycleState::hidden);
+    elapse(7s);
+    EXPECT_FALSE(WaitDialogWatch::waitDialogOpen()) << "not while the app is in the background";
+    ui::AppLifecycle::instance()->setState(ui::LifecycleState::resumed);
+    elapse(1100ms);
+    EXPECT_TRUE(WaitDialogWatch::waitDialogOpen());
+    host.sendStatus(tunnel::kStarted);
+    settle(20);
+}
+
+TEST_F(DashboardTest, ExpiredMembershipStopsTheTunnelOnceWithOneNotice) {
+    auto& account = signedInMember();
+    open();
+    QTest::mouseClick(card(), Qt::LeftButton, {}, card()->circleRect().center().toPoint());
+    ASSERT_TRUE(settleUntil([&] { return host.callsOf(QStringLiteral("startTlx")) >= 1; }));
+    host.sendStatus(tunnel::kStarting);
+    host.sendStatus(tunnel::kStarted);
+    settle();
+
+    // The expiry passes; the service still says so after the refresh that follows.
+    account.membership["expired_at"] = formatIsoUtc(clock.nowUtcMs() + 30'000).toStdString();
+    run(provider->refreshMembership());
+    elapse(31s);
+    host.replies[QStringLiteral("stopTlx")] = [this](toolkit::MethodReply& reply) {
+        reply.success(true);
+        QTimer::singleShot(0, [this] { host.sendStatus(tunnel::kStopped); });
+    };
+    elapse(30s);  // the minute's check finds it expired; the notice stays 3 s
+    EXPECT_EQ(host.callsOf(QStringLiteral("stopTlx")), 1);
+    EXPECT_EQ(shownMessage(), QStringLiteral("Your membership has expired, so the connection was closed. Please renew to reconnect."));
+    const auto memberReads = requestsTo("GET", "/v1/member");
+
+    elapse(2min);
+    EXPECT_EQ(host.callsOf(QStringLiteral("stopTlx")), 1) << "the tunnel is down already";
+    EXPECT_EQ(requestsTo("GET", "/v1/member"), memberReads) << "notice and refresh once per expiry";
+}
+
+TEST_F(DashboardTest, StopThatIsNotConfirmedIsLoggedAndTriedAgainNextMinute) {
+    auto& account = signedInMember();
+    open();
+    host.sendStatus(tunnel::kStarted);
+    account.membership["expired_at"] = "2020-01-01T00:00:00Z";
+    run(provider->refreshMembership());
+    log::Capture capture;
+    elapse(3s);
+    EXPECT_EQ(host.callsOf(QStringLiteral("stopTlx")), 1);
+    EXPECT_TRUE(capture.lines().join(u'\n').contains(
+        QStringLiteral("[Dashboard] expiry disconnect not confirmed (tunnel still STARTED); will retry on the next check")));
+    host.sendStatus(tunnel::kStarted);  // the stop never took
+    elapse(60s);
+    EXPECT_EQ(host.callsOf(QStringLiteral("stopTlx")), 2);
+}
+
+TEST_F(DashboardTest, ServiceLogShowsOnlyWhenSwitchedOnWithLevelColoursAndCopies) {
+    signedInMember();
+    open();
+    EXPECT_FALSE(find("service-log-panel")->isVisibleTo(root.get()));
+    for (int i = 0; i < 7; ++i) run(settings->registerLogTap());
+    settle();
+    auto* panel = find<ServiceLogPanel>("service-log-panel");
+    ASSERT_TRUE(panel->isVisibleTo(root.get())) << "the setting turned the log on";
+    EXPECT_FALSE(panel->isExpanded());
+    EXPECT_EQ(find<QLabel>("service-log-count")->text(), QStringLiteral("0 log entries"));
+    panel->toggleLogsSection();
+    settle();
+    EXPECT_EQ(static_cast<Dashboard*>(router->topPage())->expandedSection(), QStringLiteral("logs"));
+    EXPECT_TRUE(find("service-log-empty")->isVisibleTo(root.get()));
+    EXPECT_EQ(find<QLabel>("service-log-empty")->text(), QStringLiteral("No logs yet"));
+
+    run(panel->copyServiceLogs());
+    EXPECT_TRUE(ui::Clipboard::text().startsWith(QStringLiteral("=== Service Logs ===")));
+    EXPECT_EQ(shownMessage(), QStringLiteral("Logs copied to clipboard"));
+    render(*root).save(screensDir() + QStringLiteral("/log_panel.png"));
+}
+
+struct ColourCase {
+    const char* name;
+    const char* line;
+    std::optional<QColor> colour;
+};
+
+const ColourCase kColours[] = {
+    {"Error", "[12:00:00.000] [E] failed", QColor(0xEF5350)},
+    {"WarningAndErrorIsRed", "[W] slow then [E] failed", QColor(0xEF5350)},
+    {"Warning", "[W] slow", QColor(0xFFA726)},
+    {"DebugIsBlue", "[D] detail", QColor(0x42A5F5)},
+    {"VerboseSameBlueAsDebug", "[V] more", QColor(0x42A5F5)},
+    {"InfoTakesTheThemeColour", "[I] started", std::nullopt},
+};
+
+class LogLineColours : public testing::TestWithParam<ColourCase> {};
+
+TEST_P(LogLineColours, FirstTagInTableOrderDecides) {
+    EXPECT_EQ(logLineColor(QString::fromLatin1(GetParam().line)), GetParam().colour);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LogLineColours, testing::ValuesIn(kColours),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DashboardTest, RouteModeControlNamesTheModeAndIsLockedWhileAChangeRuns) {
+    signedInMember();
+    auto* page = open();
+    auto* control = find<RouteModeControl>("route-mode-control");
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->tooltip(), QStringLiteral("Routing Mode · Smart Routing"));
+    detach(page->connectFlow()->changeRouteMode(true), "route");
+    EXPECT_FALSE(control->isOpenable());
+    settle(20);
+    EXPECT_TRUE(control->isOpenable());
+    EXPECT_EQ(control->tooltip(), QStringLiteral("Routing Mode · Global Routing"));
+}
+
+TEST_F(DashboardTest, GuestSeesTheSignUpCardThatOpensRegistrationOnTop) {
+    auto& guest = backend->addAccount(QStringLiteral("guest@example.test"), {}, QStringLiteral("secret"));
+    guest.status = QStringLiteral("guest");
+    DiagnosisTexts texts;
+    ASSERT_TRUE(run(provider->login(QStringLiteral("guest@example.test"), QStringLiteral("secret"), {}, {}, texts)));
+    open();
+    auto* card = find("guest-sign-up-card");
+    ASSERT_TRUE(card && card->isVisibleTo(root.get()));
+    find<QAbstractButton>("guest-sign-up-button")->click();
+    settle();
+    EXPECT_EQ(location(), QStringLiteral("/register"));
+    EXPECT_TRUE(router->canPop()) << "pushed over the dashboard";
+}
+
+TEST_F(DashboardTest, UsageLineAppearsWithTheWarningInTheErrorColourOverQuota) {
+    auto& account = signedInMember();
+    open();
+    EXPECT_FALSE(find("usage-line")->isVisibleTo(root.get()));
+    account.membership["usage"]["show_warning"] = true;
+    account.membership["usage"]["over_quota"] = true;
+    account.membership["usage"]["month_bytes"] = 120'000'000'000LL;
+    run(provider->refreshMembership());
+    settle();
+    auto* usage = find<UsageLine>("usage-line");
+    ASSERT_TRUE(usage->isVisibleTo(root.get()));
+    EXPECT_EQ(usage->text(), QStringLiteral("Monthly Usage Limit: 120G/100G"));
+    EXPECT_TRUE(usage->isOverQuota());
+}
+
+TEST_F(DashboardTest, ServersAreProbedOnceAfterTheFirstFrameAndAgainOnRefresh) {
+    signedInMember();
+    auto* page = open();
+    settle(20);
+    ASSERT_TRUE(page->autoProbeProgress());
+    EXPECT_EQ(page->autoProbeProgress()->total, 3);
+    const auto serverReads = requestsTo("GET", "/v1/public/server");
+    run(page->refreshDashboard());
+    EXPECT_EQ(requestsTo("GET", "/v1/public/server"), serverReads + 2) << "the refresh's own load, then the probe's";
+    EXPECT_TRUE(page->serversProbed());
+    EXPECT_EQ(page->autoProbeProgress()->total, 3);
+    EXPECT_EQ(find<ZoneRow>("zone-row")->valueText(), QStringLiteral("Smart Selection"));
+}
+
+}  // namespace
+}  // namespace qm::test
