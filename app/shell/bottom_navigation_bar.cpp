@@ -2,6 +2,7 @@
 
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/kit_painting.h"
+#include "platform/toolkit/ui/mirroring.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -40,7 +41,8 @@ QRect BottomNavigationBar::destinationRect(int index) const {
     const int count = static_cast<int>(m_destinations.size());
     const int left = width() * index / count;
     const int right = width() * (index + 1) / count;
-    return QRect(left, 0, right - left, height());
+    // The first destination leads: on the right when laid out right to left.
+    return ui::visualRect(this, QRect(left, 0, right - left, height()));
 }
 
 QSize BottomNavigationBar::sizeHint() const { return QSize(360, kHeight); }

@@ -5,6 +5,7 @@
 #include "app/shell/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/asset_image.h"
 #include "platform/toolkit/ui/lerp.h"
+#include "platform/toolkit/ui/mirroring.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,10 +51,17 @@ void BrandHeader::paintEvent(QPaintEvent*) {
         m_title->setPalette(palette);
     }
     QPainter p(this);
-    QLinearGradient gradient(rect().topLeft(), rect().topRight());
+    // The tint runs from the leading edge; the corners trade sides with it right to left.
+    const QRectF box = rect();
+    const Qt::LayoutDirection direction = layoutDirection();
+    QLinearGradient gradient(QPointF(ui::visualX(direction, box, box.left()), 0),
+                             QPointF(ui::visualX(direction, box, box.right()), 0));
     gradient.setColorAt(0, ui::withOpacity(s.primaryContainer, 0.64));
     gradient.setColorAt(1, s.surface);
-    paintBox(p, rect(), kCorners, gradient, s.outlineVariant, 1);
+    const CornerRadii corners = direction == Qt::RightToLeft
+                                    ? CornerRadii{kCorners.topRight, kCorners.topLeft, kCorners.bottomRight, kCorners.bottomLeft}
+                                    : kCorners;
+    paintBox(p, box, corners, gradient, s.outlineVariant, 1);
 }
 
 }  // namespace qm

@@ -3,6 +3,7 @@
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/kit_painting.h"
 #include "app/shell/kit/responsive_metrics.h"
+#include "platform/toolkit/ui/mirroring.h"
 
 #include <QPainter>
 
@@ -38,15 +39,15 @@ QSize HeaderCard::sizeHint() const {
 void HeaderCard::paintEvent(QPaintEvent*) {
     const ColorScheme& s = ActiveTheme::instance().colors();
     QPainter p(this);
-    const QRectF bar(0, (height() - barHeight()) / 2, barWidth(), barHeight());
+    const QRectF bar = ui::visualRect(this, QRectF(0, (height() - barHeight()) / 2, barWidth(), barHeight()));
     QLinearGradient gradient(bar.topLeft(), bar.bottomLeft());
     gradient.setColorAt(0, s.secondary);
     gradient.setColorAt(1, s.primary);
     paintBox(p, bar, barWidth() / 2, gradient);
     p.setFont(titleFont());
     p.setPen(s.onSurface);
-    p.drawText(QRectF(barWidth() + gap(), 0, width() - barWidth() - gap(), height()), Qt::AlignLeft | Qt::AlignVCenter,
-               m_title);
+    p.drawText(ui::visualRect(this, QRectF(barWidth() + gap(), 0, width() - barWidth() - gap(), height())),
+               Qt::AlignLeft | Qt::AlignVCenter, m_title);
 }
 
 }  // namespace qm

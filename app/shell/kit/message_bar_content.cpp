@@ -2,6 +2,7 @@
 
 #include "app/shell/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/lerp.h"
+#include "platform/toolkit/ui/mirroring.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -71,14 +72,14 @@ QSize MessageBarContent::sizeHint() const { return QSize(320, heightForWidth(320
 QRectF MessageBarContent::actionRect() const {
     if (!m_action) return {};
     const double w = QFontMetricsF(actionFont()).horizontalAdvance(m_action->label);
-    return QRectF(width() - w, 0, w, height());
+    return ui::visualRect(this, QRectF(width() - w, 0, w, height()));
 }
 
 void MessageBarContent::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const double icon = iconSize();
-    ui::paintIcon(p, QRectF(0, (height() - icon) / 2, icon, icon), m_icon, m_foreground, icon);
+    ui::paintIcon(p, ui::visualRect(this, QRectF(0, (height() - icon) / 2, icon, icon)), m_icon, m_foreground, icon);
 
     const double left = icon + scaledSpacing(12);
     const double available = textWidth(width());
@@ -89,7 +90,7 @@ void MessageBarContent::paintEvent(QPaintEvent*) {
     p.setFont(font);
     p.setPen(m_foreground);
     for (const QString& line : lines) {
-        p.drawText(QRectF(left, y, available, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+        p.drawText(ui::visualRect(this, QRectF(left, y, available, lineHeight)), Qt::AlignLeft | Qt::AlignVCenter, line);
         y += lineHeight;
     }
     if (m_action) {

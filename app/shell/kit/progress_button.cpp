@@ -7,6 +7,7 @@
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/kit_theme.h"
 #include "platform/toolkit/ui/lerp.h"
+#include "platform/toolkit/ui/mirroring.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -61,12 +62,14 @@ void ProgressButton::paintEvent(QPaintEvent*) {
     const double labelWidth = QFontMetricsF(font).horizontalAdvance(m_label);
     double x = r.center().x() - (iconSize + gap + labelWidth) / 2;
     if (!m_icon.isNull()) {
-        ui::paintIcon(p, QRectF(x, r.center().y() - iconSize / 2, iconSize, iconSize), m_icon, s.onPrimary, iconSize);
+        ui::paintIcon(p, ui::visualRect(this, QRectF(x, r.center().y() - iconSize / 2, iconSize, iconSize)), m_icon,
+                      s.onPrimary, iconSize);
         x += iconSize + gap;
     }
     p.setFont(font);
     p.setPen(s.onPrimary);
-    p.drawText(QRectF(x, r.top(), labelWidth + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter, m_label);
+    p.drawText(ui::visualRect(this, QRectF(x, r.top(), labelWidth + 1, r.height())), Qt::AlignLeft | Qt::AlignVCenter,
+               m_label);
 }
 
 void ProgressButton::mouseReleaseEvent(QMouseEvent* event) {

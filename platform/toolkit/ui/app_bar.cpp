@@ -1,7 +1,9 @@
 #include "platform/toolkit/ui/app_bar.h"
 
 #include "platform/toolkit/ui/kit_theme.h"
+#include "platform/toolkit/ui/mirroring.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 
@@ -50,19 +52,26 @@ QSize AppBar::sizeHint() const {
 
 void AppBar::resizeEvent(QResizeEvent*) { layoutTitle(); }
 
+void AppBar::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) layoutTitle();
+}
+
 void AppBar::layoutTitle() {
     const AppBarStyle& s = KitTheme::instance().styles().appBar;
     const QRectF area = QRectF(rect()).marginsRemoved(s.padding);
     double left = area.left(), right = area.right();
     if (m_leading) {
         const QSize size = m_leading->sizeHint();
-        m_leading->setGeometry(int(left), int(area.center().y() - size.height() / 2.0), size.width(), size.height());
+        m_leading->setGeometry(
+            visualRect(this, QRect(int(left), int(area.center().y() - size.height() / 2.0), size.width(), size.height())));
         left += size.width() + s.actionsGap;
     }
     for (auto it = m_actions.rbegin(); it != m_actions.rend(); ++it) {
         const QSize size = (*it)->sizeHint();
         right -= size.width();
-        (*it)->setGeometry(int(right), int(area.center().y() - size.height() / 2.0), size.width(), size.height());
+        (*it)->setGeometry(
+            visualRect(this, QRect(int(right), int(area.center().y() - size.height() / 2.0), size.width(), size.height())));
         right -= s.actionsGap;
     }
     // A centred title keeps equal room on both sides so it sits in the bar's middle.
@@ -72,7 +81,8 @@ void AppBar::layoutTitle() {
         right = area.right() - side;
     }
     m_title->setAlignment((s.centerTitle ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
-    m_title->setGeometry(QRectF(left, area.top(), std::max(0.0, right - left), area.height()).toRect());
+    // The label itself aligns a left-aligned title to the right when laid out right to left.
+    m_title->setGeometry(visualRect(this, QRectF(left, area.top(), std::max(0.0, right - left), area.height()).toRect()));
 }
 
 void AppBar::paintEvent(QPaintEvent*) {

@@ -3,6 +3,7 @@
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/kit_theme.h"
 #include "platform/toolkit/ui/lerp.h"
+#include "platform/toolkit/ui/mirroring.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -48,16 +49,18 @@ void paintButton(QPainter& p, const QRectF& rect, const ButtonStyle& style, cons
                                        rect.width() - style.padding.left() - style.padding.right() -
                                            (icon.isNull() ? 0 : style.iconSize + style.iconGap));
     const double contentWidth = labelWidth + (icon.isNull() ? 0 : style.iconSize + (label.isEmpty() ? 0 : style.iconGap));
+    // The icon leads the label: on its right when the painter lays out right to left.
+    const Qt::LayoutDirection direction = p.layoutDirection();
     double x = rect.center().x() - contentWidth / 2;
     if (!icon.isNull()) {
-        paintIcon(p, QRectF(x, rect.center().y() - style.iconSize / 2, style.iconSize, style.iconSize), icon, foreground,
-                  style.iconSize);
+        const QRectF iconBox(x, rect.center().y() - style.iconSize / 2, style.iconSize, style.iconSize);
+        paintIcon(p, visualRect(direction, rect, iconBox), icon, foreground, style.iconSize);
         x += style.iconSize + style.iconGap;
     }
     p.setFont(style.font);
     p.setPen(foreground);
-    p.drawText(QRectF(x, rect.top(), labelWidth, rect.height()), Qt::AlignVCenter | Qt::AlignLeft,
-               fm.elidedText(label, Qt::ElideRight, labelWidth));
+    p.drawText(visualRect(direction, rect, QRectF(x, rect.top(), labelWidth, rect.height())),
+               Qt::AlignVCenter | Qt::AlignLeft, fm.elidedText(label, Qt::ElideRight, labelWidth));
     p.restore();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/toolkit/ui/chip.h"
 
 #include "platform/toolkit/ui/kit_theme.h"
+#include "platform/toolkit/ui/mirroring.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -48,12 +49,13 @@ void Chip::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(shape, radius, radius);
     double x = s.padding.left();
     if (!m_icon.isNull()) {
-        paintIcon(p, QRectF(x, 0, s.iconSize, height()), m_icon, s.labelColor, s.iconSize);
+        paintIcon(p, visualRect(this, QRectF(x, 0, s.iconSize, height())), m_icon, s.labelColor, s.iconSize);
         x += s.iconSize + s.iconGap;
     }
     p.setFont(s.font);
     p.setPen(s.labelColor);
-    p.drawText(QRectF(x, 0, width() - x - s.padding.right(), height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    p.drawText(visualRect(this, QRectF(x, 0, width() - x - s.padding.right(), height())), Qt::AlignVCenter | Qt::AlignLeft,
+               text());
 }
 
 }  // namespace qm::ui

@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QPainter>
+#include <QSet>
 #include <QStandardPaths>
 
 namespace qm::ui {
@@ -70,6 +71,30 @@ const CodeMap& fontAwesomeMap() {
     return map;
 }
 
+// Glyphs that point along the line of text (back, forward, chevrons, sign in and out, send):
+// right to left they point the other way, as the text runs.
+bool pointsAlongTheLine(const Icon& icon) {
+    static const QSet<char32_t> material = [] {
+        QSet<char32_t> codes;
+        for (const char* name : {"arrow_back", "arrow_back_ios", "arrow_back_ios_new", "arrow_forward", "arrow_forward_ios",
+                                 "arrow_left", "arrow_right", "arrow_right_alt", "chevron_left", "chevron_right",
+                                 "navigate_before", "navigate_next", "keyboard_arrow_left", "keyboard_arrow_right",
+                                 "first_page", "last_page", "login", "logout", "exit_to_app", "send", "reply"})
+            codes.insert(materialMap().codes.value(QString::fromLatin1(name)));
+        return codes;
+    }();
+    static const QSet<char32_t> fontAwesome = [] {
+        QSet<char32_t> codes;
+        for (const char* name : {"arrow-left", "arrow-right", "chevron-left", "chevron-right", "angle-left", "angle-right",
+                                 "angles-left", "angles-right", "caret-left", "caret-right", "arrow-right-from-bracket",
+                                 "arrow-right-to-bracket", "paper-plane"})
+            codes.insert(fontAwesomeMap().codes.value(QString::fromLatin1(name)));
+        return codes;
+    }();
+    if (icon.family == IconFamily::faBrands) return false;
+    return (icon.family == IconFamily::material ? material : fontAwesome).contains(icon.codePoint);
+}
+
 }  // namespace
 
 Icon Icon::material(QStringView name) {
@@ -103,6 +128,11 @@ void paintIcon(QPainter& painter, const QRectF& box, const Icon& icon, const QCo
     painter.save();
     painter.setFont(iconFont(icon.family, size));
     painter.setPen(color);
+    if (painter.layoutDirection() == Qt::RightToLeft && pointsAlongTheLine(icon)) {
+        const double centre = box.center().x();
+        painter.translate(2 * centre, 0);
+        painter.scale(-1, 1);
+    }
     const char32_t cp[] = {icon.codePoint};
     painter.drawText(box, Qt::AlignCenter, QString::fromUcs4(cp, 1));
     painter.restore();

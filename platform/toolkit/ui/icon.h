@@ -31,7 +31,8 @@ QFont iconFont(IconFamily family, double pixelSize);
 // False when the family's font file is not installed (its glyphs then draw nothing).
 bool isIconFontAvailable(IconFamily family);
 
-// Draws the icon `size` pixels high, centred in `box`.
+// Draws the icon `size` pixels high, centred in `box`; a glyph that points along the line of
+// text is mirrored when the painter lays out right to left.
 void paintIcon(QPainter& painter, const QRectF& box, const Icon& icon, const QColor& color, double size);
 
 }  // namespace qm::ui

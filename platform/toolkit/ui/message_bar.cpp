@@ -1,6 +1,7 @@
 #include "platform/toolkit/ui/message_bar.h"
 
 #include "platform/toolkit/ui/kit_theme.h"
+#include "platform/toolkit/ui/mirroring.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -25,7 +26,7 @@ int MessageBar::heightForWidth(int width) const {
 
 void MessageBar::resizeEvent(QResizeEvent*) {
     const QMarginsF pad = KitTheme::instance().styles().messageBar.padding;
-    m_content->setGeometry(QRectF(rect()).marginsRemoved(pad).toAlignedRect());
+    m_content->setGeometry(QRectF(rect()).marginsRemoved(visualMargins(layoutDirection(), pad)).toAlignedRect());
 }
 
 void MessageBar::paintEvent(QPaintEvent*) {

@@ -2,6 +2,7 @@
 
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/kit_theme.h"
+#include "platform/toolkit/ui/mirroring.h"
 
 #include <QPainter>
 
@@ -69,9 +70,10 @@ void ProgressIndicator::paintEvent(QPaintEvent*) {
             from = t * 1.33 - 0.33;
             to = from + 0.33;
         }
-        p.fillRect(QRectF(track.left() + std::max(0.0, from) * track.width(), track.top(),
-                          (std::min(1.0, to) - std::max(0.0, from)) * track.width(), track.height()),
-                   color);
+        // The bar grows from the leading end.
+        const QRectF bar(track.left() + std::max(0.0, from) * track.width(), track.top(),
+                         (std::min(1.0, to) - std::max(0.0, from)) * track.width(), track.height());
+        p.fillRect(visualRect(layoutDirection(), track, bar), color);
         return;
     }
     const double stroke = m_stroke.value_or(s.strokeWidth);

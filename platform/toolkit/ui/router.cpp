@@ -2,6 +2,7 @@
 
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/modal_overlay.h"
+#include "platform/toolkit/ui/mirroring.h"
 #include "platform/toolkit/ui/navigator_key.h"
 #include "platform/toolkit/ui/overlay_host.h"
 #include "platform/toolkit/ui/page.h"
@@ -226,11 +227,14 @@ AnimationController* Router::runTransition(Page* page, const PageTransition& tra
     if (transition.kind == PageTransition::Kind::fade) {
         fadeTransition(page, controller, transition.curve);
     } else {
-        // The page itself moves, so taps land where it is drawn.
-        connect(controller, &AnimationController::valueChanged, page, [this, page, controller, curve = transition.curve] {
-            page->move(int((1 - curve.transform(controller->value())) * width()), 0);
-        });
-        page->move(int((1 - transition.curve.transform(controller->value())) * width()), 0);
+        // The page itself moves, so taps land where it is drawn. It comes in from the trailing
+        // edge: from the left when laid out right to left.
+        auto place = [this, page, controller, curve = transition.curve] {
+            const int offset = int((1 - curve.transform(controller->value())) * width());
+            page->move(visualRect(this, QRect(QPoint(offset, 0), size())).topLeft());
+        };
+        connect(controller, &AnimationController::valueChanged, page, place);
+        place();
     }
     connect(controller, &AnimationController::settled, this, [this, controller] {
         controller->deleteLater();

@@ -3,6 +3,7 @@
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/kit_theme.h"
 #include "platform/toolkit/ui/lerp.h"
+#include "platform/toolkit/ui/mirroring.h"
 
 #include <QPainter>
 
@@ -42,7 +43,9 @@ void SwitchButton::paintEvent(QPaintEvent*) {
     p.setBrush(lerpColor(s.trackUnselected, s.trackSelected, t));
     p.drawRoundedRect(track.adjusted(outline / 2, outline / 2, -outline / 2, -outline / 2), r, r);
     const double d = lerp(s.thumbDiameterUnselected, s.thumbDiameterSelected, t);
-    const QPointF centre(lerp(track.left() + r, track.right() - r, t), track.center().y());
+    // The thumb travels towards the trailing end: leftwards right to left.
+    const QPointF centre(visualX(layoutDirection(), track, lerp(track.left() + r, track.right() - r, t)),
+                         track.center().y());
     p.setPen(Qt::NoPen);
     p.setBrush(lerpColor(s.thumbUnselected, s.thumbSelected, t));
     p.drawEllipse(centre, d / 2, d / 2);

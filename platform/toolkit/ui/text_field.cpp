@@ -4,6 +4,7 @@
 #include "platform/toolkit/ui/icon.h"
 #include "platform/toolkit/ui/kit_theme.h"
 #include "platform/toolkit/ui/lerp.h"
+#include "platform/toolkit/ui/mirroring.h"
 
 #include <QEvent>
 #include <QFontInfo>
@@ -123,6 +124,8 @@ void TextField::layoutEditor() {
     const TextFieldStyle& s = style();
     QRectF inner = fieldRect().marginsRemoved(s.contentPadding);
     if (m_obscurable) inner.setRight(toggleRect().left());
+    // Worked out left to right, then mirrored whole: padding and the toggle trade sides.
+    inner = visualRect(this, inner);
     m_editor->setFont(s.font);
     QPalette pal = m_editor->palette();
     pal.setColor(QPalette::Text, s.textColor);
@@ -142,6 +145,14 @@ QSize TextField::minimumSizeHint() const { return QSize(0, sizeHint().height());
 
 void TextField::resizeEvent(QResizeEvent*) { layoutEditor(); }
 
+void TextField::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        layoutEditor();
+        update();
+    }
+}
+
 bool TextField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_editor && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         updateLabel();
@@ -150,7 +161,7 @@ bool TextField::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TextField::mousePressEvent(QMouseEvent* event) {
-    if (m_obscurable && toggleRect().contains(event->position())) {
+    if (m_obscurable && visualRect(this, toggleRect()).contains(event->position())) {
         m_editor->setEchoMode(isObscured() ? QLineEdit::Normal : QLineEdit::Password);
         update();
         return;
@@ -176,7 +187,8 @@ void TextField::paintEvent(QPaintEvent*) {
     const double labelWidth = lfm.horizontalAdvance(m_label);
     const double restingY = field.center().y() - lfm.height() / 2;
     const double floatingY = field.top() - lfm.height() / 2;
-    const QRectF labelRect(s.contentPadding.left(), lerp(restingY, floatingY, t), labelWidth, lfm.height());
+    const QRectF labelRect =
+        visualRect(this, QRectF(s.contentPadding.left(), lerp(restingY, floatingY, t), labelWidth, lfm.height()));
 
     QPainterPath shape;
     shape.addRoundedRect(field, s.radius, s.radius);
@@ -203,13 +215,14 @@ void TextField::paintEvent(QPaintEvent*) {
     }
     if (m_obscurable) {
         const Icon eye = Icon::material(isObscured() ? u"visibility" : u"visibility_off");
-        paintIcon(p, toggleRect(), eye, s.iconColor, s.iconSize);
+        paintIcon(p, visualRect(this, toggleRect()), eye, s.iconColor, s.iconSize);
     }
     if (error) {
         p.setFont(s.errorFont);
         p.setPen(s.errorColor);
-        const QRectF below(s.contentPadding.left(), fieldRect().bottom() + s.errorGap,
-                           width() - s.contentPadding.left() - s.contentPadding.right(), QFontMetricsF(s.errorFont).height());
+        const QRectF below = visualRect(
+            this, QRectF(s.contentPadding.left(), fieldRect().bottom() + s.errorGap,
+                         width() - s.contentPadding.left() - s.contentPadding.right(), QFontMetricsF(s.errorFont).height()));
         p.drawText(below, Qt::AlignLeft | Qt::AlignTop, QFontMetricsF(s.errorFont).elidedText(m_error, Qt::ElideRight, below.width()));
     }
 }

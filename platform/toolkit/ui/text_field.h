@@ -52,6 +52,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
@@ -60,7 +61,7 @@ private:
     // Space above the field for the floating label's upper half (none without a label).
     double labelRoom() const;
     QRectF fieldRect() const;
-    QRectF toggleRect() const;
+    QRectF toggleRect() const;  // left to right; mirrored where it is drawn and hit
     void onEdited(const QString& text);
     void updateLabel();
     void layoutEditor();

@@ -73,7 +73,11 @@ void fadeTransition(QWidget* widget, AnimationController* controller, Curve curv
 
 void slideTransition(QWidget* widget, AnimationController* controller, QPointF begin, QPointF end, Curve curve) {
     auto* effect = TransitionEffect::of(widget);
-    auto apply = [=] { effect->setSlide(lerp(begin, end, curve.transform(controller->value()))); };
+    // Slides are given left to right; right to left they run the other way, as the pages do.
+    auto apply = [=] {
+        const QPointF slide = lerp(begin, end, curve.transform(controller->value()));
+        effect->setSlide(widget->layoutDirection() == Qt::RightToLeft ? QPointF(-slide.x(), slide.y()) : slide);
+    };
     QObject::connect(controller, &AnimationController::valueChanged, effect, apply);
     apply();
 }

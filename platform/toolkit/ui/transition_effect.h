@@ -42,6 +42,7 @@ private:
 
 // Bind a widget's look to a controller: every tick sets the value through the curve.
 void fadeTransition(QWidget* widget, AnimationController* controller, Curve curve = Curve::linear());
+// The slide's fractions are given left to right and mirrored when the widget lays out right to left.
 void slideTransition(QWidget* widget, AnimationController* controller, QPointF begin, QPointF end,
                      Curve curve = Curve::linear());
 void scaleTransition(QWidget* widget, AnimationController* controller, double begin, double end,

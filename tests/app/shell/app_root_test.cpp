@@ -1,4 +1,7 @@
 #include "app/connection/core_channel_client.h"
+#include "app/l10n/localization_scope.h"
+#include "app/shell/bottom_navigation_bar.h"
+#include "app/shell/kit/active_theme.h"
 #include "app/shell/app_root.h"
 #include "app/shell/kit/root_navigator_key.h"
 #include "app/shell/navigation_shell.h"
@@ -16,6 +19,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QTest>
 
 namespace qm::test {
 namespace {
@@ -62,6 +66,50 @@ TEST_F(AppRootTest, ShellIsWideFrom960AndNarrowBelow) {
         EXPECT_EQ(root->findChild<QAbstractButton*>(QStringLiteral("tab-button-2"))->text(), QStringLiteral("Profile"));
         shot.save(dir + (width >= 960 ? QStringLiteral("/shell_wide.png") : QStringLiteral("/shell_narrow.png")));
     }
+}
+
+TEST_F(AppRootTest, ArabicLaysTheShellOutRightToLeftWithTheFirstTabOnTheRight) {
+    LocalizationScope::of(root.get())->setLocale(AppLocale(QStringLiteral("ar")));
+    go(QStringLiteral("/dashboard"));
+    settleUi();
+    ASSERT_EQ(root->layoutDirection(), Qt::RightToLeft);
+
+    auto* bar = root->findChild<BottomNavigationBar*>();
+    ASSERT_TRUE(bar);
+    const QImage narrow = render(*root);
+    narrow.save(QDir::currentPath() + QStringLiteral("/shell_narrow_ar.png"));
+    // The selected first tab's pill, found by its colour along the bar's pill row.
+    const QRect barRect(bar->mapTo(root.get(), QPoint(0, 0)), bar->size());
+    const QRect first = bar->destinationRect(0).translated(barRect.topLeft());
+    const QColor pill = ActiveTheme::instance().colors().secondaryContainer;
+    int pillPixels = 0;
+    double pillX = 0;
+    for (int y = barRect.top(); y < barRect.top() + barRect.height() / 2; ++y)
+        for (int x = barRect.left(); x <= barRect.right(); ++x)
+            if (narrow.pixelColor(x, y) == pill) {
+                ++pillPixels;
+                pillX += x;
+            }
+    ASSERT_GT(pillPixels, 0) << "no selected pill drawn";
+    EXPECT_GT(pillX / pillPixels, barRect.left() + barRect.width() * 2 / 3.0) << "the first tab sits on the right";
+    EXPECT_GT(first.left(), barRect.left() + barRect.width() / 2);
+
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->destinationRect(1).center());
+    settleUi();
+    EXPECT_EQ(root->router()->location(), QStringLiteral("/shop")) << "a tap in the middle cell opens the second tab";
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(5, bar->height() / 2));
+    settleUi();
+    EXPECT_EQ(root->router()->location().section(QLatin1Char('?'), 0, 0), QStringLiteral("/profile"))
+        << "the leftmost cell is the last tab";
+
+    setWidth(1280);
+    go(QStringLiteral("/dashboard"));
+    auto* dashboardTab = root->findChild<QWidget*>(QStringLiteral("tab-button-0"));
+    auto* profileTab = root->findChild<QWidget*>(QStringLiteral("tab-button-2"));
+    EXPECT_GT(dashboardTab->mapTo(root.get(), QPoint(0, 0)).x(), profileTab->mapTo(root.get(), QPoint(0, 0)).x());
+    const QImage wide = render(*root);
+    EXPECT_FALSE(isBlank(wide));
+    wide.save(QDir::currentPath() + QStringLiteral("/shell_wide_ar.png"));
 }
 
 TEST_F(AppRootTest, SelectingTabsMovesBetweenThemAndTheCurrentTabDoesNothing) {

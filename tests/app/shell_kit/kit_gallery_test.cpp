@@ -1,5 +1,5 @@
-// Renders every shared view and kit widget in both themes at a narrow and a wide size to
-// PNG files under <build>/gallery/, so the look can be reviewed by eye.
+// Renders every shared view and kit widget in both themes at a narrow and a wide size, left to
+// right and right to left, to PNG files under <build>/gallery/, so the look can be reviewed by eye.
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/adaptive_frame.h"
 #include "app/shell/kit/app_bottom_sheet.h"
@@ -190,6 +190,16 @@ TEST_P(KitGalleryTest, RendersEveryView) {
     shoot(*widgets, "kit_widgets");
     std::unique_ptr<QWidget> tabs(scaffold());
     shoot(*tabs, "page_scaffold");
+}
+
+// As under Arabic, Persian and Urdu: leading edges on the right.
+TEST_P(KitGalleryTest, RendersEveryViewRightToLeft) {
+    for (auto [make, what] : {std::pair{&sharedViews, "shared_views_rtl"}, std::pair{&kitWidgets, "kit_widgets_rtl"},
+                              std::pair{&scaffold, "page_scaffold_rtl"}}) {
+        std::unique_ptr<QWidget> page(make());
+        page->setLayoutDirection(Qt::RightToLeft);
+        shoot(*page, what);
+    }
 }
 
 TEST_P(KitGalleryTest, RendersTheSheetAndTheMessageBars) {

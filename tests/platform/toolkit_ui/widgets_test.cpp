@@ -113,17 +113,23 @@ TEST_F(WidgetTest, FloatingLabelIsDrawnWhole) {
     EXPECT_GT(field.editor()->geometry().top(), 15) << "the text sits where the label needs room";
 }
 
-TEST_F(WidgetTest, ObscuredFieldTogglesByItsEye) {
-    TextField field(root.get());
-    field.resize(300, field.sizeHint().height());
-    field.setObscured(Obscure::Yes);
-    field.show();
-    EXPECT_TRUE(field.isObscured());
-    const QPoint eye(field.width() - 10, field.height() / 2);
-    QTest::mouseClick(&field, Qt::LeftButton, {}, eye);
-    EXPECT_FALSE(field.isObscured());
-    QTest::mouseClick(&field, Qt::LeftButton, {}, eye);
-    EXPECT_TRUE(field.isObscured());
+TEST_F(WidgetTest, ObscuredFieldTogglesByItsEyeAtTheTrailingEnd) {
+    for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        TextField field(root.get());
+        field.setLayoutDirection(direction);
+        field.resize(300, field.sizeHint().height());
+        field.setObscured(Obscure::Yes);
+        field.show();
+        EXPECT_TRUE(field.isObscured());
+        const bool rtl = direction == Qt::RightToLeft;
+        const QPoint eye(rtl ? 10 : field.width() - 10, field.height() / 2);
+        EXPECT_FALSE(field.editor()->geometry().contains(eye)) << "the text runs clear of the eye; rtl " << rtl;
+        EXPECT_TRUE(field.editor()->geometry().contains(QPoint(rtl ? field.width() - 30 : 30, eye.y()))) << rtl;
+        QTest::mouseClick(&field, Qt::LeftButton, {}, eye);
+        EXPECT_FALSE(field.isObscured()) << rtl;
+        QTest::mouseClick(&field, Qt::LeftButton, {}, eye);
+        EXPECT_TRUE(field.isObscured()) << rtl;
+    }
 }
 
 TEST_F(WidgetTest, ButtonClicksOnlyWhileEnabledAndDrawsItsStyle) {
