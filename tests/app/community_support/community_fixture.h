@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/community/notice_bell.h"
 #include "app/community/notice_popup_store.h"
 #include "app/connection/core_channel_client.h"
 #include "app/service/api_provider.h"
@@ -49,6 +50,10 @@ protected:
         root->show();
         // The landing's start-up (with its silent guest account) ends on the dashboard.
         ASSERT_TRUE(settleUntil([this] { return root->router()->location() == QStringLiteral("/dashboard"); }));
+        // The dashboard's own bell would share the count and the pop-up with the bells a case
+        // places: the cases count requests and pop-ups of their own bells only.
+        qDeleteAll(root->findChildren<NoticeBell*>());
+        ASSERT_TRUE(modals().isEmpty());
     }
 
     void TearDown() override {

@@ -1,8 +1,10 @@
 #include "app/connection/core_channel_client.h"
+#include "app/service/settings_store.h"
 #include "app/l10n/localization_scope.h"
 #include "app/shell/bottom_navigation_bar.h"
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/app_root.h"
+#include "app/shell/kit/provider_lookups.h"
 #include "app/shell/kit/root_navigator_key.h"
 #include "app/shell/navigation_shell.h"
 #include "app/shell/window_title_updater.h"
@@ -69,7 +71,11 @@ TEST_F(AppRootTest, ShellIsWideFrom960AndNarrowBelow) {
 }
 
 TEST_F(AppRootTest, ArabicLaysTheShellOutRightToLeftWithTheFirstTabOnTheRight) {
-    LocalizationScope::of(root.get())->setLocale(AppLocale(QStringLiteral("ar")));
+    // Chosen the way the language picker does, so later settings changes keep it.
+    SettingsStore* settings = findSettingsStore(root->findChild<WindowTitleUpdater*>());
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(drive(settings->setLanguage(QStringLiteral("ar"))));
+    settleUi();
     go(QStringLiteral("/dashboard"));
     settleUi();
     ASSERT_EQ(root->layoutDirection(), Qt::RightToLeft);
