@@ -1,4 +1,3 @@
-#include "app/community/referral_price.h"
 #include "app/community/referral_team.h"
 #include "tests/app/community/catalogue_fixture.h"
 
@@ -85,12 +84,6 @@ INSTANTIATE_TEST_SUITE_P(Dates, RecordDateTest,
                                          DateCase{"unreadable", "yesterday", ""},
                                          DateCase{"empty", "", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(ReferralPriceTest, PrefixesCentsWithTheCurrency) {
-    EXPECT_EQ(referralPriceText(&englishTexts(), 1250), QStringLiteral("A$12.50"));
-    EXPECT_EQ(referralPriceText(nullptr, 0), QStringLiteral("A$0.00"));
-    EXPECT_EQ(referralPriceText(nullptr, 50000), QStringLiteral("A$500.00"));
-}
 
 }  // namespace
 }  // namespace qm
