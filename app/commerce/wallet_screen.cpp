@@ -204,8 +204,7 @@ QCoro::Task<> WalletScreen::checkWithdrawAllowed(std::int64_t availableCents) {
         showErrorMessage(this, texts->withdrawalFeeUnavailable());
         co_return;
     }
-    const double minimum = readReal(rules, "min_withdraw_config", 50000).value_or(50000);
-    const std::int64_t minimumCents = static_cast<std::int64_t>(minimum);
+    const std::int64_t minimumCents = minimumWithdrawalCents(rules);
     if (availableCents >= minimumCents) {
         openWithdrawalForm(availableCents, rules);
         co_return;

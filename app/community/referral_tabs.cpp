@@ -364,7 +364,7 @@ QWidget* buildReferralPosterCard(const AppLocalizations& texts, const ApiProvide
     card->setObjectName(QStringLiteral("referral-poster-card"));
     card->column()->addWidget(referralLabel(texts.yourReferralPoster(), 16, QFont::Bold, colors().onSurface));
     PosterTexts posterTexts{texts.appNameTranslated(), texts.referralCodeLabel(), code,   texts.usingCodeExtra(),
-                            texts.countOnly(qint64(days)), texts.daysFree()};
+                            texts.countOnly(posterWholeDays(days)), texts.daysFree()};
     auto* poster = new ReferralPoster(posterTexts, link, [actions, code] { actions.savePoster(code); });
     posterKey = poster;
     card->column()->addWidget(poster);

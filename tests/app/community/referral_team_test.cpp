@@ -42,6 +42,9 @@ TEST(ReferralTeamTest, EarningsFollowThePeriod) {
     EXPECT_EQ(earningsAmount(stats, QStringLiteral("month")), 1200);
     EXPECT_EQ(earningsAmount(stats, QStringLiteral("year")), 9000);
     EXPECT_EQ(earningsAmount(Json::object(), QStringLiteral("month")), 0);
+    // A figure no whole number holds reads as none rather than overflowing.
+    EXPECT_EQ(earningsAmount(Json{{"this_month", 1e300}}, QStringLiteral("month")), 0);
+    EXPECT_EQ(earningsAmount(Json{{"total_earned", 18446744073709551615u}}, QStringLiteral("year")), 0);
     const auto& texts = englishTexts();
     EXPECT_EQ(periodLabel(texts, QStringLiteral("month")), QStringLiteral("Month"));
     EXPECT_EQ(periodLabel(texts, QStringLiteral("year")), QStringLiteral("Year"));
