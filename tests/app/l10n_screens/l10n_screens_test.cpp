@@ -3,6 +3,7 @@
 #include "app/service/settings_store.h"
 #include "app/shell/bottom_navigation_bar.h"
 #include "app/shell/kit/provider_lookups.h"
+#include "app/shell/window_title_updater.h"
 #include "platform/toolkit/ui/button.h"
 #include "tests/app/shell/app_root_fixture.h"
 #include "tests/support/render.h"
@@ -93,7 +94,8 @@ std::optional<TextBox> buttonText(const QAbstractButton& button) {
 class L10nScreensTest : public AppRootFixture, public testing::WithParamInterface<const char*> {
 protected:
     void switchLanguage(const QString& code) {
-        SettingsStore* settings = findSettingsStore(root.get());
+        // The settings are provided by the root to the widgets below it.
+        SettingsStore* settings = findSettingsStore(root->findChild<WindowTitleUpdater*>());
         ASSERT_TRUE(settings);
         ASSERT_TRUE(drive(settings->setLanguage(code)));
         settleUi();
