@@ -1,3 +1,4 @@
+#include "app/commerce/clamped_label.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/service/settings_store.h"
@@ -62,22 +63,19 @@ struct TextBox {
     bool cut() const { return drawn.width() > room.width() || drawn.height() > room.height(); }
 };
 
-// A single line (each line of a text with line breaks) is held to the width and height of the
-// label's contents, a wrapped text to its height and to the width of its longest word.
+// The room a label's text needs, laid out as the label lays it out: through the text layout, so
+// that the fonts a script falls back to give the line heights (the label font's own metrics
+// are those of its Latin face). A wrapped text is held to the label's width and its longest word.
 std::optional<TextBox> labelText(const QLabel& label) {
     const QString text = plainTextOf(label);
     if (text.trimmed().isEmpty()) return std::nullopt;
     const int margin = label.margin();
     const QRect room = label.contentsRect().adjusted(margin, margin, -margin, -margin);
-    const QFontMetrics metrics(label.font());
-    QSize needed;
-    if (label.wordWrap()) {
-        needed = metrics.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap | int(label.alignment()), text).size();
-    } else {
-        const QStringList lines = text.split(QLatin1Char('\n'));
-        for (const QString& line : lines) needed.setWidth(std::max(needed.width(), metrics.horizontalAdvance(line)));
-        needed.setHeight(metrics.lineSpacing() * int(lines.size()) - metrics.leading());
-    }
+    const int wrap = label.wordWrap() ? int(Qt::TextWordWrap) : 0;
+    const int width = label.wordWrap() ? room.width() : QWIDGETSIZE_MAX;
+    // Measured from the top: a centred measure in a tall box rounds a pixel onto the height.
+    const QSize needed = QFontMetrics(label.font()).boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX),
+                                                                 Qt::AlignLeft | Qt::AlignTop | wrap, text).size();
     return TextBox{QStyle::alignedRect(label.layoutDirection(), label.alignment(), needed, room), room.size()};
 }
 
@@ -103,13 +101,22 @@ protected:
 
     std::vector<CutText> cutTexts(const QString& page) const {
         std::vector<CutText> cut;
-        for (const QWidget* widget : root->findChildren<QWidget*>()) {
+        // Only the page on top is seen: pages it covers or closed ones stay behind it.
+        QWidget* front = root->router()->topPage();
+        if (!front) return cut;
+        for (const QWidget* widget : front->findChildren<QWidget*>()) {
             if (!widget->isVisible()) continue;
             std::optional<TextBox> box;
             QString text;
             if (const auto* label = qobject_cast<const QLabel*>(widget)) {
                 box = labelText(*label);
                 text = plainTextOf(*label);
+                // A label with a line limit shows an ellipsis rather than overflowing.
+                const auto* clamped = qobject_cast<const ClampedLabel*>(widget);
+                if (box && clamped && clamped->text() != clamped->fullText()) {
+                    cut.push_back({page, nameOf(widget), clamped->fullText(), box->drawn.size(), box->room});
+                    continue;
+                }
             } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
                 box = buttonText(*button);
                 text = button->text();
@@ -145,6 +152,8 @@ protected:
 
 TEST_P(L10nScreensTest, NarrowPagesShowEveryTextWhole) {
     const QString language = QString::fromLatin1(GetParam());
+    // Shown from the start, as in the app: pages placed while the root is hidden keep its unshown size.
+    root->show();
     switchLanguage(language);
     setWidth(kNarrowWidth, kPhoneHeight);
     const LocalizationScope* scope = LocalizationScope::of(root.get());
