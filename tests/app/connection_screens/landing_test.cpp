@@ -125,8 +125,8 @@ TEST_F(LandingTest, ScreenshotsWideAndNarrow) {
         auto* scene = page->findChild<LandingScene*>();
         ASSERT_TRUE(scene);
         EXPECT_EQ(scene->isWide(), size.width() >= 720);
-        // Decoding the two large pictures is real work on a worker thread.
-        for (int i = 0; i < 500 && !scene->picturesShown(); ++i) QTest::qWait(10);
+        // Decoding the two large pictures is real work on a worker thread: slow on a busy machine.
+        for (int i = 0; i < 3000 && !scene->picturesShown(); ++i) QTest::qWait(10);
         EXPECT_TRUE(scene->picturesShown());
         for (const char* key : {"landing-icon-status", "landing-check-app", "landing-check-privacy", "landing-scene-image",
                                 "landing-hero-image", "landing-version"}) {
