@@ -399,7 +399,7 @@ void RegisterScreen::finishRegistration() {
         if (!page || !page->isStillShown()) co_return;
         auto* router = ui::Router::of(page);
         if (!router) co_return;
-        if (page->m_fromPurchase && router->canPop()) router->pop(true);
+        if (page->m_fromPurchase && router->canPop()) router->popPage(page, true);
         else router->go(QStringLiteral("/dashboard"));
     }(this), "afterRegistration");
 }

@@ -23,9 +23,6 @@ protected:
         ASSERT_TRUE(screens.open(QIODevice::WriteOnly));
         screens.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 2560, "height": 1600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
         screens.close();
-        // No notice pops up over the road.
-        service.on({"GET", "/v1/notices"}, FakeService::json(0, QStringLiteral("ok"), {{"notices", nlohmann::ordered_json::array()}, {"unread_count", 0}}));
-        service.on({"GET", "/v1/notices/unread-count"}, FakeService::json(0, QStringLiteral("ok"), {{"unread_count", 0}}));
         QProcessEnvironment environment = app.processEnvironment();
         environment.insert("QT_QPA_PLATFORM", QStringLiteral("offscreen:configfile=") + path("screens.json"));
         environment.insert("QM_MAIN_BUNDLE", QM_DIRECT_BUNDLE);

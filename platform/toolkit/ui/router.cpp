@@ -250,6 +250,14 @@ void Router::pop(const QVariant& result) {
             return;
         }
     }
+    popTopPage(result);
+}
+
+void Router::popPage(const Page* page, const QVariant& result) {
+    if (page && !m_stack.empty() && m_stack.back()->page == page) popTopPage(result);
+}
+
+void Router::popTopPage(const QVariant& result) {
     if (m_stack.size() <= 1) return;
     finishTransition();
     std::unique_ptr<Entry> top = std::move(m_stack.back());

@@ -48,6 +48,9 @@ public:
     QCoro::Task<QVariant> push(const QString& location);
     // Closes the top modal overlay of this root if one is open, else the top page.
     void pop(const QVariant& result = {});
+    // Closes `page` when it is the top page, whatever dialogs lie over it: a page that leaves on
+    // its own after a pause must not close a dialog that opened meanwhile instead.
+    void popPage(const Page* page, const QVariant& result = {});
     bool canPop() const;
 
     RouteState currentState() const;
@@ -74,6 +77,7 @@ private:
     void fail(const RouterError& error);
     void showOnTop(std::unique_ptr<Entry> entry, std::vector<std::unique_ptr<Entry>> leaving);
     void finishTransition();
+    void popTopPage(const QVariant& result);
     void settle();
 
     RouterConfig m_config;

@@ -19,7 +19,6 @@
 #include "tests/support/render.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QLabel>
 #include <QTest>
 
@@ -53,7 +52,6 @@ TEST_F(AppRootTest, GuardLetsSignedInUserThrough) {
 
 TEST_F(AppRootTest, ShellIsWideFrom960AndNarrowBelow) {
     go(QStringLiteral("/dashboard"));
-    const QString dir = QDir::currentPath();
     for (double width : {959.0, 960.0}) {
         setWidth(width);
         auto* shell = root->findChild<NavigationShell*>();
@@ -61,12 +59,11 @@ TEST_F(AppRootTest, ShellIsWideFrom960AndNarrowBelow) {
         EXPECT_EQ(shell->isWide(), width >= 960) << width;
         EXPECT_EQ(root->findChild<QWidget*>(QStringLiteral("bottom-navigation-bar"))->isVisibleTo(shell), width < 960);
         EXPECT_EQ(root->findChild<QWidget*>(QStringLiteral("navigation-top-bar"))->isVisibleTo(shell), width >= 960);
-        const QImage shot = render(*root);
+        const QImage shot = render(*root, width >= 960 ? QStringLiteral("shell_wide") : QStringLiteral("shell_narrow"));
         EXPECT_FALSE(isBlank(shot));
         EXPECT_EQ(root->findChild<QLabel*>(QStringLiteral("brand-title"))->text(), QStringLiteral("Quillmoor"))
             << "the shell's texts were read before it was below the catalogue";
         EXPECT_EQ(root->findChild<QAbstractButton*>(QStringLiteral("tab-button-2"))->text(), QStringLiteral("Profile"));
-        shot.save(dir + (width >= 960 ? QStringLiteral("/shell_wide.png") : QStringLiteral("/shell_narrow.png")));
     }
 }
 
@@ -82,8 +79,7 @@ TEST_F(AppRootTest, ArabicLaysTheShellOutRightToLeftWithTheFirstTabOnTheRight) {
 
     auto* bar = root->findChild<BottomNavigationBar*>();
     ASSERT_TRUE(bar);
-    const QImage narrow = render(*root);
-    narrow.save(QDir::currentPath() + QStringLiteral("/shell_narrow_ar.png"));
+    const QImage narrow = render(*root, QStringLiteral("shell_narrow_ar"));
     // The selected first tab's pill, found by its colour along the bar's pill row.
     const QRect barRect(bar->mapTo(root.get(), QPoint(0, 0)), bar->size());
     const QRect first = bar->destinationRect(0).translated(barRect.topLeft());
@@ -113,9 +109,8 @@ TEST_F(AppRootTest, ArabicLaysTheShellOutRightToLeftWithTheFirstTabOnTheRight) {
     auto* dashboardTab = root->findChild<QWidget*>(QStringLiteral("tab-button-0"));
     auto* profileTab = root->findChild<QWidget*>(QStringLiteral("tab-button-2"));
     EXPECT_GT(dashboardTab->mapTo(root.get(), QPoint(0, 0)).x(), profileTab->mapTo(root.get(), QPoint(0, 0)).x());
-    const QImage wide = render(*root);
+    const QImage wide = render(*root, QStringLiteral("shell_wide_ar"));
     EXPECT_FALSE(isBlank(wide));
-    wide.save(QDir::currentPath() + QStringLiteral("/shell_wide_ar.png"));
 }
 
 TEST_F(AppRootTest, SelectingTabsMovesBetweenThemAndTheCurrentTabDoesNothing) {

@@ -256,5 +256,33 @@ TEST_F(RouterTest, PopClosesAnOpenSheetBeforeAnyPage) {
     EXPECT_EQ(router->location(), QStringLiteral("/wallet"));
 }
 
+// A page leaving on its own (after a success pause) while a dialog opened over it leaves, and
+// the dialog stays; only the top page can leave so.
+TEST_F(RouterTest, PopPageLeavesThePageUnderAnOpenSheet) {
+    signedIn = true;
+    router->go(QStringLiteral("/dashboard"));
+    auto* dashboard = top();
+    QVariant popped;
+    QObject ctx;
+    QCoro::connect(router->push(QStringLiteral("/wallet")), &ctx, [&](QVariant v) { popped = v; });
+    advance(Millis(320));
+    auto* wallet = top();
+    bool sheetClosed = false;
+    QCoro::connect(showModalSheet(router, new QLabel(QStringLiteral("notice"))), &ctx, [&](QVariant) { sheetClosed = true; });
+    advance(Millis(300));
+
+    router->popPage(dashboard, true);
+    processEvents();
+    EXPECT_EQ(router->location(), QStringLiteral("/wallet")) << "a page below the top does not leave";
+    router->popPage(wallet, true);
+    processEvents();
+    EXPECT_EQ(popped.toBool(), true);
+    EXPECT_EQ(router->location(), QStringLiteral("/dashboard"));
+    EXPECT_FALSE(sheetClosed);
+    router->popPage(top(), true);
+    processEvents();
+    EXPECT_EQ(router->location(), QStringLiteral("/dashboard")) << "the last page stays";
+}
+
 }  // namespace
 }  // namespace qm::ui::test
