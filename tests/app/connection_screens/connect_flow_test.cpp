@@ -160,7 +160,7 @@ TEST_F(ConnectFlowTest, DisconnectBeforeTheCheckDoesNotStartTheTunnelAgain) {
 TEST_F(ConnectFlowTest, WorkingStartStoresTheServiceTextNotThePreparedOne) {
     signedInMember();
     serveConfigs({engineConfig("first")});
-    run(settings->saveSelectedZone(QStringLiteral("JP")));
+    ASSERT_TRUE(run(settings->saveSelectedZone(QStringLiteral("JP"))));
     const auto service = encodedOf(engineConfig("first"));
 
     press();
@@ -169,7 +169,7 @@ TEST_F(ConnectFlowTest, WorkingStartStoresTheServiceTextNotThePreparedOne) {
     EXPECT_EQ(page->flow->pendingConfig(), service);
     EXPECT_EQ(startedConfig()["outbounds"][0]["default"], "JP") << "the start carries the zone";
     connected();
-    run(settings->saveConfig(QStringLiteral("c29tZXRoaW5nIGVsc2U=")));  // another text in between
+    ASSERT_TRUE(run(settings->saveConfig(QStringLiteral("c29tZXRoaW5nIGVsc2U="))));  // another text in between
 
     elapse(5s);
     EXPECT_FALSE(page->flow->verificationPending());

@@ -44,11 +44,11 @@ protected:
     void prepareService() override {
         signedIn();
         auto restored = std::make_unique<MemorySecretStore>();
-        for (auto it = secrets->secrets().cbegin(); it != secrets->secrets().cend(); ++it) drive(restored->write(it.key(), it.value()));
+        for (auto it = secrets->secrets().cbegin(); it != secrets->secrets().cend(); ++it) ASSERT_TRUE(drive(restored->write(it.key(), it.value())));
         secrets = restored.get();
         api = std::make_unique<ApiService>(*transport);
         drive(api->initializeService(*store, std::move(restored)));
-        drive(store->setString(kPrefix + QStringLiteral("cached_membership"), QStringLiteral(R"({"status":"active"})")));
+        ASSERT_TRUE(drive(store->setString(kPrefix + QStringLiteral("cached_membership"), QStringLiteral(R"({"status":"active"})"))));
     }
 };
 
