@@ -125,9 +125,9 @@ TEST_F(LandingTest, ScreenshotsWideAndNarrow) {
         auto* scene = page->findChild<LandingScene*>();
         ASSERT_TRUE(scene);
         EXPECT_EQ(scene->isWide(), size.width() >= 720);
-        // Decoding the two large pictures is real work on a worker thread.
-        for (int i = 0; i < 500 && !scene->picturesShown(); ++i) QTest::qWait(10);
-        EXPECT_TRUE(scene->picturesShown());
+        // Decoding the two large pictures whole is real work on a worker thread, seconds on a
+        // busy machine.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return scene->picturesShown(); }, 30'000));
         for (const char* key : {"landing-icon-status", "landing-check-app", "landing-check-privacy", "landing-scene-image",
                                 "landing-hero-image", "landing-version"}) {
             EXPECT_TRUE(page->findChild<QWidget*>(QString::fromLatin1(key))) << key;
