@@ -2,7 +2,7 @@
 
 #include "app/service/model_json.h"
 #include "app/shell/app_startup.h"
-#include "app/shell/currency_display.h"
+#include "app/shell/kit/currency_display.h"
 
 #include <QRegularExpression>
 
@@ -168,12 +168,6 @@ std::optional<Json> findPlanById(const Json& cards, const std::optional<QString>
     }
     return Json::object();
 }
-
-QString formatPrice(const QString& prefix, double cents) { return prefix + QString::number(cents / 100, 'f', 2); }
-
-QString formatPriceAud(double cents) { return formatPrice(audPricePrefix, cents); }
-
-QString formatPriceUsd(double cents) { return formatPrice(usdPricePrefix, cents); }
 
 QString displayPriceText(const Json& card) {
     return formatPriceAud(numberAt(card, "displayPrice").value_or(numberAt(card, "price").value_or(0)));

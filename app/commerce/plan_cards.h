@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/kit/currency_display.h"
 #include "common/json.h"
 
 #include <QString>
@@ -38,10 +39,6 @@ quint32 planColor(int index, int count, bool isCheapest, bool isDearest);
 // The first card whose "id" equals `id`, else an empty object; none without an id.
 std::optional<Json> findPlanById(const Json& cards, const std::optional<QString>& id);
 
-// `prefix` followed by the cents as an amount with two decimals.
-QString formatPrice(const QString& prefix, double cents);
-QString formatPriceAud(double cents);
-QString formatPriceUsd(double cents);
 
 QString displayPriceText(const Json& card);
 QString originalPriceText(const Json& card);

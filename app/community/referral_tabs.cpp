@@ -1,6 +1,5 @@
 #include "app/community/referral_tabs.h"
 
-#include "app/commerce/plan_cards.h"
 #include "app/community/referral_card.h"
 #include "app/community/referral_links.h"
 #include "app/community/referral_poster.h"
@@ -9,6 +8,7 @@
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/shell/kit/active_theme.h"
+#include "app/shell/kit/currency_display.h"
 #include "app/shell/kit/haptic_feedback.h"
 #include "app/shell/kit/kit_painting.h"
 #include "app/shell/kit/responsive_metrics.h"

@@ -16,7 +16,7 @@
 #include "app/service/settings_store.h"
 #include "app/shell/app_locales.h"
 #include "app/shell/app_router.h"
-#include "app/shell/currency_display.h"
+#include "app/shell/kit/currency_display.h"
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/provider_lookups.h"
 #include "app/shell/kit/root_navigator_key.h"
@@ -96,6 +96,8 @@ AppRoot::AppRoot(Services services, QWidget* parent)
 AppRoot::~AppRoot() {
     // A root being torn down is no longer an AppRoot to the hook's guarded pointer.
     sessionNoticeHook = nullptr;
+    // The store purchases follow this root's provider over its transport: neither outlives it.
+    StorePurchases::install(nullptr);
 }
 
 QObject* AppRoot::createApiProvider() {

@@ -2,7 +2,7 @@
 #include "app/commerce/plan_texts.h"
 #include "app/commerce/product_helper.h"
 #include "app/l10n/app_localizations.h"
-#include "app/shell/currency_display.h"
+#include "app/shell/kit/currency_display.h"
 #include "common/log.h"
 
 #include <gtest/gtest.h>

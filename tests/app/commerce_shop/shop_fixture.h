@@ -5,7 +5,7 @@
 #include "app/l10n/localization_scope.h"
 #include "app/service/api_provider.h"
 #include "app/shell/kit/message_bar_content.h"
-#include "app/shell/currency_display.h"
+#include "app/shell/kit/currency_display.h"
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/provider_lookups.h"
 #include "platform/toolkit/ui/media_data.h"

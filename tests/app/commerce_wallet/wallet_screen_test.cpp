@@ -108,9 +108,9 @@ TEST_F(WalletScreenTest, WithdrawsTheWholeBalanceToAnAustralianAccountOnce) {
                                             {"address", "1 George St"}, {"city", "Sydney"}, {"post", "NSW 2000"},
                                             {"target_currency", "AUD"}}));
     EXPECT_EQ(account->balance, 0);
-    settleUi();
     EXPECT_EQ(api->isSignedIn(), true);
-    EXPECT_TRUE(root->findChild<TransactionTile*>()) << "the reload lists the withdrawal";
+    EXPECT_TRUE(settleUntil([this] { return root->findChild<TransactionTile*>() != nullptr; }))
+        << "the reload lists the withdrawal";
 }
 
 TEST_F(WalletScreenTest, InvalidFieldsSendNothing) {

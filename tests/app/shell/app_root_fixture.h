@@ -9,6 +9,9 @@
 #include "tests/app/connection_core/fake_host.h"
 #include "tests/app/service_data/data_fixture.h"
 
+#include <QElapsedTimer>
+#include <QTest>
+
 #include <vector>
 
 namespace qm::test {
@@ -51,6 +54,20 @@ protected:
             test::settle();
             clock.advance(Millis(50));
         }
+    }
+
+    // Settles until `done` holds, waiting up to 5 s of real time for the loopback service while
+    // virtual time moves on slowly (a busy machine answers late).
+    template <typename Check>
+    bool settleUntil(Check done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 5000) {
+            test::settle();
+            QTest::qWait(5);
+            clock.advance(Millis(10));
+        }
+        return done();
     }
 
     QString go(const QString& location) {

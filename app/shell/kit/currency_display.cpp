@@ -1,4 +1,4 @@
-#include "app/shell/currency_display.h"
+#include "app/shell/kit/currency_display.h"
 
 #include "app/l10n/app_localizations.h"
 
@@ -21,5 +21,11 @@ void refreshCurrencyDisplay(const AppLocalizations* catalogue) {
     audPricePrefix = currencyPrefix(audCurrencyText, QStringLiteral("A$"), QStringLiteral("AUD"));
     usdPricePrefix = currencyPrefix(usdCurrencyText, QStringLiteral("US$"), QStringLiteral("USD"));
 }
+
+QString formatPrice(const QString& prefix, double cents) { return prefix + QString::number(cents / 100, 'f', 2); }
+
+QString formatPriceAud(double cents) { return formatPrice(audPricePrefix, cents); }
+
+QString formatPriceUsd(double cents) { return formatPrice(usdPricePrefix, cents); }
 
 }  // namespace qm

@@ -7,7 +7,7 @@ namespace qm {
 class AppLocalizations;
 
 // Process-wide price texts in the user's language, rewritten on every rebuild of the
-// routed application; the commerce and referral screens read them when they format prices.
+// routed application; the commerce and referral screens format prices with them.
 extern QString audCurrencyText;
 extern QString usdCurrencyText;
 extern QString audPricePrefix;
@@ -19,5 +19,10 @@ QString currencyPrefix(const QString& text, const QString& symbol, const QString
 
 // Rewrites the four values from the catalogue, or from the English defaults without one.
 void refreshCurrencyDisplay(const AppLocalizations* catalogue);
+
+// `prefix` followed by the cents as an amount with two decimals.
+QString formatPrice(const QString& prefix, double cents);
+QString formatPriceAud(double cents);
+QString formatPriceUsd(double cents);
 
 }  // namespace qm
