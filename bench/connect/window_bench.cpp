@@ -97,6 +97,7 @@ public:
             {"XDG_CONFIG_HOME", path("home/config")},
             {"XDG_CACHE_HOME", path("home/cache")},
             {"QM_MAIN_BUNDLE", QStringLiteral(QM_DIRECT_BUNDLE)},
+            {"QM_ASSET_DIR", QStringLiteral(QM_SOURCE_DIR)},
             {"QM_NETEXTD", QStringLiteral(QM_NETEXTD)},
             {"QM_NETEXT_SOCKET", path("run/netextd.sock")},
             {"QM_NETEXT_STATE", path("netext")},

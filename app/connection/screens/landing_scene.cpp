@@ -93,10 +93,12 @@ public:
 
     bool hasImage() const { return !m_image.isNull(); }
 
+    // One decode at a time: these pictures are large, and a window being resized asks for
+    // many widths in a row; only the last one asked for is decoded next.
     void decodeAt(int width) {
-        if (width == m_decodeWidth) return;
-        m_decodeWidth = width;
-        QCoro::connect(load(width), this, [] {});
+        if (width == m_wantedWidth) return;
+        m_wantedWidth = width;
+        if (!m_decoding) QCoro::connect(decodeWanted(), this, [] {});
     }
 
 protected:
@@ -115,12 +117,19 @@ protected:
     }
 
 private:
-    QCoro::Task<> load(int width) {
+    QCoro::Task<> decodeWanted() {
         QPointer guard(this);
-        // A box as tall as any picture could need: the width decides.
-        auto loading = ui::loadAssetImage(m_asset, QSize(width, width * 8));
-        QImage image = co_await loading;
-        if (!guard || width != m_decodeWidth) co_return;
+        m_decoding = true;
+        int width = 0;
+        QImage image;
+        do {
+            width = m_wantedWidth;
+            // A box as tall as any picture could need: the width decides.
+            auto loading = ui::loadAssetImage(m_asset, QSize(width, width * 8));
+            image = co_await loading;
+            if (!guard) co_return;
+        } while (width != m_wantedWidth);
+        m_decoding = false;
         m_image = std::move(image);
         update();
     }
@@ -128,7 +137,8 @@ private:
     QString m_asset;
     Fit m_fit;
     QImage m_image;
-    int m_decodeWidth = 0;
+    int m_wantedWidth = 0;
+    bool m_decoding = false;
 };
 
 LandingScene::LandingScene(const QString& title, const QString& subtitle, const QString& version, LandingStatusStrip* strip,

@@ -2,6 +2,7 @@
 
 #include "app/connection/screens/latency_badge.h"
 #include "app/connection/screens/message_sheet.h"
+#include "app/connection/screens/plain_label.h"
 #include "app/connection/screens/zone_groups.h"
 #include "app/connection/server_probe.h"
 #include "app/l10n/app_localizations.h"
@@ -34,16 +35,6 @@ namespace {
 
 const QColor kGreen(0x4CAF50);
 constexpr int kLeadingSize = 40;
-
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 // The round 40 x 40 leading badge of a tile: an icon or a flag on a tinted disc.
 class TileLeading : public QWidget {
@@ -90,12 +81,9 @@ public:
         row->addWidget(leading);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto* titleLabel = plainLabel(title, kitFont(16, bold ? QFont::DemiBold : QFont::Normal), colors.onSurface);
-        titleLabel->setObjectName(QStringLiteral("zone-tile-title"));
-        texts->addWidget(titleLabel);
-        auto* subtitleLabel = plainLabel(subtitle, kitFont(13, QFont::Normal), colors.onSurfaceVariant);
-        subtitleLabel->setObjectName(QStringLiteral("zone-tile-subtitle"));
-        texts->addWidget(subtitleLabel);
+        texts->addWidget(plainLabel(title, kitFont(16, bold ? QFont::DemiBold : QFont::Normal), colors.onSurface,
+                                    QStringLiteral("zone-tile-title")));
+        texts->addWidget(plainLabel(subtitle, kitFont(13, QFont::Normal), colors.onSurfaceVariant, QStringLiteral("zone-tile-subtitle")));
         row->addLayout(texts, 1);
         if (trailing) row->addWidget(trailing, 0, Qt::AlignVCenter);
     }

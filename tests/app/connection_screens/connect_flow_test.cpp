@@ -160,7 +160,7 @@ TEST_F(ConnectFlowTest, DisconnectBeforeTheCheckDoesNotStartTheTunnelAgain) {
 TEST_F(ConnectFlowTest, WorkingStartStoresTheServiceTextNotThePreparedOne) {
     signedInMember();
     serveConfigs({engineConfig("first")});
-    run(settings->saveSelectedZone(QStringLiteral("JP")));
+    ASSERT_TRUE(run(settings->saveSelectedZone(QStringLiteral("JP"))));
     const auto service = encodedOf(engineConfig("first"));
 
     press();
@@ -169,7 +169,7 @@ TEST_F(ConnectFlowTest, WorkingStartStoresTheServiceTextNotThePreparedOne) {
     EXPECT_EQ(page->flow->pendingConfig(), service);
     EXPECT_EQ(startedConfig()["outbounds"][0]["default"], "JP") << "the start carries the zone";
     connected();
-    run(settings->saveConfig(QStringLiteral("c29tZXRoaW5nIGVsc2U=")));  // another text in between
+    ASSERT_TRUE(run(settings->saveConfig(QStringLiteral("c29tZXRoaW5nIGVsc2U="))));  // another text in between
 
     elapse(5s);
     EXPECT_FALSE(page->flow->verificationPending());
@@ -186,8 +186,9 @@ TEST_F(ConnectFlowTest, StartStillStoppedAt5sRetriesOnceWithFreshTextAndCacheFil
     const auto memberReads = requestsTo("GET", "/v1/member");
 
     elapse(5s);
+    // The refresh and the fresh fetch go over the real loopback network.
+    ASSERT_TRUE(settleUntil([&] { return host.callsOf(QStringLiteral("startTlx")) == 2; }));
     EXPECT_EQ(requestsTo("GET", "/v1/member"), memberReads + 1) << "one membership refresh";
-    ASSERT_EQ(host.callsOf(QStringLiteral("startTlx")), 2);
     EXPECT_EQ(startedConfig()["marker"], "fresh");
     EXPECT_EQ(startedConfig()["experimental"]["cache_file"]["enabled"], false);
     EXPECT_EQ(settings->encodedConfig(), encodedOf(engineConfig("first", true))) << "the fresh text is not stored yet";
@@ -205,7 +206,7 @@ TEST_F(ConnectFlowTest, RetryThatDoesNotComeUpReportsTheFailure) {
     press();
     host.sendStatus(tunnel::kStopped);
     elapse(5s);
-    ASSERT_EQ(host.callsOf(QStringLiteral("startTlx")), 2);
+    ASSERT_TRUE(settleUntil([&] { return host.callsOf(QStringLiteral("startTlx")) == 2; }));
     host.sendStatus(tunnel::kStarting);
     elapse(5s);
     EXPECT_EQ(shownMessage(), QStringLiteral("Failed to start service"));

@@ -230,7 +230,7 @@ TEST_F(DashboardTest, ServiceLogShowsOnlyWhenSwitchedOnWithLevelColoursAndCopies
     signedInMember();
     open();
     EXPECT_FALSE(find("service-log-panel")->isVisibleTo(root.get()));
-    for (int i = 0; i < 7; ++i) run(settings->registerLogTap());
+    for (int i = 0; i < 7; ++i) ASSERT_TRUE(run(settings->registerLogTap()));
     settle();
     auto* panel = find<ServiceLogPanel>("service-log-panel");
     ASSERT_TRUE(panel->isVisibleTo(root.get())) << "the setting turned the log on";

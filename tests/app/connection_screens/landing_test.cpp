@@ -44,11 +44,11 @@ protected:
     void prepareService() override {
         signedIn();
         auto restored = std::make_unique<MemorySecretStore>();
-        for (auto it = secrets->secrets().cbegin(); it != secrets->secrets().cend(); ++it) drive(restored->write(it.key(), it.value()));
+        for (auto it = secrets->secrets().cbegin(); it != secrets->secrets().cend(); ++it) ASSERT_TRUE(drive(restored->write(it.key(), it.value())));
         secrets = restored.get();
         api = std::make_unique<ApiService>(*transport);
         drive(api->initializeService(*store, std::move(restored)));
-        drive(store->setString(kPrefix + QStringLiteral("cached_membership"), QStringLiteral(R"({"status":"active"})")));
+        ASSERT_TRUE(drive(store->setString(kPrefix + QStringLiteral("cached_membership"), QStringLiteral(R"({"status":"active"})"))));
     }
 };
 
@@ -125,9 +125,9 @@ TEST_F(LandingTest, ScreenshotsWideAndNarrow) {
         auto* scene = page->findChild<LandingScene*>();
         ASSERT_TRUE(scene);
         EXPECT_EQ(scene->isWide(), size.width() >= 720);
-        // Decoding the two large pictures is real work on a worker thread: slow on a busy machine.
-        for (int i = 0; i < 3000 && !scene->picturesShown(); ++i) QTest::qWait(10);
-        EXPECT_TRUE(scene->picturesShown());
+        // Decoding the two large pictures whole is real work on a worker thread, seconds on a
+        // busy machine.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return scene->picturesShown(); }, 30'000));
         for (const char* key : {"landing-icon-status", "landing-check-app", "landing-check-privacy", "landing-scene-image",
                                 "landing-hero-image", "landing-version"}) {
             EXPECT_TRUE(page->findChild<QWidget*>(QString::fromLatin1(key))) << key;
