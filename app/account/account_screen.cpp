@@ -278,9 +278,7 @@ QWidget* AccountScreen::buildDeletionView() {
     ui::slideTransition(m_steps, m_mode, QPointF(1, 0), QPointF(0, 0), ui::Curve::easeOutCubic());
     auto* background = new AccountBackground(m_steps, AccountBackground::Tint::danger);
     background->setObjectName(QStringLiteral("account-deletion-view"));
-    auto* back = new BackCircleButton([this] { backPressed(); }, background);
-    back->move(int(scaledSpacing(16)), int(scaledSpacing(16)));
-    back->raise();
+    background->addBackButton([this] { backPressed(); });
     updateButtons();
     return background;
 }
