@@ -1,5 +1,6 @@
 #include "app/account/account_background.h"
 
+#include "app/account/back_circle_button.h"
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/lerp.h"
@@ -16,6 +17,12 @@ AccountBackground::AccountBackground(QWidget* child, Tint tint, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(child);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
+}
+
+void AccountBackground::addBackButton(std::function<void()> onPressed) {
+    auto* back = new BackCircleButton(std::move(onPressed), this);
+    back->move(int(scaledSpacing(16)), int(scaledSpacing(16)));
+    back->raise();
 }
 
 void AccountBackground::resizeEvent(QResizeEvent*) {

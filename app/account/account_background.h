@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace qm {
 
 // The background of the sign-in, registration and deletion views: a diagonal gradient of
@@ -13,6 +15,9 @@ public:
     enum class Tint { brand, danger };
 
     AccountBackground(QWidget* child, Tint tint, QWidget* parent = nullptr);
+
+    // The page's back button at 16, 16 from the top left, over the child.
+    void addBackButton(std::function<void()> onPressed);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -12,21 +12,21 @@
 #include "app/account/confirm_dialog.h"
 #include "app/account/form_parts.h"
 #include "app/account/half_overscroll_physics.h"
-#include "app/shell/kit/icon_circle.h"
-#include "app/shell/kit/tinted_icon_box.h"
 #include "app/account/notice_box.h"
 #include "app/account/resend_countdown.h"
-#include "app/shell/kit/icon_button.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/branded_page_background.h"
 #include "app/shell/kit/haptic_feedback.h"
 #include "app/shell/kit/header_card.h"
+#include "app/shell/kit/icon_button.h"
+#include "app/shell/kit/icon_circle.h"
 #include "app/shell/kit/padded_list_view.h"
 #include "app/shell/kit/responsive_metrics.h"
 #include "app/shell/kit/tap_guard.h"
 #include "app/shell/kit/tap_tile.h"
+#include "app/shell/kit/tinted_icon_box.h"
 #include "app/shell/kit/tlx_messenger.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/button.h"
@@ -278,9 +278,7 @@ QWidget* AccountScreen::buildDeletionView() {
     ui::slideTransition(m_steps, m_mode, QPointF(1, 0), QPointF(0, 0), ui::Curve::easeOutCubic());
     auto* background = new AccountBackground(m_steps, AccountBackground::Tint::danger);
     background->setObjectName(QStringLiteral("account-deletion-view"));
-    auto* back = new BackCircleButton([this] { backPressed(); }, background);
-    back->move(int(scaledSpacing(16)), int(scaledSpacing(16)));
-    back->raise();
+    background->addBackButton([this] { backPressed(); });
     updateButtons();
     return background;
 }

@@ -2,6 +2,7 @@
 
 #include "app/account/account_label.h"
 #include "app/account/device_rules.h"
+#include "app/account/themed_icon.h"
 #include "app/l10n/app_localizations.h"
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/haptic_feedback.h"
@@ -9,7 +10,6 @@
 #include "app/shell/kit/responsive_metrics.h"
 #include "app/shell/kit/tinted_icon_box.h"
 #include "platform/toolkit/ui/divider.h"
-#include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
 
 #include <QHBoxLayout>
@@ -67,8 +67,7 @@ DeviceCard::DeviceCard(const AppLocalizations& texts, const DeviceEntry& device,
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(new AccountLabel(platform, accountFont(13), AccountLabel::onSurface(0.6)), 1);
-    auto* chevron = new ui::IconView(ui::Icon::material(u"chevron_right"), 16,
-                                     ui::withOpacity(ActiveTheme::instance().colors().onSurface, 0.3));
+    auto* chevron = new ThemedIcon(ui::Icon::material(u"chevron_right"), 16, AccountLabel::onSurface(0.3));
     bottom->addWidget(chevron);
 
     auto* column = new QVBoxLayout(this);

@@ -5,7 +5,7 @@
 #include "app/account/device_card.h"
 #include "app/account/device_rules.h"
 #include "app/account/sheet_buttons.h"
-#include "app/shell/kit/icon_button.h"
+#include "app/account/themed_icon.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/shell/kit/active_theme.h"
@@ -13,6 +13,7 @@
 #include "app/shell/kit/app_scroll_behavior.h"
 #include "app/shell/kit/branded_page_background.h"
 #include "app/shell/kit/haptic_feedback.h"
+#include "app/shell/kit/icon_button.h"
 #include "app/shell/kit/kit_painting.h"
 #include "app/shell/kit/label_value_row.h"
 #include "app/shell/kit/loading_spinner.h"
@@ -23,7 +24,6 @@
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/clipboard.h"
-#include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
 #include "platform/toolkit/ui/router.h"
 #include "platform/toolkit/ui/transition_effect.h"
@@ -48,7 +48,7 @@ class DeviceSummary : public QWidget {
 public:
     DeviceSummary(const QString& count, const QString& caption) {
         setObjectName(QStringLiteral("device-summary"));
-        auto* icon = new ui::IconView(ui::Icon::material(u"smartphone"), 20, ActiveTheme::instance().colors().primary);
+        auto* icon = new ThemedIcon(ui::Icon::material(u"smartphone"), 20, AccountLabel::primary());
         auto* numbers = new AccountLabel(count, accountFont(22, QFont::Bold), AccountLabel::primary());
         numbers->setObjectName(QStringLiteral("device-count"));
         numbers->setAlignment(Qt::AlignRight);
@@ -112,8 +112,7 @@ void DevicesScreen::build() {
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     if (!api()) {
-        auto* icon = new ui::IconView(ui::Icon::material(u"error_outline"), 48,
-                                      ui::withOpacity(ActiveTheme::instance().colors().onSurface, 0.3));
+        auto* icon = new ThemedIcon(ui::Icon::material(u"error_outline"), 48, AccountLabel::onSurface(0.3));
         auto* text = new AccountLabel(texts().serviceUnavailable(), accountFont(16), AccountLabel::onSurface(0.5));
         layout->addWidget(new BrandedPageBackground(centred({icon, text})));
         return;
@@ -208,9 +207,8 @@ QWidget* DevicesScreen::buildSummary() {
 
 QWidget* DevicesScreen::emptyOrErrorView() {
     const AppLocalizations& t = texts();
-    const ColorScheme& colors = ActiveTheme::instance().colors();
     if (const auto error = api()->errorMessage()) {
-        auto* icon = new ui::IconView(ui::Icon::material(u"error_outline"), 48, colors.error);
+        auto* icon = new ThemedIcon(ui::Icon::material(u"error_outline"), 48, AccountLabel::error());
         auto* title = new AccountLabel(t.somethingWentWrong(), accountFont(16, QFont::DemiBold), AccountLabel::onSurface());
         auto* message = new AccountLabel(*error, accountFont(14), AccountLabel::onSurface(0.6));
         message->setObjectName(QStringLiteral("devices-error"));
@@ -224,7 +222,7 @@ QWidget* DevicesScreen::emptyOrErrorView() {
         });
         return centred({icon, title, message, retry});
     }
-    auto* icon = new ui::IconView(ui::Icon::material(u"smartphone"), 48, ui::withOpacity(colors.primary, 0.3));
+    auto* icon = new ThemedIcon(ui::Icon::material(u"smartphone"), 48, AccountLabel::primary(0.3));
     auto* title = new AccountLabel(t.noDevicesFound(), accountFont(16, QFont::DemiBold), AccountLabel::onSurface());
     title->setObjectName(QStringLiteral("devices-empty"));
     auto* message = new AccountLabel(t.noDevicesConnected(), accountFont(14), AccountLabel::onSurface(0.5));

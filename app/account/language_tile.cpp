@@ -3,6 +3,7 @@
 #include "app/account/account_label.h"
 #include "app/account/sheet_buttons.h"
 #include "app/account/texts_of.h"
+#include "app/account/themed_icon.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/language_native_names.h"
 #include "app/service/settings_store.h"
@@ -13,7 +14,6 @@
 #include "app/shell/kit/kit_painting.h"
 #include "app/shell/kit/responsive_metrics.h"
 #include "common/async.h"
-#include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
 
 #include <QHBoxLayout>
@@ -39,7 +39,7 @@ public:
         row->addWidget(new AccountLabel(name, accountFont(15, selected ? QFont::DemiBold : QFont::Normal),
                                        AccountLabel::onSurface()), 1);
         if (selected) {
-            auto* check = new ui::IconView(ui::Icon::material(u"check"), 20, ActiveTheme::instance().colors().primary);
+            auto* check = new ThemedIcon(ui::Icon::material(u"check"), 20, AccountLabel::primary());
             check->setObjectName(QStringLiteral("language-selected"));
             row->addWidget(check);
         }
@@ -94,11 +94,13 @@ LanguageTile::LanguageTile(SettingsStore* store, QWidget* parent) : QWidget(pare
     m_name->setWordWrap(true);
     auto* captionRow = new QHBoxLayout;
     captionRow->setSpacing(6);
-    captionRow->addWidget(new ui::IconView(ui::Icon::material(u"translate"), 16, ActiveTheme::instance().colors().primary));
+    captionRow->addWidget(new ThemedIcon(ui::Icon::material(u"translate"), 16, AccountLabel::primary()));
     captionRow->addWidget(m_caption, 1);
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(m_name, 1);
-    nameRow->addWidget(new ui::IconView(ui::Icon::material(u"expand_more"), 18, ActiveTheme::instance().colors().onSurface));
+    auto* expand = new ThemedIcon(ui::Icon::material(u"expand_more"), 18, AccountLabel::onSurface());
+    expand->setObjectName(QStringLiteral("profile-language-expand"));
+    nameRow->addWidget(expand);
     auto* column = new QVBoxLayout(this);
     const int padding = int(scaledSpacing(12));
     column->setContentsMargins(padding, padding, padding, padding);

@@ -3,14 +3,13 @@
 #include "app/account/account_background.h"
 #include "app/account/account_label.h"
 #include "app/account/account_validation.h"
-#include "app/account/back_circle_button.h"
 #include "app/account/code_input.h"
 #include "app/account/form_parts.h"
-#include "app/shell/kit/icon_circle.h"
 #include "app/account/step_indicator.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/shell/kit/haptic_feedback.h"
+#include "app/shell/kit/icon_circle.h"
 #include "app/shell/kit/progress_button.h"
 #include "app/shell/kit/responsive_metrics.h"
 #include "app/shell/kit/tap_guard.h"
@@ -63,9 +62,7 @@ void LoginScreen::build() {
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(background);
-    auto* back = new BackCircleButton([this] { backPressed(); }, background);
-    back->move(int(scaledSpacing(16)), int(scaledSpacing(16)));
-    back->raise();
+    background->addBackButton([this] { backPressed(); });
     applyResetStep();
     updateBusy();
 }

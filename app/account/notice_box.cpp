@@ -1,10 +1,10 @@
 #include "app/account/notice_box.h"
 
 #include "app/account/account_label.h"
+#include "app/account/themed_icon.h"
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/kit_painting.h"
 #include "app/shell/kit/responsive_metrics.h"
-#include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
 
 #include <QHBoxLayout>
@@ -23,11 +23,7 @@ NoticeBox::NoticeBox(const QString& viewKey, ui::Icon icon, const QString& title
     : QWidget(parent), m_tone(tone) {
     setObjectName(viewKey);
     const auto color = tone == Tone::error ? AccountLabel::error() : AccountLabel::primary();
-    const QColor iconColor = color(ActiveTheme::instance().theme());
-    auto* iconView = new ui::IconView(icon, 18, iconColor);
-    connect(&ActiveTheme::instance(), &ActiveTheme::changed, iconView, [iconView, color] {
-        iconView->setColor(color(ActiveTheme::instance().theme()));
-    });
+    auto* iconView = new ThemedIcon(icon, 18, color);
     auto* body = new QVBoxLayout;
     body->setSpacing(6);
     if (!title.isEmpty()) body->addWidget(new AccountLabel(title, accountFont(15, QFont::Bold), color));

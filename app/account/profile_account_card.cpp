@@ -2,9 +2,9 @@
 
 #include "app/account/account_label.h"
 #include "app/account/status_chip.h"
-#include "app/shell/kit/icon_button.h"
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/haptic_feedback.h"
+#include "app/shell/kit/icon_button.h"
 #include "app/shell/kit/kit_painting.h"
 #include "app/shell/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/button.h"

@@ -1,11 +1,12 @@
 #include "app/account/profile_entry_row.h"
 
+#include "app/account/themed_icon.h"
+
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/haptic_feedback.h"
 #include "app/shell/kit/kit_painting.h"
 #include "app/shell/kit/responsive_metrics.h"
 #include "app/shell/kit/tinted_icon_box.h"
-#include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
 
 #include <QHBoxLayout>
@@ -37,12 +38,7 @@ ProfileEntryRow::ProfileEntryRow(Config config, QWidget* parent) : QWidget(paren
 }
 
 QWidget* ProfileEntryRow::chevron() {
-    auto* chevron = new ui::IconView(ui::Icon::material(u"chevron_right"), 16,
-                                     ui::withOpacity(ActiveTheme::instance().colors().onSurface, 0.3));
-    QObject::connect(&ActiveTheme::instance(), &ActiveTheme::changed, chevron, [chevron] {
-        chevron->setColor(ui::withOpacity(ActiveTheme::instance().colors().onSurface, 0.3));
-    });
-    return chevron;
+    return new ThemedIcon(ui::Icon::material(u"chevron_right"), 16, AccountLabel::onSurface(0.3));
 }
 
 void ProfileEntryRow::paintEvent(QPaintEvent*) {

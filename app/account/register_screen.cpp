@@ -4,7 +4,6 @@
 #include "app/account/account_display_rules.h"
 #include "app/account/account_label.h"
 #include "app/account/account_validation.h"
-#include "app/account/back_circle_button.h"
 #include "app/account/code_input.h"
 #include "app/account/code_verify_panel.h"
 #include "app/account/form_parts.h"
@@ -73,9 +72,7 @@ void RegisterScreen::build() {
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(background);
-    auto* back = new BackCircleButton([this] { backPressed(); }, background);
-    back->move(int(scaledSpacing(16)), int(scaledSpacing(16)));
-    back->raise();
+    background->addBackButton([this] { backPressed(); });
     updateBusy();
 }
 

@@ -1,13 +1,13 @@
 #include "app/account/sign_in_card.h"
 
 #include "app/account/account_label.h"
+#include "app/account/themed_icon.h"
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/haptic_feedback.h"
 #include "app/shell/kit/kit_painting.h"
 #include "app/shell/kit/responsive_metrics.h"
 #include "app/shell/kit/tinted_icon_box.h"
 #include "platform/toolkit/ui/animation_controller.h"
-#include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
 
 #include <QHBoxLayout>
@@ -70,8 +70,7 @@ SignInCard::SignInCard(const QString& title, const QString& prompt, ui::Animatio
     row->addWidget(m_avatar);
     row->addLayout(texts, 1);
     row->addSpacing(8);
-    row->addWidget(new ui::IconView(ui::Icon::material(u"chevron_right"), 16,
-                                    ui::withOpacity(ActiveTheme::instance().colors().onSurface, 0.5)));
+    row->addWidget(new ThemedIcon(ui::Icon::material(u"chevron_right"), 16, AccountLabel::onSurface(0.5)));
     if (m_guide && m_pulse) {
         connect(m_pulse, &ui::AnimationController::valueChanged, this, [this] {
             update();

@@ -2,6 +2,7 @@
 #include "app/account/profile_screen.h"
 #include "app/account/status_chip.h"
 #include "app/account/theme_switch.h"
+#include "app/account/themed_icon.h"
 #include "tests/app/account/page_fixture.h"
 
 #include "app/l10n/app_localizations.h"
@@ -157,6 +158,12 @@ TEST_F(ProfileScreenTest, ThemeSwitchAndLanguagePickerChangeTheStoreAndTheCatalo
     click(themeSwitch->toggle());
     EXPECT_EQ(settings->themeMode(), wasDark ? ThemeMode::light : ThemeMode::dark);
     EXPECT_NE(themeSwitch->isDark(), wasDark);
+    // The app root applies the stored theme; here the theme is set as it would.
+    auto* expand = findVisible<ThemedIcon>(QStringLiteral("profile-language-expand"));
+    ASSERT_TRUE(expand);
+    ActiveTheme::instance().setTheme(darkTheme(), ui::Animate::No);
+    EXPECT_EQ(expand->shownColor(), darkTheme().colors.onSurface) << "the page's icons follow the theme unbuilt";
+    ActiveTheme::instance().setTheme(lightTheme(), ui::Animate::No);
 
     click(findVisible(QStringLiteral("profile-language-tile")));
     settleUi(30, 20ms);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/account/account_label.h"
+#include "platform/toolkit/ui/icon_view.h"
+
+namespace qm {
+
+// An icon glyph whose colour comes from the active theme and follows every theme change,
+// as the account labels beside it do.
+class ThemedIcon : public ui::IconView {
+    Q_OBJECT
+public:
+    ThemedIcon(ui::Icon icon, double size, AccountLabel::ColorOf color, QWidget* parent = nullptr);
+
+    // The colour the glyph is drawn in.
+    QColor shownColor() const { return m_shown; }
+
+private:
+    void applyTheme();
+
+    AccountLabel::ColorOf m_color;
+    QColor m_shown;
+};
+
+}  // namespace qm
