@@ -202,13 +202,23 @@ TEST_F(WalletScreenTest, Screenshots) {
         }
     }
     click(QStringLiteral("wallet-withdraw"));
-    for (const char* code : {"AUD", "HKD"}) {
-        if (form()->selectedCurrency().code != QLatin1String(code)) {
-            click(QStringLiteral("withdrawal-currency"));
-            click(QStringLiteral("withdrawal-currency-") + QLatin1String(code));
+    for (const bool dark : {false, true}) {
+        ActiveTheme::instance().setTheme(dark ? darkTheme() : lightTheme(), ui::Animate::No);
+        for (const double width : {390.0, 1100.0}) {
+            setWidth(width);
+            for (const char* code : {"AUD", "HKD"}) {
+                if (form()->selectedCurrency().code != QLatin1String(code)) {
+                    click(QStringLiteral("withdrawal-currency"));
+                    click(QStringLiteral("withdrawal-currency-") + QLatin1String(code));
+                }
+                settleUi();
+                const QImage shot = render(*root);
+                EXPECT_FALSE(isBlank(shot));
+                shot.save(dir + QStringLiteral("/withdrawal_%1_%2_%3.png")
+                                    .arg(QLatin1String(code), QLatin1String(dark ? "dark" : "light"))
+                                    .arg(int(width)));
+            }
         }
-        const QImage shot = render(*root);
-        shot.save(dir + QStringLiteral("/withdrawal_%1.png").arg(QLatin1String(code)));
     }
 }
 
