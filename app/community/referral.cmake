@@ -10,6 +10,7 @@ target_sources(app_community PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/referral_tabs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/referral_links.cpp
   ${CMAKE_CURRENT_LIST_DIR}/referral_team.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/referral_team_texts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/referral_tiers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/share_bonus_sheet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/share_target_tile.cpp
