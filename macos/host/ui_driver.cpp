@@ -55,6 +55,8 @@ QString textOf(QWidget* widget) {
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
     if (auto* edit = widget->findChild<QLineEdit*>()) return edit->text();
+    // Painted lists name their rows through a "lines" property.
+    if (const QVariant lines = widget->property("lines"); lines.isValid()) return lines.toStringList().join(QLatin1Char('\n'));
     return {};
 }
 
