@@ -114,7 +114,8 @@ protected:
     bool press(const char* key) { return press(QString::fromLatin1(key)); }
 
     // Opens one of the window's three tabs as a person would: its button in the wide top
-    // bar, or its place in the narrow window's painted bottom bar.
+    // bar, or its place in the narrow window's painted bottom bar (counted from the left, as
+    // in a left-to-right language).
     bool pressTab(int index) {
         const QString button = QStringLiteral("tab-button-%1").arg(index);
         const QString bar = QStringLiteral("bottom-navigation-bar");
