@@ -100,6 +100,8 @@ TEST_F(WalletScreenTest, WithdrawsTheWholeBalanceToAnAustralianAccountOnce) {
     // A second press while the first is on its way sends nothing more.
     QTest::mouseClick(submit, Qt::LeftButton, {}, submit->rect().center());
     QTest::mouseClick(submit, Qt::LeftButton, {}, submit->rect().center());
+    // The answer comes back over the loopback, which takes real time on a busy machine.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form() || !form()->isSubmitting(); }, 5'000));
     settleUi();
     settleUi();
     ASSERT_EQ(withdrawals(), 1u);
@@ -131,10 +133,11 @@ TEST_F(WalletScreenTest, ARefusedWithdrawalKeepsWhatWasTyped) {
     type("withdrawal-name", QStringLiteral("Wang Fang"));
     type("withdrawal-account1", QStringLiteral("wang@example.test"));
     click(QStringLiteral("withdrawal-submit"));
+    // The refusal comes back over the loopback, which takes real time on a busy machine.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form() && !form()->isSubmitting(); }, 5'000));
     settleUi();
     EXPECT_EQ(withdrawals(), 1u);
     ASSERT_TRUE(form());
-    EXPECT_FALSE(form()->isSubmitting());
     EXPECT_EQ(fieldText("withdrawal-account1"), QStringLiteral("wang@example.test"));
     EXPECT_EQ(shownMessage(), QStringLiteral("Payouts are paused"));
 }
