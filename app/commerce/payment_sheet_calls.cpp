@@ -245,7 +245,10 @@ QCoro::Task<> PaymentSheetState::purchaseWithStore() {
     AppleIAP* store = m_services.store;
     kLog.debug(QStringLiteral("Apple IAP: Initializing"));
     bool ready = false;
-    if (store) ready = co_await store->initialize();
+    if (store) {
+        auto initializing = store->initialize();
+        ready = co_await std::move(initializing);
+    }
     if (!guard || !m_shown) co_return;
     if (!ready) {
         showPaymentError(texts().appleIapUnavailable());
@@ -271,7 +274,8 @@ QCoro::Task<> PaymentSheetState::purchaseWithStore() {
     }
     m_heldTransaction = *transaction;
     kLog.debug(QStringLiteral("Apple IAP: Purchase completed"));
-    co_await sendStoreTransaction();
+    auto sending = sendStoreTransaction();
+    co_await std::move(sending);
 }
 
 QCoro::Task<> PaymentSheetState::sendStoreTransaction() {

@@ -194,7 +194,8 @@ void PaymentSheetState::payByCard() {
 QCoro::Task<> PaymentSheetState::payByCardFlow() {
     QPointer guard(this);
     setState(PaymentState::processing);
-    auto token = co_await createStripeToken();
+    auto tokenising = createStripeToken();
+    auto token = co_await std::move(tokenising);
     if (!token || !guard || !m_shown) co_return;
     auto paying = sendPaymentRequest(std::move(token));
     co_await std::move(paying);

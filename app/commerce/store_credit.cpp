@@ -27,7 +27,10 @@ struct RunningFlag {
 // The plan whose store product is `productId`, ordered once.
 QCoro::Task<std::optional<QString>> orderForStoreProduct(ApiTransport& transport, QPointer<ApiProvider> provider, QString authToken,
                                                          QString productId) {
-    if (provider && provider->products().empty()) co_await provider->loadShop();
+    if (provider && provider->products().empty()) {
+        auto loading = provider->loadShop();
+        co_await std::move(loading);
+    }
     if (!provider) co_return std::nullopt;
     std::optional<QString> planId;
     for (const Json& plan : provider->products()) {
@@ -48,7 +51,10 @@ QCoro::Task<std::optional<QString>> orderForStoreProduct(ApiTransport& transport
 }  // namespace
 
 QCoro::Task<> preparePaymentTransport(ApiTransport& transport, QString authToken) {
-    if (!transport.hasEndpoint()) co_await transport.ensureEndpoint();
+    if (!transport.hasEndpoint()) {
+        auto finding = transport.ensureEndpoint();
+        co_await std::move(finding);
+    }
     transport.setAuthToken(std::move(authToken));
     transport.setRoomId();
 }
@@ -100,7 +106,8 @@ QCoro::Task<int> resendUnfinishedStoreTransactions(StoreCreditServices services,
     const auto token = provider->authToken();
     if (!token) co_return 0;
     const RunningFlag runningFlag(running);
-    const QList<StoreTransaction> unfinished = co_await services.store.unfinishedTransactions();
+    auto listing = services.store.unfinishedTransactions();
+    const QList<StoreTransaction> unfinished = co_await std::move(listing);
     int credited = 0;
     for (const StoreTransaction& transaction : unfinished) {
         if (!services.ledger.claim(transaction.transactionId)) continue;
@@ -123,7 +130,10 @@ QCoro::Task<int> resendUnfinishedStoreTransactions(StoreCreditServices services,
         }
         services.ledger.release(transaction.transactionId);
     }
-    if (credited > 0 && provider) co_await provider->refreshMembership();
+    if (credited > 0 && provider) {
+        auto refreshing = provider->refreshMembership();
+        co_await std::move(refreshing);
+    }
     co_return credited;
 }
 

@@ -48,6 +48,84 @@ TEST_F(PaymentFlowTest, CloseTimerDiesWithTheSheet) {
     }
 }
 
+// Each call the sheet waits for, answered 3 s late, after the sheet closed.
+enum class LateCall { orderCreation, paymentRequest, cardToken, statusCheck };
+
+struct LateCase {
+    const char* name;
+    LateCall call;
+};
+void PrintTo(const LateCase& c, std::ostream* out) { *out << c.name; }
+
+const LateCase kLateCases[] = {{"OrderCreation", LateCall::orderCreation},
+                               {"PaymentRequest", LateCall::paymentRequest},
+                               {"CardToken", LateCall::cardToken},
+                               {"StatusCheck", LateCall::statusCheck}};
+
+class LateAnswerTest : public PaymentFixture, public testing::WithParamInterface<LateCase> {
+protected:
+    // Starts the call and waits until its request has reached the peer.
+    void startLateCall(LateCall call) {
+        const Handler late = [this](const RecordedRequest& request) { return backend->answer(request).after(3s); };
+        const auto sent = [this](const char* method, const QString& prefix) {
+            return settle([this, method, prefix] { return prefixCount(method, prefix) > 0; });
+        };
+        switch (call) {
+        case LateCall::orderCreation:
+            service.on({"POST", "/v1/order"}, late);
+            open(monthlyPlan(), false);
+            ASSERT_TRUE(sent("POST", QStringLiteral("/v1/order")));
+            break;
+        case LateCall::paymentRequest:
+            service.on({"POST", "/v1/payment"}, late);
+            open();
+            sheet->choosePaymentMethod(QStringLiteral("alipay"));
+            sheet->createPayment();
+            ASSERT_TRUE(sent("POST", QStringLiteral("/v1/payment")));
+            break;
+        case LateCall::cardToken:
+            processor->script({Answer{.body = R"({"id":"tok_late"})"}.after(3s)});
+            open();
+            payByCard();
+            ASSERT_TRUE(sent("POST", QStringLiteral("/v1/tokens")));
+            break;
+        case LateCall::statusCheck:
+            service.onPrefix({"PUT", "/v1/confirm/payment/"}, [](const RecordedRequest&) {
+                return FakeService::json(0, QStringLiteral("ok"), Json{{"status", "succeeded"}}).after(3s);
+            });
+            open();
+            sheet->choosePaymentMethod(QStringLiteral("alipay"));
+            sheet->createPayment();
+            ASSERT_TRUE(settle([this] { return sheet->state() == PaymentState::qrCode; }));
+            clock.advance(15s);
+            ASSERT_TRUE(sent("PUT", QStringLiteral("/v1/confirm/payment/")));
+            break;
+        }
+    }
+};
+
+TEST_P(LateAnswerTest, LateAnswersAfterTheSheetClosedChangeNothing) {
+    startLateCall(GetParam().call);
+    if (HasFatalFailure()) return;
+    const PaymentState before = sheet->state();
+    const auto orderBefore = sheet->orderId();
+    sheet->dispose();
+    int changes = 0;
+    QObject::connect(sheet.get(), &PaymentSheetState::changed, [&changes] { ++changes; });
+    for (int i = 0; i < 5; ++i) {
+        clock.advance(1s);
+        settle([] { return false; }, 0ms, 20);
+    }
+    EXPECT_EQ(sheet->state(), before);
+    EXPECT_EQ(sheet->orderId(), orderBefore);
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(closes.empty());
+    EXPECT_EQ(unavailable, 0);
+    EXPECT_FALSE(sheet->isPolling());
+}
+
+INSTANTIATE_TEST_SUITE_P(Closed, LateAnswerTest, testing::ValuesIn(kLateCases), [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PaymentFlowTest, CancelDuringOrderCreationWaitsAndCancelsThatOrder) {
     service.on({"POST", "/v1/order"}, [this](const RecordedRequest& request) { return backend->answer(request).after(3s); });
     open(monthlyPlan(), false);
