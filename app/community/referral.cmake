@@ -10,9 +10,12 @@ target_sources(app_community PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/referral_tabs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/referral_links.cpp
   ${CMAKE_CURRENT_LIST_DIR}/referral_team.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/referral_team_texts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/referral_tiers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/share_bonus_sheet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/share_target_tile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/share_targets.cpp
 )
-target_link_libraries(app_community PUBLIC qm_sharing PRIVATE PkgConfig::QRENCODE)
+# The referral page shows money as commerce does (formatPriceAud); commerce in turn opens
+# the share-for-bonus sheet, so the two libraries link each other.
+target_link_libraries(app_community PUBLIC qm_sharing app_commerce PRIVATE PkgConfig::QRENCODE)

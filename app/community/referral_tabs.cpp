@@ -4,6 +4,7 @@
 #include "app/community/referral_links.h"
 #include "app/community/referral_poster.h"
 #include "app/community/referral_team.h"
+#include "app/community/referral_team_texts.h"
 #include "app/community/referral_tiers.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// How the network and earnings tabs read the service's downline, statistics and commission
+// history; their texts are in referral_team_texts.
+
 #include "common/json.h"
 
 #include <QString>
@@ -7,8 +10,6 @@
 #include <vector>
 
 namespace qm {
-
-class AppLocalizations;
 
 // A referred member as the network tab ranks it; its distance comes from its level, not
 // from the service's map.
@@ -27,7 +28,6 @@ inline constexpr char kPeriodYear[] = "year";
 
 // "this_month" for the month, else "total_earned"; cents.
 qint64 earningsAmount(const Json& commissionStats, const QString& period);
-QString periodLabel(const AppLocalizations& texts, const QString& period);
 
 struct CommissionRecord {
     qint64 distance = 1;
@@ -37,12 +37,5 @@ struct CommissionRecord {
 
 // The first `limit` records in the order received.
 std::vector<CommissionRecord> firstCommissionRecords(const Json& history, std::size_t limit = 10);
-
-// "D1", "D2", "D3" from the catalogue, else "D" and the distance.
-QString distanceLabel(const AppLocalizations& texts, qint64 distance);
-
-// "5 Mar 2025": the date as written when the time has no zone, else in UTC; empty for a
-// time that does not read.
-QString recordDateText(const AppLocalizations& texts, const QString& time);
 
 }  // namespace qm

@@ -26,6 +26,11 @@ constexpr std::int64_t kMaxHoldMs = 10'000;
 
 Json failure(const QString& text) { return Json{{"ok", false}, {"error", text.toStdString()}}; }
 
+void send(QLocalSocket* socket, const Json& answer) {
+    socket->write(encodeJson(answer) + '\n');
+    socket->flush();
+}
+
 // The visible views with this key, topmost window first.
 QList<QWidget*> viewsWithKey(const QString& key, bool prefix) {
     QList<QWidget*> found;
@@ -103,10 +108,7 @@ void UiDriver::onReadable(QLocalSocket* socket) {
 }
 
 void UiDriver::handle(QLocalSocket* socket, const QByteArray& line) {
-    const auto reply = [socket](const Json& answer) {
-        socket->write(encodeJson(answer) + '\n');
-        socket->flush();
-    };
+    const auto reply = [socket](const Json& answer) { send(socket, answer); };
     const auto request = parseJson(line);
     if (!request || !request->is_object()) return reply(failure(QStringLiteral("not a JSON object")));
     const QString command = readText(*request, "command").value_or(QString());
@@ -145,9 +147,7 @@ void UiDriver::press(QLocalSocket* socket, QWidget* view, const Json& request) {
     const double y = readReal(request, "y", 0.5).value_or(-1);
     const std::int64_t holdMs = readInt(request, "holdMs", 0).value_or(-1);
     const auto reply = [socket = QPointer(socket)](const Json& answer) {
-        if (!socket) return;
-        socket->write(encodeJson(answer) + '\n');
-        socket->flush();
+        if (socket) send(socket, answer);
     };
     if (x < 0 || x > 1 || y < 0 || y > 1 || holdMs < 0 || holdMs > kMaxHoldMs) {
         return reply(failure(QStringLiteral("a press point is a fraction of the view, held at most 10 s")));

@@ -9,6 +9,7 @@
 #include "tests/fakes/service/test_ca.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -60,6 +61,10 @@ protected:
         environment.insert("QM_DEFAULTS_DIR", path("defaults"));
         environment.insert("QM_STOREKIT_STATE", path("storekit"));
         environment.remove("QM_APP_LIBRARY");  // the App built beside the host
+        // The icon fonts stay where the setup installed them for the developer, not in the
+        // private home.
+        if (!qEnvironmentVariableIsSet("QM_FONT_DIR"))
+            environment.insert("QM_FONT_DIR", QDir::homePath() + QStringLiteral("/.local/share/quillmoor/fontawesome"));
         // The app reads its images from the source tree, as a local run from there does.
         if (qEnvironmentVariableIsSet("QM_SOURCE_DIR")) environment.insert("QM_ASSET_DIR", qEnvironmentVariable("QM_SOURCE_DIR"));
         environment.remove("DBUS_SESSION_BUS_ADDRESS");  // never the developer's own keyring
@@ -109,7 +114,8 @@ protected:
     bool press(const char* key) { return press(QString::fromLatin1(key)); }
 
     // Opens one of the window's three tabs as a person would: its button in the wide top
-    // bar, or its place in the narrow window's painted bottom bar.
+    // bar, or its place in the narrow window's painted bottom bar (counted from the left, as
+    // in a left-to-right language).
     bool pressTab(int index) {
         const QString button = QStringLiteral("tab-button-%1").arg(index);
         const QString bar = QStringLiteral("bottom-navigation-bar");

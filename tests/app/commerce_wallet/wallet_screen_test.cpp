@@ -100,6 +100,8 @@ TEST_F(WalletScreenTest, WithdrawsTheWholeBalanceToAnAustralianAccountOnce) {
     // A second press while the first is on its way sends nothing more.
     QTest::mouseClick(submit, Qt::LeftButton, {}, submit->rect().center());
     QTest::mouseClick(submit, Qt::LeftButton, {}, submit->rect().center());
+    // The answer comes back over the loopback, which takes real time on a busy machine.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form() || !form()->isSubmitting(); }, 5'000));
     settleUi();
     settleUi();
     ASSERT_EQ(withdrawals(), 1u);
@@ -131,10 +133,11 @@ TEST_F(WalletScreenTest, ARefusedWithdrawalKeepsWhatWasTyped) {
     type("withdrawal-name", QStringLiteral("Wang Fang"));
     type("withdrawal-account1", QStringLiteral("wang@example.test"));
     click(QStringLiteral("withdrawal-submit"));
+    // The refusal comes back over the loopback, which takes real time on a busy machine.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form() && !form()->isSubmitting(); }, 5'000));
     settleUi();
     EXPECT_EQ(withdrawals(), 1u);
     ASSERT_TRUE(form());
-    EXPECT_FALSE(form()->isSubmitting());
     EXPECT_EQ(fieldText("withdrawal-account1"), QStringLiteral("wang@example.test"));
     EXPECT_EQ(shownMessage(), QStringLiteral("Payouts are paused"));
 }
@@ -202,13 +205,23 @@ TEST_F(WalletScreenTest, Screenshots) {
         }
     }
     click(QStringLiteral("wallet-withdraw"));
-    for (const char* code : {"AUD", "HKD"}) {
-        if (form()->selectedCurrency().code != QLatin1String(code)) {
-            click(QStringLiteral("withdrawal-currency"));
-            click(QStringLiteral("withdrawal-currency-") + QLatin1String(code));
+    for (const bool dark : {false, true}) {
+        ActiveTheme::instance().setTheme(dark ? darkTheme() : lightTheme(), ui::Animate::No);
+        for (const double width : {390.0, 1100.0}) {
+            setWidth(width);
+            for (const char* code : {"AUD", "HKD"}) {
+                if (form()->selectedCurrency().code != QLatin1String(code)) {
+                    click(QStringLiteral("withdrawal-currency"));
+                    click(QStringLiteral("withdrawal-currency-") + QLatin1String(code));
+                }
+                settleUi();
+                const QImage shot = render(*root);
+                EXPECT_FALSE(isBlank(shot));
+                shot.save(dir + QStringLiteral("/withdrawal_%1_%2_%3.png")
+                                    .arg(QLatin1String(code), QLatin1String(dark ? "dark" : "light"))
+                                    .arg(int(width)));
+            }
         }
-        const QImage shot = render(*root);
-        shot.save(dir + QStringLiteral("/withdrawal_%1.png").arg(QLatin1String(code)));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "app/community/referral_team.h"
+#include "app/community/referral_team_texts.h"
 #include "tests/app/community/catalogue_fixture.h"
 
 #include <gtest/gtest.h>

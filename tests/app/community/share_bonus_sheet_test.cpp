@@ -128,6 +128,30 @@ TEST_F(ShareBonusSheetTest, TelegramOpensItsShareAddressWithEncodedValues) {
     EXPECT_FALSE(topModal()) << "the sheet closed itself before it shared";
 }
 
+TEST_F(ShareBonusSheetTest, WhatsAppOpensItsLinkWithTheMessage) {
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+    openSheet({{"name", "share_bonus"}});
+    press(topModal()->content(), "share-target-1");
+    press(topModal(), "share-bonus-share");
+    ASSERT_TRUE(runUntil([&] { return messageShown() == QStringLiteral("Bonus claimed successfully!"); }));
+    ASSERT_EQ(browser.opened.size(), 1);
+    const QUrl opened = browser.opened.front();
+    EXPECT_EQ(opened.host(), QStringLiteral("wa.me"));
+    EXPECT_EQ(QUrlQuery(opened).queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded), expectedMessage());
+    EXPECT_EQ(claims(), 1u);
+    EXPECT_TRUE(shareCompletedFlag);
+}
+
+TEST_F(ShareBonusSheetTest, ARefusedClaimSaysSoAndKeepsTheShareCounted) {
+    service.on({"POST", "/v1/bonus"}, FakeService::json(1, QStringLiteral("Bonus already claimed")));
+    openSheet({{"name", "share_bonus"}});
+    shareThroughSystem();
+    press(topModal(), "share-sheet-copy");
+    ASSERT_TRUE(runUntil([&] { return messageShown() == QStringLiteral("Failed to claim bonus. Please try again."); }))
+        << messageShown().toStdString();
+    EXPECT_TRUE(shareCompletedFlag);
+}
+
 TEST_F(ShareBonusSheetTest, WithoutACodeTheSheetClosesAndNothingIsShared) {
     openSheet({{"name", "share_bonus"}}, false);
     press(topModal(), "share-bonus-share");
