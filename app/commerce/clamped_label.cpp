@@ -64,22 +64,32 @@ std::pair<QString, int> ClampedLabel::clamped(int width) const {
     return {shown, std::max(lines, 1)};
 }
 
+namespace {
+
+// The height of `text` wrapped at `width` as the label paints it. The text layout's line heights
+// come from the fonts each script falls back to, which are taller than the label font's own
+// metrics for many scripts.
+int paintedHeight(const QFont& font, int width, const QString& text) {
+    const QRect box(0, 0, std::max(width, 1), QWIDGETSIZE_MAX);
+    return QFontMetrics(font).boundingRect(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text).height();
+}
+
+}  // namespace
+
 int ClampedLabel::heightForWidth(int width) const {
     if (m_maxLines <= 0) return QLabel::heightForWidth(width);
-    const int lines = clamped(width).second;
-    const QFontMetrics metrics(font());
-    return lines * metrics.lineSpacing() + contentsMargins().top() + contentsMargins().bottom();
+    return paintedHeight(font(), width, clamped(width).first) + contentsMargins().top() + contentsMargins().bottom();
 }
 
 QSize ClampedLabel::sizeHint() const {
     if (m_maxLines <= 0) return QLabel::sizeHint();
-    const QFontMetrics metrics(font());
-    return QSize(metrics.horizontalAdvance(m_text.left(24)), metrics.lineSpacing());
+    const QString start = m_text.left(24);
+    return QSize(QFontMetrics(font()).horizontalAdvance(start), paintedHeight(font(), QWIDGETSIZE_MAX, start));
 }
 
 QSize ClampedLabel::minimumSizeHint() const {
     if (m_maxLines <= 0) return QLabel::minimumSizeHint();
-    return QSize(1, QFontMetrics(font()).lineSpacing());
+    return QSize(1, paintedHeight(font(), QWIDGETSIZE_MAX, m_text.left(24)));
 }
 
 void ClampedLabel::resizeEvent(QResizeEvent* event) {

@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qm {
 namespace {
 
@@ -47,12 +49,13 @@ ProductCard::ProductCard(const Json& product, const AppLocalizations& texts, std
 
     auto* badgeLine = new ClampedLabel(badge, kitFont(scaledFontSize12(), QFont::Bold), ClampedLabel::primary());
     badgeLine->setObjectName(QStringLiteral("shop-product-badge"));
-    badgeLine->setFixedHeight(kBadgeLineHeight);
+    // At least the line's height in the script's own font, which can be taller than the box.
+    badgeLine->setFixedHeight(std::max(kBadgeLineHeight, badgeLine->sizeHint().height()));
     m_column->addWidget(badgeLine);
 
     auto* name = new ClampedLabel(ProductHelper::getProductName(texts, model::anyText(product, "name")),
                                  kitFont(scaledFontSize(17), QFont::Bold), ClampedLabel::onSurface());
-    name->setFixedHeight(kNameBoxHeight);
+    name->setFixedHeight(std::max(kNameBoxHeight, name->sizeHint().height()));
     m_column->addWidget(name);
 
     const auto period = product.find("period");

@@ -45,6 +45,8 @@ QRect BottomNavigationBar::destinationRect(int index) const {
     return ui::visualRect(this, QRect(left, 0, right - left, height()));
 }
 
+QFont BottomNavigationBar::labelFont() { return kitFont(kLabelSize, QFont::Medium); }
+
 QSize BottomNavigationBar::sizeHint() const { return QSize(360, kHeight); }
 
 void BottomNavigationBar::paintEvent(QPaintEvent*) {
@@ -52,7 +54,7 @@ void BottomNavigationBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), colors.surfaceContainer);
-    const QFont labelFont = kitFont(kLabelSize, QFont::Medium);
+    const QFont labelFont = BottomNavigationBar::labelFont();
     const double blockHeight = kPillHeight + kLabelGap + QFontMetricsF(labelFont).height();
     for (int i = 0; i < m_destinations.size(); ++i) {
         const QRectF cell = destinationRect(i);

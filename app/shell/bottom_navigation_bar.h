@@ -2,6 +2,7 @@
 
 #include "platform/toolkit/ui/icon.h"
 
+#include <QFont>
 #include <QList>
 #include <QWidget>
 
@@ -18,6 +19,8 @@ public:
     };
 
     static constexpr int kHeight = 68;
+    // The font of the destinations' labels, for measuring them.
+    static QFont labelFont();
 
     explicit BottomNavigationBar(QWidget* parent = nullptr);
 

@@ -11,24 +11,32 @@
 #include "platform/toolkit/ui/router.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 
 namespace qm {
 namespace {
 const QColor kAmber(0xFFA000);
+constexpr int kIconSize = 22;
+constexpr int kSpacing = 12;
+const QMargins kPadding(16, 12, 12, 12);
 }  // namespace
 
 GuestSignUpCard::GuestSignUpCard(const QString& notice, const QString& action, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("guest-sign-up-card"));
     const ColorScheme& colors = ActiveTheme::instance().colors();
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 12, 12, 12);
-    row->setSpacing(12);
-    row->addWidget(new ui::IconView(ui::Icon::material(u"warning"), 22, kAmber));
-    auto* text = plainLabel(notice, kitFont(14, QFont::Medium), colors.onSurface, QStringLiteral("guest-sign-up-text"));
-    text->setWordWrap(true);
-    row->addWidget(text, 1);
+    row->setContentsMargins(kPadding);
+    row->setSpacing(kSpacing);
+    row->addWidget(new ui::IconView(ui::Icon::material(u"warning"), kIconSize, kAmber));
+    m_text = plainLabel(notice, kitFont(14, QFont::Medium), colors.onSurface, QStringLiteral("guest-sign-up-text"));
+    m_text->setWordWrap(true);
+    m_body = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_body->setSpacing(kSpacing);
+    m_body->addWidget(m_text, 1);
+    row->addLayout(m_body, 1);
     auto* button = new ui::Button(ui::ButtonKind::filled, action);
+    m_button = button;
     button->setObjectName(QStringLiteral("guest-sign-up-button"));
     ui::ButtonStyle style = button->buttonStyle();
     style.font = kitFont(12, QFont::Bold);
@@ -36,12 +44,23 @@ GuestSignUpCard::GuestSignUpCard(const QString& notice, const QString& action, Q
     style.radius = 16;
     style.padding = QMarginsF(14, 0, 14, 0);
     button->setButtonStyle(style);
-    row->addWidget(button);
+    m_body->addWidget(button, 0, Qt::AlignTrailing | Qt::AlignVCenter);
     connect(button, &QAbstractButton::clicked, this, [this] {
         tapHaptic();
         if (auto* router = ui::Router::of(this)) detach(router->push(QStringLiteral("/register")), "register");
     });
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
+}
+
+QSize GuestSignUpCard::minimumSizeHint() const {
+    const int body = std::max(m_text->minimumSizeHint().width(), m_button->sizeHint().width());
+    return QSize(kPadding.left() + kIconSize + kSpacing + body + kPadding.right(), QWidget::minimumSizeHint().height());
+}
+
+void GuestSignUpCard::resizeEvent(QResizeEvent*) {
+    const int body = width() - kPadding.left() - kIconSize - kSpacing - kPadding.right();
+    const bool sideBySide = body >= m_text->minimumSizeHint().width() + kSpacing + m_button->sizeHint().width();
+    m_body->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 void GuestSignUpCard::paintEvent(QPaintEvent*) {
