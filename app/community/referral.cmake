@@ -15,4 +15,5 @@ target_sources(app_community PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/share_target_tile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/share_targets.cpp
 )
-target_link_libraries(app_community PUBLIC qm_sharing PRIVATE PkgConfig::QRENCODE)
+# The team and earnings cards show amounts through the shop's price format.
+target_link_libraries(app_community PUBLIC qm_sharing app_commerce PRIVATE PkgConfig::QRENCODE)
