@@ -16,6 +16,4 @@ target_sources(app_community PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/share_target_tile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/share_targets.cpp
 )
-# The referral page shows money as commerce does (formatPriceAud); commerce in turn opens
-# the share-for-bonus sheet, so the two libraries link each other.
-target_link_libraries(app_community PUBLIC qm_sharing app_commerce PRIVATE PkgConfig::QRENCODE)
+target_link_libraries(app_community PUBLIC qm_sharing PRIVATE PkgConfig::QRENCODE)

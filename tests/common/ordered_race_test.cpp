@@ -76,6 +76,7 @@ TEST_P(OrderedRaceTest, PicksTheEarliestListedSuccess) {
     // Only the losers still running keep a timer: the grace timer ended with the race.
     const auto running = std::count_if(c.entrants.begin(), c.entrants.end(), [&](const Entrant& e) { return e.after > elapsed; });
     EXPECT_EQ(clock.pendingTimers(), std::size_t(running));
+    clock.advance(500ms);  // the losers end too, so no coroutine is left suspended
 }
 
 INSTANTIATE_TEST_SUITE_P(Races, OrderedRaceTest, testing::ValuesIn(kRaces), [](const auto& info) { return std::string(info.param.name); });

@@ -15,6 +15,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The connection limit a loopback TLS handshake keeps well within, also in a sanitized build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr Millis kConnectLimit = 1500ms;
+#else
+constexpr Millis kConnectLimit = 150ms;
+#endif
+
 class PooledClientRealTimeTest : public FakeServiceFixture {
 protected:
     static void SetUpTestSuite() {
@@ -34,8 +41,8 @@ protected:
 
 // A 10 s transfer limit once cut off every answer slower than that, under a 30 s limit.
 TEST_F(PooledClientRealTimeTest, AnswerSlowerThanTheConnectionLimitArrives) {
-    service.on(Route{"GET", QStringLiteral("/v1/slow")}, FakeService::json(0, QStringLiteral("late")).after(400ms));
-    PooledHttpClient client(100ms);
+    service.on(Route{"GET", QStringLiteral("/v1/slow")}, FakeService::json(0, QStringLiteral("late")).after(kConnectLimit + 300ms));
+    PooledHttpClient client(kConnectLimit);
     const auto exchange = QCoro::waitFor(client.send(get(address("/slow")), 5s));
     ASSERT_TRUE(exchange.answer) << exchange.failure.message.toStdString();
     EXPECT_EQ(exchange.answer->status, 200);
@@ -57,8 +64,8 @@ TEST_F(PooledClientRealTimeTest, PeerThatNeverCompletesTheHandshakeIsAConnectTim
 
 TEST_F(PooledClientRealTimeTest, SilentServiceRunsIntoTheExchangeLimit) {
     service.on(Route{"GET", QStringLiteral("/v1/member")}, FakeService::json(0, {}).after(1h));
-    PooledHttpClient client(100ms);
-    const auto exchange = QCoro::waitFor(client.send(get(address("/member")), 400ms));
+    PooledHttpClient client(kConnectLimit);
+    const auto exchange = QCoro::waitFor(client.send(get(address("/member")), kConnectLimit + 300ms));
     ASSERT_FALSE(exchange.answer);
     EXPECT_EQ(exchange.failure.kind, HttpFailure::Kind::Timeout);
     EXPECT_TRUE(exchange.failure.requestSent);

@@ -105,8 +105,13 @@ protected:
         }
     }
 
-    // Long enough for a client to take in what last came through the proxy.
+    // Long enough for a client to take in what last came through the proxy; a sanitized build
+    // takes many times longer between two reads of a handshake.
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr Millis kQuietWindow{150};
+#else
     static constexpr Millis kQuietWindow{30};
+#endif
 
     // Waits in real time for the fake to have received `count` requests in all.
     void waitForRequests(std::size_t count) {

@@ -96,6 +96,10 @@ TEST_F(ActivationTest, ReplacementIsAlwaysAllowed) {
     EXPECT_EQ(extensions.delegate().actionForReplacingExtension(extensions.request(), {{}, QStringLiteral("9.0"), QStringLiteral("90")},
                                                                 {{}, QStringLiteral("1.0"), QStringLiteral("10")}),
               netext::ReplacementAction::Replace);
+    // The start ends, so no suspended call outlives the test.
+    extensions.delegate().requestDidFinishWithResult(extensions.request(), 0);
+    settle();
+    EXPECT_TRUE(answer.isDone());
 }
 
 // --- Log relay ---
