@@ -32,6 +32,7 @@
 #include "platform/toolkit/ui/clipboard.h"
 #include "platform/toolkit/ui/divider.h"
 #include "platform/toolkit/ui/lerp.h"
+#include "platform/toolkit/ui/mirroring.h"
 #include "platform/toolkit/ui/router.h"
 #include "platform/toolkit/ui/text_field.h"
 #include "platform/toolkit/ui/transition_effect.h"
@@ -277,7 +278,8 @@ QWidget* AccountScreen::buildDeletionView() {
     auto* background = new AccountBackground(m_steps, AccountBackground::Tint::danger);
     background->setObjectName(QStringLiteral("account-deletion-view"));
     auto* back = new BackCircleButton([this] { backPressed(); }, background);
-    back->move(int(scaledSpacing(16)), int(scaledSpacing(16)));
+    const int inset = int(scaledSpacing(16));
+    ui::pinToLeadingCorner(back, QPoint(inset, inset));
     back->raise();
     updateButtons();
     return background;

@@ -20,6 +20,7 @@
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/divider.h"
 #include "platform/toolkit/ui/form.h"
+#include "platform/toolkit/ui/mirroring.h"
 #include "platform/toolkit/ui/transition_effect.h"
 
 #include <QHBoxLayout>
@@ -64,7 +65,8 @@ void LoginScreen::build() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(background);
     auto* back = new BackCircleButton([this] { backPressed(); }, background);
-    back->move(int(scaledSpacing(16)), int(scaledSpacing(16)));
+    const int inset = int(scaledSpacing(16));
+    ui::pinToLeadingCorner(back, QPoint(inset, inset));
     back->raise();
     applyResetStep();
     updateBusy();

@@ -24,6 +24,7 @@
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/check_box.h"
 #include "platform/toolkit/ui/form.h"
+#include "platform/toolkit/ui/mirroring.h"
 #include "platform/toolkit/ui/router.h"
 #include "platform/toolkit/ui/transition_effect.h"
 
@@ -74,7 +75,8 @@ void RegisterScreen::build() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(background);
     auto* back = new BackCircleButton([this] { backPressed(); }, background);
-    back->move(int(scaledSpacing(16)), int(scaledSpacing(16)));
+    const int inset = int(scaledSpacing(16));
+    ui::pinToLeadingCorner(back, QPoint(inset, inset));
     back->raise();
     updateBusy();
 }
