@@ -12,10 +12,11 @@
 #include "app/account/confirm_dialog.h"
 #include "app/account/form_parts.h"
 #include "app/account/half_overscroll_physics.h"
-#include "app/account/icon_circle.h"
+#include "app/shell/kit/icon_circle.h"
+#include "app/shell/kit/tinted_icon_box.h"
 #include "app/account/notice_box.h"
 #include "app/account/resend_countdown.h"
-#include "app/account/tap_icon.h"
+#include "app/shell/kit/icon_button.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/shell/kit/active_theme.h"
@@ -129,7 +130,8 @@ QWidget* AccountScreen::accountRow(const QString& icon, const QString& label, co
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 10, 0, 10);
     line->setSpacing(12);
-    line->addWidget(new IconCircle(ui::Icon::material(icon), IconCircle::Look::tinted, 36, 18));
+    const double side = scaledSpacing(36);
+    line->addWidget(new TintedIconBox(ui::Icon::material(icon), {side, side / 2, scaledIconSize(18)}));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(new AccountLabel(label, accountFont(12), AccountLabel::onSurface(0.6)));
@@ -140,8 +142,8 @@ QWidget* AccountScreen::accountRow(const QString& icon, const QString& label, co
     texts->addWidget(shown);
     line->addLayout(texts, 1);
     if (copy) {
-        line->addWidget(new TapIcon(viewKey + QStringLiteral("-copy"), ui::Icon::material(u"content_copy"), 18,
-                                    ActiveTheme::instance().colors().primary, std::move(copy)));
+        line->addWidget(new IconButton(viewKey + QStringLiteral("-copy"), ui::Icon::material(u"content_copy"), 18,
+                                       std::move(copy), &IconButton::primary));
     }
     return row;
 }

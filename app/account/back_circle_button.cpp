@@ -4,10 +4,8 @@
 #include "app/shell/kit/haptic_feedback.h"
 #include "app/shell/kit/kit_painting.h"
 #include "app/shell/kit/responsive_metrics.h"
-#include "platform/toolkit/ui/icon.h"
 #include "platform/toolkit/ui/lerp.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -18,17 +16,21 @@ namespace {
 constexpr double kShadowBlur = 8;
 constexpr double kShadowDrop = 2;
 
-double iconSize() { return scaledIconSize(15); }
 double padding() { return scaledSpacing(12); }
+
+std::function<void()> afterHaptic(std::function<void()> action) {
+    return [action = std::move(action)] {
+        tapHaptic();
+        if (action) action();
+    };
+}
 
 }  // namespace
 
 BackCircleButton::BackCircleButton(std::function<void()> onPressed, QWidget* parent)
-    : QWidget(parent), m_onPressed(std::move(onPressed)) {
-    setObjectName(QStringLiteral("back-circle-button"));
-    setCursor(Qt::PointingHandCursor);
+    : IconButton(QStringLiteral("back-circle-button"), ui::Icon::fontAwesome(ui::IconFamily::faSolid, u"arrow-left"),
+                 scaledIconSize(15), afterHaptic(std::move(onPressed)), &IconButton::onSurface, parent) {
     setFixedSize(sizeHint());
-    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
 }
 
 QSize BackCircleButton::sizeHint() const {
@@ -51,28 +53,9 @@ void BackCircleButton::paintEvent(QPaintEvent*) {
                  QColor(0, 0, 0, 26 / ring));
     }
     QColor fill = ui::withOpacity(colors.surface, 0.8);
-    if (m_pressed) fill = ui::lerpColor(fill, colors.onSurface, 0.08);
+    if (isDown()) fill = ui::lerpColor(fill, colors.onSurface, 0.08);
     paintBox(painter, box, radius, fill);
-    ui::paintIcon(painter, box, ui::Icon::fontAwesome(ui::IconFamily::faSolid, u"arrow-left"), colors.onSurface, iconSize());
-}
-
-void BackCircleButton::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
-    m_pressed = true;
-    update();
-}
-
-void BackCircleButton::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
-    m_pressed = false;
-    update();
-    if (!rect().contains(event->position().toPoint())) return;
-    tapHaptic();
-    if (m_onPressed) {
-        // The action may close the page that holds this button.
-        const auto action = m_onPressed;
-        action();
-    }
+    ui::paintIcon(painter, box, icon(), iconColor(), iconSize());
 }
 
 }  // namespace qm

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/account/icon_circle.h"
+#include "app/shell/kit/icon_circle.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -7,6 +7,7 @@
 #include "app/shell/kit/haptic_feedback.h"
 #include "app/shell/kit/kit_painting.h"
 #include "app/shell/kit/responsive_metrics.h"
+#include "app/shell/kit/tinted_icon_box.h"
 #include "platform/toolkit/ui/divider.h"
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
@@ -21,28 +22,6 @@ namespace {
 
 constexpr double kRadius = 16;
 constexpr double kBelow = 12;
-
-// The platform icon in its tinted, rounded box.
-class PlatformBadge : public QWidget {
-public:
-    explicit PlatformBadge(ui::Icon icon) : m_icon(icon) {
-        const int side = int(scaledSpacing(48));
-        setFixedSize(side, side);
-        connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ColorScheme& colors = ActiveTheme::instance().colors();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paintBox(painter, QRectF(rect()), 12, ui::withOpacity(colors.primary, 0.1));
-        ui::paintIcon(painter, QRectF(rect()), m_icon, colors.primary, scaledIconSize(24));
-    }
-
-private:
-    ui::Icon m_icon;
-};
 
 // The "Current" badge: the word in the primary colour on a primary tint.
 class CurrentBadge : public AccountLabel {
@@ -83,7 +62,7 @@ DeviceCard::DeviceCard(const AppLocalizations& texts, const DeviceEntry& device,
     identity->addWidget(new AccountLabel(platform, accountFont(13), AccountLabel::onSurface(0.5)));
     auto* top = new QHBoxLayout;
     top->setSpacing(16);
-    top->addWidget(new PlatformBadge(platformIcon(device.system)));
+    top->addWidget(new TintedIconBox(platformIcon(device.system), {scaledSpacing(48), 12, scaledIconSize(24)}));
     top->addLayout(identity, 1);
 
     auto* bottom = new QHBoxLayout;

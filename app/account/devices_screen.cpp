@@ -5,7 +5,7 @@
 #include "app/account/device_card.h"
 #include "app/account/device_rules.h"
 #include "app/account/sheet_buttons.h"
-#include "app/account/tap_icon.h"
+#include "app/shell/kit/icon_button.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/shell/kit/active_theme.h"
@@ -26,7 +26,6 @@
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
 #include "platform/toolkit/ui/router.h"
-#include "platform/toolkit/ui/tooltip.h"
 #include "platform/toolkit/ui/transition_effect.h"
 
 #include <QHBoxLayout>
@@ -194,10 +193,9 @@ QWidget* DevicesScreen::buildHeader() {
         spinner->setObjectName(QStringLiteral("devices-loading"));
         row->addWidget(spinner);
     } else {
-        auto* refresh = new TapIcon(QStringLiteral("devices-refresh"), ui::Icon::material(u"refresh"), 20,
-                                    ActiveTheme::instance().colors().onSurface,
-                                    [this] { detach(refreshDevices(), "refreshDevices"); });
-        ui::Tooltip::attach(refresh, t.refresh());
+        auto* refresh = new IconButton(QStringLiteral("devices-refresh"), ui::Icon::material(u"refresh"), 20,
+                                       [this] { detach(refreshDevices(), "refreshDevices"); });
+        refresh->setTooltip(t.refresh());
         row->addWidget(refresh);
     }
     return header;
@@ -281,9 +279,8 @@ void DevicesScreen::showDeviceDetails(const DeviceEntry& device) {
     masked->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     serialRow->addStretch(1);
     serialRow->addWidget(masked);
-    serialRow->addWidget(new TapIcon(QStringLiteral("device-serial-copy"), ui::Icon::material(u"content_copy"), 16,
-                                     ActiveTheme::instance().colors().primary,
-                                     [this, full = device.serial] { copySerial(full); }));
+    serialRow->addWidget(new IconButton(QStringLiteral("device-serial-copy"), ui::Icon::material(u"content_copy"), 16,
+                                        [this, full = device.serial] { copySerial(full); }, &IconButton::primary));
     auto* information = new SectionCard(t.deviceInformation(),
                                         {new LabelValueRow(t.name(), device.name),
                                          new LabelValueRow(t.systemAlt(), platformName(t, device.system)),

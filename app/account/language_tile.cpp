@@ -88,6 +88,7 @@ LanguageTile::LanguageTile(SettingsStore* store, QWidget* parent) : QWidget(pare
     setObjectName(QStringLiteral("profile-language-tile"));
     setCursor(Qt::PointingHandCursor);
     m_caption = new AccountLabel(QString(), accountFont(13, QFont::DemiBold), AccountLabel::onSurface(0.7));
+    m_caption->setObjectName(QStringLiteral("profile-language-caption"));
     m_name = new AccountLabel(QString(), accountFont(15, QFont::DemiBold), AccountLabel::onSurface());
     m_name->setObjectName(QStringLiteral("profile-language-name"));
     m_name->setWordWrap(true);
@@ -118,6 +119,12 @@ void LanguageTile::follow() {
     const AppLocalizations& t = textsOf(this);
     m_caption->setText(t.language());
     m_name->setText(languageNameFor(m_store, t.systemDefault()));
+}
+
+void LanguageTile::showEvent(QShowEvent* event) {
+    // Built before it hangs below the page, the tile reads its texts again once it shows.
+    QWidget::showEvent(event);
+    follow();
 }
 
 void LanguageTile::paintEvent(QPaintEvent*) {

@@ -6,7 +6,7 @@
 #include "app/account/back_circle_button.h"
 #include "app/account/code_input.h"
 #include "app/account/form_parts.h"
-#include "app/account/icon_circle.h"
+#include "app/shell/kit/icon_circle.h"
 #include "app/account/step_indicator.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"

@@ -2,7 +2,7 @@
 
 #include "app/account/account_label.h"
 #include "app/account/status_chip.h"
-#include "app/account/tap_icon.h"
+#include "app/shell/kit/icon_button.h"
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/haptic_feedback.h"
 #include "app/shell/kit/kit_painting.h"
@@ -35,8 +35,8 @@ public:
         label->setObjectName(QStringLiteral("profile-user-id-text"));
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(label, 1);
-        row->addWidget(new TapIcon(QStringLiteral("profile-user-id-copy"), ui::Icon::material(u"content_copy"), 15,
-                                   ActiveTheme::instance().colors().primary, m_onCopy));
+        row->addWidget(new IconButton(QStringLiteral("profile-user-id-copy"), ui::Icon::material(u"content_copy"), 15,
+                                      m_onCopy, &IconButton::primary));
     }
 
 protected:

@@ -4,6 +4,7 @@
 #include "app/shell/kit/haptic_feedback.h"
 #include "app/shell/kit/kit_painting.h"
 #include "app/shell/kit/responsive_metrics.h"
+#include "app/shell/kit/tinted_icon_box.h"
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
 
@@ -17,28 +18,6 @@ namespace {
 constexpr double kRadius = 12;
 constexpr double kShadow = 3;
 
-// The icon in its 34-wide box tinted with the primary colour.
-class IconBox : public QWidget {
-public:
-    IconBox(ui::Icon icon, std::optional<QColor> color) : m_icon(icon), m_color(color) {
-        setFixedSize(34, 34);
-        connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ColorScheme& colors = ActiveTheme::instance().colors();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paintBox(painter, QRectF(rect()), 10, ui::withOpacity(colors.primary, 0.1));
-        ui::paintIcon(painter, QRectF(rect()), m_icon, m_color.value_or(colors.primary), 16);
-    }
-
-private:
-    ui::Icon m_icon;
-    std::optional<QColor> m_color;
-};
-
 }  // namespace
 
 ProfileEntryRow::ProfileEntryRow(Config config, QWidget* parent) : QWidget(parent), m_onTap(std::move(config.onTap)) {
@@ -48,7 +27,7 @@ ProfileEntryRow::ProfileEntryRow(Config config, QWidget* parent) : QWidget(paren
     const int padding = int(scaledSpacing(14));
     row->setContentsMargins(padding, padding - 2, padding, padding - 2 + int(kShadow));
     row->setSpacing(12);
-    row->addWidget(new IconBox(config.icon, config.iconColor));
+    row->addWidget(new TintedIconBox(config.icon, {34, 10, 16}, config.iconColor));
     const auto titleColor = config.titleColor ? AccountLabel::fixed(*config.titleColor) : AccountLabel::onSurface();
     auto* title = new AccountLabel(config.title, accountFont(15, QFont::DemiBold), titleColor);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -10,7 +10,7 @@
 #include "app/account/profile_sections.h"
 #include "app/account/profile_settings_entries.h"
 #include "app/account/sign_in_card.h"
-#include "app/account/tap_icon.h"
+#include "app/shell/kit/icon_button.h"
 #include "app/account/theme_switch.h"
 #include "app/community/notice_bell.h"
 #include "app/community/ticket_unread_rules.h"
@@ -32,7 +32,6 @@
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/clipboard.h"
 #include "platform/toolkit/ui/lerp.h"
-#include "platform/toolkit/ui/tooltip.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -114,10 +113,9 @@ void ProfileScreen::build() {
         layout->addWidget(new BrandedPageBackground(text));
         return;
     }
-    auto* refresh = new TapIcon(QStringLiteral("profile-refresh"), ui::Icon::material(u"refresh"), 20,
-                                ActiveTheme::instance().colors().onSurface,
-                                [this] { detach(refreshProfile(), "refreshProfile"); });
-    ui::Tooltip::attach(refresh, t.refresh());
+    auto* refresh = new IconButton(QStringLiteral("profile-refresh"), ui::Icon::material(u"refresh"), 20,
+                                   [this] { detach(refreshProfile(), "refreshProfile"); });
+    refresh->setTooltip(t.refresh());
     auto* header = new BrandHeader(t.profile(), {new NoticeBell, refresh});
 
     m_accountSlot = new QWidget;

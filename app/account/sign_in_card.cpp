@@ -5,6 +5,7 @@
 #include "app/shell/kit/haptic_feedback.h"
 #include "app/shell/kit/kit_painting.h"
 #include "app/shell/kit/responsive_metrics.h"
+#include "app/shell/kit/tinted_icon_box.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
@@ -32,15 +33,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const ColorScheme& colors = ActiveTheme::instance().colors();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         if (m_guide) m_ring->paint(painter, QRectF(rect()), m_card->pulseValue());
         const QRectF circle(QRectF(rect()).center() - QPointF(kAvatar, kAvatar) / 2, QSizeF(kAvatar, kAvatar));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(ui::withOpacity(colors.primary, 0.12));
-        painter.drawEllipse(circle);
-        ui::paintIcon(painter, circle, ui::Icon::material(u"person"), colors.primary, 24);
+        TintedIconBox::paint(painter, circle, kAvatar / 2, ui::Icon::material(u"person"), 24);
     }
 
 private:

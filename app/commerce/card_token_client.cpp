@@ -42,8 +42,8 @@ CardTokenClient& CardTokenClient::shared() {
     return client;
 }
 
-CardTokenClient::CardTokenClient(QString processorBase)
-    : m_base(std::move(processorBase)), m_network(std::make_unique<QNetworkAccessManager>()) {
+CardTokenClient::CardTokenClient(QString processorBase, Millis timeout)
+    : m_base(std::move(processorBase)), m_timeout(timeout), m_network(std::make_unique<QNetworkAccessManager>()) {
     m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
@@ -68,7 +68,7 @@ QCoro::Task<Result<CardTokenAnswer>> CardTokenClient::createToken(QString publis
 
     std::unique_ptr<QNetworkReply> reply(m_network->post(request, form));
     bool timedOut = false;
-    Timer deadline = Clock::instance().singleShot(kTimeout, [raw = reply.get(), &timedOut] {
+    Timer deadline = Clock::instance().singleShot(m_timeout, [raw = reply.get(), &timedOut] {
         timedOut = true;
         raw->abort();
     });

@@ -40,7 +40,8 @@ public:
     // The client of the run, for the processor named by the build settings.
     static CardTokenClient& shared();
 
-    explicit CardTokenClient(QString processorBase = buildSettings().cardProcessorBase);
+    // `timeout` is shorter only in tests that wait for it on the real clock.
+    explicit CardTokenClient(QString processorBase = buildSettings().cardProcessorBase, Millis timeout = kTimeout);
     ~CardTokenClient();
     CardTokenClient(const CardTokenClient&) = delete;
     CardTokenClient& operator=(const CardTokenClient&) = delete;
@@ -50,6 +51,7 @@ public:
 
 private:
     QString m_base;
+    Millis m_timeout;
     // Lives as long as the client; the shared one for the whole run, so no reply outlives it.
     std::unique_ptr<QNetworkAccessManager> m_network;
 };

@@ -8,8 +8,6 @@
 
 #include <QDateTime>
 
-#include <cmath>
-
 namespace qm {
 namespace {
 
@@ -22,10 +20,8 @@ constexpr std::int64_t kDay = 24 * kHour;
 // "amount" as a whole number of units; 1 when missing or not a number.
 std::int64_t unitsOf(const Json& order) {
     const auto found = order.find("amount");
-    if (found == order.end() || !found->is_number()) return 1;
-    if (found->is_number_integer()) return found->get<std::int64_t>();
-    const double value = found->get<double>();
-    return std::isfinite(value) && std::abs(value) < 9e15 ? static_cast<std::int64_t>(value) : 1;
+    if (found == order.end()) return 1;
+    return wholeNumber(*found).value_or(1);
 }
 
 double realOf(const Json& map, const char* key) { return readReal(map, key, 0.0).value_or(0.0); }

@@ -489,6 +489,12 @@ void OrdersScreen::openDetails(Json order) {
     column->addWidget(new SectionCard(texts.productDetails(),
                                       {new LabelValueRow(texts.product(), orderProductName(texts, order, plans)),
                                        new LabelValueRow(texts.productId(), readId(order, "product_id").value_or(QString()))}));
+    column->addStretch(1);
+    // The sheet is at most as tall as the window allows; below that the sections scroll.
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    applyAppScrollBehavior(scroll);
     SheetActionButton* action = nullptr;
     if (status == QLatin1String("pending")) {
         action = new SheetActionButton({texts.cancelOrder(), [this, content, id] {
@@ -504,7 +510,7 @@ void OrdersScreen::openDetails(Json order) {
     action->setObjectName(status == QLatin1String("pending") ? QStringLiteral("order-cancel")
                                                              : QStringLiteral("order-details-close"));
     detach(showAppBottomSheet(this, texts.orderDetails(), ui::Icon::fromCodePoint(ui::IconFamily::faRegular, 0xF15C),
-                              content, action),
+                              scroll, action),
            "order details");
 }
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace qm {
 namespace {
@@ -19,16 +20,13 @@ constexpr std::int64_t kDay = 24 * kHour;
 
 QString textOf(const Json& map, const char* key) { return readText(map, key).value_or(QString()); }
 
-// "amount" made whole, the fraction dropped; 0 when missing or not a number.
+// "amount" made whole, the fraction dropped; 0 when missing, not a number, or too large
+// to change its sign (the amount is shown without one).
 std::int64_t wholeAmount(const Json& transaction) {
     const auto found = transaction.find("amount");
     if (found == transaction.end()) return 0;
-    if (found->is_number_integer()) return found->get<std::int64_t>();
-    if (found->is_number_float()) {
-        const double value = found->get<double>();
-        return std::isfinite(value) && std::abs(value) < 9e15 ? static_cast<std::int64_t>(value) : 0;
-    }
-    return 0;
+    const auto whole = wholeNumber(*found);
+    return whole && *whole != std::numeric_limits<std::int64_t>::min() ? *whole : 0;
 }
 
 QString countAgo(std::int64_t count, const char* unit) {

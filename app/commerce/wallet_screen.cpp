@@ -204,8 +204,7 @@ QCoro::Task<> WalletScreen::checkWithdrawAllowed(std::int64_t availableCents) {
         showErrorMessage(this, texts->withdrawalFeeUnavailable());
         co_return;
     }
-    const double minimum = readReal(rules, "min_withdraw_config", 50000).value_or(50000);
-    const std::int64_t minimumCents = static_cast<std::int64_t>(minimum);
+    const std::int64_t minimumCents = minimumWithdrawalCents(rules);
     if (availableCents >= minimumCents) {
         openWithdrawalForm(availableCents, rules);
         co_return;
@@ -394,13 +393,19 @@ void WalletScreen::openDetails(Json transaction) {
     column->addWidget(new SectionCard(texts.payment(),
                                       {new LabelValueRow(texts.amount(), unsignedAmountText(signedCents)),
                                        new LabelValueRow(texts.reason(), transactionTitle(texts, transaction, products))}));
+    column->addStretch(1);
+    // The sheet is at most as tall as the window allows; below that the sections scroll.
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    applyAppScrollBehavior(scroll);
     auto* action = new SheetActionButton({texts.close(), [content] {
                                               if (auto* sheet = ui::ModalOverlay::of(content)) sheet->close();
                                           }});
     action->setObjectName(QStringLiteral("transaction-details-close"));
     const QColor accent = signedCents <= 0 ? kDebit : kCredit;
     detach(showAppBottomSheet(this, texts.transactionDetails(), ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF543),
-                              content, action, accent),
+                              scroll, action, accent),
            "transaction details");
 }
 

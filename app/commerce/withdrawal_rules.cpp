@@ -1,8 +1,10 @@
 #include "app/commerce/withdrawal_rules.h"
 
 #include "app/l10n/app_localizations.h"
+#include "common/json.h"
 
 #include <cmath>
+#include <limits>
 
 namespace qm {
 namespace {
@@ -36,13 +38,18 @@ QString joined(std::initializer_list<QString> parts) {
 
 }  // namespace
 
+std::int64_t minimumWithdrawalCents(const Json& payoutRules) {
+    constexpr std::int64_t kDefaultMinimum = 50'000;
+    const auto found = payoutRules.is_object() ? payoutRules.find("min_withdraw_config") : payoutRules.end();
+    if (found == payoutRules.end() || !found->is_number()) return kDefaultMinimum;
+    return wholeNumber(*found).value_or(std::numeric_limits<std::int64_t>::max());
+}
+
 std::int64_t processingFeeCents(const Json& payoutConfiguration) {
     if (!payoutConfiguration.is_object()) return 0;
     const auto fee = payoutConfiguration.find("withdrawal_fee_config");
-    if (fee == payoutConfiguration.end() || !fee->is_number()) return 0;
-    if (fee->is_number_integer()) return fee->get<std::int64_t>();
-    const double value = fee->get<double>();
-    return std::isfinite(value) && std::abs(value) < 9e15 ? static_cast<std::int64_t>(value) : 0;
+    if (fee == payoutConfiguration.end()) return 0;
+    return wholeNumber(*fee).value_or(0);
 }
 
 double conversionFactor(const Json& payoutConfiguration, const QString& code) {

@@ -14,6 +14,10 @@ namespace qm {
 
 class AppLocalizations;
 
+// The least available balance that may be withdrawn: "min_withdraw_config" made whole,
+// A$500.00 when it is missing or not a number; one no whole number holds allows nothing.
+std::int64_t minimumWithdrawalCents(const nlohmann::ordered_json& payoutRules);
+
 // What the withdrawal form's summary shows, from the payout configuration.
 std::int64_t processingFeeCents(const nlohmann::ordered_json& payoutConfiguration);
 double conversionFactor(const nlohmann::ordered_json& payoutConfiguration, const QString& code);

@@ -9,7 +9,6 @@ target_sources(app_community PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/referral_tab_loader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/referral_tabs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/referral_links.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/referral_price.cpp
   ${CMAKE_CURRENT_LIST_DIR}/referral_team.cpp
   ${CMAKE_CURRENT_LIST_DIR}/referral_tiers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/share_bonus_sheet.cpp

@@ -101,4 +101,6 @@ double posterBonusDays(const Json& bonuses) {
     return 1;
 }
 
+qint64 posterWholeDays(double days) { return wholeNumber(Json(days)).value_or(0); }
+
 }  // namespace qm

@@ -40,5 +40,7 @@ QString posterGalleryName(const QString& code, qint64 nowMs);  // "quillmoor_ref
 
 // The "days" of the first "refer_bonus" map as a real number; 1 without one.
 double posterBonusDays(const Json& bonuses);
+// The whole days the poster states, the fraction dropped; 0 when no whole number holds them.
+qint64 posterWholeDays(double days);
 
 }  // namespace qm

@@ -1,9 +1,9 @@
 #include "app/community/referral_tabs.h"
 
+#include "app/commerce/plan_cards.h"
 #include "app/community/referral_card.h"
 #include "app/community/referral_links.h"
 #include "app/community/referral_poster.h"
-#include "app/community/referral_price.h"
 #include "app/community/referral_team.h"
 #include "app/community/referral_tiers.h"
 #include "app/l10n/app_localizations.h"
@@ -177,7 +177,7 @@ QWidget* tierRow(const AppLocalizations& texts, const DistanceRow& data) {
     figures->addWidget(figure(ui::Icon::fromCodePoint(IconFamily::faSolid, 0xF234), texts.newThisMonth(),
                               QStringLiteral("+") + QString::number(data.newThisMonth), kGreen), 1);
     figures->addWidget(figure(ui::Icon::fromCodePoint(IconFamily::faSolid, 0x24), texts.commission(),
-                              referralPriceText(&texts, data.commissionCents), colors().onSurface), 1);
+                              formatPriceAud(data.commissionCents), colors().onSurface), 1);
     card->column()->addLayout(figures);
     return card;
 }
@@ -231,8 +231,8 @@ QWidget* nextTierCard(const AppLocalizations& texts, const NextTierProgress& nex
     orLine->addWidget(right, 1);
     card->column()->addLayout(orLine);
     card->column()->addWidget(progressBox(texts.commission(),
-                                          referralPriceText(&texts, next.totalEarnedCents) + QStringLiteral(" / ") +
-                                              referralPriceText(&texts, next.threshold.commissionCents),
+                                          formatPriceAud(next.totalEarnedCents) + QStringLiteral(" / ") +
+                                              formatPriceAud(next.threshold.commissionCents),
                                           next.commissionReached(), next.commissionFraction(), kDarkGreen, kGreen,
                                           "referral-next-commission"));
     return card;
@@ -364,7 +364,7 @@ QWidget* buildReferralPosterCard(const AppLocalizations& texts, const ApiProvide
     card->setObjectName(QStringLiteral("referral-poster-card"));
     card->column()->addWidget(referralLabel(texts.yourReferralPoster(), 16, QFont::Bold, colors().onSurface));
     PosterTexts posterTexts{texts.appNameTranslated(), texts.referralCodeLabel(), code,   texts.usingCodeExtra(),
-                            texts.countOnly(qint64(days)), texts.daysFree()};
+                            texts.countOnly(posterWholeDays(days)), texts.daysFree()};
     auto* poster = new ReferralPoster(posterTexts, link, [actions, code] { actions.savePoster(code); });
     posterKey = poster;
     card->column()->addWidget(poster);
@@ -462,7 +462,7 @@ QWidget* buildTeamTab(const AppLocalizations& texts, const ApiProvider& provider
         countCell->addWidget(referralLabel(QString::number(member.count), 13, QFont::DemiBold, colors().onSurface));
         countCell->addStretch(1);
         cells->addLayout(countCell, 2);
-        auto* earned = referralLabel(referralPriceText(&texts, double(member.commissionCents)), 13, QFont::Bold, kGreen);
+        auto* earned = referralLabel(formatPriceAud(double(member.commissionCents)), 13, QFont::Bold, kGreen);
         earned->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         cells->addWidget(earned, 2);
         line->column()->addLayout(cells);
@@ -492,7 +492,7 @@ QWidget* buildEarningsCard(const AppLocalizations& texts, const ApiProvider& pro
     top->addWidget(picker);
     card->column()->addLayout(top);
     card->column()->addSpacing(int(scaledSpacing(4)));
-    auto* big = referralLabel(referralPriceText(&texts, double(amount)), 36, QFont::Bold, Qt::white);
+    auto* big = referralLabel(formatPriceAud(double(amount)), 36, QFont::Bold, Qt::white);
     big->setObjectName(QStringLiteral("referral-earnings-amount"));
     card->column()->addWidget(big);
     card->column()->addSpacing(int(scaledSpacing(8)));
@@ -501,7 +501,7 @@ QWidget* buildEarningsCard(const AppLocalizations& texts, const ApiProvider& pro
     caption->setObjectName(QStringLiteral("referral-earnings-caption"));
     caption->setAlignment(Qt::AlignRight);
     card->column()->addWidget(caption);
-    auto* small = referralLabel(referralPriceText(&texts, double(amount)), 15, QFont::Bold, Qt::white);
+    auto* small = referralLabel(formatPriceAud(double(amount)), 15, QFont::Bold, Qt::white);
     small->setAlignment(Qt::AlignRight);
     card->column()->addWidget(small);
     return card;
@@ -549,7 +549,7 @@ QWidget* buildCommissionRecords(const AppLocalizations& texts, const ApiProvider
         middle->addWidget(referralLabel(texts.commissionEarned(), 13, QFont::DemiBold, colors().onSurface));
         middle->addWidget(referralLabel(recordDateText(texts, record.createdAt), 12, QFont::Normal, withOpacity(colors().onSurface, 0.5)));
         cells->addLayout(middle, 1);
-        cells->addWidget(referralLabel(QStringLiteral("+") + referralPriceText(&texts, double(record.amountCents)), 14, QFont::Bold, kGreen));
+        cells->addWidget(referralLabel(QStringLiteral("+") + formatPriceAud(double(record.amountCents)), 14, QFont::Bold, kGreen));
         line->column()->addLayout(cells);
         card->column()->addWidget(line);
     }

@@ -14,8 +14,8 @@ namespace {
 qint64 wholeOr(const Json& object, const char* key, qint64 fallback) {
     if (!object.is_object()) return fallback;
     const auto found = object.find(key);
-    if (found == object.end() || !found->is_number()) return fallback;
-    return found->is_number_integer() ? found->get<qint64>() : qint64(found->get<double>());
+    if (found == object.end()) return fallback;
+    return wholeNumber(*found).value_or(fallback);
 }
 
 }  // namespace

@@ -63,7 +63,9 @@ QList<LinkFacts> readLinks(const QString& classNetDir) {
         facts.tun = link.exists(QStringLiteral("tun_flags"));
         bool ok = false;
         const uint flags = readSmallFile(link.filePath(QStringLiteral("flags"))).toUInt(&ok, 16);
-        facts.up = ok && (flags & IFF_UP) && (flags & IFF_RUNNING);
+        // sysfs "flags" never carries IFF_RUNNING (the kernel adds it only to netlink and ioctl
+        // answers); "carrier" reads 1 exactly when an up link has its carrier.
+        facts.up = ok && (flags & IFF_UP) && readSmallFile(link.filePath(QStringLiteral("carrier"))) == "1";
         links.append(facts);
     }
     return links;

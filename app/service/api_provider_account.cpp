@@ -20,17 +20,15 @@ constexpr Millis kStopPoll = 200ms;
 constexpr int kStopPolls = 10;
 constexpr qint64 kBonusReuseMs = 30'000;
 
-const QString kStarted = QStringLiteral("STARTED");
-
 Json successMessage(bool success, const QString& message) { return Json{{"success", success}, {"message", message.toStdString()}}; }
 
 }  // namespace
 
 QCoro::Task<> ApiProvider::stopTunnelBeforeAuth() {
-    if (!m_tlx || m_tlx->status() != kStarted) co_return;
+    if (!m_tlx || m_tlx->status() != TunnelStatus::started) co_return;
     kLog.info(QStringLiteral("Stopping TLX service before auth API call"));
     co_await m_tlx->toggleService();
-    for (int wait = 0; wait < kStopPolls && m_tlx->status() == kStarted; ++wait) co_await Clock::instance().sleep(kStopPoll);
+    for (int wait = 0; wait < kStopPolls && m_tlx->status() == TunnelStatus::started; ++wait) co_await Clock::instance().sleep(kStopPoll);
     PooledHttpClient::dropPooledClient();
 }
 
@@ -149,7 +147,7 @@ QCoro::Task<bool> ApiProvider::ensureGuestAccount() {
         kLog.info(QStringLiteral("Cannot create guest account - client not initialized"));
         co_return false;
     }
-    if (m_tlx && m_tlx->status() == kStarted) {
+    if (m_tlx && m_tlx->status() == TunnelStatus::started) {
         kLog.info(QStringLiteral("Silent guest bootstrap skipped: tunnel is up"));
         co_return false;
     }

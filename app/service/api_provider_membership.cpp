@@ -19,7 +19,6 @@ const Logger kLog(QStringLiteral("[ApiProvider] "));
 constexpr Millis kStartupWaitWithStoredConfig = 4s;
 constexpr qint64 kConfigLifetimeMs = 86'400'000;
 
-bool isTunnelUp(const QString& status) { return status == QLatin1String("STARTING") || status == QLatin1String("STARTED"); }
 
 // The stored configuration is stale without a text or a saved time, or after 24 h.
 bool isConfigStale(const std::optional<QString>& text, const std::optional<qint64>& savedAt, qint64 now) {
@@ -87,9 +86,9 @@ QCoro::Task<Result<void>> ApiProvider::applyMembership(Json data) {
         if (m_settings) co_await m_settings->saveMembership(*m_membership);
     }
     if (!wasOverQuota && m_usage.overQuota) {
-        const QString tunnel = m_tlx ? m_tlx->status() : QString();
+        const TunnelStatus tunnel = m_tlx ? m_tlx->status() : TunnelStatus::unknown;
         if (isTunnelUp(tunnel)) {
-            kLog.info(QStringLiteral("over-quota config refresh skipped: tunnel is ") + tunnel);
+            kLog.info(QStringLiteral("over-quota config refresh skipped: tunnel is ") + tunnelStatusText(tunnel));
             m_configStale = true;
         } else {
             detach(refreshConfig(), "over-quota config refresh");

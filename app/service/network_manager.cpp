@@ -4,6 +4,7 @@
 #include "app/service/preference_keys.h"
 #include "common/build_settings.h"
 #include "common/json.h"
+#include "common/ordered_race.h"
 
 #include <nlohmann/json.hpp>
 
@@ -399,36 +400,29 @@ QCoro::Task<> NetworkManager::fallBack(const QString& error) {
               QStringLiteral(" =========="));
 }
 
+namespace {
+
+// One candidate of the verification race: succeeds when its endpoint proves itself.
+QCoro::Task<std::optional<bool>> verifyCandidate(NetworkManager* self, LifeWatch life, DiscoverySeed seed) {
+    const bool verified = co_await self->verifyEndpoint(seed.base);
+    if (!life) co_return std::nullopt;
+    self->appendLog(QStringLiteral("[Step 7/7] ") + seed.seed + QStringLiteral(" -> ") +
+                    (verified ? QStringLiteral("verified") : QStringLiteral("failed")));
+    if (!verified) co_return std::nullopt;
+    co_return true;
+}
+
+}  // namespace
+
 QCoro::Task<std::optional<DiscoverySeed>> NetworkManager::verifyCandidates(QList<DiscoverySeed> candidates) {
-    if (candidates.isEmpty()) co_return std::nullopt;
     // The earliest-listed candidate that verifies wins; a later one never overtakes an
     // earlier one that has not answered yet.
-    struct Race {
-        QList<std::optional<bool>> answers;
-        Shared<std::optional<int>> winner;
-        void decide() {
-            for (int i = 0; i < answers.size(); ++i) {
-                if (!answers[i]) return;
-                if (*answers[i]) return winner.complete(i);
-            }
-            winner.complete(std::nullopt);
-        }
-    };
-    auto race = std::make_shared<Race>();
-    race->answers.resize(candidates.size());
-    for (int i = 0; i < candidates.size(); ++i) {
-        detach([](NetworkManager* self, LifeWatch life, std::shared_ptr<Race> race, int index, DiscoverySeed seed) -> QCoro::Task<> {
-            const bool verified = co_await self->verifyEndpoint(seed.base);
-            if (!life) co_return;
-            self->appendLog(QStringLiteral("[Step 7/7] ") + seed.seed + QStringLiteral(" -> ") +
-                            (verified ? QStringLiteral("verified") : QStringLiteral("failed")));
-            race->answers[index] = verified;
-            race->decide();
-        }(this, m_life.weak(), race, i, candidates[i]), "verify candidate");
-    }
-    const auto winner = co_await race->winner;
+    std::vector<QCoro::Task<std::optional<bool>>> entrants;
+    for (const auto& candidate : candidates) entrants.push_back(verifyCandidate(this, m_life.weak(), candidate));
+    auto race = raceInOrder(std::move(entrants));
+    const auto winner = co_await std::move(race);
     if (!winner) co_return std::nullopt;
-    co_return candidates[*winner];
+    co_return candidates[winner->index];
 }
 
 void NetworkManager::startPreVerification() {

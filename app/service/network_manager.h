@@ -103,6 +103,7 @@ private:
     QCoro::Task<> discoverFromSeeds();
     QCoro::Task<> fallBack(const QString& error);
     QCoro::Task<std::optional<DiscoverySeed>> verifyCandidates(QList<DiscoverySeed> candidates);
+    QCoro::Task<std::optional<QString>> fetchSeedSource(LifeWatch life, ContentSource source);
     QCoro::Task<> preVerifyFallbacks();
     void startPreVerification();
     QCoro::Task<Result<void>> saveEndpoint(DiscoverySeed seed);

@@ -4,6 +4,7 @@
 #include "app/service/network_manager.h"
 #include "app/service/preference_keys.h"
 #include "common/build_settings.h"
+#include "common/ordered_race.h"
 
 #include <QHostInfo>
 #include <QNetworkInformation>
@@ -149,60 +150,35 @@ QCoro::Task<std::optional<QString>> NetworkManager::fetchSeedContent() {
 
     // The best-ranked seed file wins; a worse-ranked one waits at most the grace time for
     // better-ranked sources still running.
-    struct Race {
-        QList<bool> done;
-        QList<std::optional<QString>> bodies;
-        bool graceOver = false;
-        Timer grace;
-        Shared<std::optional<int>> winner;
-        void decide() {
-            if (winner.isDone()) return;
-            for (int i = 0; i < bodies.size(); ++i) {
-                if (bodies[i]) {
-                    const bool earlierRunning = std::find(done.begin(), done.begin() + i, false) != done.begin() + i;
-                    if (!earlierRunning || graceOver) return winner.complete(i);
-                    if (!grace.isActive()) {
-                        grace = Clock::instance().singleShot(kGrace, [this] {
-                            graceOver = true;
-                            decide();
-                        });
-                    }
-                    return;
-                }
-            }
-            if (std::find(done.begin(), done.end(), false) == done.end()) winner.complete(std::nullopt);
-        }
-    };
-    auto race = std::make_shared<Race>();
-    race->done.fill(false, sources.size());
-    race->bodies.resize(sources.size());
-    for (int i = 0; i < sources.size(); ++i) {
-        appendLog(QStringLiteral("[Step 5/7] Trying [") + sources[i].name + QStringLiteral("]: ") + sources[i].url);
-        detach([](NetworkManager* self, LifeWatch life, std::shared_ptr<Race> race, int index, ContentSource source) -> QCoro::Task<> {
-            const auto exchange = co_await self->get(source.url, Redirects::Follow);
-            if (!life) co_return;
-            if (exchange.answer && exchange.answer->status == 200 && isSeedPoolBody(QString::fromUtf8(exchange.answer->body))) {
-                race->bodies[index] = QString::fromUtf8(exchange.answer->body).trimmed();
-            } else if (exchange.answer) {
-                self->appendLog(QStringLiteral("[Step 5/7] FAILED [") + source.name + QStringLiteral("] - Status: ") +
-                                QString::number(exchange.answer->status) +
-                                (exchange.answer->status == 200 ? QStringLiteral(" (body is not a seed pool)") : QString()));
-            } else {
-                self->appendLog(QStringLiteral("[Step 5/7] FAILED [") + source.name + QStringLiteral("] - Error: ") +
-                                exchange.failure.message);
-            }
-            race->done[index] = true;
-            race->decide();
-        }(this, m_life.weak(), race, i, sources[i]), "seed source");
+    std::vector<QCoro::Task<std::optional<QString>>> entrants;
+    for (const auto& source : sources) {
+        appendLog(QStringLiteral("[Step 5/7] Trying [") + source.name + QStringLiteral("]: ") + source.url);
+        entrants.push_back(fetchSeedSource(m_life.weak(), source));
     }
     const auto life = m_life.weak();
-    const auto winner = co_await race->winner;
-    race->grace.cancel();
+    auto race = raceInOrder(std::move(entrants), kGrace);
+    const auto winner = co_await std::move(race);
     if (!winner || !life) co_return std::nullopt;
-    m_content = race->bodies[*winner];
-    m_contentFirstParty = *winner < 2;
-    appendLog(QStringLiteral("[Step 5/7] SUCCESS via [") + sources[*winner].name + QLatin1Char(']'));
-    co_return sources[*winner].name;
+    m_content = winner->value;
+    m_contentFirstParty = winner->index < 2;
+    appendLog(QStringLiteral("[Step 5/7] SUCCESS via [") + sources[winner->index].name + QLatin1Char(']'));
+    co_return sources[winner->index].name;
+}
+
+QCoro::Task<std::optional<QString>> NetworkManager::fetchSeedSource(LifeWatch life, ContentSource source) {
+    const auto exchange = co_await get(source.url, Redirects::Follow);
+    if (!life) co_return std::nullopt;
+    if (exchange.answer && exchange.answer->status == 200 && isSeedPoolBody(QString::fromUtf8(exchange.answer->body))) {
+        co_return QString::fromUtf8(exchange.answer->body).trimmed();
+    }
+    if (exchange.answer) {
+        appendLog(QStringLiteral("[Step 5/7] FAILED [") + source.name + QStringLiteral("] - Status: ") +
+                  QString::number(exchange.answer->status) +
+                  (exchange.answer->status == 200 ? QStringLiteral(" (body is not a seed pool)") : QString()));
+    } else {
+        appendLog(QStringLiteral("[Step 5/7] FAILED [") + source.name + QStringLiteral("] - Error: ") + exchange.failure.message);
+    }
+    co_return std::nullopt;
 }
 
 QCoro::Task<bool> NetworkManager::storeSeedPool(QString content, bool firstParty, bool stamp) {

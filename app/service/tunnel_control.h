@@ -1,17 +1,18 @@
 #pragma once
 
+#include "common/tunnel_status.h"
+
 #include <QCoroTask>
-#include <QString>
 
 namespace qm {
 
-// What the app state needs of the tunnel provider: its status text ("STOPPED", "STARTING",
-// "STARTED", ...) and the toggle that stops a running tunnel. The connection subsystem's
-// tunnel provider is wired in through it by the app root.
+// What the app state needs of the tunnel provider: its status and the toggle that stops a
+// running tunnel. The connection subsystem's tunnel provider is wired in through it by the
+// app root.
 class TunnelControl {
 public:
     virtual ~TunnelControl() = default;
-    virtual QString status() const = 0;
+    virtual TunnelStatus status() const = 0;
     // Completes when the host answered the request, before the status changes.
     virtual QCoro::Task<> toggleService() = 0;
 };

@@ -13,7 +13,7 @@ class TlxTunnelControl : public TunnelControl {
 public:
     explicit TlxTunnelControl(TlxProvider* provider);
 
-    QString status() const override;
+    TunnelStatus status() const override;
     QCoro::Task<> toggleService() override;
 
 private:

@@ -115,15 +115,15 @@ QCoro::Task<> CoreBridge::initializeExistingManager() {
 QCoro::Task<> CoreBridge::getStatus(MethodReply reply) {
     const QPointer<CoreBridge> self(this);
     const auto loaded = co_await loadAllManagers(m_system.preferences);
-    if (!self) co_return reply.success(QStringLiteral("STOPPED"));
+    if (!self) co_return reply.success(tunnelStatusText(TunnelStatus::stopped));
     if (loaded.error) {
         kLog.error(QStringLiteral("Error loading preferences for status: ") + loaded.error->description);
-        co_return reply.success(QStringLiteral("STOPPED"));
+        co_return reply.success(tunnelStatusText(TunnelStatus::stopped));
     }
     auto ours = firstOfOurs(loaded.managers, m_system.packaging.providerBundleId());
     if (!ours) {
         setManager(nullptr);
-        co_return reply.success(QStringLiteral("STOPPED"));
+        co_return reply.success(tunnelStatusText(TunnelStatus::stopped));
     }
     setManager(std::move(ours));
     validateAndClearStaleStatus();

@@ -3,6 +3,7 @@
 #include "macos/host/core_bridge.h"
 
 #include "common/log.h"
+#include "common/tunnel_status.h"
 #include "macos/host/main_thread.h"
 #include "platform/foundation/user_defaults.h"
 
@@ -139,7 +140,7 @@ QCoro::Task<> CoreBridge::doStartTunnel(Manager manager, MethodReply reply) {
     if (!self) co_return answerBridgeGone(reply);
     if (refused) {
         kLog.error(QStringLiteral("ERROR starting Service: ") + refused->description);
-        storeStatus(kStatusKey, QStringLiteral("STOPPED"));
+        storeStatus(kStatusKey, tunnelStatusText(TunnelStatus::stopped));
         reply.error(QStringLiteral("START_ERROR"), refused->description);
     } else {
         kLog.info(QStringLiteral("startVPNTunnel() call succeeded"));
@@ -273,9 +274,10 @@ QCoro::Task<OptionalError> CoreBridge::createServiceManager() {
 void CoreBridge::validateAndClearStaleStatus() {
     if (!m_vpnManager) return;
     const auto suite = sharedSuite(m_system.packaging);
-    const QString stored = suite ? suite->string(kStatusKey).value_or(QStringLiteral("STOPPED")) : QStringLiteral("STOPPED");
+    const QString stored = suite ? suite->string(kStatusKey).value_or(QString()) : QString();
     if (!isDown(m_vpnManager->connection()->status())) return;
-    if (stored == QLatin1String("STARTING") || stored == QLatin1String("STOPPING")) {
+    const TunnelStatus status = tunnelStatusFromText(stored);
+    if (status == TunnelStatus::starting || status == TunnelStatus::stopping) {
         kLog.info(QStringLiteral("Clearing stale status: ") + stored);
         suite->remove(kStatusKey);
         suite->synchronize();

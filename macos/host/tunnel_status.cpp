@@ -2,21 +2,23 @@
 
 namespace qm {
 
-QString statusEventText(std::int64_t status) {
+TunnelStatus statusOfSystem(std::int64_t status) {
     switch (status) {
-    case 0: return QStringLiteral("INVALID");
-    case 1: return QStringLiteral("STOPPED");
+    case 0: return TunnelStatus::invalid;
+    case 1: return TunnelStatus::stopped;
     case 2:
-    case 4: return QStringLiteral("STARTING");
-    case 3: return QStringLiteral("STARTED");
-    case 5: return QStringLiteral("STOPPING");
-    default: return QStringLiteral("UNKNOWN");
+    case 4: return TunnelStatus::starting;
+    case 3: return TunnelStatus::started;
+    case 5: return TunnelStatus::stopping;
+    default: return TunnelStatus::unknown;
     }
 }
 
+QString statusEventText(std::int64_t status) { return tunnelStatusText(statusOfSystem(status)); }
+
 QString statusAnswerText(std::int64_t status) {
-    const QString text = statusEventText(status);
-    return text == QLatin1String("UNKNOWN") ? QStringLiteral("STOPPED") : text;
+    const TunnelStatus known = statusOfSystem(status);
+    return tunnelStatusText(known == TunnelStatus::unknown ? TunnelStatus::stopped : known);
 }
 
 }  // namespace qm

@@ -11,13 +11,18 @@
 #include <QLocalSocket>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace qm {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// A long press is a second or so; anything far longer is a mistake of the test.
+constexpr std::int64_t kMaxHoldMs = 10'000;
 
 Json failure(const QString& text) { return Json{{"ok", false}, {"error", text.toStdString()}}; }
 
@@ -50,6 +55,8 @@ QString textOf(QWidget* widget) {
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
     if (auto* edit = widget->findChild<QLineEdit*>()) return edit->text();
+    // Painted lists name their rows through a "lines" property.
+    if (const QVariant lines = widget->property("lines"); lines.isValid()) return lines.toStringList().join(QLatin1Char('\n'));
     return {};
 }
 
@@ -91,37 +98,36 @@ void UiDriver::onConnection() {
 void UiDriver::onReadable(QLocalSocket* socket) {
     while (socket->canReadLine()) {
         const QByteArray line = socket->readLine().trimmed();
-        if (line.isEmpty()) continue;
-        socket->write(answer(line) + '\n');
-        socket->flush();
+        if (!line.isEmpty()) handle(socket, line);
     }
 }
 
-QByteArray UiDriver::answer(const QByteArray& line) {
+void UiDriver::handle(QLocalSocket* socket, const QByteArray& line) {
+    const auto reply = [socket](const Json& answer) {
+        socket->write(encodeJson(answer) + '\n');
+        socket->flush();
+    };
     const auto request = parseJson(line);
-    if (!request || !request->is_object()) return encodeJson(failure(QStringLiteral("not a JSON object")));
+    if (!request || !request->is_object()) return reply(failure(QStringLiteral("not a JSON object")));
     const QString command = readText(*request, "command").value_or(QString());
     const QString key = readText(*request, "key").value_or(QString());
-    if (command == QLatin1String("count")) {
-        return encodeJson(Json{{"ok", true}, {"count", viewsWithKey(key, true).size()}});
-    }
+    if (command == QLatin1String("count")) return reply(Json{{"ok", true}, {"count", viewsWithKey(key, true).size()}});
     if (command == QLatin1String("grab")) {
         const QString path = readText(*request, "path").value_or(QString());
         const bool saved = m_window && m_window->grab().save(path, "PNG");
-        return encodeJson(saved ? Json{{"ok", true}} : failure(QStringLiteral("cannot save ") + path));
+        return reply(saved ? Json{{"ok", true}} : failure(QStringLiteral("cannot save ") + path));
     }
     const QList<QWidget*> views = viewsWithKey(key, false);
     if (command == QLatin1String("find")) {
         Json found{{"ok", true}, {"found", !views.isEmpty()}};
         if (!views.isEmpty()) found["text"] = textOf(views.first()).toStdString();
-        return encodeJson(found);
+        return reply(found);
     }
-    if (views.isEmpty()) return encodeJson(failure(QStringLiteral("no visible view ") + key));
+    if (views.isEmpty()) return reply(failure(QStringLiteral("no visible view ") + key));
     QWidget* view = views.first();
     bringIntoView(view);
-    if (command == QLatin1String("click")) {
-        QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center());
-    } else if (command == QLatin1String("type")) {
+    if (command == QLatin1String("click")) return press(socket, view, *request);
+    if (command == QLatin1String("type")) {
         QWidget* target = typingTarget(view);
         QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
         QTest::keyClicks(target, readText(*request, "text").value_or(QString()));
@@ -129,9 +135,36 @@ QByteArray UiDriver::answer(const QByteArray& line) {
         const int code = int(readInt(*request, "code").value_or(0));
         QTest::keyClick(typingTarget(view), Qt::Key(code));
     } else {
-        return encodeJson(failure(QStringLiteral("unknown command ") + command));
+        return reply(failure(QStringLiteral("unknown command ") + command));
     }
-    return encodeJson(Json{{"ok", true}});
+    reply(Json{{"ok", true}});
+}
+
+void UiDriver::press(QLocalSocket* socket, QWidget* view, const Json& request) {
+    const double x = readReal(request, "x", 0.5).value_or(-1);
+    const double y = readReal(request, "y", 0.5).value_or(-1);
+    const std::int64_t holdMs = readInt(request, "holdMs", 0).value_or(-1);
+    const auto reply = [socket = QPointer(socket)](const Json& answer) {
+        if (!socket) return;
+        socket->write(encodeJson(answer) + '\n');
+        socket->flush();
+    };
+    if (x < 0 || x > 1 || y < 0 || y > 1 || holdMs < 0 || holdMs > kMaxHoldMs) {
+        return reply(failure(QStringLiteral("a press point is a fraction of the view, held at most 10 s")));
+    }
+    // Inside the view: a fraction of 1 would name the first pixel past its edge.
+    const QPoint point(std::min(int(x * view->width()), view->width() - 1), std::min(int(y * view->height()), view->height() - 1));
+    if (holdMs == 0) {
+        QTest::mouseClick(view, Qt::LeftButton, {}, point);
+        return reply(Json{{"ok", true}});
+    }
+    QTest::mousePress(view, Qt::LeftButton, {}, point);
+    // The release comes later from the event loop, so the app runs its timers meanwhile.
+    QTimer::singleShot(int(holdMs), this, [view = QPointer(view), point, reply] {
+        if (!view) return reply(failure(QStringLiteral("the view closed while it was pressed")));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, point);
+        reply(Json{{"ok", true}});
+    });
 }
 
 }  // namespace qm

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <nlohmann/json.hpp>
+
 class QLocalServer;
 class QLocalSocket;
 class QWidget;
@@ -12,9 +14,11 @@ namespace qm {
 
 // Hook for end-to-end tests, armed by $QM_UI_DRIVER_SOCKET: a local socket (owner only)
 // on which a test asks, one JSON line per request, for what a person would do and see:
-// press a view by its key, type into it, press a key, read its text, count views. Input
-// goes through the window system as real mouse and key events; views are found by
-// objectName among the visible ones.
+// press a view by its key (at its centre or at a point given as fractions of its area, for
+// views that paint several targets, and held down for a long press), type into it, press
+// a key, read its text, count views. Input arrives as real, spontaneous mouse and key
+// events delivered to the view by the application; views are found by objectName among
+// the visible ones.
 class UiDriver : public QObject {
     Q_OBJECT
 public:
@@ -24,7 +28,9 @@ private:
     UiDriver(QWidget& window, QLocalServer* server);
     void onConnection();
     void onReadable(QLocalSocket* socket);
-    QByteArray answer(const QByteArray& line);
+    // Answers at once, or later for a press that is held: the client waits for each answer.
+    void handle(QLocalSocket* socket, const QByteArray& line);
+    void press(QLocalSocket* socket, QWidget* view, const nlohmann::ordered_json& request);
 
     QPointer<QWidget> m_window;
     QLocalServer* m_server;

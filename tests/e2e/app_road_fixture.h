@@ -29,6 +29,7 @@ namespace qm::test {
 class AppRoadFixture : public FakeServiceFixture {
 protected:
     static constexpr int kRoadTimeoutMs = 60'000;
+    static constexpr int kShellTabs = 3;
 
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
@@ -59,9 +60,18 @@ protected:
         environment.insert("QM_DEFAULTS_DIR", path("defaults"));
         environment.insert("QM_STOREKIT_STATE", path("storekit"));
         environment.remove("QM_APP_LIBRARY");  // the App built beside the host
+        // The app reads its images from the source tree, as a local run from there does.
+        if (qEnvironmentVariableIsSet("QM_SOURCE_DIR")) environment.insert("QM_ASSET_DIR", qEnvironmentVariable("QM_SOURCE_DIR"));
         environment.remove("DBUS_SESSION_BUS_ADDRESS");  // never the developer's own keyring
         app.setProcessEnvironment(environment);
         QObject::connect(&app, &QProcess::readyReadStandardError, [this] { log += QString::fromUtf8(app.readAllStandardError()); });
+    }
+
+    // No notice pops up over the road: the service has none to tell.
+    void silenceNotices() {
+        using Json = nlohmann::ordered_json;
+        service.on({"GET", "/v1/notices"}, FakeService::json(0, QStringLiteral("ok"), {{"notices", Json::array()}, {"unread_count", 0}}));
+        service.on({"GET", "/v1/notices/unread-count"}, FakeService::json(0, QStringLiteral("ok"), {{"unread_count", 0}}));
     }
 
     // After the test has scripted the service.
@@ -85,6 +95,27 @@ protected:
             ::close(fd);
         }
         FakeServiceFixture::TearDown();
+    }
+
+    // Presses a view once it shows. A page that redraws as its data arrives replaces its
+    // views, so one found a moment ago may be gone: a person presses the new one.
+    bool press(const QString& key) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (driver.waitFor(key) && driver.click(key)) return true;
+            QTest::qWait(100);
+        }
+        return false;
+    }
+    bool press(const char* key) { return press(QString::fromLatin1(key)); }
+
+    // Opens one of the window's three tabs as a person would: its button in the wide top
+    // bar, or its place in the narrow window's painted bottom bar.
+    bool pressTab(int index) {
+        const QString button = QStringLiteral("tab-button-%1").arg(index);
+        const QString bar = QStringLiteral("bottom-navigation-bar");
+        if (!QTest::qWaitFor([&] { return driver.exists(button) || driver.exists(bar); }, kRoadTimeoutMs)) return false;
+        if (driver.exists(button)) return driver.click(button);
+        return driver.clickAt(bar, (index + 0.5) / kShellTabs, 0.5);
     }
 
     QString path(const char* name) const { return home.filePath(QString::fromUtf8(name)); }

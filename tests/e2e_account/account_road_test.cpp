@@ -25,7 +25,7 @@ const QString kEmail = QStringLiteral("ada@example.test");
 const QString kPassword = QStringLiteral("lovelace-1815");
 constexpr int kStepMs = 20'000;
 
-TEST_F(AccountRoadTest, RegisterSignOutSignInRemoveADeviceAndDeleteTheAccount) {
+TEST_F(AccountRoadTest, RegisterSignOutSignInRemoveADeviceDeleteTheAccountAndChangeThePreferences) {
     startDriven();
     const auto press = [&](const char* key) {
         const QString view = QString::fromLatin1(key);
@@ -126,6 +126,19 @@ TEST_F(AccountRoadTest, RegisterSignOutSignInRemoveADeviceAndDeleteTheAccount) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend.accountByEmail(kEmail) == nullptr; }, kStepMs));
     ASSERT_TRUE(driver.waitFor(QStringLiteral("profile-sign-in-card"), kStepMs)) << log.toStdString();
     EXPECT_TRUE(driver.grab(QStringLiteral(QM_SHOT_DIR "/e2e_account_deleted.png")));
+
+    // The profile's preferences: the dark theme, then German through the picker, at once.
+    const QString themed = QStringLiteral(QM_SHOT_DIR "/e2e_account_dark_german.png");
+    ASSERT_TRUE(press("profile-theme-toggle"));
+    ASSERT_TRUE(press("profile-language-tile"));
+    ASSERT_TRUE(press("language-option-de"));
+    ASSERT_TRUE(driver.waitForText(QStringLiteral("profile-language-name"), QStringLiteral("Deutsch"), kStepMs));
+    ASSERT_TRUE(driver.waitForText(QStringLiteral("tab-button-2"), QStringLiteral("Profil"), kStepMs));
+    QTest::qWait(400);  // the theme's colours animate in
+    ASSERT_TRUE(driver.grab(themed));
+    const QImage window(themed);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_LT(qGray(window.pixel(window.width() / 2, window.height() - 8)), 96);
 }
 
 }  // namespace

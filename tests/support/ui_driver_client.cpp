@@ -37,6 +37,14 @@ std::optional<UiDriverClient::Json> UiDriverClient::ask(const Json& request) {
 
 bool UiDriverClient::click(const QString& key) { return ask({{"command", "click"}, {"key", key.toStdString()}}).has_value(); }
 
+bool UiDriverClient::clickAt(const QString& key, double x, double y) {
+    return ask({{"command", "click"}, {"key", key.toStdString()}, {"x", x}, {"y", y}}).has_value();
+}
+
+bool UiDriverClient::longPress(const QString& key, int holdMs) {
+    return ask({{"command", "click"}, {"key", key.toStdString()}, {"holdMs", holdMs}}).has_value();
+}
+
 bool UiDriverClient::type(const QString& key, const QString& text) {
     return ask({{"command", "type"}, {"key", key.toStdString()}, {"text", text.toStdString()}}).has_value();
 }

@@ -19,6 +19,11 @@ public:
     bool connectTo(const QString& socketPath, int timeoutMs = 30'000);
 
     bool click(const QString& key);
+    // Presses the view at a point given as fractions of its width and height, for views
+    // that paint several targets (the narrow window's tab bar).
+    bool clickAt(const QString& key, double x, double y);
+    // Holds the press at the view's centre for `holdMs` before letting go.
+    bool longPress(const QString& key, int holdMs);
     bool type(const QString& key, const QString& text);
     bool pressKey(const QString& key, Qt::Key code);
     // The view's text when it shows, else none.

@@ -107,6 +107,14 @@ QCoro::Task<> ConnectFlow::onConnectPressed(QWidget* rawContext, bool wasStarted
         co_return;
     }
     if (wasStarted) {
+        // The user's own stop ends the pending check: found "STOPPED", it would start the
+        // tunnel again behind the user's back.
+        cancelTimers();
+        write([this] {
+            m_verificationPending = false;
+            m_pendingConfig.reset();
+            m_pendingRetryConfig.reset();
+        });
         warningHaptic();
         if (tlx) detach(tlx->toggleService(context, m_lastConfig), "disconnect");
         co_return;

@@ -72,6 +72,7 @@ Dashboard::Dashboard()
 Dashboard::~Dashboard() { tearDown(); }
 
 void Dashboard::shown() {
+    markStartup(QStringLiteral("dashboard shown"));
     build();
     if (auto* settings = findSettingsStore(this)) connect(settings, &SettingsStore::changed, this, &Dashboard::rebuildPage);
     if (auto* tlx = findTlxProvider(this)) connect(tlx, &TlxProvider::changed, this, &Dashboard::rebuildConnection);

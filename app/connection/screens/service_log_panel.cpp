@@ -179,6 +179,7 @@ ServiceLogPanel::ServiceLogPanel(TlxProvider* provider, const AppLocalizations& 
                                         .onToggle = [this] { toggleLogsSection(); },
                                         .body = body,
                                         .trailing = copy});
+    m_card->setObjectName(QStringLiteral("service-log-section"));
     column->addWidget(m_card);
     connect(provider, &TlxProvider::changed, this, &ServiceLogPanel::refresh);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &ServiceLogPanel::applyTheme);

@@ -1,5 +1,7 @@
 #include "app/shell/kit/app_scroll_behavior.h"
 
+#include "platform/toolkit/ui/overlay_scroll_bars.h"
+
 #include <QScrollArea>
 
 namespace qm {
@@ -11,6 +13,7 @@ QWidget* AppScrollBehavior::appScrollIndicator(const QWidget*, QWidget* child) {
 void applyAppScrollBehavior(QAbstractScrollArea* area) {
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui::applyOverlayScrollBars(area);
     // Pages draw their own backgrounds; the scrolled content lets them show through.
     area->viewport()->setAutoFillBackground(false);
     if (auto* scroll = qobject_cast<QScrollArea*>(area); scroll && scroll->widget())

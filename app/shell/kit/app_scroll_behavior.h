@@ -14,7 +14,8 @@ struct AppScrollBehavior {
     static QWidget* appScrollIndicator(const QWidget* context, QWidget* child);
 };
 
-// Makes a scroll area behave as above, with a bare frame and its content see-through.
+// Makes a scroll area behave as above, with a bare frame, its content see-through and the
+// kit's themed scroll bars over the content's edge.
 // Call it once the area holds its content.
 void applyAppScrollBehavior(QAbstractScrollArea* area);
 

@@ -156,6 +156,12 @@ void buildSurfaces(const ColorScheme& s, ui::KitStyles& k) {
     k.divider.thickness = 1;
     k.divider.space = 1;
 
+    k.scrollBar.thumbColor = withOpacity(s.onSurface, 0.28);
+    k.scrollBar.activeThumbColor = withOpacity(s.onSurface, 0.48);
+    k.scrollBar.thickness = 10;
+    k.scrollBar.thumbInset = 2;
+    k.scrollBar.minThumbLength = 32;
+
     k.appBar.background = s.surface;
     k.appBar.foreground = s.onSurface;
     k.appBar.titleFont = font(22, 400);

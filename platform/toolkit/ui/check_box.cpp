@@ -1,6 +1,5 @@
 #include "platform/toolkit/ui/check_box.h"
 
-#include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/kit_theme.h"
 #include "platform/toolkit/ui/lerp.h"
 
@@ -9,29 +8,13 @@
 
 namespace qm::ui {
 
-CheckBox::CheckBox(QWidget* parent) : QAbstractButton(parent), m_check(new AnimationController(Millis(0), this)) {
-    setCheckable(true);
-    setCursor(Qt::PointingHandCursor);
-    connect(m_check, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
-    connect(&KitTheme::instance(), &KitTheme::changed, this, qOverload<>(&QWidget::update));
-    connect(this, &QAbstractButton::toggled, this, [this](bool on) {
-        m_check->animateTo(on ? 1 : 0, KitTheme::instance().styles().checkbox.duration);
-    });
-}
+CheckBox::CheckBox(QWidget* parent) : ToggleButton(parent) {}
 
-void CheckBox::setSelected(bool selected, Animate animate) {
-    setChecked(selected);
-    if (animate == Animate::No) m_check->setValue(selected ? 1 : 0);
-}
-
-QSize CheckBox::sizeHint() const {
-    const double side = KitTheme::instance().styles().checkbox.hitSize;
-    return QSizeF(side, side).toSize();
-}
+const CheckStyle& CheckBox::toggleStyle() const { return KitTheme::instance().styles().checkbox; }
 
 void CheckBox::paintEvent(QPaintEvent*) {
-    const CheckStyle& s = KitTheme::instance().styles().checkbox;
-    const double t = m_check->value();
+    const CheckStyle& s = toggleStyle();
+    const double t = progress();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled()) p.setOpacity(s.disabledOpacity);

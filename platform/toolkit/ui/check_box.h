@@ -1,27 +1,18 @@
 #pragma once
 
-#include "platform/toolkit/ui/animate.h"
-
-#include <QAbstractButton>
+#include "platform/toolkit/ui/toggle_button.h"
 
 namespace qm::ui {
 
-class AnimationController;
-
 // A Material checkbox: the box fills and the tick draws in when checked.
-class CheckBox : public QAbstractButton {
+class CheckBox : public ToggleButton {
     Q_OBJECT
 public:
     explicit CheckBox(QWidget* parent = nullptr);
 
-    void setSelected(bool selected, Animate animate = Animate::Yes);
-    QSize sizeHint() const override;
-
 protected:
+    const CheckStyle& toggleStyle() const override;
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    AnimationController* m_check;
 };
 
 }  // namespace qm::ui

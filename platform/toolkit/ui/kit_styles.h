@@ -27,6 +27,7 @@ struct KitStyles {
     TextFieldStyle textField;
     CardStyle card;
     DividerStyle divider;
+    ScrollBarStyle scrollBar;
     AppBarStyle appBar;
     TooltipStyle tooltip;
     MessageBarStyle messageBar;

@@ -1,6 +1,5 @@
 #include "platform/toolkit/ui/radio_button.h"
 
-#include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/kit_theme.h"
 #include "platform/toolkit/ui/lerp.h"
 
@@ -8,30 +7,15 @@
 
 namespace qm::ui {
 
-RadioButton::RadioButton(QWidget* parent) : QAbstractButton(parent), m_dot(new AnimationController(Millis(0), this)) {
-    setCheckable(true);
+RadioButton::RadioButton(QWidget* parent) : ToggleButton(parent) {
     setAutoExclusive(true);
-    setCursor(Qt::PointingHandCursor);
-    connect(m_dot, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
-    connect(&KitTheme::instance(), &KitTheme::changed, this, qOverload<>(&QWidget::update));
-    connect(this, &QAbstractButton::toggled, this, [this](bool on) {
-        m_dot->animateTo(on ? 1 : 0, KitTheme::instance().styles().radio.duration);
-    });
 }
 
-void RadioButton::setSelected(bool selected, Animate animate) {
-    setChecked(selected);
-    if (animate == Animate::No) m_dot->setValue(selected ? 1 : 0);
-}
-
-QSize RadioButton::sizeHint() const {
-    const double side = KitTheme::instance().styles().radio.hitSize;
-    return QSizeF(side, side).toSize();
-}
+const CheckStyle& RadioButton::toggleStyle() const { return KitTheme::instance().styles().radio; }
 
 void RadioButton::paintEvent(QPaintEvent*) {
-    const CheckStyle& s = KitTheme::instance().styles().radio;
-    const double t = m_dot->value();
+    const CheckStyle& s = toggleStyle();
+    const double t = progress();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled()) p.setOpacity(s.disabledOpacity);

@@ -1,27 +1,18 @@
 #pragma once
 
-#include "platform/toolkit/ui/animate.h"
-
-#include <QAbstractButton>
+#include "platform/toolkit/ui/toggle_button.h"
 
 namespace qm::ui {
 
-class AnimationController;
-
 // A Material radio: a ring whose dot grows in when selected; radios with one parent are exclusive.
-class RadioButton : public QAbstractButton {
+class RadioButton : public ToggleButton {
     Q_OBJECT
 public:
     explicit RadioButton(QWidget* parent = nullptr);
 
-    void setSelected(bool selected, Animate animate = Animate::Yes);
-    QSize sizeHint() const override;
-
 protected:
+    const CheckStyle& toggleStyle() const override;
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    AnimationController* m_dot;
 };
 
 }  // namespace qm::ui

@@ -45,4 +45,13 @@ struct TooltipStyle {
     Millis showDuration{};    // how long it stays after the pointer leaves
 };
 
+// A thin bar drawn over the edge of the scrolled content: a rounded thumb on no track.
+struct ScrollBarStyle {
+    QColor thumbColor;
+    QColor activeThumbColor;  // under the pointer or dragged
+    double thickness{};       // the bar's extent, also how far it overlaps the content
+    double thumbInset{};      // between the thumb and the bar's edges
+    double minThumbLength{};
+};
+
 }  // namespace qm::ui

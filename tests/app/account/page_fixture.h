@@ -33,7 +33,7 @@ namespace qm::test {
 // A tunnel that is never up: sign-in and registration have nothing to stop.
 class IdleTunnel final : public TunnelControl {
 public:
-    QString status() const override { return QStringLiteral("STOPPED"); }
+    TunnelStatus status() const override { return TunnelStatus::stopped; }
     QCoro::Task<> toggleService() override { co_return; }
 };
 

@@ -166,6 +166,7 @@ TEST_F(ProfileScreenTest, ThemeSwitchAndLanguagePickerChangeTheStoreAndTheCatalo
     settleUi(30, 20ms);
     EXPECT_TRUE(ui::OverlayHost::of(root.get())->modals().isEmpty()) << "the choice closes the sheet";
     EXPECT_EQ(findVisible<LanguageTile>(QStringLiteral("profile-language-tile"))->shownName(), QStringLiteral("Deutsch"));
+    EXPECT_EQ(shownText("profile-language-caption"), QStringLiteral("Sprache")) << "the tile built anew reads the new catalogue";
     EXPECT_EQ(shownText("profile-sign-in-prompt"), catalogueOf(root.get())->authenticationRequiredFull());
     EXPECT_NE(catalogueOf(root.get())->authenticationRequiredFull(), QStringLiteral("Authentication required for full access"));
 

@@ -32,6 +32,22 @@ TEST_F(PaymentFlowTest, CardPaymentSucceedsAndClosesOneSecondLaterWithTheResult)
     EXPECT_TRUE(sheet->cvc().isEmpty());
 }
 
+// The 1 s close after a success belongs to the sheet: closed another way or gone, it never fires.
+TEST_F(PaymentFlowTest, CloseTimerDiesWithTheSheet) {
+    for (const bool destroyed : {false, true}) {
+        open();
+        payByCard();
+        ASSERT_TRUE(settle([this] { return sheet->state() == PaymentState::success; }));
+        if (destroyed) {
+            sheet.reset();
+        } else {
+            sheet->dispose();
+        }
+        clock.advance(2s);
+        EXPECT_TRUE(closes.empty()) << (destroyed ? "destroyed" : "disposed");
+    }
+}
+
 TEST_F(PaymentFlowTest, CancelDuringOrderCreationWaitsAndCancelsThatOrder) {
     service.on({"POST", "/v1/order"}, [this](const RecordedRequest& request) { return backend->answer(request).after(3s); });
     open(monthlyPlan(), false);

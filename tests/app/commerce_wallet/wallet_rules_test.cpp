@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace qm {
 namespace {
 
@@ -56,6 +58,9 @@ TEST(TransactionDirection, FollowsTypeThenSign) {
         {Json{{"type", "debit"}, {"amount", 0}}, false, "+A$0.00"},
         {Json{{"amount", -0.9}}, true, "+A$0.00"},
         {Json{{"type", "other"}, {"amount", 50000.7}}, true, "+A$500.00"},
+        // Amounts no cent count can hold read as none, rather than overflowing.
+        {Json{{"type", "debit"}, {"amount", 1e300}}, false, "+A$0.00"},
+        {Json{{"type", "debit"}, {"amount", std::numeric_limits<std::int64_t>::min()}}, false, "+A$0.00"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(isCreditTransaction(row.transaction), row.credit) << row.transaction.dump();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace qm {
 namespace {
 
@@ -45,7 +47,16 @@ const SummaryCase kSummaryCases[] = {
     {"half_percent_rounds_away_from_zero", 10000, Json{{"rate_fee_config", {{"JPY", 0.975}}}}, "JPY", 0, "3%", "97.50"},
     {"half_cent_rounds_away_from_zero", 101, Json{{"rate_fee_config", {{"JPY", 0.5}}}}, "JPY", 0, "50%", "0.51"},
     {"fee_above_balance_stays_negative", 100, Json{{"withdrawal_fee_config", 200}}, "AUD", 200, "0%", "-1.00"},
+    {"fee_beyond_any_whole_number_reads_as_none", 100, Json{{"withdrawal_fee_config", 1e300}}, "AUD", 0, "0%", "1.00"},
 };
+
+TEST(WithdrawalMinimum, ReadsTheConfigurationMadeWhole) {
+    EXPECT_EQ(minimumWithdrawalCents(Json::object()), 50'000);
+    EXPECT_EQ(minimumWithdrawalCents(Json{{"min_withdraw_config", "100"}}), 50'000);
+    EXPECT_EQ(minimumWithdrawalCents(Json{{"min_withdraw_config", 20'000.9}}), 20'000);
+    // Regression: such a value was converted to a whole number with undefined behaviour.
+    EXPECT_EQ(minimumWithdrawalCents(Json{{"min_withdraw_config", 1e300}}), std::numeric_limits<std::int64_t>::max());
+}
 
 INSTANTIATE_TEST_SUITE_P(Rows, WithdrawalSummary, testing::ValuesIn(kSummaryCases),
                          [](const auto& info) { return std::string(info.param.name); });

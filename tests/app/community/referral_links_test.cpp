@@ -124,6 +124,8 @@ TEST(ReferralLinksTest, PosterBonusDaysComeFromTheReferBonus) {
     EXPECT_EQ(posterBonusDays(J::array({{{"name", "refer_bonus"}, {"days", "7"}}})), 1);
     EXPECT_EQ(posterBonusDays(J::array({"refer_bonus", {{"name", "refer_bonus"}, {"days", 0}}})), 0);
     EXPECT_EQ(posterBonusDays(J::array()), 1);
+    EXPECT_EQ(posterWholeDays(2.7), 2);
+    EXPECT_EQ(posterWholeDays(1e300), 0) << "beyond any whole number, not an overflow";
 }
 
 }  // namespace

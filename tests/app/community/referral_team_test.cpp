@@ -1,4 +1,3 @@
-#include "app/community/referral_price.h"
 #include "app/community/referral_team.h"
 #include "tests/app/community/catalogue_fixture.h"
 
@@ -43,6 +42,9 @@ TEST(ReferralTeamTest, EarningsFollowThePeriod) {
     EXPECT_EQ(earningsAmount(stats, QStringLiteral("month")), 1200);
     EXPECT_EQ(earningsAmount(stats, QStringLiteral("year")), 9000);
     EXPECT_EQ(earningsAmount(Json::object(), QStringLiteral("month")), 0);
+    // A figure no whole number holds reads as none rather than overflowing.
+    EXPECT_EQ(earningsAmount(Json{{"this_month", 1e300}}, QStringLiteral("month")), 0);
+    EXPECT_EQ(earningsAmount(Json{{"total_earned", 18446744073709551615u}}, QStringLiteral("year")), 0);
     const auto& texts = englishTexts();
     EXPECT_EQ(periodLabel(texts, QStringLiteral("month")), QStringLiteral("Month"));
     EXPECT_EQ(periodLabel(texts, QStringLiteral("year")), QStringLiteral("Year"));
@@ -85,12 +87,6 @@ INSTANTIATE_TEST_SUITE_P(Dates, RecordDateTest,
                                          DateCase{"unreadable", "yesterday", ""},
                                          DateCase{"empty", "", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(ReferralPriceTest, PrefixesCentsWithTheCurrency) {
-    EXPECT_EQ(referralPriceText(&englishTexts(), 1250), QStringLiteral("A$12.50"));
-    EXPECT_EQ(referralPriceText(nullptr, 0), QStringLiteral("A$0.00"));
-    EXPECT_EQ(referralPriceText(nullptr, 50000), QStringLiteral("A$500.00"));
-}
 
 }  // namespace
 }  // namespace qm

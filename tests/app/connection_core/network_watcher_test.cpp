@@ -8,6 +8,9 @@
 #include <linux/if_arp.h>
 
 #include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace qm {
@@ -53,6 +56,32 @@ TEST(ConnectionKinds, DistinctInLinkOrderAndNoneWithoutAny) {
                                  {"wlan1", ARPHRD_ETHER, "wlan", false, false, up}};
     EXPECT_EQ(connectionKindsOf(links), (QList<Kind>{Kind::wifi, Kind::vpn}));
     EXPECT_EQ(connectionKindsOf({links.front()}), QList<Kind>{Kind::none});
+}
+
+// A sysfs "class/net" folder as the kernel lays it out: "flags" as the kernel writes them
+// there (without IFF_RUNNING), "carrier" only where the link is up.
+TEST(ReadLinks, UpMeansUpWithACarrier) {
+    QTemporaryDir sysfs;
+    const auto link = [&](const char* name, const char* flags, const char* carrier) {
+        QDir(sysfs.path()).mkpath(QString::fromLatin1(name));
+        const auto write = [&](const char* file, const char* text) {
+            QFile out(sysfs.filePath(QStringLiteral("%1/%2").arg(QLatin1String(name), QLatin1String(file))));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(text);
+        };
+        write("type", "1\n");
+        write("flags", flags);
+        if (carrier) write("carrier", carrier);
+    };
+    link("eth0", "0x1003\n", "1\n");
+    link("eth1", "0x1003\n", "0\n");
+    link("eth2", "0x1002\n", nullptr);
+    const QList<LinkFacts> links = readLinks(sysfs.path());
+    ASSERT_EQ(links.size(), 3);
+    EXPECT_TRUE(links[0].up) << "an up Ethernet link with a carrier";
+    EXPECT_FALSE(links[1].up) << "up without a carrier";
+    EXPECT_FALSE(links[2].up) << "administratively down";
+    EXPECT_EQ(connectionKindsOf(links), QList<Kind>{Kind::ethernet});
 }
 
 // Connectivity reports as a test makes them.

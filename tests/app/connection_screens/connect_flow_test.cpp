@@ -144,6 +144,19 @@ TEST_F(ConnectFlowTest, LapsedMembershipRenewedByTheRefreshConnects) {
     EXPECT_EQ(location(), QStringLiteral("/dashboard"));
 }
 
+TEST_F(ConnectFlowTest, DisconnectBeforeTheCheckDoesNotStartTheTunnelAgain) {
+    signedInMember();
+    press();
+    connected();
+    press(true);
+    host.sendStatus(tunnel::kStopping);
+    host.sendStatus(tunnel::kStopped);
+    elapse(11s);
+    EXPECT_EQ(host.callsOf(QStringLiteral("startTlx")), 1);
+    EXPECT_FALSE(page->flow->verificationPending());
+    EXPECT_EQ(shownMessage(), QString());
+}
+
 TEST_F(ConnectFlowTest, WorkingStartStoresTheServiceTextNotThePreparedOne) {
     signedInMember();
     serveConfigs({engineConfig("first")});

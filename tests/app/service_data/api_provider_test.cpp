@@ -84,7 +84,7 @@ TEST_F(ProviderTest, GuardTurnsFailuresIntoTextsAndShowsThemOnlyWhenAsked) {
 
 TEST_F(ProviderTest, SignInStopsTheTunnelAndLoadsTheAccount) {
     backend->addAccount(QStringLiteral("ada@example.test"), {}, QStringLiteral("secret"));
-    tunnel.state = QStringLiteral("STARTED");
+    tunnel.state = TunnelStatus::started;
     EXPECT_TRUE(login(QStringLiteral("ada@example.test")));
     EXPECT_EQ(tunnel.toggles, 1);
     EXPECT_TRUE(provider->isAuthenticated());

@@ -97,14 +97,14 @@ TEST_F(MembershipConfigTest, OverQuotaRefreshesTheConfigurationWhenTheTunnelAllo
 
     ASSERT_TRUE(apply(Json{{"status", "active"}, {"usage", usage(false)}}));
     drive(provider->saveConfig(QStringLiteral("before")));
-    tunnel.state = QStringLiteral("STARTED");
+    tunnel.state = TunnelStatus::started;
     ASSERT_TRUE(apply(Json{{"status", "active"}, {"usage", usage(true)}}));
     drain();
     EXPECT_EQ(configRequests(), 1u) << "fetched while the tunnel was up";
     EXPECT_TRUE(provider->configStale());
     EXPECT_EQ(drive(provider->getConfig()), QStringLiteral("before")) << "a running tunnel keeps its configuration";
 
-    tunnel.state = QStringLiteral("STOPPED");
+    tunnel.state = TunnelStatus::stopped;
     const auto config = drive(provider->getConfig());
     EXPECT_EQ(configRequests(), 2u);
     EXPECT_NE(config, QStringLiteral("before"));

@@ -9,12 +9,12 @@ namespace qm::test {
 
 class FakeTunnel final : public TunnelControl {
 public:
-    QString status() const override { return state; }
+    TunnelStatus status() const override { return state; }
     QCoro::Task<> toggleService() override {
         ++toggles;
         co_return;
     }
-    QString state = QStringLiteral("STOPPED");
+    TunnelStatus state = TunnelStatus::stopped;
     int toggles = 0;
 };
 

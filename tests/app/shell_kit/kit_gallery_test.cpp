@@ -1,5 +1,6 @@
 // Renders every shared view and kit widget in both themes at a narrow and a wide size, left to
-// right and right to left, to PNG files under <build>/gallery/, so the look can be reviewed by eye.
+// right and right to left, to PNG files under <build>/gallery/, so the look can be reviewed by eye;
+// a pixel of each widget is checked against the colour its theme gives it.
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/adaptive_frame.h"
 #include "app/shell/kit/app_bottom_sheet.h"
@@ -37,7 +38,9 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -60,6 +63,29 @@ QLabel* text(const QString& value) {
     return label;
 }
 
+// The colour `over` shows when drawn on `under`.
+QColor composed(const QColor& over, const QColor& under) {
+    const double a = over.alphaF();
+    return QColor::fromRgbF(over.redF() * a + under.redF() * (1 - a), over.greenF() * a + under.greenF() * (1 - a),
+                            over.blueF() * a + under.blueF() * (1 - a));
+}
+
+// The rendered colour at `point` of `widget`, a descendant of the rendered `page`.
+QColor pixelOf(const QImage& image, const QWidget& page, const QWidget& widget, QPoint point) {
+    const QPoint at = widget.mapTo(&page, point) * image.devicePixelRatio();
+    return image.pixelColor(at);
+}
+
+MATCHER_P(IsColor, expected, "") {
+    const QColor& c = arg;
+    const int tolerance = 3;
+    *result_listener << "is " << c.name().toStdString() << ", expected " << expected.name().toStdString();
+    return std::abs(c.red() - expected.red()) <= tolerance && std::abs(c.green() - expected.green()) <= tolerance &&
+           std::abs(c.blue() - expected.blue()) <= tolerance;
+}
+
+const AppTheme& theme() { return ActiveTheme::instance().theme(); }
+
 QWidget* sharedViews() {
     auto rows = QList<QWidget*>{new LabelValueRow(QStringLiteral("Plan"), QStringLiteral("Annual")),
                                 new LabelValueRow(QStringLiteral("Renews"), QStringLiteral("2025-04-01")),
@@ -75,6 +101,7 @@ QWidget* sharedViews() {
     auto* busy = new ProgressButton(QStringLiteral("Paying"), [] {}, true);
     auto* spinners = new QWidget;
     auto* spinnerRow = new QHBoxLayout(spinners);
+    spinnerRow->setContentsMargins(0, 0, 0, 0);
     spinnerRow->addWidget(new LoadingSpinner());
     spinnerRow->addWidget(new LoadingSpinner(36, QColor(0x4CAF50), 4));
     spinnerRow->addStretch(1);
@@ -104,6 +131,7 @@ QWidget* kitWidgets() {
     radio->setSelected(true, ui::Animate::No);
     auto* toggles = new QWidget;
     auto* toggleRow = new QHBoxLayout(toggles);
+    toggleRow->setContentsMargins(0, 0, 0, 0);
     for (QWidget* w : QList<QWidget*>{chip, selectedChip, on, off, check, radio}) toggleRow->addWidget(w);
     toggleRow->addStretch(1);
     auto* linear = new ui::ProgressIndicator(ui::ProgressIndicator::Shape::linear);
@@ -134,7 +162,9 @@ QWidget* kitWidgets() {
     QPalette palette = background->palette();
     palette.setColor(QPalette::Window, ActiveTheme::instance().theme().pageBackground);
     background->setPalette(palette);
-    (new QVBoxLayout(background))->addWidget(page);
+    auto* fill = new QVBoxLayout(background);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(page);
     return background;
 }
 
@@ -167,7 +197,7 @@ protected:
     }
 
     // Shows `page` at the gallery size, lets it settle and writes it out.
-    void shoot(QWidget& page, const char* what) {
+    QImage shoot(QWidget& page, const char* what) {
         const auto& [look, size] = GetParam();
         page.resize(size.width, size.height);
         page.show();
@@ -178,6 +208,19 @@ protected:
         QDir().mkpath(dir);
         image.save(QStringLiteral("%1/%2_%3_%4.png").arg(dir, QLatin1String(what), QLatin1String(look.name),
                                                            QLatin1String(size.name)));
+        return image;
+    }
+
+    // Nothing of the page lies beyond its right edge, nor under a vertical scroll bar's room.
+    static void expectNoSidewaysOverflow(const QWidget& page) {
+        for (const auto* area : page.findChildren<QAbstractScrollArea*>()) {
+            EXPECT_EQ(area->viewport()->width(), area->width()) << "a scroll bar took room from the content";
+        }
+        for (const auto* widget : page.findChildren<QWidget*>()) {
+            if (!widget->isVisibleTo(&page) || qobject_cast<const QScrollBar*>(widget)) continue;
+            const QRect box(widget->mapTo(&page, QPoint(0, 0)), widget->size());
+            EXPECT_LE(box.right(), page.width() - 1) << widget->metaObject()->className() << " overflows sideways";
+        }
     }
 
     VirtualClock clock;
@@ -185,11 +228,37 @@ protected:
 
 TEST_P(KitGalleryTest, RendersEveryView) {
     std::unique_ptr<QWidget> views(sharedViews());
-    shoot(*views, "shared_views");
+    const QImage viewsImage = shoot(*views, "shared_views");
+    const auto* section = views->findChild<SectionCard*>();
+    ASSERT_TRUE(section);
+    EXPECT_THAT(pixelOf(viewsImage, *views, *section, QPoint(section->width() / 2, section->height() - 4)), IsColor(theme().colors.surface));
+    expectNoSidewaysOverflow(*views);
+
     std::unique_ptr<QWidget> widgets(kitWidgets());
-    shoot(*widgets, "kit_widgets");
+    const QImage image = shoot(*widgets, "kit_widgets");
+    const ui::KitStyles& k = theme().styles;
+    EXPECT_THAT(image.pixelColor(2, 2), IsColor(theme().pageBackground));
+    const auto* check = widgets->findChild<ui::CheckBox*>();
+    EXPECT_THAT(pixelOf(image, *widgets, *check, check->rect().center() + QPoint(k.checkbox.size / 2 - 2, 0)),
+                IsColor(k.checkbox.activeColor));
+    const auto* radio = widgets->findChild<ui::RadioButton*>();
+    EXPECT_THAT(pixelOf(image, *widgets, *radio, radio->rect().center()), IsColor(k.radio.activeColor));
+    const auto* filled = widgets->findChild<ui::Button*>();
+    EXPECT_THAT(pixelOf(image, *widgets, *filled, QPoint(filled->width() / 5, filled->height() / 2)),
+                IsColor(k.filledButton.background));
+    const auto* card = widgets->findChild<ui::Card*>();
+    EXPECT_THAT(pixelOf(image, *widgets, *card, QPoint(card->width() * 3 / 4, card->height() / 2)),
+                IsColor(composed(k.card.color, theme().pageBackground)));
+    // The page is taller than the window: the bar's thumb shows at the top, in the theme's colour.
+    const auto* bar = widgets->findChild<QAbstractScrollArea*>()->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_THAT(pixelOf(image, *widgets, *bar, QPoint(bar->width() / 2, 24)),
+                IsColor(composed(k.scrollBar.thumbColor, theme().pageBackground)));
+    expectNoSidewaysOverflow(*widgets);
+
     std::unique_ptr<QWidget> tabs(scaffold());
-    shoot(*tabs, "page_scaffold");
+    const QImage tabsImage = shoot(*tabs, "page_scaffold");
+    EXPECT_THAT(tabsImage.pixelColor(tabsImage.width() / 2, tabsImage.height() - 2), IsColor(theme().pageBackground));
 }
 
 // As under Arabic, Persian and Urdu: leading edges on the right.
@@ -231,18 +300,22 @@ TEST_P(KitGalleryTest, RendersTheSheetAndTheMessageBars) {
     shoot(*root, "app_bottom_sheet");
 }
 
+// As pages hold it: over the page's background, which the list lets show through.
 TEST_P(KitGalleryTest, RendersThePullIndicatorMidDrag) {
     auto* list = new PaddedListView({text(QStringLiteral("Orders"))}, QMarginsF(16, 16, 16, 16));
-    PullToRefresh wrapper(list, []() -> QCoro::Task<> { co_return; }, QStringLiteral("assets/logo.png"));
+    auto* wrapper = new PullToRefresh(list, []() -> QCoro::Task<> { co_return; }, QStringLiteral("assets/logo.png"));
+    BrandedPageBackground page(wrapper);
     const auto& [look, size] = GetParam();
-    wrapper.resize(size.width, size.height);
-    wrapper.show();
+    page.resize(size.width, size.height);
+    page.show();
     QWidget* viewport = list->viewport();
     QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(100, 40));
     QTest::mouseMove(viewport, QPoint(100, 52));
     QTest::mouseMove(viewport, viewport->mapFromGlobal(viewport->mapToGlobal(QPoint(100, 0)) + QPoint(0, 52 + 240 - list->y())));
-    shoot(wrapper, "pull_to_refresh");
+    const QImage image = shoot(page, "pull_to_refresh");
     QTest::mouseRelease(viewport, Qt::LeftButton);
+    const QColor listBackground = pixelOf(image, page, *viewport, QPoint(viewport->width() * 3 / 4, 60));
+    EXPECT_EQ(theme().isDark(), listBackground.lightnessF() < 0.5) << "the list keeps the page's background in both themes";
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, KitGalleryTest, testing::Combine(testing::ValuesIn(kLooks), testing::ValuesIn(kSizes)),

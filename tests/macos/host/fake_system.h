@@ -104,6 +104,7 @@ public:
 
     std::shared_ptr<netext::TunnelProviderManager> makeManager() override {
         auto manager = std::make_shared<FakeManager>(client, *this);
+        if (onMade) onMade(*manager);
         made.push_back(manager);
         return manager;
     }
@@ -133,6 +134,7 @@ public:
     netext::TunnelProviderManagers saved;
     std::vector<std::shared_ptr<FakeManager>> made;
     OptionalError loadAllError;
+    std::function<void(FakeManager&)> onMade;  // scripts each manager the bridge makes
     std::function<void(std::function<void()>)> deliverOnWorkerThread;
     int loads = 0;
 };

@@ -63,6 +63,7 @@ KitStyles plainStyles() {
     s.textField = field;
     s.card = {Qt::white, 12, QColor(0, 0, 255, 30), 1, QColor(0, 0, 0, 23), 0, {}};
     s.divider = {QColor(0, 0, 0, 38), 1, 1};
+    s.scrollBar = {QColor(0, 0, 0, 70), QColor(0, 0, 0, 120), 10, 2, 32};
     s.appBar = {Qt::transparent, Qt::black, QFont(), 56, true, {4, 0, 4, 0}, 8};
     s.tooltip = {QColor(0x61, 0x61, 0x61), Qt::white, QFont(), 4, {8, 4, 8, 4}, 8, Millis(500), Millis(1500)};
     s.messageBar = {{15, 5, 15, 10}, {16, 14, 16, 14}, 12, 0, 6, QColor(0, 0, 0, 80), Millis(250), Millis(150)};

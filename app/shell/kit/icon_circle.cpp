@@ -1,4 +1,4 @@
-#include "app/account/icon_circle.h"
+#include "app/shell/kit/icon_circle.h"
 
 #include "app/shell/kit/active_theme.h"
 #include "app/shell/kit/responsive_metrics.h"
@@ -11,9 +11,15 @@
 
 namespace qm {
 
-IconCircle::IconCircle(ui::Icon icon, Look look, double diameter, double iconSize, QWidget* parent)
-    : QWidget(parent), m_icon(icon), m_look(look), m_iconSize(scaledIconSize(iconSize)) {
-    const int side = int(std::ceil(scaledSpacing(diameter)));
+namespace {
+
+constexpr double kDiameter = 80;
+constexpr double kIconSize = 40;
+
+}  // namespace
+
+IconCircle::IconCircle(ui::Icon icon, Look look, QWidget* parent) : QWidget(parent), m_icon(icon), m_look(look) {
+    const int side = int(std::ceil(scaledSpacing(kDiameter)));
     setFixedSize(side, side);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
 }
@@ -27,28 +33,22 @@ void IconCircle::paintEvent(QPaintEvent*) {
     const ColorScheme& s = ActiveTheme::instance().colors();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Inset by a pixel, so the ring of the danger look stays inside the widget.
     const QRectF circle = QRectF(rect()).adjusted(1, 1, -1, -1);
+    QColor iconColor = Qt::white;
     if (m_look == Look::gradient) {
         QLinearGradient gradient(circle.topLeft(), circle.bottomRight());
         gradient.setColorAt(0, s.primary);
         gradient.setColorAt(1, s.secondary);
         painter.setPen(Qt::NoPen);
         painter.setBrush(gradient);
-        painter.drawEllipse(circle);
-        ui::paintIcon(painter, circle, m_icon, Qt::white, m_iconSize);
-        return;
+    } else {
+        painter.setPen(QPen(ui::withOpacity(s.error, 0.3), 2));
+        painter.setBrush(ui::withOpacity(s.error, 0.1));
+        iconColor = s.error;
     }
-    if (m_look == Look::tinted) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(ui::withOpacity(s.primary, 0.1));
-        painter.drawEllipse(QRectF(rect()));
-        ui::paintIcon(painter, QRectF(rect()), m_icon, s.primary, m_iconSize);
-        return;
-    }
-    painter.setPen(QPen(ui::withOpacity(s.error, 0.3), 2));
-    painter.setBrush(ui::withOpacity(s.error, 0.1));
     painter.drawEllipse(circle);
-    ui::paintIcon(painter, circle, m_icon, s.error, m_iconSize);
+    ui::paintIcon(painter, circle, m_icon, iconColor, scaledIconSize(kIconSize));
 }
 
 }  // namespace qm
