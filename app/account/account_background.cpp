@@ -5,6 +5,7 @@
 #include "app/shell/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/lerp.h"
 #include "platform/toolkit/ui/media_data.h"
+#include "platform/toolkit/ui/mirroring.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -21,7 +22,9 @@ AccountBackground::AccountBackground(QWidget* child, Tint tint, QWidget* parent)
 
 void AccountBackground::addBackButton(std::function<void()> onPressed) {
     auto* back = new BackCircleButton(std::move(onPressed), this);
-    back->move(int(scaledSpacing(16)), int(scaledSpacing(16)));
+    const int inset = int(scaledSpacing(16));
+    // In the leading corner, which is the right one in a right-to-left language.
+    ui::pinToLeadingCorner(back, QPoint(inset, inset));
     back->raise();
 }
 

@@ -6,6 +6,7 @@
 #include "app/shell/kit/kit_painting.h"
 #include "app/shell/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/lerp.h"
+#include "platform/toolkit/ui/mirroring.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -30,10 +31,11 @@ protected:
         const QColor accent = m_accent();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box(0, 0, kIconBox, kIconBox);
+        // The icon box leads and the chevron trails, as the text runs.
+        const QRectF box = ui::visualRect(this, QRectF(0, 0, kIconBox, kIconBox));
         paintBox(painter, box, 8, ui::withOpacity(accent, 0.1));
         ui::paintIcon(painter, box, m_icon, accent, 17);
-        const QRectF chevron(width() - 14, 0, 14, kIconBox);
+        const QRectF chevron = ui::visualRect(this, QRectF(width() - 14, 0, 14, kIconBox));
         ui::paintIcon(painter, chevron, ui::Icon::material(u"chevron_right"),
                       ui::withOpacity(ActiveTheme::instance().colors().onSurface, 0.4), 14);
     }

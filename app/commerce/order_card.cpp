@@ -8,6 +8,7 @@
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/curve.h"
 #include "platform/toolkit/ui/lerp.h"
+#include "platform/toolkit/ui/mirroring.h"
 
 #include <QFontDatabase>
 #include <QMouseEvent>
@@ -69,7 +70,8 @@ struct OrderCard::Geometry {
     QRectF idRect;
     double dividerY = 0;
     QRectF badge;
-    QRectF total;
+    QRectF total;    // the total's text
+    QRectF chevron;  // after the total, at the trailing edge
     Lines name;
     Lines id;
     double height = 0;
@@ -122,10 +124,15 @@ OrderCard::Geometry OrderCard::geometryFor(double width) const {
     y += gap;
     const QFontMetricsF badgeMetrics(kitFont(12, QFont::DemiBold));
     g.badge = QRectF(pad, y, badgeMetrics.horizontalAdvance(m_content.statusLabel) + 20, badgeMetrics.height() + 8);
-    g.total = QRectF(pad + g.badge.width(), y, right - pad - g.badge.width(), g.badge.height());
+    const double chevron = 12;
+    g.total = QRectF(pad + g.badge.width(), y, right - pad - g.badge.width() - chevron - 8, g.badge.height());
+    g.chevron = QRectF(right - chevron, y, chevron, g.badge.height());
     g.statusBox = QRectF(pad, pad, box, box);
     g.height = y + g.badge.height() + pad;
     g.card = QRectF(0, 0, width, g.height);
+    // Worked out left to right; right to left every part trades sides within the card.
+    for (QRectF* part : {&g.statusBox, &g.nameRect, &g.timeRect, &g.idIcon, &g.idRect, &g.badge, &g.total, &g.chevron})
+        *part = ui::visualRect(layoutDirection(), g.card, *part);
     return g;
 }
 
@@ -139,6 +146,8 @@ void OrderCard::paintEvent(QPaintEvent*) {
     const double progress = m_listAnimation ? entryProgress(m_index, m_listAnimation->value()) : 1.0;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    // Text alignments follow the painter's direction, as the parts' places do.
+    p.setLayoutDirection(layoutDirection());
     p.setOpacity(progress);
     p.translate(0, kRise * (1 - progress));
     const Geometry g = geometryFor(width());
@@ -180,12 +189,11 @@ void OrderCard::paintEvent(QPaintEvent*) {
     p.setFont(kitFont(12, QFont::DemiBold));
     p.drawText(g.badge, Qt::AlignCenter, m_content.statusLabel);
 
-    const double chevron = 12;
     p.setPen(colors.primary);
     p.setFont(kitFont(16, QFont::Bold));
-    p.drawText(g.total.adjusted(0, 0, -(chevron + 8), 0), Qt::AlignRight | Qt::AlignVCenter, m_content.totalText);
-    ui::paintIcon(p, QRectF(g.total.right() - chevron, g.total.top(), chevron, g.total.height()),
-                  ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF054), ui::withOpacity(colors.onSurface, 0.5), chevron);
+    p.drawText(g.total, Qt::AlignRight | Qt::AlignVCenter, m_content.totalText);
+    ui::paintIcon(p, g.chevron, ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF054), ui::withOpacity(colors.onSurface, 0.5),
+                  g.chevron.width());
 }
 
 void OrderCard::mouseReleaseEvent(QMouseEvent* event) {

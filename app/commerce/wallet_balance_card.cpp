@@ -6,6 +6,7 @@
 #include "app/shell/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/icon.h"
 #include "platform/toolkit/ui/lerp.h"
+#include "platform/toolkit/ui/mirroring.h"
 
 #include <QAbstractButton>
 #include <QFontDatabase>
@@ -39,13 +40,15 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        // Text alignments follow the painter's direction; places are mirrored by hand.
+        p.setLayoutDirection(layoutDirection());
         paintBox(p, QRectF(rect()), 12, white(0.10));
         const QRectF inner = QRectF(rect()).adjusted(scaledSpacing(12), scaledSpacing(12), -scaledSpacing(12), -scaledSpacing(12));
         p.setPen(white(0.9));
         p.setFont(kitFont(13, QFont::DemiBold));
         const QRectF titleLine(inner.left(), inner.top(), inner.width(), 22);
         p.drawText(titleLine, Qt::AlignLeft | Qt::AlignVCenter, m_title);
-        ui::paintIcon(p, QRectF(titleLine.right() - 16, titleLine.top(), 16, titleLine.height()),
+        ui::paintIcon(p, ui::visualRect(this, QRectF(titleLine.right() - 16, titleLine.top(), 16, titleLine.height())),
                       ui::Icon::material(u"info_outline"), white(0.9), 16);
         double y = titleLine.bottom();
         for (const Row& row : m_rows) {
@@ -96,11 +99,13 @@ protected:
         const double textWidth = QFontMetricsF(font).horizontalAdvance(text());
         const double iconSize = 14;
         const double start = (width() - textWidth - iconSize - 8) / 2;
-        ui::paintIcon(p, QRectF(start, 0, iconSize, height()), ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF062),
-                      Qt::white, iconSize);
+        // The icon leads the label.
+        ui::paintIcon(p, ui::visualRect(this, QRectF(start, 0, iconSize, height())),
+                      ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF062), Qt::white, iconSize);
         p.setPen(Qt::white);
         p.setFont(font);
-        p.drawText(QRectF(start + iconSize + 8, 0, textWidth + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+        p.drawText(ui::visualRect(this, QRectF(start + iconSize + 8, 0, textWidth + 2, height())),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute, text());
     }
 };
 
@@ -141,8 +146,13 @@ void WalletBalanceCard::paintEvent(QPaintEvent*) {
     gradient.setColorAt(1, kGradientTo);
     paintBox(p, card, 16, gradient);
 
+    // Laid out left to right, then mirrored within the card right to left; text alignments
+    // follow the painter's direction.
+    const Qt::LayoutDirection direction = layoutDirection();
+    p.setLayoutDirection(direction);
+    const auto place = [&](const QRectF& logical) { return ui::visualRect(direction, card, logical); };
     const double pad = scaledSpacing(20);
-    const QRectF circle(card.left() + pad, card.top() + pad, 40, 40);
+    const QRectF circle = place(QRectF(card.left() + pad, card.top() + pad, 40, 40));
     p.setBrush(white(0.2));
     p.drawEllipse(circle);
     ui::paintIcon(p, circle, ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF555), Qt::white, 18);
@@ -151,8 +161,8 @@ void WalletBalanceCard::paintEvent(QPaintEvent*) {
     if (!m_figures.walletId.isEmpty()) {
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         mono.setPixelSize(10);
-        const QRectF idRect(circle.right() + 10, circle.top(), card.right() - pad - codeWidth - 10 - circle.right() - 10,
-                            circle.height());
+        const double idLeft = card.left() + pad + 40 + 10;
+        const QRectF idRect = place(QRectF(idLeft, circle.top(), card.right() - pad - codeWidth - 10 - idLeft, circle.height()));
         p.setPen(white(0.7));
         p.setFont(mono);
         p.drawText(idRect, Qt::AlignLeft | Qt::AlignVCenter,
@@ -160,7 +170,7 @@ void WalletBalanceCard::paintEvent(QPaintEvent*) {
     }
     p.setPen(Qt::white);
     p.setFont(codeFont);
-    p.drawText(QRectF(card.right() - pad - codeWidth, circle.top(), codeWidth, circle.height()),
+    p.drawText(place(QRectF(card.right() - pad - codeWidth, circle.top(), codeWidth, circle.height())),
                Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("AUD"));
 
     const QRectF caption(card.left() + pad, circle.bottom() + 4, card.width() - 2 * pad, 24);

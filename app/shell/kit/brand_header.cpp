@@ -35,10 +35,11 @@ BrandHeader::BrandHeader(const QString& title, const QList<QWidget*>& trailing, 
         m_title = new QLabel(title);
         m_title->setTextFormat(Qt::PlainText);
         m_title->setFont(kitFont(23, QFont::Bold));
-        row->addWidget(m_title, 1);
-    } else {
-        row->addStretch(1);
+        // Sized to its text, so it stays beside the logo when its text runs the other way
+        // from the layout (a Latin name right to left); a label aligns by its text's direction.
+        row->addWidget(m_title);
     }
+    row->addStretch(1);
     for (QWidget* view : trailing) row->addWidget(view);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
 }

@@ -39,6 +39,8 @@ QSize HeaderCard::sizeHint() const {
 void HeaderCard::paintEvent(QPaintEvent*) {
     const ColorScheme& s = ActiveTheme::instance().colors();
     QPainter p(this);
+    // The title keeps to the bar's side whichever way its own text runs.
+    p.setLayoutDirection(layoutDirection());
     const QRectF bar = ui::visualRect(this, QRectF(0, (height() - barHeight()) / 2, barWidth(), barHeight()));
     QLinearGradient gradient(bar.topLeft(), bar.bottomLeft());
     gradient.setColorAt(0, s.secondary);

@@ -49,8 +49,8 @@ void paintButton(QPainter& p, const QRectF& rect, const ButtonStyle& style, cons
                                        rect.width() - style.padding.left() - style.padding.right() -
                                            (icon.isNull() ? 0 : style.iconSize + style.iconGap));
     const double contentWidth = labelWidth + (icon.isNull() ? 0 : style.iconSize + (label.isEmpty() ? 0 : style.iconGap));
-    // The icon leads the label: on its right when the painter lays out right to left.
-    const Qt::LayoutDirection direction = p.layoutDirection();
+    // The icon leads the label: on its right when laid out right to left.
+    const Qt::LayoutDirection direction = paintDirection(p);
     double x = rect.center().x() - contentWidth / 2;
     if (!icon.isNull()) {
         const QRectF iconBox(x, rect.center().y() - style.iconSize / 2, style.iconSize, style.iconSize);

@@ -1,5 +1,7 @@
 #include "platform/toolkit/ui/icon.h"
 
+#include "platform/toolkit/ui/mirroring.h"
+
 #include <QFile>
 #include <QFontDatabase>
 #include <QHash>
@@ -128,7 +130,7 @@ void paintIcon(QPainter& painter, const QRectF& box, const Icon& icon, const QCo
     painter.save();
     painter.setFont(iconFont(icon.family, size));
     painter.setPen(color);
-    if (painter.layoutDirection() == Qt::RightToLeft && pointsAlongTheLine(icon)) {
+    if (paintDirection(painter) == Qt::RightToLeft && pointsAlongTheLine(icon)) {
         const double centre = box.center().x();
         painter.translate(2 * centre, 0);
         painter.scale(-1, 1);

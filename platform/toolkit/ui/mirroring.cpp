@@ -1,5 +1,7 @@
 #include "platform/toolkit/ui/mirroring.h"
 
+#include <QEvent>
+#include <QPainter>
 #include <QWidget>
 
 namespace qm::ui {
@@ -31,6 +33,44 @@ QRectF visualRect(const QWidget* widget, const QRectF& logical) {
 
 QRect visualRect(const QWidget* widget, const QRect& logical) {
     return visualRect(widget->layoutDirection(), widget->rect(), logical);
+}
+
+Qt::LayoutDirection paintDirection(const QPainter& painter) {
+    const QPaintDevice* device = painter.device();
+    if (device && device->devType() == QInternal::Widget) return static_cast<const QWidget*>(device)->layoutDirection();
+    return painter.layoutDirection();
+}
+
+namespace {
+
+// Places the child again whenever its parent changes size or direction.
+class LeadingCornerPin : public QObject {
+public:
+    LeadingCornerPin(QWidget* child, QPoint inset) : QObject(child), m_child(child), m_inset(inset) {
+        child->parentWidget()->installEventFilter(this);
+        place();
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange) place();
+        return false;
+    }
+
+private:
+    void place() {
+        const QWidget* parent = m_child->parentWidget();
+        const QRect logical(m_inset, m_child->size());
+        m_child->move(visualRect(parent->layoutDirection(), parent->rect(), logical).topLeft());
+    }
+
+    QWidget* m_child;
+    QPoint m_inset;
+};
+
+}  // namespace
+
+void pinToLeadingCorner(QWidget* child, QPoint inset) {
+    if (child->parentWidget()) new LeadingCornerPin(child, inset);
 }
 
 }  // namespace qm::ui
