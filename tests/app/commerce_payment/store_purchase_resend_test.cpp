@@ -76,11 +76,16 @@ TEST_F(StartupResendTest, TheRootCreditsAnUnfinishedPurchaseOnceSignedIn) {
     EXPECT_EQ(service.requestsTo({"POST", "/v1/payment"}).size(), 0u) << "nothing is sent without a sign-in";
     signedIn();
     drive(provider->refreshMembership());
+    const std::size_t membershipReads = service.requestsTo({"GET", "/v1/member"}).size();
     for (int i = 0; i < 200 && !store.unfinishedTransactions().isEmpty(); ++i) settleUi();
     EXPECT_TRUE(store.unfinishedTransactions().isEmpty());
     const auto payments = service.requestsTo({"POST", "/v1/payment"});
     ASSERT_EQ(payments.size(), 1u);
     EXPECT_EQ(payments[0].json()["token"], transaction.toStdString());
+    // The credit ends with a membership refresh: the root must not be torn down under it.
+    EXPECT_TRUE(settleUntil([&] {
+        return service.requestsTo({"GET", "/v1/member"}).size() > membershipReads && !provider->isLoadingMembership();
+    }));
 }
 
 }  // namespace
