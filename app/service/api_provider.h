@@ -303,23 +303,12 @@ private:
     std::optional<Shared<Json>> m_legalSyncInFlight;
 };
 
-namespace detail {
-
-// Runs `call` and holds its closure until the call ends: a lambda coroutine reads its captures
-// from the closure, and the caller drops its own copy when it stops waiting after 30 s.
-template <typename T>
-QCoro::Task<Result<T>> runHoldingClosure(std::function<QCoro::Task<Result<T>>()> call) {
-    auto running = call();
-    co_return co_await std::move(running);
-}
-
-}  // namespace detail
-
 template <typename T>
 QCoro::Task<CallResult<T>> ApiProvider::safeCall(Call<T> call, QPointer<QObject> context, bool showError) {
     std::optional<QString> failure;
     try {
-        auto running = detail::runHoldingClosure<T>(std::move(call));
+        // The call may run on after the wait: it keeps its closure.
+        auto running = runHolding(std::move(call));
         auto waiting = waitAtMost(std::move(running), std::chrono::seconds(30));
         auto outcome = co_await std::move(waiting);
         if (!outcome) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -180,6 +181,21 @@ TEST_F(AsyncTest, WaitAtMostUsesTheInstalledClockAndTakesSharedAndVoid) {
     late.complete();
     clock.advance(10ms);
     EXPECT_EQ(shared.value(), 5);
+}
+
+TEST_F(AsyncTest, RunHoldingKeepsTheClosureOfACoroutineThatOutlivesTheWait) {
+    auto seen = std::make_shared<QString>();
+    std::function<QCoro::Task<int>()> make = [this, seen, text = QStringLiteral("still here")]() -> QCoro::Task<int> {
+        co_await clock.sleep(50ms);
+        *seen = text;
+        co_return 1;
+    };
+    auto running = qm::runHolding(std::move(make));
+    auto waiting = qm::waitAtMost(std::move(running), 10ms);
+    clock.advance(10ms);
+    EXPECT_EQ(QCoro::waitFor(waiting), std::nullopt);
+    clock.advance(50ms);
+    EXPECT_EQ(*seen, QStringLiteral("still here"));
 }
 
 TEST_F(AsyncTest, WaitAtMostLogsAnExceptionThatArrivesAfterTheLimit) {
