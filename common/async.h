@@ -163,15 +163,6 @@ QCoro::Task<std::optional<T>> waitAtMost(Shared<T> shared, Millis limit, Clock& 
     return detail::waitAtMost<std::optional<T>>(std::move(shared), limit, clock);
 }
 
-// Runs the coroutine that `make` returns and keeps `make` alive until it ends: a lambda
-// coroutine reads its captures from the lambda, which a caller that stops waiting would drop.
-template <typename Make>
-    requires(!std::is_void_v<typename decltype(std::declval<Make&>()())::value_type>)
-auto runHolding(Make make) -> decltype(make()) {
-    auto running = make();
-    co_return co_await std::move(running);
-}
-
 // True when the task ended within `limit`.
 inline QCoro::Task<bool> waitAtMost(QCoro::Task<> task, Millis limit, Clock& clock = Clock::instance()) {
     return detail::waitAtMost<bool>(std::move(task), limit, clock);
@@ -179,6 +170,15 @@ inline QCoro::Task<bool> waitAtMost(QCoro::Task<> task, Millis limit, Clock& clo
 
 inline QCoro::Task<bool> waitAtMost(Shared<void> shared, Millis limit, Clock& clock = Clock::instance()) {
     return detail::waitAtMost<bool>(std::move(shared), limit, clock);
+}
+
+// Runs the coroutine that `make` returns and keeps `make` alive until it ends: a lambda
+// coroutine reads its captures from the lambda, which a caller that stops waiting would drop.
+template <typename Make>
+    requires(!std::is_void_v<typename decltype(std::declval<Make&>()())::value_type>)
+auto runHolding(Make make) -> decltype(make()) {
+    auto running = make();
+    co_return co_await std::move(running);
 }
 
 }  // namespace qm
