@@ -79,6 +79,18 @@ protected:
         service.on({"GET", "/v1/notices/unread-count"}, FakeService::json(0, QStringLiteral("ok"), {{"unread_count", 0}}));
     }
 
+    // A large offscreen screen gives the window its wide layout, whose tab row has a button per tab.
+    void useWideScreen() {
+        QFile screens(path("screens.json"));
+        ASSERT_TRUE(screens.open(QIODevice::WriteOnly));
+        screens.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 2560, "height": 1600,
+                                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        screens.close();
+        QProcessEnvironment environment = app.processEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + path("screens.json"));
+        app.setProcessEnvironment(environment);
+    }
+
     // After the test has scripted the service.
     void start() {
         app.start(QUILLMOOR_EXECUTABLE, {});

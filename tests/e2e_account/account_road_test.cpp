@@ -10,14 +10,7 @@ class AccountRoadTest : public AppRoadFixture {
 protected:
     void SetUp() override {
         AppRoadFixture::SetUp();
-        QFile config(path("screen.json"));
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 2560, "height": 1440,
-                                      "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-        config.close();
-        QProcessEnvironment environment = app.processEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + path("screen.json"));
-        app.setProcessEnvironment(environment);
+        useWideScreen();
     }
 };
 

@@ -14,15 +14,9 @@ protected:
         ASSERT_TRUE(QDir().mkpath(path("providers")));
         ASSERT_TRUE(QFile::link(QStringLiteral(QM_PACKETRY), path("providers/com.tarbeck.quillmoor.direct.packetry")));
         // No notice pops up over the card.
-        service.on({"GET", "/v1/notices"}, FakeService::json(0, QStringLiteral("ok"), {{"notices", nlohmann::ordered_json::array()}, {"unread_count", 0}}));
-        service.on({"GET", "/v1/notices/unread-count"}, FakeService::json(0, QStringLiteral("ok"), {{"unread_count", 0}}));
-        // A large screen gives the window its wide layout, whose tab row has a button per tab.
-        QFile screens(path("screens.json"));
-        ASSERT_TRUE(screens.open(QIODevice::WriteOnly));
-        screens.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 2560, "height": 1600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-        screens.close();
+        silenceNotices();
+        useWideScreen();
         QProcessEnvironment environment = app.processEnvironment();
-        environment.insert("QT_QPA_PLATFORM", QStringLiteral("offscreen:configfile=") + path("screens.json"));
         environment.insert("QM_MAIN_BUNDLE", QM_DIRECT_BUNDLE);
         environment.insert("QM_ASSET_DIR", QM_TEST_SOURCE_DIR);  // the pictures, as a bundle would carry them
         environment.insert("QM_NETEXT_PROVIDERS", path("providers"));

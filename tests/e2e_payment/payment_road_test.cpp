@@ -18,13 +18,8 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QByteArray::fromStdString(settings.dump()));
         file.close();
-        // A large screen gives the window its wide layout, whose tab row has a button per tab.
-        QFile screens(path("screens.json"));
-        ASSERT_TRUE(screens.open(QIODevice::WriteOnly));
-        screens.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 2560, "height": 1600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-        screens.close();
+        useWideScreen();
         QProcessEnvironment environment = app.processEnvironment();
-        environment.insert("QT_QPA_PLATFORM", QStringLiteral("offscreen:configfile=") + path("screens.json"));
         environment.insert("QM_MAIN_BUNDLE", QM_DIRECT_BUNDLE);
         app.setProcessEnvironment(environment);
     }
