@@ -172,6 +172,37 @@ inline QCoro::Task<bool> waitAtMost(Shared<void> shared, Millis limit, Clock& cl
     return detail::waitAtMost<bool>(std::move(shared), limit, clock);
 }
 
+// Thrown into a call that resumes after the object it works for has gone (its window closed
+// while it waited): it unwinds the waiting frames without running them on, and whoever
+// awaits the call sees it as a failure.
+class Abandoned : public std::exception {
+public:
+    const char* what() const noexcept override { return "abandoned: the object it worked for has gone"; }
+};
+
+// Awaits `task` for a coroutine of an object that can go while it waits, and throws
+// Abandoned when `owner` (a QPointer or a LifeWatch of that object) no longer holds by the
+// time the task ends, also when the task failed: the coroutine never resumes into the
+// freed object, not even into its catch blocks.
+template <typename Owner, typename T>
+QCoro::Task<T> whileAlive(Owner owner, QCoro::Task<T> task) {
+    std::exception_ptr failure;
+    std::optional<std::conditional_t<std::is_void_v<T>, std::monostate, T>> value;
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await task;
+        } else {
+            T answered = co_await task;
+            value.emplace(std::move(answered));
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!owner) throw Abandoned();
+    if (failure) std::rethrow_exception(failure);
+    if constexpr (!std::is_void_v<T>) co_return std::move(*value);
+}
+
 // Runs the coroutine that `make` returns and keeps `make` alive until it ends: a lambda
 // coroutine reads its captures from the lambda, which a caller that stops waiting would drop.
 template <typename Make>

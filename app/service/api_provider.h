@@ -226,6 +226,13 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // The provider goes with the app root, also while one of its calls waits. Every wait on
+    // something outside the provider (the service, the settings store, the tunnel, the clock)
+    // goes through this, so a call that resumes after the provider went ends with Abandoned
+    // instead of running on into it.
+    template <typename T>
+    QCoro::Task<T> alive(QCoro::Task<T> task) { return whileAlive(QPointer<ApiProvider>(this), std::move(task)); }
+
     void notify() { Q_EMIT changed(); }
     void setError(std::optional<QString> text) { m_errorMessage = std::move(text); }
     void takeUser(const std::optional<Json>& user);
@@ -305,11 +312,12 @@ private:
 
 template <typename T>
 QCoro::Task<CallResult<T>> ApiProvider::safeCall(Call<T> call, QPointer<QObject> context, bool showError) {
+    QPointer guard(this);
     std::optional<QString> failure;
     try {
         // The call may run on after the wait: it keeps its closure.
         auto running = runHolding(std::move(call));
-        auto waiting = waitAtMost(std::move(running), std::chrono::seconds(30));
+        auto waiting = alive(waitAtMost(std::move(running), std::chrono::seconds(30)));
         auto outcome = co_await std::move(waiting);
         if (!outcome) {
             failure = kTimedOut;
@@ -319,6 +327,8 @@ QCoro::Task<CallResult<T>> ApiProvider::safeCall(Call<T> call, QPointer<QObject>
             co_return CallResult<T>::ok(std::move(**outcome));
         }
     } catch (const std::exception& escaped) {
+        // Abandoned: the provider went meanwhile, and nothing of it may run.
+        if (!guard) throw;
         failure = friendlyErrorMessage(unexpectedFailure(QString::fromUtf8(escaped.what())));
     }
     if (showError && context && m_errorPresenter) m_errorPresenter(context.data(), *failure);

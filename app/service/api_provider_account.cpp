@@ -27,8 +27,12 @@ Json successMessage(bool success, const QString& message) { return Json{{"succes
 QCoro::Task<> ApiProvider::stopTunnelBeforeAuth() {
     if (!m_tlx || m_tlx->status() != TunnelStatus::started) co_return;
     kLog.info(QStringLiteral("Stopping TLX service before auth API call"));
-    co_await m_tlx->toggleService();
-    for (int wait = 0; wait < kStopPolls && m_tlx->status() == TunnelStatus::started; ++wait) co_await Clock::instance().sleep(kStopPoll);
+    auto stopping = alive(m_tlx->toggleService());
+    co_await std::move(stopping);
+    for (int wait = 0; wait < kStopPolls && m_tlx->status() == TunnelStatus::started; ++wait) {
+        auto pause = alive(Clock::instance().sleep(kStopPoll));
+        co_await std::move(pause);
+    }
     PooledHttpClient::dropPooledClient();
 }
 
@@ -44,7 +48,8 @@ QCoro::Task<bool> ApiProvider::login(QString account, QString password, QString 
     co_await stopTunnelBeforeAuth();
     installDescriptor();
     Call<bool> call = [this, account, password, fallbackText, texts]() -> QCoro::Task<Result<bool>> {
-        const Json answer = co_await m_service.login(account, password);
+        auto signingIn = alive(m_service.login(account, password));
+        const Json answer = co_await std::move(signingIn);
         const qint64 code = codeOf(answer);
         if (code == 0) {
             m_transport.networkManager().clearFailure();
@@ -74,7 +79,8 @@ QCoro::Task<bool> ApiProvider::registerAccount(Registration registration) {
     co_await stopTunnelBeforeAuth();
     installDescriptor();
     Call<bool> call = [this, registration]() -> QCoro::Task<Result<bool>> {
-        const Json answer = co_await m_service.registerAccount(registration);
+        auto registering = alive(m_service.registerAccount(registration));
+        const Json answer = co_await std::move(registering);
         if (codeOf(answer) != 0) {
             setError(messageOr(answer, "Registration failed"));
             co_return false;
@@ -95,7 +101,8 @@ QCoro::Task<bool> ApiProvider::sendRegistrationCode(QString email, QString passw
     installDescriptor();
     Call<bool> call = [this, email, password]() -> QCoro::Task<Result<bool>> {
         const Registration request{email, password, std::nullopt, std::nullopt, std::nullopt};
-        const Json answer = co_await m_service.registerAccount(request);
+        auto sending = alive(m_service.registerAccount(request));
+        const Json answer = co_await std::move(sending);
         if (codeOf(answer) == 0) co_return true;
         setError(messageOr(answer, "Failed to send verification code"));
         co_return false;
@@ -108,7 +115,10 @@ QCoro::Task<bool> ApiProvider::sendRegistrationCode(QString email, QString passw
 
 QCoro::Task<Json> ApiProvider::sendPasswordResetCode(QString email, QString password) {
     const Json device = descriptor();
-    Call<Json> call = [this, device, email, password]() -> QCoro::Task<Result<Json>> { co_return co_await m_service.sendPasswordResetCode(device, email, password); };
+    Call<Json> call = [this, device, email, password]() -> QCoro::Task<Result<Json>> {
+        auto sending = alive(m_service.sendPasswordResetCode(device, email, password));
+        co_return co_await std::move(sending);
+    };
     const auto result = co_await withLoading<Json>(std::move(call), nullptr, [this](bool loading) { setLoading(loading); }, false);
     if (!result.success) {
         setError(result.error);
@@ -124,7 +134,8 @@ QCoro::Task<Json> ApiProvider::sendPasswordResetCode(QString email, QString pass
 QCoro::Task<bool> ApiProvider::resetPassword(QString email, QString code, QString password) {
     const Json device = descriptor();
     Call<Json> call = [this, device, email, password, code]() -> QCoro::Task<Result<Json>> {
-        co_return co_await m_service.resetPassword(device, email, password, code);
+        auto resetting = alive(m_service.resetPassword(device, email, password, code));
+        co_return co_await std::move(resetting);
     };
     const auto result = co_await withLoading<Json>(std::move(call), nullptr, [this](bool loading) { setLoading(loading); }, false);
     if (!result.success) {
@@ -153,7 +164,8 @@ QCoro::Task<bool> ApiProvider::ensureGuestAccount() {
     }
     co_await stopTunnelBeforeAuth();
     installDescriptor();
-    const Json answer = co_await m_service.createGuestAccount();
+    auto creating = alive(m_service.createGuestAccount());
+    const Json answer = co_await std::move(creating);
     if (answer.value("guarded", false)) {
         kLog.info(QStringLiteral("Silent guest bootstrap stood down"));
         co_return true;
@@ -172,7 +184,8 @@ QCoro::Task<bool> ApiProvider::ensureGuestAccount() {
 
 QCoro::Task<> ApiProvider::loadSessionData(bool quick) {
     if (!m_service.isSignedIn()) co_return;
-    co_await m_service.loadAuthenticatedData(quick);
+    auto loading = alive(m_service.loadAuthenticatedData(quick));
+    co_await std::move(loading);
     const auto& membership = m_service.membershipResult();
     if (membership && codeOf(*membership) == 0 && dataOf(*membership)) {
         // A membership the client cannot read does not undo the sign-in that loaded it.
@@ -199,7 +212,8 @@ QCoro::Task<> ApiProvider::loadSessionData(bool quick) {
 
 QCoro::Task<bool> ApiProvider::refreshAccount(bool quick) {
     Call<bool> call = [this, quick]() -> QCoro::Task<Result<bool>> {
-        const Json answer = co_await m_service.refreshSession(quick);
+        auto refreshing = alive(m_service.refreshSession(quick));
+        const Json answer = co_await std::move(refreshing);
         const Json* data = dataOf(answer);
         if (codeOf(answer) != 0 || !data || !data->value("authenticated", false)) co_return false;
         co_await loadSessionData(quick);
@@ -222,7 +236,8 @@ QCoro::Task<> ApiProvider::ensureServiceStarted() {
 
 QCoro::Task<> ApiProvider::loadDevices() {
     Call<bool> call = [this]() -> QCoro::Task<Result<bool>> {
-        const Json answer = co_await m_service.fetchDevices();
+        auto fetching = alive(m_service.fetchDevices());
+        const Json answer = co_await std::move(fetching);
         if (codeOf(answer) != 0) co_return Error::other(messageOr(answer, "Failed to load devices"));
         const Json* data = dataOf(answer);
         Json list = Json::array();
@@ -234,8 +249,12 @@ QCoro::Task<> ApiProvider::loadDevices() {
             }
         }
         m_devices = list;
-        const auto current = co_await safeCall<Json>([this]() -> QCoro::Task<Result<Json>> { co_return co_await m_service.currentDevice(); },
-                                                     nullptr, false);
+        Call<Json> currentDevice = [this]() -> QCoro::Task<Result<Json>> {
+            auto asking = alive(m_service.currentDevice());
+            co_return co_await std::move(asking);
+        };
+        auto asking = safeCall<Json>(std::move(currentDevice), nullptr, false);
+        const auto current = co_await std::move(asking);
         if (!current.success) kLog.debug(QStringLiteral("Error loading current device: ") + current.error.value_or(QString()));
         else if (codeOf(*current.data) == 0) notify();
         co_return true;
@@ -249,7 +268,8 @@ QCoro::Task<> ApiProvider::loadDevices() {
 
 QCoro::Task<bool> ApiProvider::removeDevice(QString serial) {
     Call<bool> call = [this, serial]() -> QCoro::Task<Result<bool>> {
-        const Json answer = co_await m_service.removeDevice(serial);
+        auto removing = alive(m_service.removeDevice(serial));
+        const Json answer = co_await std::move(removing);
         if (codeOf(answer) != 0) co_return Error::other(messageOr(answer, "Failed to remove device"));
         co_await loadDevices();
         co_return true;
@@ -265,13 +285,15 @@ QCoro::Task<bool> ApiProvider::removeDevice(QString serial) {
 
 QCoro::Task<> ApiProvider::clearAccountCaches() {
     if (!m_settings) co_return;
-    if (auto cleared = co_await m_settings->clearAccountData(); !cleared) {
+    auto clearing = alive(m_settings->clearAccountData());
+    if (auto cleared = co_await std::move(clearing); !cleared) {
         kLog.warning(QStringLiteral("Could not clear the account's stored copies: ") + cleared.error().message);
     }
 }
 
 QCoro::Task<Json> ApiProvider::logout(bool localOnly) {
-    Json answer = co_await m_service.logout(localOnly);
+    auto signingOut = alive(m_service.logout(localOnly));
+    Json answer = co_await std::move(signingOut);
     if (codeOf(answer) == 0) {
         resetState();
         co_await clearAccountCaches();
@@ -285,7 +307,10 @@ QCoro::Task<Json> ApiProvider::requestAccountDeletion(QString password) {
     const QString address = email().value_or(QString());
     if (address.isEmpty()) co_return successMessage(false, QStringLiteral("User email not found"));
     const Json device = descriptor();
-    Call<Json> call = [this, device, address, password]() -> QCoro::Task<Result<Json>> { co_return co_await m_service.sendDeletionCode(device, address, password); };
+    Call<Json> call = [this, device, address, password]() -> QCoro::Task<Result<Json>> {
+        auto sending = alive(m_service.sendDeletionCode(device, address, password));
+        co_return co_await std::move(sending);
+    };
     const auto result = co_await withLoading<Json>(std::move(call), nullptr, [this](bool loading) { setLoading(loading); }, false);
     if (result.success && codeOf(*result.data) == 0) co_return successMessage(true, messageOf(*result.data));
     setError(result.success ? messageOr(*result.data, "Failed to send verification code") : *result.error);
@@ -303,7 +328,8 @@ QCoro::Task<bool> ApiProvider::confirmAccountDeletion(QString code, QString pass
     }
     const Json device = descriptor();
     Call<Json> call = [this, device, address, password, code]() -> QCoro::Task<Result<Json>> {
-        co_return co_await m_service.deleteAccount(device, address, password, code);
+        auto deleting = alive(m_service.deleteAccount(device, address, password, code));
+        co_return co_await std::move(deleting);
     };
     const auto result = co_await withLoading<Json>(std::move(call), nullptr, [this](bool loading) { setLoading(loading); }, false);
     co_return co_await finishAccountDeletion(result);
@@ -329,7 +355,10 @@ QCoro::Task<bool> ApiProvider::deleteUsernameAccount(QString password) {
     }
     const Json device = descriptor();
     const QString name = *username();
-    Call<Json> call = [this, device, password, name]() -> QCoro::Task<Result<Json>> { co_return co_await m_service.deleteUsernameAccount(device, password, name); };
+    Call<Json> call = [this, device, password, name]() -> QCoro::Task<Result<Json>> {
+        auto deleting = alive(m_service.deleteUsernameAccount(device, password, name));
+        co_return co_await std::move(deleting);
+    };
     const auto result = co_await withLoading<Json>(std::move(call), nullptr, [this](bool loading) { setLoading(loading); }, false);
     co_return co_await finishAccountDeletion(result);
 }

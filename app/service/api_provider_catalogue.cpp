@@ -88,31 +88,43 @@ QCoro::Task<> ApiProvider::refreshShopSteps() {
 }
 
 QCoro::Task<> ApiProvider::loadProducts() {
-    const Json answer = co_await m_service.fetchProducts();
+    auto fetching = alive(m_service.fetchProducts());
+    const Json answer = co_await std::move(fetching);
     if (codeOf(answer) != 0) co_return;
     const Json* data = dataOf(answer);
     m_products = data && data->is_array() ? *data : Json::array();
-    if (m_settings && !m_products.empty()) co_await m_settings->saveProducts(m_products);
+    if (m_settings && !m_products.empty()) {
+        auto saving = alive(m_settings->saveProducts(m_products));
+        co_await std::move(saving);
+    }
     notify();
 }
 
 QCoro::Task<> ApiProvider::loadShopBonuses() {
-    const Json answer = co_await m_service.fetchBonuses();
+    auto fetching = alive(m_service.fetchBonuses());
+    const Json answer = co_await std::move(fetching);
     if (codeOf(answer) != 0 || !dataOf(answer)) co_return;
     m_bonuses = bonusListOf(*dataOf(answer));
-    if (m_settings && !m_bonuses.empty()) co_await m_settings->saveBonuses(m_bonuses);
+    if (m_settings && !m_bonuses.empty()) {
+        auto saving = alive(m_settings->saveBonuses(m_bonuses));
+        co_await std::move(saving);
+    }
     notify();
 }
 
 QCoro::Task<> ApiProvider::loadBonuses(bool) {
     m_isLoadingBonuses = true;
     notify();
-    const Json answer = co_await m_service.fetchBonuses();
+    auto fetching = alive(m_service.fetchBonuses());
+    const Json answer = co_await std::move(fetching);
     if (codeOf(answer) != 0 || !dataOf(answer)) {
         m_bonuses = Json::array();
     } else {
         m_bonuses = bonusListOf(*dataOf(answer));
-        if (m_settings && !m_bonuses.empty() && !m_service.isSignedIn()) co_await m_settings->saveBonuses(m_bonuses);
+        if (m_settings && !m_bonuses.empty() && !m_service.isSignedIn()) {
+            auto saving = alive(m_settings->saveBonuses(m_bonuses));
+            co_await std::move(saving);
+        }
     }
     m_isLoadingBonuses = false;
     notify();
@@ -120,7 +132,8 @@ QCoro::Task<> ApiProvider::loadBonuses(bool) {
 
 QCoro::Task<bool> ApiProvider::claimBonus(QString name) {
     if (!m_service.isSignedIn()) co_return false;
-    const bool success = codeOf(co_await m_service.claimBonus(name)) == 0;
+    auto claiming = alive(m_service.claimBonus(name));
+    const bool success = codeOf(co_await std::move(claiming)) == 0;
     co_await loadBonuses(true);
     co_await refreshMembership();
     co_return success;
@@ -131,38 +144,39 @@ QCoro::Task<> ApiProvider::loadServers() {
         m_servers = *m_settings->serverList();
         notify();
     }
-    // The provider may go while the list is on its way (the app root closing); nothing may
-    // touch it then. The calls are built before the wait: temporaries inside it would be
-    // destroyed twice.
-    QPointer guard(this);
-    Call<bool> fetch = [this, guard]() -> QCoro::Task<Result<bool>> {
-        const Json answer = co_await m_service.fetchServers();
-        if (!guard) co_return false;
+    // The calls are built before the wait: temporaries inside it would be destroyed twice.
+    Call<bool> fetch = [this]() -> QCoro::Task<Result<bool>> {
+        auto fetching = alive(m_service.fetchServers());
+        const Json answer = co_await std::move(fetching);
         const auto servers = answer.find("servers");
         if (codeOf(answer) != 0 || servers == answer.end() || !servers->is_array()) co_return true;
         Json entries = Json::array();
         for (const auto& server : *servers) entries.push_back(serverEntry(server));
         if (entries.empty()) co_return true;
         m_servers = entries;
-        if (m_settings) co_await m_settings->saveServerList(entries);
+        if (m_settings) {
+            auto saving = alive(m_settings->saveServerList(entries));
+            co_await std::move(saving);
+        }
         co_return true;
     };
-    Loading loading = [guard](bool) {
-        if (guard) guard->notify();
-    };
+    Loading loading = [this](bool) { notify(); };
     auto loadingServers = withLoading<bool>(std::move(fetch), nullptr, std::move(loading), false);
-    const auto result = co_await loadingServers;
-    if (!guard) co_return;
+    const auto result = co_await std::move(loadingServers);
     if (!result.success && m_servers.empty()) {
         setError(QStringLiteral("Failed to load servers"));
         notify();
     }
 }
 
-QCoro::Task<> ApiProvider::loadPublicRule() { co_await m_service.fetchPublicRule(); }
+QCoro::Task<> ApiProvider::loadPublicRule() {
+    auto fetching = alive(m_service.fetchPublicRule());
+    co_await std::move(fetching);
+}
 
 QCoro::Task<> ApiProvider::loadReferralShortDomains() {
-    const Json answer = co_await m_service.fetchPublicRule();
+    auto fetching = alive(m_service.fetchPublicRule());
+    const Json answer = co_await std::move(fetching);
     if (codeOf(answer) != 0 || !dataOf(answer)) co_return;
     const QStringList domains = readReferralShortDomains(innerRule(*dataOf(answer)));
     if (domains.join(QLatin1Char('\n')) == m_referralShortDomains.join(QLatin1Char('\n'))) co_return;
@@ -183,15 +197,20 @@ QCoro::Task<Json> ApiProvider::syncLegalDocuments() {
 QCoro::Task<Json> ApiProvider::syncLegalSteps() {
     Json cached = Json::array();
     if (m_settings) {
-        if (const auto stored = co_await m_settings->loadLegalDocuments()) cached = filterLegalDocuments(*stored);
+        auto loading = alive(m_settings->loadLegalDocuments());
+        if (const auto stored = co_await std::move(loading)) cached = filterLegalDocuments(*stored);
     }
     notify();
-    const Json answer = co_await m_service.fetchLegalDocuments();
+    auto fetching = alive(m_service.fetchLegalDocuments());
+    const Json answer = co_await std::move(fetching);
     const Json* data = dataOf(answer);
     const Json documents = filterLegalDocuments(data && data->is_object() ? data->value("legals", Json()) : Json());
     Json outcome = cached;
     if (codeOf(answer) == 0 && !documents.empty()) {
-        if (m_settings) co_await m_settings->saveLegalDocuments(documents);
+        if (m_settings) {
+            auto saving = alive(m_settings->saveLegalDocuments(documents));
+            co_await std::move(saving);
+        }
         outcome = documents;
     } else {
         const QString reason = messageOf(answer).isEmpty() ? QStringLiteral("Invalid legal response") : messageOf(answer);
@@ -204,12 +223,14 @@ QCoro::Task<Json> ApiProvider::syncLegalSteps() {
 
 QCoro::Task<bool> ApiProvider::submitRating(qint64 stars) {
     if (!m_service.isSignedIn()) co_return false;
-    co_return codeOf(co_await m_service.submitRating(stars)) == 0;
+    auto submitting = alive(m_service.submitRating(stars));
+    co_return codeOf(co_await std::move(submitting)) == 0;
 }
 
 QCoro::Task<std::optional<qint64>> ApiProvider::loadRating() {
     if (!m_service.isSignedIn()) co_return std::nullopt;
-    const Json answer = co_await m_service.fetchRating();
+    auto fetching = alive(m_service.fetchRating());
+    const Json answer = co_await std::move(fetching);
     const Json* data = dataOf(answer);
     if (codeOf(answer) != 0 || !data || !data->is_object() || !data->contains("stars")) co_return std::nullopt;
     co_return wholeNumber((*data)["stars"]);

@@ -36,14 +36,16 @@ Json orNull(const Json* data) { return data ? *data : Json(nullptr); }
 
 QCoro::Task<> ApiProvider::loadWallet() {
     Call<bool> call = [this]() -> QCoro::Task<Result<bool>> {
-        const Json wallet = co_await m_service.fetchWallet();
+        auto fetchingWallet = alive(m_service.fetchWallet());
+        const Json wallet = co_await std::move(fetchingWallet);
         if (const Json* data = dataOf(wallet); codeOf(wallet) == 0 && data) {
             m_walletBalance = data->value("balance", qint64(0));
             m_heldBalance = data->value("clearing_balance", qint64(0));
             m_availableBalance = data->value("available_balance", qint64(0));
             m_walletId = QString::fromStdString(data->value("id", std::string()));
         }
-        const Json page = co_await m_service.fetchWalletTransactions();
+        auto fetchingPage = alive(m_service.fetchWalletTransactions());
+        const Json page = co_await std::move(fetchingPage);
         if (const Json* data = dataOf(page); codeOf(page) == 0 && data) m_walletTransactions = data->value("transactions", Json::array());
         co_return true;
     };
@@ -56,7 +58,8 @@ QCoro::Task<> ApiProvider::loadWallet() {
 
 QCoro::Task<> ApiProvider::loadOrders() {
     Call<bool> call = [this]() -> QCoro::Task<Result<bool>> {
-        const Json answer = co_await m_service.fetchOrders();
+        auto fetching = alive(m_service.fetchOrders());
+        const Json answer = co_await std::move(fetching);
         if (codeOf(answer) != 0) co_return Error::other(messageOr(answer, "Failed to load orders"));
         const Json* data = dataOf(answer);
         Json list = Json::array();
@@ -77,7 +80,8 @@ QCoro::Task<> ApiProvider::loadOrders() {
 
 QCoro::Task<bool> ApiProvider::cancelOrder(QString orderId) {
     Call<bool> call = [this, orderId]() -> QCoro::Task<Result<bool>> {
-        const Json answer = co_await m_service.cancelOrder(orderId);
+        auto cancelling = alive(m_service.cancelOrder(orderId));
+        const Json answer = co_await std::move(cancelling);
         if (codeOf(answer) != 0) co_return Error::other(messageOr(answer, "Failed to cancel order"));
         co_await loadOrders();
         co_return true;
@@ -91,7 +95,8 @@ QCoro::Task<bool> ApiProvider::cancelOrder(QString orderId) {
 
 QCoro::Task<> ApiProvider::loadReferralCode() {
     Call<bool> call = [this]() -> QCoro::Task<Result<bool>> {
-        const Json answer = co_await m_service.getReferralCode();
+        auto fetching = alive(m_service.getReferralCode());
+        const Json answer = co_await std::move(fetching);
         if (const Json* data = dataOf(answer); codeOf(answer) == 0 && data) {
             for (const char* key : kReferralCodeKeys) {
                 if (!data->contains(key)) co_return Error::other(QStringLiteral("API missing: ") + QLatin1String(key));
@@ -142,11 +147,15 @@ QCoro::Task<> ApiProvider::loadReferralStats() {
     }
     Call<bool> call = [this]() -> QCoro::Task<Result<bool>> {
         setError(std::nullopt);
-        const Json answer = co_await m_service.getReferralStats();
+        auto fetching = alive(m_service.getReferralStats());
+        const Json answer = co_await std::move(fetching);
         const Json* data = dataOf(answer);
         if (codeOf(answer) != 0 || !data) co_return false;
         applyReferralStats(*data);
-        if (m_settings) co_await m_settings->saveReferralStats(*data);
+        if (m_settings) {
+            auto saving = alive(m_settings->saveReferralStats(*data));
+            co_await std::move(saving);
+        }
         co_return true;
     };
     const auto result = co_await safeCall<bool>(std::move(call), nullptr, false);
@@ -161,11 +170,15 @@ QCoro::Task<> ApiProvider::loadDownline() {
     }
     Call<bool> call = [this]() -> QCoro::Task<Result<bool>> {
         setError(std::nullopt);
-        const Json answer = co_await m_service.getDownlineData(m_referralTier);
+        auto fetching = alive(m_service.getDownlineData(m_referralTier));
+        const Json answer = co_await std::move(fetching);
         const Json* data = dataOf(answer);
         if (codeOf(answer) != 0 || !data) co_return false;
         m_downlineData = *data;
-        if (m_settings) co_await m_settings->saveDownlineData(*data);
+        if (m_settings) {
+            auto saving = alive(m_settings->saveDownlineData(*data));
+            co_await std::move(saving);
+        }
         co_return true;
     };
     const auto result = co_await safeCall<bool>(std::move(call), nullptr, false);
@@ -187,16 +200,24 @@ QCoro::Task<> ApiProvider::loadCommissions(bool force) {
     }
     Call<bool> call = [this, force]() -> QCoro::Task<Result<bool>> {
         bool any = false;
-        const Json stats = co_await m_service.getCommissionStats(force);
+        auto fetchingStats = alive(m_service.getCommissionStats(force));
+        const Json stats = co_await std::move(fetchingStats);
         if (const Json* data = dataOf(stats); codeOf(stats) == 0 && data) {
             m_commissionStats = *data;
-            if (m_settings) co_await m_settings->saveCommissionStats(*data);
+            if (m_settings) {
+                auto saving = alive(m_settings->saveCommissionStats(*data));
+                co_await std::move(saving);
+            }
             any = true;
         }
-        const Json history = co_await m_service.getCommissionHistory(force);
+        auto fetchingHistory = alive(m_service.getCommissionHistory(force));
+        const Json history = co_await std::move(fetchingHistory);
         if (const Json* data = dataOf(history); codeOf(history) == 0 && data) {
             m_commissionHistory = data->value("commissions", Json::array());
-            if (m_settings) co_await m_settings->saveCommissionHistory(m_commissionHistory);
+            if (m_settings) {
+                auto saving = alive(m_settings->saveCommissionHistory(m_commissionHistory));
+                co_await std::move(saving);
+            }
             any = true;
         }
         co_return any;
@@ -207,7 +228,8 @@ QCoro::Task<> ApiProvider::loadCommissions(bool force) {
 }
 
 QCoro::Task<Result<bool>> ApiProvider::deriveReferralRules() {
-    const Json answer = co_await m_service.fetchPublicRule();
+    auto fetching = alive(m_service.fetchPublicRule());
+    const Json answer = co_await std::move(fetching);
     const Json* data = dataOf(answer);
     if (codeOf(answer) != 0 || !data) co_return false;
     const Json& rule = innerRule(*data);
@@ -248,7 +270,8 @@ QCoro::Task<Result<bool>> ApiProvider::deriveReferralRules() {
         // Built before the co_await: a braced list cannot live across a suspension.
         Json copy{{"rewards", m_referralRewards}, {"payout", m_payoutRules}, {"first_commission_rates", savedRates},
                   {"server_count_offset", m_serverCountOffset}};
-        co_await m_settings->saveReferralRules(std::move(copy));
+        auto saving = alive(m_settings->saveReferralRules(std::move(copy)));
+        co_await std::move(saving);
     }
     co_return true;
 }
@@ -266,14 +289,16 @@ QCoro::Task<> ApiProvider::loadReferralRules() {
         for (const auto& rate : copy.value("first_commission_rates", Json::array())) m_commissionRates << (rate.is_number() ? rate.get<double>() : 0.0);
         m_serverCountOffset = model::readWhole(copy, "server_count_offset", 50).value_or(50);
     }
-    const Json stats = co_await m_service.getCommissionStats(false);
+    auto fetchingStats = alive(m_service.getCommissionStats(false));
+    const Json stats = co_await std::move(fetchingStats);
     if (const Json* data = dataOf(stats); codeOf(stats) == 0 && data) m_commissionStats = *data;
     notify();
 }
 
 QCoro::Task<Result<Json>> ApiProvider::loadSupportTickets() {
     Call<Json> call = [this]() -> QCoro::Task<Result<Json>> {
-        const Json answer = co_await m_service.fetchTickets();
+        auto fetching = alive(m_service.fetchTickets());
+        const Json answer = co_await std::move(fetching);
         if (codeOf(answer) != 0) co_return Error::other(messageOr(answer, "Failed to get support tickets"));
         const Json* data = dataOf(answer);
         co_return Result<Json>(data && data->is_array() ? *data : Json::array());
@@ -287,7 +312,7 @@ QCoro::Task<Result<Json>> ApiProvider::loadSupportTickets() {
 }
 
 QCoro::Task<Result<std::optional<Json>>> ApiProvider::submitTicket(QString subject, QString content) {
-    auto pending = m_service.submitTicket(subject, content);
+    auto pending = alive(m_service.submitTicket(subject, content));
     const Json answer = co_await std::move(pending);
     if (codeOf(answer) != 0) co_return Error::other(messageOr(answer, "Support request failed"));
     co_return std::optional<Json>(orNull(dataOf(answer)).is_null() ? std::nullopt : std::optional<Json>(*dataOf(answer)));
@@ -295,7 +320,7 @@ QCoro::Task<Result<std::optional<Json>>> ApiProvider::submitTicket(QString subje
 
 QCoro::Task<Json> ApiProvider::replyToTicket(qint64 ticketId, QString text) {
     Call<Json> call = [this, ticketId, text]() -> QCoro::Task<Result<Json>> {
-        auto pending = m_service.replyToTicket(ticketId, text);
+        auto pending = alive(m_service.replyToTicket(ticketId, text));
         const Json answer = co_await std::move(pending);
         if (codeOf(answer) == 0) co_return Result<Json>(Json{{"success", true}});
         co_return Result<Json>(Json{{"success", false}, {"error", model::str(messageOr(answer, "Unknown error"))}});
@@ -317,7 +342,8 @@ QCoro::Task<bool> ApiProvider::loadNotices() {
     if (m_isLoadingNotices) co_return false;
     m_isLoadingNotices = true;
     notify();
-    const Json answer = co_await m_service.fetchNotices();
+    auto fetching = alive(m_service.fetchNotices());
+    const Json answer = co_await std::move(fetching);
     const Json* data = dataOf(answer);
     const bool usable = codeOf(answer) == 0 && data && data->is_object() && data->contains("notices") && (*data)["notices"].is_array();
     if (usable) {
@@ -345,7 +371,8 @@ QCoro::Task<bool> ApiProvider::loadUnreadNoticeCount() {
         }
         co_return false;
     }
-    const Json answer = co_await m_service.fetchUnreadNoticeCount();
+    auto fetching = alive(m_service.fetchUnreadNoticeCount());
+    const Json answer = co_await std::move(fetching);
     const Json* data = dataOf(answer);
     const auto count = codeOf(answer) == 0 && data && data->is_object() && data->contains("unread_count")
                            ? wholeNumber((*data)["unread_count"])
@@ -360,7 +387,7 @@ QCoro::Task<bool> ApiProvider::markNoticeRead(QString noticeId) {
     const auto found = std::find_if(m_notices.begin(), m_notices.end(), [&](const Notice& notice) { return notice.id == noticeId; });
     if (found == m_notices.end()) co_return false;
     if (found->read) co_return true;
-    auto pending = m_service.markNoticeRead(noticeId);
+    auto pending = alive(m_service.markNoticeRead(noticeId));
     const Json answer = co_await std::move(pending);
     if (codeOf(answer) != 0) {
         notify();
@@ -377,7 +404,8 @@ QCoro::Task<bool> ApiProvider::markNoticeRead(QString noticeId) {
 
 QCoro::Task<bool> ApiProvider::markAllNoticesRead() {
     if (m_unreadNoticeCount == 0) co_return true;
-    const Json answer = co_await m_service.markAllNoticesRead();
+    auto marking = alive(m_service.markAllNoticesRead());
+    const Json answer = co_await std::move(marking);
     if (codeOf(answer) != 0) {
         notify();
         co_return false;
@@ -396,7 +424,7 @@ QCoro::Task<bool> ApiProvider::publishNotice(QString title, QString content) {
     if (!isAdmin() || trimmedTitle.size() < 5 || trimmedTitle.size() > 100 || trimmedContent.size() < 10 || trimmedContent.size() > 5000) {
         co_return false;
     }
-    auto pending = m_service.publishNotice(trimmedTitle, trimmedContent);
+    auto pending = alive(m_service.publishNotice(trimmedTitle, trimmedContent));
     const Json answer = co_await std::move(pending);
     if (codeOf(answer) != 0) {
         notify();

@@ -31,7 +31,8 @@ bool isConfigStale(const std::optional<QString>& text, const std::optional<qint6
 QCoro::Task<> ApiProvider::refreshMembership() {
     Call<bool> call = [this]() -> QCoro::Task<Result<bool>> {
         if (!m_service.token()) co_return true;
-        const Json answer = co_await m_service.fetchMembership();
+        auto fetching = alive(m_service.fetchMembership());
+        const Json answer = co_await std::move(fetching);
         const qint64 code = codeOf(answer);
         if (code == 0 && dataOf(answer)) {
             if (auto applied = co_await applyMembership(*dataOf(answer)); !applied) co_return applied.error();
@@ -43,7 +44,10 @@ QCoro::Task<> ApiProvider::refreshMembership() {
         m_membershipExpiry.reset();
         m_usage = TrafficUsage();
         patchUser(Json{{"is_membership", false}, {"expired_at", ""}});
-        if (m_settings) co_await m_settings->clearMembership();
+        if (m_settings) {
+            auto clearing = alive(m_settings->clearMembership());
+            co_await std::move(clearing);
+        }
         co_return true;
     };
     const auto result = co_await withLoading<bool>(std::move(call), nullptr, [this](bool loading) { setMembershipLoading(loading); }, false);
@@ -83,7 +87,10 @@ QCoro::Task<Result<void>> ApiProvider::applyMembership(Json data) {
             m_membershipExpiry = expiry;
         }
         patchUser(Json{{"is_membership", **status == QLatin1String("active")}, {"expired_at", model::str(expiredAt)}});
-        if (m_settings) co_await m_settings->saveMembership(*m_membership);
+        if (m_settings) {
+            auto saving = alive(m_settings->saveMembership(*m_membership));
+            co_await std::move(saving);
+        }
     }
     if (!wasOverQuota && m_usage.overQuota) {
         const TunnelStatus tunnel = m_tlx ? m_tlx->status() : TunnelStatus::unknown;
@@ -130,15 +137,18 @@ QCoro::Task<std::optional<QString>> ApiProvider::fetchConfig(bool force, bool pe
         auto startup = m_service.ensureStarted(true);
         const auto stored = m_settings ? m_settings->encodedConfig() : std::nullopt;
         if (stored && !stored->isEmpty() && persist && !force) {
-            if (!co_await waitAtMost(std::move(startup), kStartupWaitWithStoredConfig)) co_return std::nullopt;
+            auto waiting = alive(waitAtMost(std::move(startup), kStartupWaitWithStoredConfig));
+            if (!co_await std::move(waiting)) co_return std::nullopt;
             if (!m_transport.hasEndpoint()) co_return std::nullopt;
         } else {
-            co_await std::move(startup);
+            auto starting = alive(std::move(startup));
+            co_await std::move(starting);
         }
     }
     m_transport.setAuthToken(m_service.token());
     m_transport.setRoomId();
-    auto answer = co_await MembershipApi(m_transport).config();
+    auto fetching = alive(MembershipApi(m_transport).config());
+    auto answer = co_await std::move(fetching);
     if (!answer) {
         kLog.warning(QStringLiteral("Error fetching config: ") + answer.error().message);
         co_return std::nullopt;
@@ -146,7 +156,8 @@ QCoro::Task<std::optional<QString>> ApiProvider::fetchConfig(bool force, bool pe
     if (answer->code != 0 || !answer->data || answer->data->isEmpty()) co_return std::nullopt;
     const QString text = *answer->data;
     if (persist && m_settings) {
-        co_await m_settings->saveConfig(text);
+        auto saving = alive(m_settings->saveConfig(text));
+        co_await std::move(saving);
         m_configStale = false;
     }
     patchUser(Json{{"encoded_config", model::str(text)}});
@@ -157,7 +168,10 @@ QCoro::Task<std::optional<QString>> ApiProvider::fetchConfig(bool force, bool pe
 QCoro::Task<std::optional<QString>> ApiProvider::refreshConfig() { return fetchConfig(true, true); }
 
 QCoro::Task<> ApiProvider::saveConfig(QString text) {
-    if (m_settings) co_await m_settings->saveConfig(text);
+    if (m_settings) {
+        auto saving = alive(m_settings->saveConfig(text));
+        co_await std::move(saving);
+    }
     patchUser(Json{{"encoded_config", model::str(text)}});
     notify();
 }

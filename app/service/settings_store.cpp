@@ -113,11 +113,13 @@ QCoro::Task<> SettingsStore::loadConfig() {
         co_return;
     }
     const QString name = QLatin1String(kConfigSecret);
-    if (auto stored = co_await m_secrets->read(name); stored && *stored) {
+    auto reading = alive(m_secrets->read(name));
+    if (auto stored = co_await std::move(reading); stored && *stored) {
         m_encodedConfig = **stored;
     } else if (legacy) {
         const QString text = *legacy;
-        if (auto moved = co_await m_secrets->write(name, text); !moved) co_return;
+        auto moving = alive(m_secrets->write(name, text));
+        if (auto moved = co_await std::move(moving); !moved) co_return;
         m_encodedConfig = legacy;
     }
     if (legacy) (void)co_await m_preferences.remove(key("encoded_config"));
@@ -195,7 +197,8 @@ QCoro::Task<Result<void>> SettingsStore::saveConfig(QString text) {
     if (unchanged) co_return Result<void>();
     if (m_secrets) {
         const QString name = QLatin1String(kConfigSecret);
-        if (auto written = co_await m_secrets->write(name, text); !written) co_return written;
+        auto writing = alive(m_secrets->write(name, text));
+        if (auto written = co_await std::move(writing); !written) co_return written;
     }
     co_return co_await m_preferences.setInt(key("encoded_config_saved_at"), *m_configSavedAt);
 }
@@ -206,7 +209,8 @@ QCoro::Task<Result<void>> SettingsStore::removeConfig() {
     Q_EMIT changed();
     if (m_secrets) {
         const QString name = QLatin1String(kConfigSecret);
-        if (auto removed = co_await m_secrets->remove(name); !removed) co_return removed;
+        auto removing = alive(m_secrets->remove(name));
+        if (auto removed = co_await std::move(removing); !removed) co_return removed;
     }
     co_return co_await removeKeys("encoded_config", "encoded_config_saved_at");
 }

@@ -6,6 +6,7 @@
 
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -117,6 +118,12 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // The secret store can answer after the settings store went (the app root closing): a
+    // wait on it goes through this, so the coroutine then ends with Abandoned instead of
+    // running on. The preferences answer before their calls return.
+    template <typename T>
+    QCoro::Task<T> alive(QCoro::Task<T> task) { return whileAlive(QPointer<SettingsStore>(this), std::move(task)); }
+
     QCoro::Task<> loadAllSettings();
     QCoro::Task<> loadConfig();
     QCoro::Task<Result<void>> removeConfig();

@@ -1,4 +1,5 @@
 #include "common/async.h"
+#include "common/liveness.h"
 #include "common/log.h"
 #include "common/result.h"
 
@@ -197,6 +198,50 @@ TEST_F(AsyncTest, RunHoldingKeepsTheClosureOfACoroutineThatOutlivesTheWait) {
     clock.advance(50ms);
     EXPECT_EQ(*seen, QStringLiteral("still here"));
 }
+
+// --- whileAlive ---------------------------------------------------------------------------
+
+struct AliveCase {
+    const char* name;
+    bool ownerGoes;
+    bool taskFails;
+    const char* outcome;
+};
+
+const AliveCase kAliveCases[] = {
+    {"OwnerStaysValuePasses", false, false, "7"},
+    {"OwnerStaysFailurePasses", false, true, "refused"},
+    {"OwnerGoneValueIsAbandoned", true, false, "abandoned"},
+    {"OwnerGoneFailureIsAbandoned", true, true, "abandoned"},
+};
+
+QCoro::Task<QString> outcomeOf(QCoro::Task<int> task) {
+    try {
+        const int value = co_await std::move(task);
+        co_return QString::number(value);
+    } catch (const qm::Abandoned&) {
+        co_return QStringLiteral("abandoned");
+    } catch (const std::exception& failure) {
+        co_return QString::fromUtf8(failure.what());
+    }
+}
+
+class WhileAliveTest : public AsyncTest, public testing::WithParamInterface<AliveCase> {};
+
+TEST_P(WhileAliveTest, ThrowsAbandonedOnlyWhenTheOwnerWentDuringTheWait) {
+    const auto& c = GetParam();
+    auto owner = std::make_optional<qm::LifeToken>();
+    auto task = c.taskFails ? throwAfter(clock, 10ms, std::make_exception_ptr(std::runtime_error("refused"))) : valueAfter(clock, 10ms, 7);
+    auto waiting = qm::whileAlive(owner->weak(), std::move(task));
+    auto outcome = outcomeOf(std::move(waiting));
+    if (c.ownerGoes) owner.reset();
+    clock.advance(10ms);
+    ASSERT_TRUE(outcome.isReady());
+    EXPECT_EQ(QCoro::waitFor(outcome), QString::fromLatin1(c.outcome));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WhileAliveTest, testing::ValuesIn(kAliveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AsyncTest, WaitAtMostLogsAnExceptionThatArrivesAfterTheLimit) {
     qm::log::Capture capture;

@@ -169,6 +169,21 @@ TEST_F(AppRootTest, TitleIsSentOnceWhileItStaysTheSame) {
     EXPECT_EQ(titles.size(), 1u) << "an unchanged title is not sent again";
 }
 
+TEST_F(AppRootTest, ClosingWhileTheReferralPageWaitsLeavesItsLateAnswersNothingToTouch) {
+    signedIn();
+    const Route code{"GET", QStringLiteral("/v1/affiliate")};
+    service.on(code, [this](const RecordedRequest& request) { return backend->answer(request).after(std::chrono::seconds(3)); });
+    root->show();  // the page loads after its first frame
+    go(QStringLiteral("/referral"));
+    ASSERT_TRUE(settleUntil([&] { return !service.requestsTo(code).empty(); })) << "the page asked for nothing";
+
+    root.reset();
+    // A later ask of the same comes back after the held answer was taken in.
+    drive(api->getReferralCode());
+    settleUi();
+    EXPECT_EQ(service.requestsTo(code).size(), 2u);
+}
+
 TEST(WindowTitleUpdater, RegressionRefusedTitleIsLoggedInsteadOfRaised) {
     FakeHost host;
     toolkit::MethodChannel branding{WindowTitleUpdater::kChannel, host.host};
