@@ -98,6 +98,10 @@ AppRoot::~AppRoot() {
     sessionNoticeHook = nullptr;
     // The store purchases follow this root's provider over its transport: neither outlives it.
     StorePurchases::install(nullptr);
+    // Node selection and the network watcher outlive the root but read its provider, settings
+    // and tunnel provider.
+    NodeSelection::instance().detach();
+    NetworkWatcher::instance().detach();
 }
 
 QObject* AppRoot::createApiProvider() {

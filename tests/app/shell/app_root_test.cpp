@@ -1,4 +1,6 @@
 #include "app/connection/core_channel_client.h"
+#include "app/connection/node_selection.h"
+#include "app/service/api_provider.h"
 #include "app/service/settings_store.h"
 #include "app/l10n/localization_scope.h"
 #include "app/shell/bottom_navigation_bar.h"
@@ -182,6 +184,14 @@ TEST_F(AppRootTest, ClosingWhileTheReferralPageWaitsLeavesItsLateAnswersNothingT
     drive(api->getReferralCode());
     settleUi();
     EXPECT_EQ(service.requestsTo(code).size(), 2u);
+}
+
+TEST_F(AppRootTest, ClosingDetachesNodeSelectionFromTheRootsObjects) {
+    ASSERT_TRUE(findApiProvider(root->findChild<WindowTitleUpdater*>()));  // made on first use, attaching node selection
+    settleUi();
+    ASSERT_TRUE(NodeSelection::instance().isTunnelDown()) << "the root attached node selection to its tunnel provider";
+    root.reset();
+    EXPECT_FALSE(NodeSelection::instance().isTunnelDown()) << "node selection still reads the closed root's tunnel provider";
 }
 
 TEST(WindowTitleUpdater, RegressionRefusedTitleIsLoggedInsteadOfRaised) {
