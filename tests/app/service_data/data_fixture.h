@@ -29,6 +29,9 @@ protected:
     }
 
     void TearDown() override {
+        // The app's one service outlives its calls: those still on their way (a closed
+        // window's loads) end before it goes.
+        drain();
         api.reset();
         ServiceFixture::TearDown();
     }
