@@ -137,11 +137,13 @@ QCoro::Task<> NodeSelection::restoreBreakerAndOpen(int serial) {
             if (const auto until = m_services.loadBreakerUntil()) m_breakerUntil = *until;
         }
     } catch (...) {
+        logEscaped("NodeSelection loadBreakerUntil", std::current_exception());
     }
     try {
         auto ready = m_context->settingsReady();
         co_await ready;
     } catch (...) {
+        logEscaped("NodeSelection settingsReady", std::current_exception());
     }
     if (!guard || serial != m_contextSerial) co_return;
     auto opening = refresh(QStringLiteral("app-open"));
@@ -184,6 +186,7 @@ QCoro::Task<> NodeSelection::runProbes(int id, QString reason, std::optional<QSt
         auto probing = probeNodes(std::move(reason), std::move(config), std::move(extras), maxAge);
         co_await probing;
     } catch (...) {
+        logEscaped("NodeSelection probeNodes", std::current_exception());
     }
     if (guard && m_currentRunId == id) m_currentRun.reset();
 }
@@ -224,7 +227,7 @@ QCoro::Task<> NodeSelection::probeNodes(QString reason, std::optional<QString> c
     if (std::any_of(kinds->begin(), kinds->end(), isVpnOrOther)) co_return;
     if (serial != m_contextSerial || !isTunnelDown() || m_paused || m_vpnInPath || generation != m_generation) co_return;
 
-    if (!m_group || m_group->aborted()) m_group = std::make_shared<ProbeGroup>();
+    if (!m_group || m_group->cancelled()) m_group = std::make_shared<CancelToken>();
     const auto group = m_group;
 
     std::vector<std::pair<NodeEndpoint, ProbeLane>> probes;
@@ -260,7 +263,7 @@ QCoro::Task<> NodeSelection::probeNodes(QString reason, std::optional<QString> c
 }
 
 QCoro::Task<> NodeSelection::probeOne(int serial, NodeEndpoint endpoint, ProbeLane lane,
-                                      std::shared_ptr<ProbeGroup> group, int generation) {
+                                      std::shared_ptr<CancelToken> group, int generation) {
     QPointer guard(this);
     auto task = [probe = m_services.probe, endpoint](std::shared_ptr<CancelToken> token) {
         return probe(endpoint, std::move(token));
@@ -273,12 +276,12 @@ QCoro::Task<> NodeSelection::probeOne(int serial, NodeEndpoint endpoint, ProbeLa
 }
 
 void NodeSelection::recordProbeResult(int serial, const NodeEndpoint& endpoint, const std::optional<ProbeResult>& result,
-                                      const std::shared_ptr<ProbeGroup>& group, int generation) {
+                                      const std::shared_ptr<CancelToken>& group, int generation) {
     if (!result || result->error == ProbeFailure::Aborted) {
         notifyResultListeners();
         return;
     }
-    if (group->aborted() || generation != m_generation || serial != m_contextSerial || !isTunnelDown()) return;
+    if (group->cancelled() || generation != m_generation || serial != m_contextSerial || !isTunnelDown()) return;
     m_records.insert(probeKey(endpoint), {healthOf(*result), now(), generation});
     notifyResultListeners();
 }
@@ -304,7 +307,7 @@ void NodeSelection::dropRecentRecords() {
 
 void NodeSelection::abortGroup() {
     // An aborted group refuses every probe, so it is never kept for the next run.
-    if (auto group = std::exchange(m_group, nullptr)) group->abort();
+    if (auto group = std::exchange(m_group, nullptr)) group->cancel();
 }
 
 int NodeSelection::currentStage() {
@@ -445,6 +448,7 @@ void NodeSelection::recordFailedReorderedStart() {
     try {
         if (m_services.saveBreakerUntil) m_services.saveBreakerUntil(*m_breakerUntil);
     } catch (...) {
+        logEscaped("NodeSelection saveBreakerUntil", std::current_exception());
     }
 }
 
@@ -462,6 +466,7 @@ QCoro::Task<QString> NodeSelection::reorderForConnect(QString encoded, std::opti
         auto reordering = reorder(encoded, std::move(zone), outcome);
         result = co_await reordering;
     } catch (...) {
+        logEscaped("NodeSelection reorderForConnect", std::current_exception());
         outcome = {false, QStringLiteral("error"), 0, 0, 0, 0};
         result = encoded;
     }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/connection/cancel_token.h"
 #include "app/connection/config_inventory.h"
 #include "app/connection/connectivity.h"
 #include "app/connection/node_probe.h"
-#include "app/connection/probe_group.h"
 #include "app/connection/probe_queue.h"
 #include "app/connection/reorder_plan.h"
 #include "common/async.h"
@@ -120,10 +120,10 @@ private:
                             std::optional<Millis> maxAge);
     QCoro::Task<> probeNodes(QString reason, std::optional<QString> config, std::vector<NodeEndpoint> extras,
                              std::optional<Millis> maxAge);
-    QCoro::Task<> probeOne(int serial, NodeEndpoint endpoint, ProbeLane lane, std::shared_ptr<ProbeGroup> group,
+    QCoro::Task<> probeOne(int serial, NodeEndpoint endpoint, ProbeLane lane, std::shared_ptr<CancelToken> group,
                            int generation);
     void recordProbeResult(int serial, const NodeEndpoint& endpoint, const std::optional<ProbeResult>& result,
-                           const std::shared_ptr<ProbeGroup>& group, int generation);
+                           const std::shared_ptr<CancelToken>& group, int generation);
     void notifyResultListeners();
     void dropRecentRecords();
     void abortGroup();
@@ -153,7 +153,7 @@ private:
     std::optional<Shared<void>> m_currentRun;
     int m_currentRunId = 0;
     int m_lastRunId = 0;
-    std::shared_ptr<ProbeGroup> m_group;
+    std::shared_ptr<CancelToken> m_group;
     Timer m_debounce;
     std::vector<std::pair<int, ResultListener>> m_resultListeners;
     int m_lastListenerId = 0;

@@ -286,6 +286,7 @@ QCoro::Task<> ConnectFlow::applyZoneConfig(ZoneConfigOptions options) {
             config = co_await fetching;
         }
     } catch (...) {
+        logEscaped("ConnectFlow config", std::current_exception());
         if (guard && isShown()) showErrorMessage(page, textOf(page, &AppLocalizations::serviceConfigUnavailable));
         co_return;
     }

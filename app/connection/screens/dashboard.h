@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/connection/probe_group.h"
+#include "app/connection/cancel_token.h"
 #include "app/connection/screens/country_probe_progress.h"
 #include "platform/toolkit/ui/app_lifecycle.h"
 #include "platform/toolkit/ui/page.h"
@@ -81,7 +81,7 @@ private:
     QPointer<ApiProvider> m_apiProvider;
     std::optional<CountryProbeProgress> m_autoProbeProgress;
     bool m_serversProbed = false;
-    std::shared_ptr<ProbeGroup> m_probeGroup;
+    std::shared_ptr<CancelToken> m_probeGroup;
     bool m_observingLifecycle = false;
     bool m_tornDown = false;
     // The status the card was last built with: a press is a disconnect when it was "STARTED".
