@@ -28,8 +28,8 @@ constexpr std::int64_t kStageResetMs = 30 * 60'000;
 constexpr std::int64_t kRetryWindowMs = 120'000;
 constexpr std::int64_t kBreakerMs = 24 * 3600'000;
 
-bool isDownStatus(const QString& status) {
-    return status == u"STOPPED" || status == u"INVALID";
+bool isDownStatus(TunnelStatus status) {
+    return status == TunnelStatus::stopped || status == TunnelStatus::invalid;
 }
 
 bool isVpnOrOther(ConnectionKind kind) {
@@ -202,7 +202,7 @@ QCoro::Task<> NodeSelection::probeNodes(QString reason, std::optional<QString> c
         if (!m_startupDown) {
             m_startupDown = false;
             auto query = m_context->queryStatus();
-            const QString answer = co_await query;
+            const TunnelStatus answer = co_await query;
             if (!guard) co_return;
             const bool down = isDownStatus(answer);
             m_startupDown = down;
@@ -367,7 +367,7 @@ void NodeSelection::onConnectivityChanged(const QList<ConnectionKind>& reported)
 
 void NodeSelection::onProviderChanged() {
     if (!m_context) return;
-    const QString status = m_context->status();
+    const TunnelStatus status = m_context->status();
     const bool busy = m_context->busy();
     const bool stoppedOrInvalid = isDownStatus(status);
     const bool down = stoppedOrInvalid && !busy;
@@ -386,8 +386,8 @@ void NodeSelection::onProviderChanged() {
         }
         m_pendingDownAt.reset();
     }
-    if (isStartWatchActive() && status == u"STARTING") m_sawStarting = true;
-    if (status == u"STARTED") onTunnelStarted();
+    if (isStartWatchActive() && status == TunnelStatus::starting) m_sawStarting = true;
+    if (status == TunnelStatus::started) onTunnelStarted();
     if (!m_lastDown && down) {
         m_downSince = now();
         if (changed) {

@@ -9,6 +9,7 @@
 #include "common/async.h"
 #include "common/clock.h"
 #include "common/log.h"
+#include "common/tunnel_status.h"
 #include "platform/toolkit/ui/app_lifecycle.h"
 
 #include <QCoroTask>
@@ -48,14 +49,14 @@ void saveStoredBreakerUntil(std::int64_t untilMs);
 // through a changed() signal.
 struct NodeSelectionContext {
     QObject* provider = nullptr;
-    std::function<QString()> status;
+    std::function<TunnelStatus()> status;
     std::function<bool()> busy;
     QObject* settings = nullptr;
     std::function<std::optional<QString>()> storedConfig;
     std::function<std::optional<QString>()> selectedZone;
     std::function<QCoro::Task<>()> settingsReady;
     std::function<bool(const QString& countryCode)> isCountryLocked;
-    std::function<QCoro::Task<QString>()> queryStatus;
+    std::function<QCoro::Task<TunnelStatus>()> queryStatus;
 };
 
 // The services node selection uses besides the context.
@@ -165,7 +166,7 @@ private:
 
     bool m_statusSeen = false;
     std::optional<bool> m_startupDown;
-    QString m_lastStatus;
+    TunnelStatus m_lastStatus = TunnelStatus::stopped;
     bool m_lastDown = true;
     std::optional<std::int64_t> m_downSince;
     int m_stage = 0;

@@ -228,7 +228,7 @@ void Dashboard::rebuildConnection() {
 
 void Dashboard::onCardPressed() {
     if (!m_card) return;
-    detach(m_flow->onConnectPressed(m_card, m_cardStatus == tunnel::kStarted), "onConnectPressed");
+    detach(m_flow->onConnectPressed(m_card, m_cardStatus == TunnelStatus::started), "onConnectPressed");
 }
 
 void Dashboard::rebuildAccount() {

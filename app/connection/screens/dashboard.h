@@ -3,6 +3,7 @@
 #include "app/connection/cancel_token.h"
 #include "app/connection/screens/country_probe_progress.h"
 #include "platform/toolkit/ui/app_lifecycle.h"
+#include "common/tunnel_status.h"
 #include "platform/toolkit/ui/page.h"
 
 #include <QCoroTask>
@@ -84,8 +85,8 @@ private:
     std::shared_ptr<CancelToken> m_probeGroup;
     bool m_observingLifecycle = false;
     bool m_tornDown = false;
-    // The status the card was last built with: a press is a disconnect when it was "STARTED".
-    QString m_cardStatus;
+    // The status the card was last built with: a press is a disconnect when it was started.
+    TunnelStatus m_cardStatus = TunnelStatus::stopped;
 
     QVBoxLayout* m_layout;
     QWidget* m_content = nullptr;
