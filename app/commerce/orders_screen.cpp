@@ -40,7 +40,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qm {
@@ -277,14 +276,7 @@ QCoro::Task<> OrdersScreen::loadOrderHistory() {
     scheduleRebuild();
 }
 
-void OrdersScreen::scheduleRebuild() {
-    if (m_rebuildPending) return;
-    m_rebuildPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildPending = false;
-        rebuild();
-    });
-}
+void OrdersScreen::scheduleRebuild() { m_rebuild.request(); }
 
 void OrdersScreen::rebuild() {
     updateResponsiveMetrics(this);
