@@ -34,7 +34,9 @@ std::variant<CallChoice, EngineError> readCalls(const Json& entry, const char* k
     if (!*list) return choice;
     for (const auto& number : **list) {
         const auto call = number.is_number_integer() ? qm::wholeNumber(number) : std::nullopt;
-        if (!call || *call < 1) return refusal(context, std::string("\"") + key + "\" holds " + qm::encodeJson(number).toStdString() + ", not a call number");
+        if (!call || *call < 1) {
+            return refusal(context, std::string("\"") + key + "\" holds " + qm::encodeJson(number).toStdString() + ", not a call number");
+        }
         choice.numbers.push_back(*call);
     }
     return choice;
