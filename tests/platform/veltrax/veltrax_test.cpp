@@ -126,9 +126,10 @@ protected:
     int m_tunnel[2] = {-1, -1};
 };
 
-// A tun inbound whose "x" holds `depth` nested lists; `closed` ends them, else the text just stops.
+// A tun inbound whose "address" holds `depth` nested lists; `closed` ends them, else the text just
+// stops. Naming such an entry in the error once wrote it back recursively and overflowed the stack.
 std::string nested(int depth, bool closed) {
-    return R"({"outbounds":[],"inbounds":[{"type":"tun","x":)" + std::string(depth, '[') +
+    return R"({"outbounds":[],"inbounds":[{"type":"tun","address":)" + std::string(depth, '[') +
            (closed ? std::string(depth, ']') + "}]}" : std::string());
 }
 
@@ -162,6 +163,7 @@ const OptionsCase kOptionsCases[] = {
     {"RouteNotAPrefix", R"({"outbounds":[],"inbounds":[{"type":"tun","route_address":["example.com"]}]})", 1,
      R"(error: tun inbound: invalid prefix in route_address: "example.com")"},
     {"DeeplyNested", nested(300, true), 1, "error: decode config: invalid JSON"},
+    {"DeeplyNestedAddressOnceOverflowedTheStack", nested(200000, true), 1, "error: decode config: invalid JSON"},
     {"DeeplyNestedAndCutOff", nested(200000, false), 1, "error: decode config: invalid JSON"},
     {"OutboundsNotAList", R"({"outbounds":{}})", 1, R"(error: decode config: "outbounds" should be a list, not an object)"},
     {"OutboundNotAnObject", R"({"outbounds":["direct"]})", 1, "error: decode config: outbound is not an object"},
