@@ -143,7 +143,7 @@ int64_t NewService(const char* config, int32_t tunFd, PlatformInterface* platfor
         const auto decoded = decode(config);
         if (const auto* error = std::get_if<EngineError>(&decoded)) return fail(error->message);
         const auto id = engine().nextId++;
-        auto service = std::make_shared<Service>(id, config, tunFd, platform, std::get<EngineConfiguration>(decoded).outboundCount);
+        auto service = std::make_shared<Service>(id, tunFd, platform, std::get<EngineConfiguration>(decoded).outboundCount);
         std::lock_guard lock(engine().mutex);
         engine().services.emplace(id, std::move(service));
         return id;
