@@ -71,6 +71,17 @@ TEST_P(DetachTest, LogsEveryEscapingExceptionWithItsLabel) {
 INSTANTIATE_TEST_SUITE_P(Table, DetachTest, testing::ValuesIn(kDetachCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A call abandoned because its window closed is expected; a real failure stays an error.
+TEST_F(AsyncTest, AnAbandonedCallIsLoggedAsInformationAndAFailureAsAnError) {
+    qm::log::Capture capture;
+    qm::logEscaped("claim", std::make_exception_ptr(qm::Abandoned()));
+    qm::logEscaped("claim", std::make_exception_ptr(std::runtime_error("boom")));
+    const auto entries = capture.entries();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].level, qm::log::Level::Info);
+    EXPECT_EQ(entries[1], (qm::log::Entry{qm::log::Level::Error, QStringLiteral("[async] claim failed: boom")}));
+}
+
 // --- Shared ---------------------------------------------------------------------------------
 
 QCoro::Task<> collect(qm::Shared<int> shared, QList<int>& into) { into << co_await shared; }

@@ -84,8 +84,7 @@ TEST_F(OrdersScreenTest, CompletedOrderOffersOnlyClose) {
 TEST_F(OrdersScreenTest, FailedLoadShowsTheErrorStateWithRetry) {
     service.on({"GET", "/v1/order"}, FakeService::json(500, QStringLiteral("Orders are resting")).withStatus(500));
     click(QStringLiteral("orders-refresh"));
-    settleUi();
-    EXPECT_TRUE(root->findChild<QWidget*>(QStringLiteral("orders-error")));
+    EXPECT_TRUE(settleUntil([this] { return root->findChild<QWidget*>(QStringLiteral("orders-error")) != nullptr; }));
     EXPECT_TRUE(cards().isEmpty()) << "the error state hides the list";
 }
 

@@ -101,7 +101,7 @@ TEST_F(WalletScreenTest, WithdrawsTheWholeBalanceToAnAustralianAccountOnce) {
     QTest::mouseClick(submit, Qt::LeftButton, {}, submit->rect().center());
     QTest::mouseClick(submit, Qt::LeftButton, {}, submit->rect().center());
     // The answer comes back over the loopback, which takes real time on a busy machine.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form() || !form()->isSubmitting(); }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return withdrawals() >= 1 && (!form() || !form()->isSubmitting()); }, 5'000));
     settleUi();
     settleUi();
     ASSERT_EQ(withdrawals(), 1u);
@@ -134,7 +134,7 @@ TEST_F(WalletScreenTest, ARefusedWithdrawalKeepsWhatWasTyped) {
     type("withdrawal-account1", QStringLiteral("wang@example.test"));
     click(QStringLiteral("withdrawal-submit"));
     // The refusal comes back over the loopback, which takes real time on a busy machine.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form() && !form()->isSubmitting(); }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return withdrawals() >= 1 && form() && !form()->isSubmitting(); }, 5'000));
     settleUi();
     EXPECT_EQ(withdrawals(), 1u);
     ASSERT_TRUE(form());
