@@ -29,6 +29,8 @@ protected:
     }
 
     void TearDown() override {
+        // Calls a test left in flight end against a live client, not one already freed.
+        drain();
         api.reset();
         ServiceFixture::TearDown();
     }
