@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace qm::detail {
+namespace qm {
 
 void logEscaped(const char* label, std::exception_ptr exception) {
     QString what = QStringLiteral("unknown exception");
@@ -17,4 +17,4 @@ void logEscaped(const char* label, std::exception_ptr exception) {
     log::write(log::Level::Error, QStringLiteral("[async] %1 failed: %2").arg(QLatin1String(label), what));
 }
 
-}  // namespace qm::detail
+}  // namespace qm

@@ -14,10 +14,9 @@
 
 namespace qm {
 
-namespace detail {
-// Logs an exception that would otherwise be lost, naming where it came from.
+// Logs an exception that would otherwise be lost, naming where it came from (`label`, a
+// string literal). Every catch-all that goes on without the exception reports it here.
 void logEscaped(const char* label, std::exception_ptr exception);
-}  // namespace detail
 
 // A one-shot broadcast awaitable: any number of coroutines await it, before or after it
 // completes, and each gets a copy of the one outcome. Shared<T> is a handle: copies share
@@ -118,7 +117,7 @@ void detach(QCoro::Task<T> task, const char* label) {
         try {
             co_await detached;
         } catch (...) {
-            detail::logEscaped(name, std::current_exception());
+            logEscaped(name, std::current_exception());
         }
     }(std::move(task), label);
 }

@@ -9,7 +9,6 @@
 #include "platform/toolkit/ui/router.h"
 
 #include <QEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qm {
@@ -50,13 +49,7 @@ void AccountPage::resizeEvent(QResizeEvent* event) {
     if (isStillShown()) updateResponsiveMetrics(this);
 }
 
-void AccountPage::scheduleRebuild() {
-    if (std::exchange(m_rebuildPending, true)) return;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildPending = false;
-        if (isStillShown()) rebuildNow();
-    });
-}
+void AccountPage::scheduleRebuild() { m_rebuild.request(); }
 
 QWidget* AccountPage::freshContent() {
     if (m_content) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/kit/deferred_rebuild.h"
 #include "platform/toolkit/ui/page.h"
 
 #include <QPointer>
@@ -48,7 +49,9 @@ private:
     QPointer<ApiProvider> m_api;
     QPointer<SettingsStore> m_store;
     QPointer<QWidget> m_content;
-    bool m_rebuildPending = false;
+    DeferredRebuild m_rebuild{this, [this] {
+        if (isStillShown()) rebuildNow();
+    }};
 };
 
 }  // namespace qm

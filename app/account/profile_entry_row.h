@@ -22,8 +22,8 @@ public:
         QString title;
         std::function<void()> onTap;
         QWidget* trailing = nullptr;
-        std::optional<QColor> iconColor;   // the primary colour when none
-        std::optional<QColor> titleColor;  // the on-surface colour when none
+        std::optional<QColor> iconColor = std::nullopt;   // the primary colour when none
+        std::optional<QColor> titleColor = std::nullopt;  // the on-surface colour when none
     };
 
     explicit ProfileEntryRow(Config config, QWidget* parent = nullptr);

@@ -21,7 +21,7 @@ public:
         QString title;
         QString subtitle;
         std::function<void()> onTap;
-        std::optional<QColor> accent;  // the primary colour when none
+        std::optional<QColor> accent = std::nullopt;  // the primary colour when none
     };
 
     explicit ProfileEntryTile(Config config, QWidget* parent = nullptr);

@@ -28,6 +28,7 @@
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
+#include "platform/toolkit/ui/mirroring.h"
 #include "platform/toolkit/ui/modal_overlay.h"
 #include "platform/toolkit/ui/router.h"
 
@@ -39,7 +40,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qm {
@@ -153,29 +153,41 @@ protected:
         gradient.setColorAt(0, ui::withOpacity(colors.primary, 0.08));
         gradient.setColorAt(1, ui::withOpacity(colors.primary, 0.03));
         paintBox(p, box, 16, gradient, ui::withOpacity(colors.primary, 0.15), 1);
+        // Laid out left to right, then mirrored within the card right to left.
+        const Qt::LayoutDirection direction = layoutDirection();
+        p.setLayoutDirection(direction);
+        const auto place = [&](const QRectF& logical) { return ui::visualRect(direction, box, logical); };
         const double side = box.height() - 32;
-        const QRectF icon(box.left() + 16, box.top() + 16, side, side);
+        const QRectF icon = place(QRectF(box.left() + 16, box.top() + 16, side, side));
         paintBox(p, icon, 12, ui::withOpacity(colors.primary, 0.12));
         ui::paintIcon(p, icon, ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF290), colors.primary, 22);
-        const double left = icon.right() + 16;
+        const double left = box.left() + 16 + side + 16;
         const double half = (box.right() - left) / 2;
-        paintFigure(p, QRectF(left, box.top(), half, box.height()), m_count, colors.primary, m_countCaption);
+        paintFigure(p, place(QRectF(left, box.top(), half - 16, box.height())), m_count, colors.primary, m_countCaption);
         p.setPen(QPen(ui::withOpacity(colors.outlineVariant, 0.6), 1));
-        p.drawLine(QPointF(left + half, box.top() + 20), QPointF(left + half, box.bottom() - 20));
-        paintFigure(p, QRectF(left + half + 16, box.top(), half - 16, box.height()), m_total,
+        const QRectF divider = place(QRectF(left + half, box.top() + 20, 0, box.height() - 40));
+        p.drawLine(divider.topLeft(), divider.bottomLeft());
+        paintFigure(p, place(QRectF(left + half + 16, box.top(), half - 32, box.height())), m_total,
                     QColor::fromRgba(0xFF388E3C), m_totalCaption);
     }
 
 private:
+    // The figure shrinks until it fits its half of the card on one line.
     static void paintFigure(QPainter& p, const QRectF& area, const QString& figure, const QColor& color,
                             const QString& caption) {
         const ColorScheme& colors = ActiveTheme::instance().colors();
+        QFont big = kitFont(20, QFont::Bold);
+        while (big.pixelSize() > 10 && QFontMetricsF(big).horizontalAdvance(figure) > area.width()) {
+            big.setPixelSize(big.pixelSize() - 1);
+        }
         p.setPen(color);
-        p.setFont(kitFont(20, QFont::Bold));
+        p.setFont(big);
         p.drawText(area.adjusted(0, 0, 0, -area.height() / 2 + 2), Qt::AlignLeft | Qt::AlignBottom, figure);
+        const QFont small = kitFont(12, QFont::Normal);
         p.setPen(ui::withOpacity(colors.onSurface, 0.6));
-        p.setFont(kitFont(12, QFont::Normal));
-        p.drawText(area.adjusted(0, area.height() / 2 + 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, caption);
+        p.setFont(small);
+        p.drawText(area.adjusted(0, area.height() / 2 + 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                   QFontMetricsF(small).elidedText(caption, Qt::ElideRight, area.width()));
     }
 
     QString m_count, m_countCaption, m_total, m_totalCaption;
@@ -264,14 +276,7 @@ QCoro::Task<> OrdersScreen::loadOrderHistory() {
     scheduleRebuild();
 }
 
-void OrdersScreen::scheduleRebuild() {
-    if (m_rebuildPending) return;
-    m_rebuildPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildPending = false;
-        rebuild();
-    });
-}
+void OrdersScreen::scheduleRebuild() { m_rebuild.request(); }
 
 void OrdersScreen::rebuild() {
     updateResponsiveMetrics(this);

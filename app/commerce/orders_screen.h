@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/kit/deferred_rebuild.h"
 #include "app/shell/kit/entry_animation.h"
 #include "platform/toolkit/ui/page.h"
 
@@ -50,7 +51,7 @@ private:
     ui::AnimationController* m_listAnimation;
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_column = nullptr;
-    bool m_rebuildPending = false;
+    DeferredRebuild m_rebuild{this, [this] { rebuild(); }};
 };
 
 }  // namespace qm

@@ -32,7 +32,6 @@
 #include "platform/toolkit/ui/tooltip.h"
 
 #include <QEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qm {
@@ -120,11 +119,7 @@ void ShopScreen::changeEvent(QEvent* event) {
     ui::Page::changeEvent(event);
     // From the event loop: the price prefixes of the new language are set after the scope
     // has told its widgets.
-    if (event->type() != QEvent::LanguageChange || !m_content || std::exchange(m_rebuildPending, true)) return;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildPending = false;
-        build();
-    });
+    if (event->type() == QEvent::LanguageChange && m_content) m_rebuild.request();
 }
 
 void ShopScreen::build() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/app_startup.h"
+#include "app/shell/kit/deferred_rebuild.h"
 #include "common/json.h"
 #include "platform/toolkit/ui/app_lifecycle.h"
 #include "platform/toolkit/ui/page.h"
@@ -52,7 +53,7 @@ private:
     ShopScreenState* m_state;
     std::unique_ptr<ProviderShopData> m_data;
     bool m_observing = false;
-    bool m_rebuildPending = false;
+    DeferredRebuild m_rebuild{this, [this] { build(); }};
     ui::LifecycleState m_lifecycle = ui::LifecycleState::resumed;
     QWidget* m_content = nullptr;
     MembershipSection* m_membership = nullptr;

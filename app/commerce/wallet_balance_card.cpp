@@ -20,6 +20,14 @@ namespace {
 const QColor kGradientFrom = QColor::fromRgba(0xFF159E9A);
 const QColor kGradientTo = QColor::fromRgba(0xFF13795B);
 
+// The card is painted inset from the widget: 2 at the top, and 8 at the bottom for the shadow.
+constexpr double kCardTop = 2;
+// The painted lines above the laid-out widgets: the top line, the caption and the balance.
+constexpr double kTopLine = 40;
+constexpr double kCaptionGap = 4;
+constexpr double kCaption = 24;
+constexpr double kBalance = 44;
+
 QColor white(double opacity) { return ui::withOpacity(Qt::white, opacity); }
 
 // The clearing breakdown: three rows, the available one emphasised; a tap explains it.
@@ -117,9 +125,11 @@ WalletBalanceCard::WalletBalanceCard(Figures figures, Texts texts, std::function
     setObjectName(QStringLiteral("wallet-balance-card"));
     auto* column = new QVBoxLayout(this);
     const double pad = scaledSpacing(20);
+    const double gap = scaledSpacing(14);
     // Room above for the id line, the caption and the balance, which are painted.
-    column->setContentsMargins(int(pad), int(pad + 40 + 24 + 44), int(pad), int(pad));
-    column->setSpacing(int(scaledSpacing(14)));
+    const double painted = kCardTop + pad + kTopLine + kCaptionGap + kCaption + kBalance;
+    column->setContentsMargins(int(pad), int(std::ceil(painted + gap)), int(pad), int(pad));
+    column->setSpacing(int(gap));
     if (m_figures.held > 0) {
         m_breakdown = new BreakdownBox(m_figures, m_texts, std::move(onBreakdownTap));
         column->addWidget(m_breakdown);
@@ -135,7 +145,7 @@ WalletBalanceCard::WalletBalanceCard(Figures figures, Texts texts, std::function
 void WalletBalanceCard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(4, 2, -4, -8);
+    const QRectF card = QRectF(rect()).adjusted(4, kCardTop, -4, -8);
     for (int ring = 4; ring >= 1; --ring) {
         p.setPen(Qt::NoPen);
         p.setBrush(ui::withOpacity(kGradientFrom, 0.22 / (ring + 1)));
@@ -152,7 +162,7 @@ void WalletBalanceCard::paintEvent(QPaintEvent*) {
     p.setLayoutDirection(direction);
     const auto place = [&](const QRectF& logical) { return ui::visualRect(direction, card, logical); };
     const double pad = scaledSpacing(20);
-    const QRectF circle = place(QRectF(card.left() + pad, card.top() + pad, 40, 40));
+    const QRectF circle = place(QRectF(card.left() + pad, card.top() + pad, kTopLine, kTopLine));
     p.setBrush(white(0.2));
     p.drawEllipse(circle);
     ui::paintIcon(p, circle, ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF555), Qt::white, 18);
@@ -161,7 +171,7 @@ void WalletBalanceCard::paintEvent(QPaintEvent*) {
     if (!m_figures.walletId.isEmpty()) {
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         mono.setPixelSize(10);
-        const double idLeft = card.left() + pad + 40 + 10;
+        const double idLeft = card.left() + pad + kTopLine + 10;
         const QRectF idRect = place(QRectF(idLeft, circle.top(), card.right() - pad - codeWidth - 10 - idLeft, circle.height()));
         p.setPen(white(0.7));
         p.setFont(mono);
@@ -173,7 +183,7 @@ void WalletBalanceCard::paintEvent(QPaintEvent*) {
     p.drawText(place(QRectF(card.right() - pad - codeWidth, circle.top(), codeWidth, circle.height())),
                Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("AUD"));
 
-    const QRectF caption(card.left() + pad, circle.bottom() + 4, card.width() - 2 * pad, 24);
+    const QRectF caption(card.left() + pad, circle.bottom() + kCaptionGap, card.width() - 2 * pad, kCaption);
     p.setPen(white(0.85));
     p.setFont(kitFont(14, QFont::Medium));
     p.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter, m_texts.currentBalance);
@@ -185,7 +195,7 @@ void WalletBalanceCard::paintEvent(QPaintEvent*) {
     }
     p.setPen(Qt::white);
     p.setFont(big);
-    p.drawText(QRectF(caption.left(), caption.bottom(), caption.width(), 44), Qt::AlignLeft | Qt::AlignVCenter, balance);
+    p.drawText(QRectF(caption.left(), caption.bottom(), caption.width(), kBalance), Qt::AlignLeft | Qt::AlignVCenter, balance);
 }
 
 }  // namespace qm

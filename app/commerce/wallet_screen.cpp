@@ -43,7 +43,6 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qm {
@@ -212,14 +211,7 @@ QCoro::Task<> WalletScreen::checkWithdrawAllowed(std::int64_t availableCents) {
     showErrorMessage(this, texts->minimumWithdrawalBalance() + QStringLiteral(": ") + formatPriceAud(double(minimumCents)));
 }
 
-void WalletScreen::scheduleRebuild() {
-    if (m_rebuildPending) return;
-    m_rebuildPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildPending = false;
-        rebuild();
-    });
-}
+void WalletScreen::scheduleRebuild() { m_rebuild.request(); }
 
 void WalletScreen::rebuild() {
     updateResponsiveMetrics(this);

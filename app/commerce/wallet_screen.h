@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/kit/deferred_rebuild.h"
 #include "platform/toolkit/ui/page.h"
 
 #include <QCoroTask>
@@ -49,7 +50,7 @@ private:
     QString m_filter = QStringLiteral("all");
     ui::AnimationController* m_fade;
     QScrollArea* m_scroll = nullptr;
-    bool m_rebuildPending = false;
+    DeferredRebuild m_rebuild{this, [this] { rebuild(); }};
 };
 
 }  // namespace qm

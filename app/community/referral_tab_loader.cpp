@@ -1,6 +1,7 @@
 #include "app/community/referral_tab_loader.h"
 
 #include "app/service/api_provider.h"
+#include "common/async.h"
 
 #include <QPointer>
 
@@ -59,7 +60,8 @@ QCoro::Task<> ReferralTabLoader::loadReferralTab(ReferralLoads loads, int index,
         try {
             co_await load;
         } catch (...) {
-            // The provider reports its own failures; the tab still counts as loaded.
+            // The tab still counts as loaded.
+            logEscaped("referral tab load", std::current_exception());
         }
     }
     loaded->insert(index);

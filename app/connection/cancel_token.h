@@ -1,25 +1,35 @@
 #pragma once
 
-#include "app/connection/once_callbacks.h"
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace qm {
 
-// Handed by the probe queue to a running task: cancelling it (group abort, queue time-out)
-// runs the task's callbacks, which close its sockets at once.
+// A flag that goes up once and the callbacks that run when it does. The probe queue hands
+// one to each running task (cancelling it closes the task's sockets at once), and a batch of
+// probes shares one: cancelling that drops the batch's queued probes and cancels its running
+// ones. A cancelled token stays cancelled, so the next batch takes a new one.
 class CancelToken {
 public:
-    using Callback = OnceCallbacks::Callback;
-    using CallbackId = OnceCallbacks::Id;
+    using Callback = std::function<void()>;
+    using CallbackId = std::uint64_t;
 
-    bool cancelled() const { return m_callbacks.fired(); }
-    void cancel() { m_callbacks.fire(); }
+    bool cancelled() const { return m_cancelled; }
 
-    // On a cancelled token the callback runs at once and nothing is registered.
-    CallbackId onCancel(Callback callback) { return m_callbacks.add(std::move(callback)); }
-    void removeCancelCallback(CallbackId id) { m_callbacks.remove(id); }
+    // Runs the callbacks in order over a copy, so they may add or remove others meanwhile.
+    // A callback that throws is logged and does not stop the others.
+    void cancel();
+
+    // On a cancelled token the callback runs at once, nothing is registered and the id is 0.
+    CallbackId onCancel(Callback callback);
+    void removeCancelCallback(CallbackId id);
 
 private:
-    OnceCallbacks m_callbacks;
+    bool m_cancelled = false;
+    CallbackId m_lastId = 0;
+    std::vector<std::pair<CallbackId, Callback>> m_callbacks;
 };
 
 }  // namespace qm

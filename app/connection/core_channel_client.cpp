@@ -49,8 +49,9 @@ QCoro::Task<bool> CoreChannelClient::stopTlx() {
     return invokeBool(QStringLiteral("stopTlx"), {});
 }
 
-QCoro::Task<QString> CoreChannelClient::getTlxStatus() {
-    co_return (co_await invokeText(QStringLiteral("getTlxStatus"))).value_or(QStringLiteral("STOPPED"));
+QCoro::Task<TunnelStatus> CoreChannelClient::getTlxStatus() {
+    const auto text = co_await invokeText(QStringLiteral("getTlxStatus"));
+    co_return text ? tunnelStatusFromText(*text) : TunnelStatus::stopped;
 }
 
 QCoro::Task<std::optional<QString>> CoreChannelClient::getLogFilePath() {
@@ -95,7 +96,7 @@ void CoreChannelClient::subscribeStatus(int attempt) {
 void CoreChannelClient::onStatusMessage(const Value& event) {
     if (m_statusClosed || !event.map()) return;
     if (event.value(QStringLiteral("type")).string() != QStringLiteral("status")) return;
-    if (const auto status = event.value(QStringLiteral("data")).string()) Q_EMIT statusEvent(*status);
+    if (const auto status = event.value(QStringLiteral("data")).string()) Q_EMIT statusEvent(tunnelStatusFromText(*status));
 }
 
 void CoreChannelClient::onStatusStreamError(const toolkit::ChannelError& error) {

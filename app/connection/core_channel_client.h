@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/clock.h"
+#include "common/tunnel_status.h"
 
 #include <QObject>
 #include <QString>
@@ -21,8 +22,9 @@ class Value;
 namespace qm {
 
 // App's side of the host's core and status channels. Every call answers a fixed fall-back
-// value instead of failing, so no caller ever handles a channel error; the host's status
-// events come out as statusEvent() texts.
+// value instead of failing, so no caller ever handles a channel error. The host's status
+// texts are read into a TunnelStatus here, where they arrive; its events come out as
+// statusEvent().
 class CoreChannelClient : public QObject {
     Q_OBJECT
 public:
@@ -41,7 +43,7 @@ public:
     // not strict base64 of UTF-8 answers false without a call.
     QCoro::Task<bool> startTlx(QString config);
     QCoro::Task<bool> stopTlx();
-    QCoro::Task<QString> getTlxStatus();
+    QCoro::Task<TunnelStatus> getTlxStatus();
     QCoro::Task<std::optional<QString>> getLogFilePath();
     QCoro::Task<std::optional<QString>> getRuleSetDir();
     QCoro::Task<bool> selectOutbound(QString groupTag, QString outboundTag);
@@ -56,7 +58,7 @@ public:
     int resubscriptions() const { return m_attempt; }
 
 Q_SIGNALS:
-    void statusEvent(const QString& status);
+    void statusEvent(qm::TunnelStatus status);
 
 private:
     QCoro::Task<bool> invokeBool(QString method, toolkit::Value arguments);

@@ -51,13 +51,13 @@ void NetworkWatcher::onConnectivityChanged(const QList<ConnectionKind>& kinds) {
 
 void NetworkWatcher::onProviderChanged() {
     if (!m_statusGetter) return;
-    const QString status = m_statusGetter();
+    const TunnelStatus status = m_statusGetter();
     if (status == m_lastStatus) return;
     const auto previous = std::exchange(m_lastStatus, status);
     // A provider made at "STOPPED" that finds the tunnel already up changes nothing on the network.
-    if (!std::exchange(m_seenStatusChange, true) && previous == tunnel::kStopped && status == tunnel::kStarted) return;
-    if (status == tunnel::kStarted || status == tunnel::kStopped || status == tunnel::kInvalid) {
-        requestClientDrop(QStringLiteral("tunnel-") + status);
+    if (!std::exchange(m_seenStatusChange, true) && previous == TunnelStatus::stopped && status == TunnelStatus::started) return;
+    if (status == TunnelStatus::started || status == TunnelStatus::stopped || status == TunnelStatus::invalid) {
+        requestClientDrop(QStringLiteral("tunnel-") + tunnelStatusText(status));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/connection/connectivity.h"
 #include "common/clock.h"
+#include "common/tunnel_status.h"
 #include "platform/toolkit/ui/app_lifecycle.h"
 
 #include <QMetaObject>
@@ -21,7 +22,7 @@ class TlxProvider;
 // before such a change may lead nowhere now.
 class NetworkWatcher final : public ui::LifecycleObserver {
 public:
-    using StatusGetter = std::function<QString()>;
+    using StatusGetter = std::function<TunnelStatus()>;
     using DropClient = std::function<void()>;
 
     static constexpr Millis kMinDropInterval{1000};
@@ -49,7 +50,7 @@ private:
     DropClient m_dropClient;
     QPointer<TlxProvider> m_provider;
     StatusGetter m_statusGetter;
-    std::optional<QString> m_lastStatus;
+    std::optional<TunnelStatus> m_lastStatus;
     bool m_seenStatusChange = false;
     QMetaObject::Connection m_providerSubscription;
     QMetaObject::Connection m_connectivitySubscription;

@@ -2,6 +2,7 @@
 
 #include "app/connection/probe_connection.h"
 #include "app/connection/probe_race.h"
+#include "common/async.h"
 #include "common/clock.h"
 
 namespace qm {
@@ -64,6 +65,7 @@ QCoro::Task<ProbeResult> probeNode(QString server, std::int64_t port, std::share
             co_return ProbeResult{latency, false, ProbeFailure::TlsError};
         }
     } catch (...) {
+        logEscaped("probeNode", std::current_exception());
     }
     co_return failed(token->cancelled() ? ProbeFailure::Aborted : ProbeFailure::TcpError);
 }

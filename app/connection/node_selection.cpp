@@ -28,8 +28,8 @@ constexpr std::int64_t kStageResetMs = 30 * 60'000;
 constexpr std::int64_t kRetryWindowMs = 120'000;
 constexpr std::int64_t kBreakerMs = 24 * 3600'000;
 
-bool isDownStatus(const QString& status) {
-    return status == u"STOPPED" || status == u"INVALID";
+bool isDownStatus(TunnelStatus status) {
+    return status == TunnelStatus::stopped || status == TunnelStatus::invalid;
 }
 
 bool isVpnOrOther(ConnectionKind kind) {
@@ -137,11 +137,13 @@ QCoro::Task<> NodeSelection::restoreBreakerAndOpen(int serial) {
             if (const auto until = m_services.loadBreakerUntil()) m_breakerUntil = *until;
         }
     } catch (...) {
+        logEscaped("NodeSelection loadBreakerUntil", std::current_exception());
     }
     try {
         auto ready = m_context->settingsReady();
         co_await ready;
     } catch (...) {
+        logEscaped("NodeSelection settingsReady", std::current_exception());
     }
     if (!guard || serial != m_contextSerial) co_return;
     auto opening = refresh(QStringLiteral("app-open"));
@@ -184,6 +186,7 @@ QCoro::Task<> NodeSelection::runProbes(int id, QString reason, std::optional<QSt
         auto probing = probeNodes(std::move(reason), std::move(config), std::move(extras), maxAge);
         co_await probing;
     } catch (...) {
+        logEscaped("NodeSelection probeNodes", std::current_exception());
     }
     if (guard && m_currentRunId == id) m_currentRun.reset();
 }
@@ -199,7 +202,7 @@ QCoro::Task<> NodeSelection::probeNodes(QString reason, std::optional<QString> c
         if (!m_startupDown) {
             m_startupDown = false;
             auto query = m_context->queryStatus();
-            const QString answer = co_await query;
+            const TunnelStatus answer = co_await query;
             if (!guard) co_return;
             const bool down = isDownStatus(answer);
             m_startupDown = down;
@@ -224,7 +227,7 @@ QCoro::Task<> NodeSelection::probeNodes(QString reason, std::optional<QString> c
     if (std::any_of(kinds->begin(), kinds->end(), isVpnOrOther)) co_return;
     if (serial != m_contextSerial || !isTunnelDown() || m_paused || m_vpnInPath || generation != m_generation) co_return;
 
-    if (!m_group || m_group->aborted()) m_group = std::make_shared<ProbeGroup>();
+    if (!m_group || m_group->cancelled()) m_group = std::make_shared<CancelToken>();
     const auto group = m_group;
 
     std::vector<std::pair<NodeEndpoint, ProbeLane>> probes;
@@ -260,7 +263,7 @@ QCoro::Task<> NodeSelection::probeNodes(QString reason, std::optional<QString> c
 }
 
 QCoro::Task<> NodeSelection::probeOne(int serial, NodeEndpoint endpoint, ProbeLane lane,
-                                      std::shared_ptr<ProbeGroup> group, int generation) {
+                                      std::shared_ptr<CancelToken> group, int generation) {
     QPointer guard(this);
     auto task = [probe = m_services.probe, endpoint](std::shared_ptr<CancelToken> token) {
         return probe(endpoint, std::move(token));
@@ -273,12 +276,12 @@ QCoro::Task<> NodeSelection::probeOne(int serial, NodeEndpoint endpoint, ProbeLa
 }
 
 void NodeSelection::recordProbeResult(int serial, const NodeEndpoint& endpoint, const std::optional<ProbeResult>& result,
-                                      const std::shared_ptr<ProbeGroup>& group, int generation) {
+                                      const std::shared_ptr<CancelToken>& group, int generation) {
     if (!result || result->error == ProbeFailure::Aborted) {
         notifyResultListeners();
         return;
     }
-    if (group->aborted() || generation != m_generation || serial != m_contextSerial || !isTunnelDown()) return;
+    if (group->cancelled() || generation != m_generation || serial != m_contextSerial || !isTunnelDown()) return;
     m_records.insert(probeKey(endpoint), {healthOf(*result), now(), generation});
     notifyResultListeners();
 }
@@ -304,7 +307,7 @@ void NodeSelection::dropRecentRecords() {
 
 void NodeSelection::abortGroup() {
     // An aborted group refuses every probe, so it is never kept for the next run.
-    if (auto group = std::exchange(m_group, nullptr)) group->abort();
+    if (auto group = std::exchange(m_group, nullptr)) group->cancel();
 }
 
 int NodeSelection::currentStage() {
@@ -364,7 +367,7 @@ void NodeSelection::onConnectivityChanged(const QList<ConnectionKind>& reported)
 
 void NodeSelection::onProviderChanged() {
     if (!m_context) return;
-    const QString status = m_context->status();
+    const TunnelStatus status = m_context->status();
     const bool busy = m_context->busy();
     const bool stoppedOrInvalid = isDownStatus(status);
     const bool down = stoppedOrInvalid && !busy;
@@ -383,8 +386,8 @@ void NodeSelection::onProviderChanged() {
         }
         m_pendingDownAt.reset();
     }
-    if (isStartWatchActive() && status == u"STARTING") m_sawStarting = true;
-    if (status == u"STARTED") onTunnelStarted();
+    if (isStartWatchActive() && status == TunnelStatus::starting) m_sawStarting = true;
+    if (status == TunnelStatus::started) onTunnelStarted();
     if (!m_lastDown && down) {
         m_downSince = now();
         if (changed) {
@@ -445,6 +448,7 @@ void NodeSelection::recordFailedReorderedStart() {
     try {
         if (m_services.saveBreakerUntil) m_services.saveBreakerUntil(*m_breakerUntil);
     } catch (...) {
+        logEscaped("NodeSelection saveBreakerUntil", std::current_exception());
     }
 }
 
@@ -462,6 +466,7 @@ QCoro::Task<QString> NodeSelection::reorderForConnect(QString encoded, std::opti
         auto reordering = reorder(encoded, std::move(zone), outcome);
         result = co_await reordering;
     } catch (...) {
+        logEscaped("NodeSelection reorderForConnect", std::current_exception());
         outcome = {false, QStringLiteral("error"), 0, 0, 0, 0};
         result = encoded;
     }

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "app/connection/cancel_token.h"
 #include "app/connection/config_inventory.h"
 #include "app/connection/connectivity.h"
 #include "app/connection/node_probe.h"
-#include "app/connection/probe_group.h"
 #include "app/connection/probe_queue.h"
 #include "app/connection/reorder_plan.h"
 #include "common/async.h"
 #include "common/clock.h"
 #include "common/log.h"
+#include "common/tunnel_status.h"
 #include "platform/toolkit/ui/app_lifecycle.h"
 
 #include <QCoroTask>
@@ -48,14 +49,14 @@ void saveStoredBreakerUntil(std::int64_t untilMs);
 // through a changed() signal.
 struct NodeSelectionContext {
     QObject* provider = nullptr;
-    std::function<QString()> status;
+    std::function<TunnelStatus()> status;
     std::function<bool()> busy;
     QObject* settings = nullptr;
     std::function<std::optional<QString>()> storedConfig;
     std::function<std::optional<QString>()> selectedZone;
     std::function<QCoro::Task<>()> settingsReady;
     std::function<bool(const QString& countryCode)> isCountryLocked;
-    std::function<QCoro::Task<QString>()> queryStatus;
+    std::function<QCoro::Task<TunnelStatus>()> queryStatus;
 };
 
 // The services node selection uses besides the context.
@@ -120,10 +121,10 @@ private:
                             std::optional<Millis> maxAge);
     QCoro::Task<> probeNodes(QString reason, std::optional<QString> config, std::vector<NodeEndpoint> extras,
                              std::optional<Millis> maxAge);
-    QCoro::Task<> probeOne(int serial, NodeEndpoint endpoint, ProbeLane lane, std::shared_ptr<ProbeGroup> group,
+    QCoro::Task<> probeOne(int serial, NodeEndpoint endpoint, ProbeLane lane, std::shared_ptr<CancelToken> group,
                            int generation);
     void recordProbeResult(int serial, const NodeEndpoint& endpoint, const std::optional<ProbeResult>& result,
-                           const std::shared_ptr<ProbeGroup>& group, int generation);
+                           const std::shared_ptr<CancelToken>& group, int generation);
     void notifyResultListeners();
     void dropRecentRecords();
     void abortGroup();
@@ -153,7 +154,7 @@ private:
     std::optional<Shared<void>> m_currentRun;
     int m_currentRunId = 0;
     int m_lastRunId = 0;
-    std::shared_ptr<ProbeGroup> m_group;
+    std::shared_ptr<CancelToken> m_group;
     Timer m_debounce;
     std::vector<std::pair<int, ResultListener>> m_resultListeners;
     int m_lastListenerId = 0;
@@ -165,7 +166,7 @@ private:
 
     bool m_statusSeen = false;
     std::optional<bool> m_startupDown;
-    QString m_lastStatus;
+    TunnelStatus m_lastStatus = TunnelStatus::stopped;
     bool m_lastDown = true;
     std::optional<std::int64_t> m_downSince;
     int m_stage = 0;

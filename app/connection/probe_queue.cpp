@@ -10,8 +10,8 @@ using namespace std::chrono_literals;
 
 struct ProbeQueue::Waiter {
     Shared<std::optional<std::any>> slot;
-    std::shared_ptr<ProbeGroup> group;
-    ProbeGroup::CallbackId abortId = 0;
+    std::shared_ptr<CancelToken> group;
+    CancelToken::CallbackId abortId = 0;
     std::weak_ptr<Entry> entry;
 };
 
@@ -58,9 +58,9 @@ ProbeQueue::~ProbeQueue() {
     }
 }
 
-QCoro::Task<std::optional<std::any>> ProbeQueue::runAny(std::shared_ptr<ProbeGroup> group, ProbeLane lane,
+QCoro::Task<std::optional<std::any>> ProbeQueue::runAny(std::shared_ptr<CancelToken> group, ProbeLane lane,
                                                         QString key, Task task) {
-    if (group && group->aborted()) co_return std::nullopt;
+    if (group && group->cancelled()) co_return std::nullopt;
 
     auto entry = m_byKey.value(key);
     if (!entry) {
@@ -80,7 +80,7 @@ QCoro::Task<std::optional<std::any>> ProbeQueue::runAny(std::shared_ptr<ProbeGro
     waiter->entry = entry;
     entry->waiters.push_back(waiter);
     if (group) {
-        waiter->abortId = group->onAbort([this, life = m_life.weak(), waiter] {
+        waiter->abortId = group->onCancel([this, life = m_life.weak(), waiter] {
             if (life) abortWaiter(waiter);
         });
     }
@@ -152,7 +152,7 @@ void ProbeQueue::releaseKey(const std::shared_ptr<Entry>& entry) {
 }
 
 void ProbeQueue::completeWaiter(const std::shared_ptr<Waiter>& waiter, const std::optional<std::any>& value) {
-    if (waiter->group) waiter->group->removeAbortCallback(waiter->abortId);
+    if (waiter->group) waiter->group->removeCancelCallback(waiter->abortId);
     waiter->slot.complete(value);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/connection/cancel_token.h"
-#include "app/connection/probe_group.h"
 #include "common/async.h"
 #include "common/clock.h"
 #include "common/liveness.h"
@@ -33,15 +32,15 @@ public:
     ProbeQueue(const ProbeQueue&) = delete;
     ProbeQueue& operator=(const ProbeQueue&) = delete;
 
-    // The task's value, or none: the group was or got aborted, the task failed, timed out or
+    // The task's value, or none: the group was or got cancelled, the task failed, timed out or
     // was cancelled, or the shared run produced a value of another kind.
     template <typename T>
-    QCoro::Task<std::optional<T>> run(std::shared_ptr<ProbeGroup> group, ProbeLane lane, QString key,
+    QCoro::Task<std::optional<T>> run(std::shared_ptr<CancelToken> group, ProbeLane lane, QString key,
                                       std::function<QCoro::Task<T>(std::shared_ptr<CancelToken>)> task) {
         return runAs<T>(runAny(std::move(group), lane, std::move(key), erase<T>(std::move(task))));
     }
 
-    QCoro::Task<std::optional<std::any>> runAny(std::shared_ptr<ProbeGroup> group, ProbeLane lane, QString key,
+    QCoro::Task<std::optional<std::any>> runAny(std::shared_ptr<CancelToken> group, ProbeLane lane, QString key,
                                                 Task task);
 
     int limit() const { return m_limit; }

@@ -30,6 +30,7 @@ QCoro::Task<> deliverRace(QCoro::Task<Result<T>> operation, Shared<RaceOutcome<T
     try {
         result.emplace(co_await operation);
     } catch (...) {
+        logEscaped("raceWithTimeout", std::current_exception());
         result.emplace(Error::other(QStringLiteral("operation failed")));
     }
     if (!result->has_value()) {
@@ -43,6 +44,7 @@ QCoro::Task<> deliverRace(QCoro::Task<Result<T>> operation, Shared<RaceOutcome<T
         try {
             disposeLate(std::move(**result));
         } catch (...) {
+            logEscaped("raceWithTimeout disposeLate", std::current_exception());
         }
     }
 }

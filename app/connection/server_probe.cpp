@@ -20,11 +20,11 @@ QString textAt(const Json& server, const char* key) {
     return it != server.end() && it->is_string() ? fromStdString(it->get_ref<const std::string&>()) : QString();
 }
 
-QCoro::Task<> probeOne(Json server, std::shared_ptr<ProbeGroup> group, QString serverDomain,
+QCoro::Task<> probeOne(Json server, std::shared_ptr<CancelToken> group, QString serverDomain,
                        ServerProbeCallback onResult, quint16 port) {
     auto probe = queueServerProbe(serverHost(server, serverDomain), group, port);
     const auto latency = co_await probe;
-    if (!group->aborted()) onResult(server, latency);
+    if (!group->cancelled()) onResult(server, latency);
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ QCoro::Task<std::optional<std::int64_t>> probeServer(QString host, std::shared_p
     co_return std::chrono::duration_cast<Millis>(clock.monotonic() - started).count();
 }
 
-QCoro::Task<std::optional<std::int64_t>> queueServerProbe(QString host, std::shared_ptr<ProbeGroup> group,
+QCoro::Task<std::optional<std::int64_t>> queueServerProbe(QString host, std::shared_ptr<CancelToken> group,
                                                           quint16 port) {
     if (host.isEmpty()) co_return std::nullopt;
     const QString key = serverProbeTaskKey(host, port);
@@ -93,7 +93,7 @@ QCoro::Task<std::optional<std::int64_t>> queueServerProbe(QString host, std::sha
     co_return latency.value_or(std::nullopt);
 }
 
-QCoro::Task<> probeServers(std::vector<Json> servers, std::shared_ptr<ProbeGroup> group, QString serverDomain,
+QCoro::Task<> probeServers(std::vector<Json> servers, std::shared_ptr<CancelToken> group, QString serverDomain,
                            ServerProbeCallback onResult, quint16 port) {
     std::vector<QCoro::Task<>> pending;
     // Tasks start at once; the queue limits how many connect and keeps their order.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/connection/cancel_token.h"
-#include "app/connection/probe_group.h"
 #include "common/json.h"
 
 #include <QCoroTask>
@@ -34,12 +33,12 @@ QCoro::Task<std::optional<std::int64_t>> probeServer(QString host, std::shared_p
                                                      quint16 port = kServerProbePort);
 
 // probeServer in the low lane of the shared queue; none at once for an empty host.
-QCoro::Task<std::optional<std::int64_t>> queueServerProbe(QString host, std::shared_ptr<ProbeGroup> group,
+QCoro::Task<std::optional<std::int64_t>> queueServerProbe(QString host, std::shared_ptr<CancelToken> group,
                                                           quint16 port = kServerProbePort);
 
 // Probes every server and reports each to `onResult` unless the group was aborted meanwhile;
 // ends when every server was answered.
-QCoro::Task<> probeServers(std::vector<Json> servers, std::shared_ptr<ProbeGroup> group, QString serverDomain,
+QCoro::Task<> probeServers(std::vector<Json> servers, std::shared_ptr<CancelToken> group, QString serverDomain,
                            ServerProbeCallback onResult, quint16 port = kServerProbePort);
 
 }  // namespace qm

@@ -11,28 +11,28 @@
 namespace qm {
 namespace {
 
-bool isTransitional(const QString& status) {
-    return status == tunnel::kStarting || status == tunnel::kStopping;
+bool isTransitional(TunnelStatus status) {
+    return status == TunnelStatus::starting || status == TunnelStatus::stopping;
 }
 
 }  // namespace
 
-QString statusTextOf(const AppLocalizations& texts, const QString& status) {
-    if (status == tunnel::kStarted) return texts.connected();
-    if (status == tunnel::kStarting) return texts.connecting();
-    if (status == tunnel::kStopping) return texts.disconnecting();
+QString statusTextOf(const AppLocalizations& texts, TunnelStatus status) {
+    if (status == TunnelStatus::started) return texts.connected();
+    if (status == TunnelStatus::starting) return texts.connecting();
+    if (status == TunnelStatus::stopping) return texts.disconnecting();
     return texts.disconnected();
 }
 
-QString actionTextOf(const AppLocalizations& texts, const QString& status, bool busy) {
-    if (status == tunnel::kStarting) return texts.connecting();
-    if (status == tunnel::kStopping) return texts.disconnecting();
-    if (!busy) return status == tunnel::kStarted ? texts.disconnect() : texts.connect();
-    return status == tunnel::kStopped || status == tunnel::kInvalid ? texts.connecting() : texts.disconnecting();
+QString actionTextOf(const AppLocalizations& texts, TunnelStatus status, bool busy) {
+    if (status == TunnelStatus::starting) return texts.connecting();
+    if (status == TunnelStatus::stopping) return texts.disconnecting();
+    if (!busy) return status == TunnelStatus::started ? texts.disconnect() : texts.connect();
+    return status == TunnelStatus::stopped || status == TunnelStatus::invalid ? texts.connecting() : texts.disconnecting();
 }
 
-QColor statusColorOf(const QString& status) {
-    if (status == tunnel::kStarted) return QColor::fromRgba(0xFF4CAF50);
+QColor statusColorOf(TunnelStatus status) {
+    if (status == TunnelStatus::started) return QColor::fromRgba(0xFF4CAF50);
     if (isTransitional(status)) return QColor::fromRgba(0xFFFF9800);
     return QColor::fromRgba(0xFFF44336);
 }
@@ -64,13 +64,13 @@ QString TlxProvider::actionText(const QWidget* context) const {
     return texts ? actionTextOf(*texts, m_status, m_isBusy) : QString();
 }
 
-void TlxProvider::onStatusEvent(const QString& text) {
+void TlxProvider::onStatusEvent(TunnelStatus status) {
     if (m_disposed) return;
-    const bool wasStarted = m_status == tunnel::kStarted;
-    m_status = text;
-    m_isBusy = isTransitional(text);
+    const bool wasStarted = m_status == TunnelStatus::started;
+    m_status = status;
+    m_isBusy = isTransitional(status);
     notifyListeners();
-    if (text == tunnel::kStarted) {
+    if (status == TunnelStatus::started) {
         if (!wasStarted) applyConnectionClock(true);
     } else {
         applyConnectionClock(false);
@@ -90,13 +90,13 @@ void TlxProvider::applyConnectionClock(bool started) {
 
 QCoro::Task<> TlxProvider::pollStatus() {
     QPointer guard(this);
-    const QString before = m_status;
-    const QString answer = co_await m_channelClient.getTlxStatus();
+    const TunnelStatus before = m_status;
+    const TunnelStatus answer = co_await m_channelClient.getTlxStatus();
     // An event or a toggle moved on while the host answered: its news is newer than ours.
     if (!guard || m_disposed || m_isBusy || m_status != before) co_return;
     m_status = answer;
     m_isBusy = isTransitional(answer);
-    if (answer != tunnel::kStarted) {
+    if (answer != TunnelStatus::started) {
         applyConnectionClock(false);
     } else if (!m_connectedAt) {
         applyConnectionClock(true);
@@ -112,9 +112,10 @@ QCoro::Task<> TlxProvider::toggleService(QWidget* context, std::optional<QString
     try {
         co_await toggle(context, std::move(config));
     } catch (...) {
+        logEscaped("TlxProvider toggleService", std::current_exception());
         if (guard && !m_disposed) {
             m_isBusy = false;
-            m_status = tunnel::kInvalid;
+            m_status = TunnelStatus::invalid;
             notifyListeners();
         }
     }
@@ -129,7 +130,7 @@ QCoro::Task<> TlxProvider::toggle(QWidget* rawContext, std::optional<QString> co
         notifyListeners();
     };
 
-    if (m_status == tunnel::kStopped || m_status == tunnel::kInvalid) {
+    if (m_status == TunnelStatus::stopped || m_status == TunnelStatus::invalid) {
         const bool permitted = co_await m_channelClient.checkTlxPermission();
         if (!alive()) co_return;
         if (!permitted) {
@@ -153,7 +154,7 @@ QCoro::Task<> TlxProvider::toggle(QWidget* rawContext, std::optional<QString> co
             endBusy();
         }
         // Started: the status events that follow end the busy phase.
-    } else if (m_status == tunnel::kStarted) {
+    } else if (m_status == TunnelStatus::started) {
         const bool stopping = co_await m_channelClient.stopTlx();
         if (alive() && !stopping) endBusy();
     } else {
@@ -166,7 +167,7 @@ void TlxProvider::showError(QWidget* context, const QString& text) const {
 }
 
 QCoro::Task<bool> TlxProvider::applyRouteMode(bool global) {
-    if (m_disposed || m_status != tunnel::kStarted) co_return false;
+    if (m_disposed || m_status != TunnelStatus::started) co_return false;
     co_return co_await m_channelClient.selectOutbound(QStringLiteral("DomesticSplit"),
                                                       global ? QStringLiteral("Proxy") : QStringLiteral("direct-out"));
 }
@@ -185,7 +186,7 @@ void TlxProvider::armRuleSetTimer() {
     if (m_ruleSetTimer.isActive()) return;
     m_ruleSetTimer = Clock::instance().singleShot(kRuleSetRefreshAfter, [this] {
         m_ruleSetTimer = {};
-        if (m_disposed || m_status != tunnel::kStarted) return;
+        if (m_disposed || m_status != TunnelStatus::started) return;
         m_ruleSetRefreshed = true;
         detach(triggerRuleSetRefresh(), "triggerRuleSetRefresh");
     });
@@ -196,7 +197,7 @@ void TlxProvider::cancelRuleSetTimer() {
 }
 
 void TlxProvider::refreshRuleSetsIfDue() {
-    if (m_disposed || m_status != tunnel::kStarted || m_ruleSetRefreshed || !m_connectedAt) return;
+    if (m_disposed || m_status != TunnelStatus::started || m_ruleSetRefreshed || !m_connectedAt) return;
     // Wall time, not a timer: a computer that slept through the timer still counts the hours.
     if (Clock::instance().nowUtcMs() - *m_connectedAt < kRuleSetRefreshAfter.count()) return;
     cancelRuleSetTimer();
@@ -209,7 +210,8 @@ QCoro::Task<> TlxProvider::triggerRuleSetRefresh() {
     try {
         co_await m_services.refreshRuleSets();
     } catch (...) {
-        // A failed refresh is tried again with the next connection; nothing to tell.
+        // A failed refresh is tried again with the next connection; the user is not told.
+        logEscaped("TlxProvider refreshRuleSets", std::current_exception());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/connection/service_log_buffer.h"
 #include "common/clock.h"
+#include "common/tunnel_status.h"
 #include "platform/toolkit/ui/app_lifecycle.h"
 #include "platform/toolkit/ui/change_notifier.h"
 
@@ -21,18 +22,10 @@ namespace qm {
 class AppLocalizations;
 class CoreChannelClient;
 
-namespace tunnel {
-inline const QString kStopped = QStringLiteral("STOPPED");
-inline const QString kStarting = QStringLiteral("STARTING");
-inline const QString kStarted = QStringLiteral("STARTED");
-inline const QString kStopping = QStringLiteral("STOPPING");
-inline const QString kInvalid = QStringLiteral("INVALID");
-}  // namespace tunnel
-
 // The texts a status shows, from the catalogue.
-QString statusTextOf(const AppLocalizations& texts, const QString& status);
-QString actionTextOf(const AppLocalizations& texts, const QString& status, bool busy);
-QColor statusColorOf(const QString& status);
+QString statusTextOf(const AppLocalizations& texts, TunnelStatus status);
+QString actionTextOf(const AppLocalizations& texts, TunnelStatus status, bool busy);
+QColor statusColorOf(TunnelStatus status);
 
 // What the provider needs of the rest of App.
 struct TlxProviderServices {
@@ -54,7 +47,7 @@ public:
     TlxProvider(CoreChannelClient& channelClient, TlxProviderServices services, QObject* parent = nullptr);
     ~TlxProvider() override;
 
-    const QString& status() const { return m_status; }
+    TunnelStatus status() const { return m_status; }
     bool isBusy() const { return m_isBusy; }
     bool isIdle() const;
     QString statusText(const QWidget* context) const;
@@ -82,7 +75,7 @@ public:
     void dispose();
 
 private:
-    void onStatusEvent(const QString& text);
+    void onStatusEvent(TunnelStatus status);
     void applyConnectionClock(bool started);
     void showError(QWidget* context, const QString& text) const;
     QCoro::Task<> toggle(QWidget* context, std::optional<QString> config);
@@ -90,7 +83,7 @@ private:
 
     CoreChannelClient& m_channelClient;
     TlxProviderServices m_services;
-    QString m_status = tunnel::kStopped;
+    TunnelStatus m_status = TunnelStatus::stopped;
     bool m_isBusy = false;
     ServiceLogBuffer m_log;
     QMetaObject::Connection m_statusSubscription;

@@ -6,8 +6,7 @@ namespace qm {
 
 TlxTunnelControl::TlxTunnelControl(TlxProvider* provider) : m_provider(provider) {}
 
-// The provider still keeps the channel's text; it is read into a status here.
-TunnelStatus TlxTunnelControl::status() const { return m_provider ? tunnelStatusFromText(m_provider->status()) : TunnelStatus::stopped; }
+TunnelStatus TlxTunnelControl::status() const { return m_provider ? m_provider->status() : TunnelStatus::stopped; }
 
 QCoro::Task<> TlxTunnelControl::toggleService() {
     if (!m_provider) co_return;

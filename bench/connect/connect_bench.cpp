@@ -19,8 +19,8 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
 
     qm::test::ConnectEnvironment environment;
-    QString last;
-    QObject::connect(environment.app.get(), &qm::CoreChannelClient::statusEvent, [&](const QString& status) { last = status; });
+    qm::TunnelStatus last = qm::TunnelStatus::unknown;
+    QObject::connect(environment.app.get(), &qm::CoreChannelClient::statusEvent, [&](qm::TunnelStatus status) { last = status; });
     const QString config = qm::test::ConnectEnvironment::encodedConfig();
 
     double first = 0;
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "startTlx was refused\n");
             return 1;
         }
-        if (!QTest::qWaitFor([&] { return last == QLatin1String("STARTED"); }, 10'000)) {
+        if (!QTest::qWaitFor([&] { return last == qm::TunnelStatus::started; }, 10'000)) {
             std::fprintf(stderr, "the tunnel did not start\n");
             return 1;
         }
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
         if (i == 0) first = ms;
         else samples.push_back(ms);
         QCoro::waitFor(environment.app->stopTlx());
-        if (!QTest::qWaitFor([&] { return last == QLatin1String("STOPPED"); }, 10'000)) {
+        if (!QTest::qWaitFor([&] { return last == qm::TunnelStatus::stopped; }, 10'000)) {
             std::fprintf(stderr, "the tunnel did not stop\n");
             return 1;
         }

@@ -89,7 +89,7 @@ QCoro::Task<qm::ProbeResult> measuredProbe(qm::NodeEndpoint endpoint, std::share
     co_return result;
 }
 
-QCoro::Task<> probeOne(qm::NodeEndpoint endpoint, std::shared_ptr<qm::ProbeGroup> group, Tally* tally) {
+QCoro::Task<> probeOne(qm::NodeEndpoint endpoint, std::shared_ptr<qm::CancelToken> group, Tally* tally) {
     auto queued = qm::sharedProbeQueue().run<qm::ProbeResult>(
         group, qm::ProbeLane::Low, qm::nodeProbeTaskKey(endpoint),
         [endpoint, tally](std::shared_ptr<qm::CancelToken> token) { return measuredProbe(endpoint, std::move(token), tally); });
@@ -101,7 +101,7 @@ QCoro::Task<> probeOne(qm::NodeEndpoint endpoint, std::shared_ptr<qm::ProbeGroup
 QCoro::Task<int> run(QStringList ports) {
     Tally tally;
     tally.baseline = openSockets();
-    auto group = std::make_shared<qm::ProbeGroup>();
+    auto group = std::make_shared<qm::CancelToken>();
     QElapsedTimer wall;
     wall.start();
     std::vector<QCoro::Task<>> probes;

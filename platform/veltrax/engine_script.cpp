@@ -1,23 +1,8 @@
 #include "platform/veltrax/engine_script.h"
 
 #include <cstdlib>
-#include <fstream>
 
 namespace veltrax {
-namespace {
-
-bool listed(const nlohmann::json& entry, const char* key, int call) {
-    const auto it = entry.find(key);
-    if (it == entry.end()) return false;
-    if (it->is_boolean()) return it->get<bool>();
-    if (!it->is_array()) return false;
-    for (const auto& number : *it) {
-        if (number.is_number_integer() && number.get<int>() == call) return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 EngineScript& EngineScript::instance() {
     // Never destroyed: engine threads may still ask while the process exits.
@@ -26,11 +11,13 @@ EngineScript& EngineScript::instance() {
 }
 
 void EngineScript::reload() {
-    nlohmann::json script = nlohmann::json::object();
+    std::variant<ScriptFile, EngineError> script;
     if (const char* path = std::getenv("QM_VELTRAX_SCRIPT"); path && *path) {
-        std::ifstream file(path);
-        auto parsed = nlohmann::json::parse(file, nullptr, false);
-        if (parsed.is_object()) script = std::move(parsed);
+        try {
+            script = readScriptFile(path);
+        } catch (const std::exception& error) {
+            script = EngineError{std::string("engine script: ") + error.what()};
+        }
     }
     std::lock_guard lock(m_mutex);
     m_script = std::move(script);
@@ -39,36 +26,31 @@ void EngineScript::reload() {
 
 ScriptedCall EngineScript::next(const std::string& step) {
     std::lock_guard lock(m_mutex);
+    if (const auto* broken = std::get_if<EngineError>(&m_script)) return {.fails = true, .error = broken->message};
     const int call = ++m_calls[step];
-    const auto it = m_script.find(step);
-    if (it == m_script.end() || !it->is_object()) return {};
-    const auto& entry = *it;
-    ScriptedCall outcome;
-    outcome.fails = listed(entry, "fail", call);
-    outcome.empty = listed(entry, "empty", call);
-    outcome.error = std::string("scripted failure of ") + step;
-    if (const auto error = entry.find("error"); error != entry.end()) {
-        outcome.error = error->is_string() ? std::optional(error->get<std::string>()) : std::nullopt;
-    }
-    if (const auto delay = entry.find("delayMs"); delay != entry.end() && delay->is_number_integer()) {
-        outcome.delay = std::chrono::milliseconds(delay->get<int>());
-    }
-    return outcome;
+    const auto& steps = std::get<ScriptFile>(m_script).steps;
+    const auto it = steps.find(step);
+    if (it == steps.end()) return {};
+    const auto& entry = it->second;
+    return {.fails = entry.fail.picks(call), .error = entry.error, .empty = entry.empty.picks(call), .delay = entry.delay};
 }
 
 bool EngineScript::keepsStderr() const {
     std::lock_guard lock(m_mutex);
-    return m_script.value("stderr", std::string()) == "keep";
+    const auto* script = std::get_if<ScriptFile>(&m_script);
+    return script && script->keepsStderr;
 }
 
-int EngineScript::extraLogLines() const { return number("logLines"); }
-
-int EngineScript::extraLogRate() const { return number("logLinesPerSecond"); }
-
-int EngineScript::number(const char* key) const {
+int EngineScript::extraLogLines() const {
     std::lock_guard lock(m_mutex);
-    const auto it = m_script.find(key);
-    return it != m_script.end() && it->is_number_integer() ? it->get<int>() : 0;
+    const auto* script = std::get_if<ScriptFile>(&m_script);
+    return script ? script->logLines : 0;
+}
+
+int EngineScript::extraLogRate() const {
+    std::lock_guard lock(m_mutex);
+    const auto* script = std::get_if<ScriptFile>(&m_script);
+    return script ? script->logLinesPerSecond : 0;
 }
 
 }  // namespace veltrax

@@ -1,12 +1,14 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "platform/veltrax/engine_error.h"
+#include "platform/veltrax/script_file.h"
 
 #include <chrono>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace veltrax {
 
@@ -18,12 +20,9 @@ struct ScriptedCall {
     std::chrono::milliseconds delay{0};
 };
 
-// Lets tests make any step of the engine fail. The file named by $QM_VELTRAX_SCRIPT holds a JSON
-// object keyed by C function name, each {"fail": [call numbers] or true, "error": text or null,
-// "empty": [call numbers], "delayMs": n}; call numbers count from 1 since the last reload.
-// Top-level "stderr": "keep" leaves standard error where it is; "logLines": n makes a started
-// service write n further log lines, "logLinesPerSecond": r paces them (0: at once). Without the
-// variable nothing is scripted.
+// Lets tests make any step of the engine fail, from the script file (see ScriptFile) named by
+// $QM_VELTRAX_SCRIPT. Without the variable nothing is scripted. A file that is missing or
+// malformed fails every scripted step with the reason, so a test's mistake cannot pass unseen.
 class EngineScript {
 public:
     static EngineScript& instance();
@@ -36,11 +35,9 @@ public:
     int extraLogRate() const;
 
 private:
-    int number(const char* key) const;
-
     mutable std::mutex m_mutex;
-    nlohmann::json m_script = nlohmann::json::object();
-    std::map<std::string, int> m_calls;
+    std::variant<ScriptFile, EngineError> m_script;
+    std::map<std::string, int, std::less<>> m_calls;
 };
 
 }  // namespace veltrax

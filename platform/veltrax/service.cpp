@@ -15,8 +15,8 @@ const char* colourOf(const std::string& level) {
 
 }  // namespace
 
-Service::Service(std::int64_t id, std::string config, int tunFd, const PlatformInterface* platform, int outboundCount)
-    : m_id(id), m_config(std::move(config)), m_tunFd(tunFd), m_platform(platform), m_outboundCount(outboundCount) {}
+Service::Service(std::int64_t id, int tunFd, const PlatformInterface* platform, int outboundCount)
+    : m_id(id), m_tunFd(tunFd), m_platform(platform), m_outboundCount(outboundCount) {}
 
 Service::~Service() { close(); }
 

@@ -17,7 +17,7 @@ namespace veltrax {
 // close stops the monitor. Every callback runs on that thread, so none runs after close().
 class Service {
 public:
-    Service(std::int64_t id, std::string config, int tunFd, const PlatformInterface* platform, int outboundCount);
+    Service(std::int64_t id, int tunFd, const PlatformInterface* platform, int outboundCount);
     ~Service();
     Service(const Service&) = delete;
     Service& operator=(const Service&) = delete;
@@ -34,7 +34,6 @@ private:
     std::string line(const std::string& level, const std::string& message) const;
 
     const std::int64_t m_id;
-    const std::string m_config;
     const int m_tunFd;
     const PlatformInterface* const m_platform;
     const int m_outboundCount;

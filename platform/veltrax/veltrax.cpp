@@ -3,9 +3,12 @@
 
 #include "platform/veltrax/veltrax.h"
 
+#include "platform/veltrax/engine_configuration.h"
 #include "platform/veltrax/engine_script.h"
 #include "platform/veltrax/service.h"
 #include "platform/veltrax/tunnel_options.h"
+
+#include "common/json.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,10 +27,10 @@
 
 namespace {
 
+using veltrax::EngineConfiguration;
 using veltrax::EngineError;
 using veltrax::EngineScript;
 using veltrax::Service;
-using Json = nlohmann::ordered_json;
 
 char* copyText(const std::string& text) {
     char* copy = static_cast<char*>(std::malloc(text.size() + 1));
@@ -64,7 +67,10 @@ std::optional<veltrax::ScriptedCall> scripted(const char* step) {
 
 char* failure(const veltrax::ScriptedCall& call) { return copyText(call.error.value_or("failed")); }
 
-int outboundCount(const Json& config) { return static_cast<int>(config["outbounds"].size()); }
+std::variant<EngineConfiguration, EngineError> decode(const char* config) {
+    if (!config) return EngineError{"configuration missing"};
+    return veltrax::decodeConfiguration(config);
+}
 
 }  // namespace
 
@@ -113,11 +119,11 @@ char* GetTunnelOptions(const char* config, int32_t includeRoutes, char** options
     if (call.fails) return failure(call);
     if (call.empty) return nullptr;
     try {
-        auto parsed = veltrax::parseConfiguration(config);
-        if (const auto* error = std::get_if<EngineError>(&parsed)) return copyText(error->message);
-        auto derived = veltrax::deriveTunnelOptions(std::get<Json>(parsed), includeRoutes != 0);
-        if (const auto* error = std::get_if<EngineError>(&derived)) return copyText(error->message);
-        if (const auto& result = std::get<std::optional<Json>>(derived)) *options = copyText(result->dump());
+        const auto decoded = decode(config);
+        if (const auto* error = std::get_if<EngineError>(&decoded)) return copyText(error->message);
+        if (const auto& tun = std::get<EngineConfiguration>(decoded).tun) {
+            *options = copyText(qm::encodeJson(veltrax::tunnelOptionsOf(*tun, includeRoutes != 0)).toStdString());
+        }
         return nullptr;
     } catch (const std::exception& error) {
         return copyText(std::string("tunnel options: ") + error.what());
@@ -134,10 +140,10 @@ int64_t NewService(const char* config, int32_t tunFd, PlatformInterface* platfor
     if (!platform) return fail("new service: no platform interface");
     if (tunFd < 0 || ::fcntl(tunFd, F_GETFD) < 0) return fail("new service: invalid tunnel descriptor");
     try {
-        auto parsed = veltrax::parseConfiguration(config);
-        if (const auto* error = std::get_if<EngineError>(&parsed)) return fail(error->message);
+        const auto decoded = decode(config);
+        if (const auto* error = std::get_if<EngineError>(&decoded)) return fail(error->message);
         const auto id = engine().nextId++;
-        auto service = std::make_shared<Service>(id, config, tunFd, platform, outboundCount(std::get<Json>(parsed)));
+        auto service = std::make_shared<Service>(id, tunFd, platform, std::get<EngineConfiguration>(decoded).outboundCount);
         std::lock_guard lock(engine().mutex);
         engine().services.emplace(id, std::move(service));
         return id;

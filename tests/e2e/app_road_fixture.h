@@ -1,12 +1,10 @@
 #pragma once
 
-#include "platform/netext/broker_endpoint.h"
-#include "platform/netext/peer.h"
 #include "support/render.h"
 #include "support/ui_driver_client.h"
+#include "tests/e2e/road_setup.h"
 #include "tests/fakes/service/demo_backend.h"
 #include "tests/fakes/service/fake_service_fixture.h"
-#include "tests/fakes/service/test_ca.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,9 +15,6 @@
 #include <QTest>
 
 #include <nlohmann/json.hpp>
-
-#include <csignal>
-#include <unistd.h>
 
 namespace qm::test {
 
@@ -35,15 +30,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
         ASSERT_TRUE(service.isListening());
-        const nlohmann::ordered_json settings = {
-            {"extra_ca_file", testCaFile().toStdString()},
-            {"fake_service_address", service.address().toStdString()},
-            {"fixed_api_base", service.baseUrl().toString().toStdString()},
-        };
-        QFile file(path("settings.json"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::fromStdString(settings.dump()));
-        file.close();
+        ASSERT_TRUE(writeServiceSettings(path("settings.json"), service));
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
@@ -106,11 +93,7 @@ protected:
     void TearDown() override {
         app.kill();
         app.waitForFinished();
-        const int fd = netext::connectToBroker(path("run/netextd.sock"));
-        if (fd >= 0) {
-            if (const auto peer = netext::peerCredentials(fd)) ::kill(peer->pid, SIGTERM);
-            ::close(fd);
-        }
+        stopBroker(path("run/netextd.sock"));
         FakeServiceFixture::TearDown();
     }
 

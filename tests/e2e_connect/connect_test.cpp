@@ -17,7 +17,7 @@ constexpr int kWaitMs = 10'000;
 
 QStringList eventsOf(const QSignalSpy& spy) {
     QStringList events;
-    for (const auto& arguments : spy) events.append(arguments.at(0).toString());
+    for (const auto& arguments : spy) events.append(tunnelStatusText(arguments.at(0).value<TunnelStatus>()));
     return events;
 }
 
@@ -36,8 +36,9 @@ protected:
 
 TEST_F(ConnectTest, TogglesTheTunnelUpAndDownAndShowsTheEngineLog) {
     QCoro::waitFor(provider.toggleService(nullptr, ConnectEnvironment::encodedConfig()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return provider.status() == tunnel::kStarted; }, kWaitMs)) << provider.status().toStdString();
-    EXPECT_EQ(eventsOf(events), (QStringList{tunnel::kStarting, tunnel::kStarted}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return provider.status() == TunnelStatus::started; }, kWaitMs))
+        << tunnelStatusText(provider.status()).toStdString();
+    EXPECT_EQ(eventsOf(events), (QStringList{QStringLiteral("STARTING"), QStringLiteral("STARTED")}));
     EXPECT_FALSE(provider.isBusy());
     EXPECT_TRUE(provider.connectedAt());
     const int packetry = environment.packetryPid();
@@ -59,8 +60,9 @@ TEST_F(ConnectTest, TogglesTheTunnelUpAndDownAndShowsTheEngineLog) {
 
     events.clear();
     QCoro::waitFor(provider.toggleService(nullptr, std::nullopt));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return provider.status() == tunnel::kStopped; }, kWaitMs)) << provider.status().toStdString();
-    EXPECT_EQ(eventsOf(events), (QStringList{tunnel::kStopping, tunnel::kStopped}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return provider.status() == TunnelStatus::stopped; }, kWaitMs))
+        << tunnelStatusText(provider.status()).toStdString();
+    EXPECT_EQ(eventsOf(events), (QStringList{QStringLiteral("STOPPING"), QStringLiteral("STOPPED")}));
     EXPECT_FALSE(provider.connectedAt());
     // A handed-over tunnel ends its process with status 0 at the stop, and no error is left.
     ASSERT_TRUE(QTest::qWaitFor([&] { return processGone(packetry); }, kWaitMs));
@@ -68,20 +70,22 @@ TEST_F(ConnectTest, TogglesTheTunnelUpAndDownAndShowsTheEngineLog) {
                     .contains(QStringLiteral("System extension mode: exiting the extension process with the session")));
     // The host's status answer goes to the broker after its last-error question on the same
     // connection, so an error would be in "debug.log" by now.
-    EXPECT_EQ(QCoro::waitFor(environment.app->getTlxStatus()), tunnel::kStopped);
+    EXPECT_EQ(QCoro::waitFor(environment.app->getTlxStatus()), TunnelStatus::stopped);
     EXPECT_FALSE(ConnectEnvironment::readAll(environment.hostLogPath()).contains(QStringLiteral("Tunnel stopped:")));
 }
 
 TEST_F(ConnectTest, KilledExtensionStopsTheTunnelWithTheLastDisconnectError) {
     ASSERT_TRUE(QCoro::waitFor(environment.app->startTlx(ConnectEnvironment::encodedConfig())));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return provider.status() == tunnel::kStarted; }, kWaitMs)) << provider.status().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return provider.status() == TunnelStatus::started; }, kWaitMs))
+        << tunnelStatusText(provider.status()).toStdString();
     const int packetry = environment.packetryPid();
     ASSERT_GT(packetry, 0);
 
     events.clear();
     ASSERT_EQ(::kill(packetry, SIGKILL), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return provider.status() == tunnel::kStopped; }, kWaitMs)) << provider.status().toStdString();
-    EXPECT_EQ(eventsOf(events), QStringList{tunnel::kStopped});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return provider.status() == TunnelStatus::stopped; }, kWaitMs))
+        << tunnelStatusText(provider.status()).toStdString();
+    EXPECT_EQ(eventsOf(events), QStringList{QStringLiteral("STOPPED")});
     EXPECT_FALSE(provider.isBusy());
     // The host writes the broker's last disconnect error into "debug.log", where App reads it.
     ASSERT_TRUE(QTest::qWaitFor([&] { return anyContains(provider.logLines(), QStringLiteral("[E] Tunnel stopped: ")); }, kWaitMs));
@@ -89,7 +93,8 @@ TEST_F(ConnectTest, KilledExtensionStopsTheTunnelWithTheLastDisconnectError) {
 
     // The next connect starts a fresh extension.
     QCoro::waitFor(provider.toggleService(nullptr, ConnectEnvironment::encodedConfig()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return provider.status() == tunnel::kStarted; }, kWaitMs)) << provider.status().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return provider.status() == TunnelStatus::started; }, kWaitMs))
+        << tunnelStatusText(provider.status()).toStdString();
     EXPECT_NE(environment.packetryPid(), packetry);
 }
 

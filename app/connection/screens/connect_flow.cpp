@@ -192,8 +192,8 @@ QCoro::Task<> ConnectFlow::verifyStartAndRetry() {
     QPointer guard(this);
     QPointer<TlxProvider> tlx = findTlxProvider(m_page);
     QPointer<ApiProvider> api = findApiProvider(m_page);
-    const QString status = tlx ? tlx->status() : QString();
-    if (status == tunnel::kStopped && m_verificationPending) {
+    const TunnelStatus status = tlx ? tlx->status() : TunnelStatus::unknown;
+    if (status == TunnelStatus::stopped && m_verificationPending) {
         if (api) {
             auto refreshing = api->refreshMembership();
             co_await refreshing;
@@ -231,7 +231,7 @@ QCoro::Task<> ConnectFlow::verifyStartAndRetry() {
         }
         co_return;
     }
-    if (status == tunnel::kStarted && m_pendingConfig && isShown() && api) {
+    if (status == TunnelStatus::started && m_pendingConfig && isShown() && api) {
         const QString working = *m_pendingConfig;
         auto saving = api->saveConfig(working);
         co_await saving;
@@ -247,7 +247,7 @@ QCoro::Task<> ConnectFlow::verifyRetryStart() {
     QPointer guard(this);
     QPointer<TlxProvider> tlx = findTlxProvider(m_page);
     QPointer<ApiProvider> api = findApiProvider(m_page);
-    if (tlx && tlx->status() == tunnel::kStarted && m_pendingRetryConfig && isShown() && api) {
+    if (tlx && tlx->status() == TunnelStatus::started && m_pendingRetryConfig && isShown() && api) {
         const QString working = *m_pendingRetryConfig;
         auto saving = api->saveConfig(working);
         co_await saving;
@@ -286,6 +286,7 @@ QCoro::Task<> ConnectFlow::applyZoneConfig(ZoneConfigOptions options) {
             config = co_await fetching;
         }
     } catch (...) {
+        logEscaped("ConnectFlow config", std::current_exception());
         if (guard && isShown()) showErrorMessage(page, textOf(page, &AppLocalizations::serviceConfigUnavailable));
         co_return;
     }
@@ -306,15 +307,15 @@ QCoro::Task<> ConnectFlow::applyZoneConfig(ZoneConfigOptions options) {
     if (!guard || !isShown()) co_return;
     write([this, &config] { m_lastConfig = config; });
 
-    if (!tlx || tlx->status() != tunnel::kStarted || !options.restartIfStarted) co_return;
+    if (!tlx || tlx->status() != TunnelStatus::started || !options.restartIfStarted) co_return;
     try {
         auto stopping = tlx->toggleService(page, std::nullopt);
         co_await stopping;
-        for (int poll = 0; poll < kStopPolls && tlx && tlx->status() != tunnel::kStopped; ++poll) {
+        for (int poll = 0; poll < kStopPolls && tlx && tlx->status() != TunnelStatus::stopped; ++poll) {
             co_await Clock::instance().sleep(kStopPoll);
         }
         if (!guard || !tlx) co_return;
-        if (tlx->status() != tunnel::kStopped) {
+        if (tlx->status() != TunnelStatus::stopped) {
             // The stop did not come within its window: say so rather than leave the tunnel
             // in whatever state the stop left it without a word.
             if (isMounted(page)) showErrorMessage(page, textOf(page, &AppLocalizations::startServiceFailed));
@@ -336,7 +337,7 @@ QCoro::Task<> ConnectFlow::changeRouteMode(bool global) {
     QPointer<SettingsStore> store = findSettingsStore(m_page);
     if (!store || global == store->isGlobalRouteMode()) co_return;
     QPointer<TlxProvider> tlx = findTlxProvider(m_page);
-    const bool wasStarted = tlx && tlx->status() == tunnel::kStarted;
+    const bool wasStarted = tlx && tlx->status() == TunnelStatus::started;
     write([this] { m_routeChangeInProgress = true; });
     try {
         auto storing = store->setGlobalRouteMode(global);

@@ -234,8 +234,8 @@ ConnectionCard::ConnectionCard(ConnectionCardInputs inputs, QWidget* parent)
         if (m_inputs.onPressed) m_inputs.onPressed();
     });
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] { applyTheme(); });
-    m_inputs.status = inputs.status + u'\n';  // differs from any status, so the first inputs apply in full
     setInputs(std::move(inputs), ui::Animate::No);
+    updatePulse();  // the first inputs may equal the defaults, which start no pulse
 }
 
 void ConnectionCard::setInputs(ConnectionCardInputs inputs, ui::Animate animate) {

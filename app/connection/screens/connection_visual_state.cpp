@@ -16,11 +16,10 @@ QString toString(QuillmoorConnectionVisualState state) {
     return QStringLiteral("QuillmoorConnectionVisualState.") + nameOf(state);
 }
 
-QuillmoorConnectionVisualState mapConnectionVisualState(const QString& status, bool busy) {
-    const QString upper = status.toUpper();
-    if (upper == QLatin1String("STARTING")) return QuillmoorConnectionVisualState::connecting;
-    if (upper == QLatin1String("STOPPING")) return QuillmoorConnectionVisualState::disconnecting;
-    if (upper == QLatin1String("STARTED")) {
+QuillmoorConnectionVisualState mapConnectionVisualState(TunnelStatus status, bool busy) {
+    if (status == TunnelStatus::starting) return QuillmoorConnectionVisualState::connecting;
+    if (status == TunnelStatus::stopping) return QuillmoorConnectionVisualState::disconnecting;
+    if (status == TunnelStatus::started) {
         return busy ? QuillmoorConnectionVisualState::disconnecting : QuillmoorConnectionVisualState::connected;
     }
     return busy ? QuillmoorConnectionVisualState::connecting : QuillmoorConnectionVisualState::disconnected;

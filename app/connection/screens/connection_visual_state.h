@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/tunnel_status.h"
+
 #include <QColor>
 #include <QString>
 
@@ -13,8 +15,8 @@ enum class QuillmoorConnectionVisualState { disconnected, connecting, connected,
 QString toString(QuillmoorConnectionVisualState state);  // "QuillmoorConnectionVisualState.connected", ...
 QString nameOf(QuillmoorConnectionVisualState state);    // "connected", ...
 
-// The status text in any case; a start or stop the dashboard is still handling counts as busy.
-QuillmoorConnectionVisualState mapConnectionVisualState(const QString& status, bool busy);
+// A start or stop the dashboard is still handling counts as busy.
+QuillmoorConnectionVisualState mapConnectionVisualState(TunnelStatus status, bool busy);
 
 // What a display state looks like on the card.
 struct ConnectionStateLook {

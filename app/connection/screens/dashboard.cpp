@@ -97,7 +97,7 @@ void Dashboard::tearDown() {
     m_expiry->stop();
     if (m_apiProvider) disconnect(m_apiProvider, &ApiProvider::changed, this, &Dashboard::checkMembershipExpiry);
     m_apiProvider = nullptr;
-    if (m_probeGroup) m_probeGroup->abort();
+    if (m_probeGroup) m_probeGroup->cancel();
     if (m_observingLifecycle) ui::removeLifecycleObserver(this);
 }
 
@@ -228,7 +228,7 @@ void Dashboard::rebuildConnection() {
 
 void Dashboard::onCardPressed() {
     if (!m_card) return;
-    detach(m_flow->onConnectPressed(m_card, m_cardStatus == tunnel::kStarted), "onConnectPressed");
+    detach(m_flow->onConnectPressed(m_card, m_cardStatus == TunnelStatus::started), "onConnectPressed");
 }
 
 void Dashboard::rebuildAccount() {
@@ -276,8 +276,8 @@ QCoro::Task<> Dashboard::loadAndProbeServers(bool force) {
     if (servers.empty()) co_return;
     m_autoProbeProgress = CountryProbeProgress{.total = int(servers.size())};
     rebuildAccount();
-    if (m_probeGroup) m_probeGroup->abort();
-    m_probeGroup = std::make_shared<ProbeGroup>();
+    if (m_probeGroup) m_probeGroup->cancel();
+    m_probeGroup = std::make_shared<CancelToken>();
     detach(probeServers(servers, m_probeGroup, buildSettings().serverDomain,
                         [page = QPointer(this)](const Json&, std::optional<std::int64_t> latencyMs) {
                             if (!page || !page->isStillShown() || !page->m_autoProbeProgress) return;

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/connection/probe_group.h"
+#include "app/connection/cancel_token.h"
 #include "app/connection/screens/country_probe_progress.h"
 #include "platform/toolkit/ui/app_lifecycle.h"
+#include "common/tunnel_status.h"
 #include "platform/toolkit/ui/page.h"
 
 #include <QCoroTask>
@@ -81,11 +82,11 @@ private:
     QPointer<ApiProvider> m_apiProvider;
     std::optional<CountryProbeProgress> m_autoProbeProgress;
     bool m_serversProbed = false;
-    std::shared_ptr<ProbeGroup> m_probeGroup;
+    std::shared_ptr<CancelToken> m_probeGroup;
     bool m_observingLifecycle = false;
     bool m_tornDown = false;
-    // The status the card was last built with: a press is a disconnect when it was "STARTED".
-    QString m_cardStatus;
+    // The status the card was last built with: a press is a disconnect when it was started.
+    TunnelStatus m_cardStatus = TunnelStatus::stopped;
 
     QVBoxLayout* m_layout;
     QWidget* m_content = nullptr;

@@ -26,6 +26,7 @@ QCoro::Task<> finishInBackground(Shared<void> start, QPointer<LandingScreen> pag
     try {
         co_await start;
     } catch (...) {
+        logEscaped("landing service start", std::current_exception());
         co_return;
     }
     auto checks = LandingScreen::runAccountChecks(page, api);
@@ -138,6 +139,7 @@ QCoro::Task<> LandingScreen::runStartupChecks() {
             auto waiting = waitAtMost(start, kStartLimit);
             inTime = co_await waiting;
         } catch (...) {
+            logEscaped("landing service start", std::current_exception());
             failed = true;
         }
         if (!self) co_return;
@@ -161,6 +163,7 @@ QCoro::Task<bool> LandingScreen::canEnterFast(QPointer<ApiProvider> api) {
         const bool loaded = co_await ready;
         co_return loaded && settings && settings->hasCachedMembership();
     } catch (...) {
+        logEscaped("landing fast entry", std::current_exception());
         co_return false;
     }
 }
@@ -180,12 +183,14 @@ QCoro::Task<> LandingScreen::runAccountChecks(QPointer<LandingScreen> page, QPoi
         }
     } catch (...) {
         // Neither a failed refresh nor a declined guest account keeps the app from opening.
+        logEscaped("landing account check", std::current_exception());
     }
     if (!api) co_return;
     try {
         auto shop = waitAtMost(api->loadShop(), kShopLimit);
         co_await shop;
     } catch (...) {
+        logEscaped("landing shop check", std::current_exception());
         co_return;
     }
     if (api && isNonEmptyList(api->products()) && isNonEmptyList(api->bonuses())) mark("privacy");

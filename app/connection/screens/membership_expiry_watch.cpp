@@ -23,11 +23,11 @@ constexpr int kStopPolls = 20;
 
 }  // namespace
 
-QCoro::Task<bool> waitForTunnelStop(std::function<QString()> readStatus) {
-    if (readStatus() != tunnel::kStarted) co_return true;
+QCoro::Task<bool> waitForTunnelStop(std::function<TunnelStatus()> readStatus) {
+    if (readStatus() != TunnelStatus::started) co_return true;
     for (int poll = 0; poll < kStopPolls; ++poll) {
         co_await Clock::instance().sleep(kStopPoll);
-        if (readStatus() != tunnel::kStarted) co_return true;
+        if (readStatus() != TunnelStatus::started) co_return true;
     }
     co_return false;
 }
@@ -49,7 +49,7 @@ void MembershipExpiryWatch::checkMembershipExpiry() {
     }
     TlxProvider* provider = findTlxProvider(m_page);
     if (!provider) return;
-    if (provider->status() == tunnel::kStarted && !m_expiryDisconnectRunning) {
+    if (provider->status() == TunnelStatus::started && !m_expiryDisconnectRunning) {
         m_expiryDisconnectRunning = true;
         detach(disconnectOnExpiry(provider), "disconnectOnExpiry");
     }
@@ -67,7 +67,7 @@ QCoro::Task<> MembershipExpiryWatch::disconnectOnExpiry(QPointer<TlxProvider> pr
             auto stopping = provider->toggleService(nullptr, std::nullopt);
             co_await stopping;
         }
-        auto waiting = waitForTunnelStop([provider] { return provider ? provider->status() : QString(); });
+        auto waiting = waitForTunnelStop([provider] { return provider ? provider->status() : TunnelStatus::unknown; });
         stopped = co_await waiting;
     } catch (...) {
         kLog.info(QStringLiteral("expiry disconnect failed: ") + describeFailure(std::current_exception()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/clock.h"
+#include "common/tunnel_status.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -13,8 +14,8 @@ namespace qm {
 class TlxProvider;
 namespace ui { class Page; }
 
-// True once the status read is not "STARTED": at once, or after up to 20 reads 100 ms apart.
-QCoro::Task<bool> waitForTunnelStop(std::function<QString()> readStatus);
+// True once the status read is not started: at once, or after up to 20 reads 100 ms apart.
+QCoro::Task<bool> waitForTunnelStop(std::function<TunnelStatus()> readStatus);
 
 // Stops a running tunnel once the membership's expiry time has passed, checked every 60 s,
 // on every change of the account and when the app returns; tells the user once per expiry.

@@ -139,6 +139,7 @@ QCoro::Task<> RatingSheet::loadCurrentRating() {
         if (!guard) co_return;
         m_stars = int(std::clamp<qint64>(stars.value_or(0), 0, 5));
     } catch (...) {
+        logEscaped("RatingSheet loadRating", std::current_exception());
         if (!guard) co_return;
     }
     m_loading = false;
@@ -164,6 +165,7 @@ QCoro::Task<> RatingSheet::submitStars(int stars) {
         auto submitting = api->submitRating(stars);
         accepted = co_await submitting;
     } catch (...) {
+        logEscaped("RatingSheet submitRating", std::current_exception());
         accepted = false;
     }
     if (!guard) co_return;

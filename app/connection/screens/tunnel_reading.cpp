@@ -1,7 +1,5 @@
 #include "app/connection/screens/tunnel_reading.h"
 
-#include "app/connection/tlx_provider.h"
-
 namespace qm {
 
 ConnectionCardInputs connectionCardInputs(const TunnelReading& reading, const QString& connectingText,
@@ -19,14 +17,15 @@ ConnectionCardInputs connectionCardInputs(const TunnelReading& reading, const QS
 QString statusSummaryState(const TunnelReading& reading, const QString& connectingText,
                            const QString& disconnectingText) {
     if (!reading.providerBusy && !reading.connecting) return reading.statusText;
-    return reading.status == tunnel::kStarted || reading.status == tunnel::kStopping ? disconnectingText : connectingText;
+    return reading.status == TunnelStatus::started || reading.status == TunnelStatus::stopping ? disconnectingText
+                                                                                                : connectingText;
 }
 
-bool shouldShowWaitDialog(const QString& status, bool providerBusy, bool connecting) {
-    if (status == tunnel::kStarted || status == tunnel::kStopping) return false;
-    if (connecting || status == tunnel::kStarting) return true;
+bool shouldShowWaitDialog(TunnelStatus status, bool providerBusy, bool connecting) {
+    if (status == TunnelStatus::started || status == TunnelStatus::stopping) return false;
+    if (connecting || status == TunnelStatus::starting) return true;
     if (!providerBusy) return false;
-    return status == tunnel::kStopped || status == tunnel::kInvalid;
+    return status == TunnelStatus::stopped || status == TunnelStatus::invalid;
 }
 
 }  // namespace qm

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/tunnel_status.h"
+
 #include <QString>
 
 #include <functional>
@@ -8,7 +10,7 @@ namespace qm {
 
 // What the dashboard reads of the tunnel provider and of its own connect flow at one build.
 struct TunnelReading {
-    QString status{};
+    TunnelStatus status = TunnelStatus::stopped;
     bool providerBusy = false;
     bool providerIdle = true;
     bool connecting = false;  // the dashboard is handling a press
@@ -18,7 +20,7 @@ struct TunnelReading {
 
 // The connection card's inputs.
 struct ConnectionCardInputs {
-    QString status{};
+    TunnelStatus status = TunnelStatus::stopped;
     bool busy = false;
     bool enabled = false;
     QString label{};
@@ -34,6 +36,6 @@ QString statusSummaryState(const TunnelReading& reading, const QString& connecti
                            const QString& disconnectingText);
 
 // Whether a start is under way that the waiting dialog should explain once it is slow.
-bool shouldShowWaitDialog(const QString& status, bool providerBusy, bool connecting);
+bool shouldShowWaitDialog(TunnelStatus status, bool providerBusy, bool connecting);
 
 }  // namespace qm

@@ -135,7 +135,7 @@ ZonePicker::ZonePicker(ZoneSelectedAction onZoneSelected, QWidget* parent)
 
 ZonePicker::~ZonePicker() {
     // Probes still waiting give up and nothing reports to a picker that is gone.
-    m_probeGroup->abort();
+    m_probeGroup->cancel();
 }
 
 void ZonePicker::showEvent(QShowEvent* event) {

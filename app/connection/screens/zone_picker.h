@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/connection/probe_group.h"
+#include "app/connection/cancel_token.h"
 #include "app/connection/screens/country_probe_progress.h"
 #include "app/connection/screens/zone_config_options.h"
 #include "common/json.h"
@@ -45,7 +45,7 @@ private:
     QMap<QString, CountryProbeProgress> m_countryProgress;
     QMap<QString, LatencyBadge*> m_badges;
     bool m_probingStarted = false;
-    std::shared_ptr<ProbeGroup> m_probeGroup = std::make_shared<ProbeGroup>();
+    std::shared_ptr<CancelToken> m_probeGroup = std::make_shared<CancelToken>();
     QVBoxLayout* m_list;
     QWidget* m_content = nullptr;
 };

@@ -66,7 +66,7 @@ protected:
 
     // The theme as the user picks it: the app root follows the settings.
     void useTheme(ThemeMode mode) {
-        drive(settings().setThemeMode(mode));
+        ASSERT_TRUE(drive(settings().setThemeMode(mode)));
         settleUi(6);
     }
 

@@ -30,6 +30,8 @@ std::function<QCoro::Task<Value>(CoreChannelClient&)> asValue(QCoro::Task<T> (Co
         auto answer = co_await (client.*op)();
         if constexpr (std::is_same_v<T, std::optional<QString>>) {
             co_return answer ? Value(*answer) : Value();
+        } else if constexpr (std::is_same_v<T, TunnelStatus>) {
+            co_return Value(tunnelStatusText(answer));
         } else {
             co_return Value(answer);
         }
@@ -52,6 +54,7 @@ const FallbackCase kFallbacks[] = {
     {"PermissionNoHandler", "checkTlxPermission", kCheck, Host::NoHandler, {}, false},
     {"StatusText", "getTlxStatus", kStatus, Host::Answers, "STARTING", "STARTING"},
     {"StatusUnknownTextKept", "getTlxStatus", kStatus, Host::Answers, "UNKNOWN", "UNKNOWN"},
+    {"StatusOtherTextIsUnknown", "getTlxStatus", kStatus, Host::Answers, "started", "UNKNOWN"},
     {"StatusNull", "getTlxStatus", kStatus, Host::AnswersNull, {}, "STOPPED"},
     {"StatusError", "getTlxStatus", kStatus, Host::Fails, {}, "STOPPED"},
     {"StatusNumber", "getTlxStatus", kStatus, Host::Answers, 2, "STOPPED"},
@@ -130,6 +133,7 @@ struct EventCase {
 const EventCase kEvents[] = {
     {"Status", Value::Map{{"type", "status"}, {"data", "STARTED"}}, {"STARTED"}},
     {"UnknownStateKept", Value::Map{{"type", "status"}, {"data", "UNKNOWN"}}, {"UNKNOWN"}},
+    {"OtherTextIsUnknown", Value::Map{{"type", "status"}, {"data", "RUNNING"}}, {"UNKNOWN"}},
     {"OtherType", Value::Map{{"type", "log"}, {"data", "STARTED"}}, {}},
     {"TypeNotText", Value::Map{{"type", 1}, {"data", "STARTED"}}, {}},
     {"DataNotText", Value::Map{{"type", "status"}, {"data", 3}}, {}},
@@ -147,7 +151,7 @@ TEST_P(CoreChannelStatusEvent, PassesOnOnlyStatusTexts) {
     host.sink->event(GetParam().event);
     host.sendStatus(QStringLiteral("STOPPED"));  // the subscription goes on after a dropped event
     QStringList seen;
-    for (const auto& args : spy) seen << args.at(0).toString();
+    for (const auto& args : spy) seen << tunnelStatusText(args.at(0).value<TunnelStatus>());
     EXPECT_EQ(seen, GetParam().expected + QStringList{QStringLiteral("STOPPED")});
 }
 

@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 
 struct TextCase {
     const char* name;
-    QString status;
+    TunnelStatus status;
     bool busy;
     QString statusText;
     QString actionText;
@@ -25,14 +25,14 @@ struct TextCase {
 };
 
 const TextCase kTexts[] = {
-    {"Stopped", "STOPPED", false, "Disconnected", "Connect", 0xFFF44336},
-    {"StoppedBusyIsConnecting", "STOPPED", true, "Disconnected", "Connecting...", 0xFFF44336},
-    {"InvalidBusyIsConnecting", "INVALID", true, "Disconnected", "Connecting...", 0xFFF44336},
-    {"Starting", "STARTING", false, "Connecting...", "Connecting...", 0xFFFF9800},
-    {"Started", "STARTED", false, "Connected", "Disconnect", 0xFF4CAF50},
-    {"StartedBusyIsDisconnecting", "STARTED", true, "Connected", "Disconnecting...", 0xFF4CAF50},
-    {"Stopping", "STOPPING", true, "Disconnecting...", "Disconnecting...", 0xFFFF9800},
-    {"UnknownReadsAsDisconnected", "UNKNOWN", false, "Disconnected", "Connect", 0xFFF44336},
+    {"Stopped", TunnelStatus::stopped, false, "Disconnected", "Connect", 0xFFF44336},
+    {"StoppedBusyIsConnecting", TunnelStatus::stopped, true, "Disconnected", "Connecting...", 0xFFF44336},
+    {"InvalidBusyIsConnecting", TunnelStatus::invalid, true, "Disconnected", "Connecting...", 0xFFF44336},
+    {"Starting", TunnelStatus::starting, false, "Connecting...", "Connecting...", 0xFFFF9800},
+    {"Started", TunnelStatus::started, false, "Connected", "Disconnect", 0xFF4CAF50},
+    {"StartedBusyIsDisconnecting", TunnelStatus::started, true, "Connected", "Disconnecting...", 0xFF4CAF50},
+    {"Stopping", TunnelStatus::stopping, true, "Disconnecting...", "Disconnecting...", 0xFFFF9800},
+    {"UnknownReadsAsDisconnected", TunnelStatus::unknown, false, "Disconnected", "Connect", 0xFFF44336},
 };
 
 class TlxStatusTexts : public testing::TestWithParam<TextCase> {};
@@ -145,7 +145,7 @@ TEST_P(TlxProviderRefusal, EndsTheBusyPhaseWithAMessage) {
     toggle(&page, c.config);
     EXPECT_EQ(messages, QStringList{c.message});
     EXPECT_FALSE(tlx.isBusy());
-    EXPECT_EQ(tlx.status(), QStringLiteral("STOPPED"));
+    EXPECT_EQ(tlx.status(), TunnelStatus::stopped);
     EXPECT_EQ(host.callsOf(QStringLiteral("startTlx")), c.starts);
 
     messages.clear();
@@ -195,17 +195,17 @@ TEST_F(TlxProviderTest, PollAnswerIsDroppedWhenTheStatusMovedMeanwhile) {
         reply.success(QStringLiteral("STOPPED"));
     };
     auto& tlx = make();
-    EXPECT_EQ(tlx.status(), QStringLiteral("STARTING"));
+    EXPECT_EQ(tlx.status(), TunnelStatus::starting);
 
     host.answer(QStringLiteral("getTlxStatus"), "STARTED");
     QCoro::waitFor(tlx.pollStatus());  // busy from STARTING: dropped
-    EXPECT_EQ(tlx.status(), QStringLiteral("STARTING"));
+    EXPECT_EQ(tlx.status(), TunnelStatus::starting);
 }
 
 TEST_F(TlxProviderTest, PollAtStartUpFindsTheTunnelUpAndKeepsItsClock) {
     host.answer(QStringLiteral("getTlxStatus"), "STARTED");
     auto& tlx = make();
-    EXPECT_EQ(tlx.status(), QStringLiteral("STARTED"));
+    EXPECT_EQ(tlx.status(), TunnelStatus::started);
     const auto since = tlx.connectedAt();
     ASSERT_TRUE(since);
     clock.advance(5min);
@@ -280,7 +280,7 @@ TEST_F(TlxProviderTest, DisposedProviderIgnoresEverything) {
     tlx.dispose();
     host.sendStatus(QStringLiteral("STARTED"));
     toggle(&page);
-    EXPECT_EQ(tlx.status(), QStringLiteral("STOPPED"));
+    EXPECT_EQ(tlx.status(), TunnelStatus::stopped);
     EXPECT_EQ(spy.size(), 0);
     EXPECT_EQ(host.callsOf(QStringLiteral("startTlx")), 0);
 }

@@ -17,6 +17,7 @@ using qm::Json;
 using qm::NodeEndpoint;
 using qm::ProbeFailure;
 using qm::ProbeResult;
+using enum qm::TunnelStatus;
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -66,7 +67,7 @@ protected:
         co_return script.result;
     }
 
-    static QCoro::Task<QString> answer(QString status) { co_return status; }
+    static QCoro::Task<qm::TunnelStatus> answer(qm::TunnelStatus status) { co_return status; }
 
     std::unique_ptr<qm::NodeSelection> makeSelection() {
         qm::NodeSelectionServices services;
@@ -124,9 +125,9 @@ protected:
     }
 
     // A start request after a connect reorder that ends in `statuses`.
-    void startThatEndsIn(const QStringList& statuses) {
-        tunnel.set("STOPPED", true);
-        for (const auto& status : statuses) tunnel.set(status, status == "STARTING" || status == "STOPPING");
+    void startThatEndsIn(const std::vector<qm::TunnelStatus>& statuses) {
+        tunnel.set(stopped, true);
+        for (const auto& status : statuses) tunnel.set(status, status == starting || status == stopping);
     }
 
     qm::VirtualClock clock;
@@ -134,7 +135,7 @@ protected:
     qm::test::FakeTunnel tunnel;
     qm::test::FakeSettings settings;
     qm::test::FakeConnectivity connectivity;
-    QString hostStatus = "STOPPED";
+    qm::TunnelStatus hostStatus = stopped;
     QSet<QString> lockedCountries;
     std::optional<std::int64_t> storedBreaker;
     QHash<QString, NodeScript> nodes;
@@ -156,10 +157,10 @@ TEST_F(NodeSelectionTest, AppOpenProbesZoneNodesFirstAndStoresResults) {
 }
 
 TEST_F(NodeSelectionTest, TunnelUpLeadsToNoProbe) {
-    tunnel.status = "STARTED";
-    hostStatus = "STARTED";
+    tunnel.status = started;
+    hostStatus = started;
     attach();
-    tunnel.set("STARTED");
+    tunnel.set(started);
     settings.store(encoded(R"({"outbounds": [{"type": "vless", "tag": "x", "server": "sx", "server_port": 1}]})"));
     connectivity.report({ConnectionKind::wifi});
     connectivity.report({ConnectionKind::ethernet});
@@ -170,11 +171,11 @@ TEST_F(NodeSelectionTest, TunnelUpLeadsToNoProbe) {
 }
 
 TEST_F(NodeSelectionTest, HostStatusDecidesUntilTheProviderReports) {
-    hostStatus = "STARTED";  // the provider still says STOPPED, the tunnel is in fact up
+    hostStatus = started;  // the provider still says STOPPED, the tunnel is in fact up
     attach();
     clock.advance(1s);
     EXPECT_TRUE(probed.isEmpty());
-    tunnel.set("STOPPED");  // the first report counts from now on
+    tunnel.set(stopped);  // the first report counts from now on
     qm::detach(selection->refresh("manual"), "test");
     clock.advance(10ms);
     EXPECT_EQ(probed.size(), 5);
@@ -184,13 +185,13 @@ TEST_F(NodeSelectionTest, NetworkChangeThenTunnelDownRunsOnceOnANewGeneration) {
     attach();
     clock.advance(10ms);
     ASSERT_EQ(selection->records().size(), 5);
-    tunnel.set("STARTED");
+    tunnel.set(started);
     connectivity.report({ConnectionKind::wifi});  // baseline
     connectivity.report({ConnectionKind::ethernet});
     EXPECT_EQ(selection->generation(), 1);
     EXPECT_TRUE(selection->records().isEmpty());
     clock.advance(1s);
-    tunnel.set("STOPPED");
+    tunnel.set(stopped);
     clock.advance(1500ms);
     clock.advance(10ms);
     EXPECT_EQ(probeLines(), (QStringList{"NodeSelection: probing 5/5 nodes (app-open)",
@@ -264,7 +265,7 @@ protected:
     }
 
     // A connect that the reorder changed, then its start.
-    void reorderedStart(const QStringList& statuses) {
+    void reorderedStart(const std::vector<qm::TunnelStatus>& statuses) {
         ASSERT_NE(reorder(encoded()), encoded()) << lastConnectLine().toStdString();
         startThatEndsIn(statuses);
         clock.advance(3min);  // past the retry window, records still fresh
@@ -273,16 +274,16 @@ protected:
 
 struct BreakerCase {
     const char* name;
-    std::vector<QStringList> starts;
+    std::vector<std::vector<qm::TunnelStatus>> starts;
     bool open;
 };
 
 const BreakerCase kBreakerCases[] = {
-    {"TwoHardFailuresOpen", {{"STARTING", "STOPPED"}, {"STARTING", "STOPPED"}}, true},
-    {"ThreeSoftFailuresOpen", {{"INVALID"}, {"INVALID"}, {"INVALID"}}, true},
-    {"TwoSoftFailuresDoNot", {{"INVALID"}, {"INVALID"}}, false},
+    {"TwoHardFailuresOpen", {{starting, stopped}, {starting, stopped}}, true},
+    {"ThreeSoftFailuresOpen", {{invalid}, {invalid}, {invalid}}, true},
+    {"TwoSoftFailuresDoNot", {{invalid}, {invalid}}, false},
     {"AStartThatComesUpResetsTheCounts",
-     {{"STARTING", "STOPPED"}, {"STARTING", "STARTED", "STOPPING", "STOPPED"}, {"STARTING", "STOPPED"}}, false},
+     {{starting, stopped}, {starting, started, stopping, stopped}, {starting, stopped}}, false},
 };
 
 class BreakerTest : public StartWatchTest, public testing::WithParamInterface<BreakerCase> {};
@@ -297,10 +298,10 @@ INSTANTIATE_TEST_SUITE_P(Table, BreakerTest, testing::ValuesIn(kBreakerCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartWatchTest, BreakerLogsPersistsAndSurvivesARestart) {
-    reorderedStart({"STARTING", "STOPPED"});
+    reorderedStart({starting, stopped});
     reorder(encoded());
     const auto openedAt = clock.nowUtcMs();
-    startThatEndsIn({"STARTING", "STOPPED"});
+    startThatEndsIn({starting, stopped});
     QStringList failures;
     for (const auto& line : capture.lines()) {
         if (line.contains("did not come up") || line.contains("breaker open")) failures << line;
@@ -322,11 +323,11 @@ TEST_F(StartWatchTest, BreakerLogsPersistsAndSurvivesARestart) {
 
 TEST_F(StartWatchTest, ConnectSoonAfterAFailedStartKeepsTheServedOrderAndIsNotCounted) {
     reorder(encoded());
-    startThatEndsIn({"STARTING", "STOPPED"});
+    startThatEndsIn({starting, stopped});
     clock.advance(90s);
     EXPECT_EQ(reorder(encoded()), encoded());
     EXPECT_EQ(lastConnectLine(), "reordered=false reason=retry-after-failed-start stage=0 promoted=0 failed-last=0 nodes=5");
-    startThatEndsIn({"STARTING", "STOPPED"});
+    startThatEndsIn({starting, stopped});
     EXPECT_FALSE(capture.lines().filter("hard=2").size());
     clock.advance(3min);
     EXPECT_NE(reorder(encoded()), encoded());
@@ -335,14 +336,14 @@ TEST_F(StartWatchTest, ConnectSoonAfterAFailedStartKeepsTheServedOrderAndIsNotCo
 TEST_F(StartWatchTest, StagesFollowStartsThatComeUp) {
     EXPECT_EQ(selection->currentStage(), 0);
     reorder(encoded());
-    startThatEndsIn({"STARTING", "STARTED"});
+    startThatEndsIn({starting, started});
     EXPECT_EQ(selection->currentStage(), 1);
-    startThatEndsIn({"STOPPING", "STOPPED"});
+    startThatEndsIn({stopping, stopped});
     clock.advance(10ms);
     reorder(encoded());
-    startThatEndsIn({"STARTING", "STARTED"});
+    startThatEndsIn({starting, started});
     EXPECT_EQ(selection->currentStage(), 2);
-    startThatEndsIn({"STOPPING", "STOPPED"});
+    startThatEndsIn({stopping, stopped});
     clock.advance(30min);
     EXPECT_EQ(selection->currentStage(), 0);
 }
@@ -351,14 +352,14 @@ TEST_F(StartWatchTest, StartThatWasNotReorderedAndComesUpSetsStageTwo) {
     settings.selectedZone = "n1";  // a node is no entry: not reordered
     reorder(encoded(), "n1");
     EXPECT_EQ(lastConnectLine(), "reordered=false reason=entry-not-a-group stage=0 promoted=0 failed-last=0 nodes=5");
-    startThatEndsIn({"STARTING", "STARTED"});
+    startThatEndsIn({starting, started});
     EXPECT_EQ(selection->currentStage(), 2);
 }
 
 TEST_F(StartWatchTest, StartRequestedLongAfterTheReorderOpensNoWatch) {
     reorder(encoded());
     clock.advance(61s);
-    startThatEndsIn({"STARTING", "STOPPED"});
+    startThatEndsIn({starting, stopped});
     EXPECT_TRUE(capture.lines().filter("did not come up").isEmpty());
 }
 

@@ -1,5 +1,6 @@
 #include "app/connection/probe_queue.h"
 #include "app/connection/probe_race.h"
+#include "common/log.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 
 using namespace std::chrono_literals;
 using qm::CancelToken;
-using qm::ProbeGroup;
 using qm::ProbeLane;
 using qm::ProbeQueue;
 using qm::RaceFailure;
@@ -51,7 +51,7 @@ protected:
         into.push_back(co_await pending);
     }
 
-    void request(const QString& key, ProbeLane lane, std::shared_ptr<ProbeGroup> group = nullptr) {
+    void request(const QString& key, ProbeLane lane, std::shared_ptr<CancelToken> group = nullptr) {
         if (!group) group = defaultGroup;
         collect(queue.run<int>(group, lane, key, taskFor(key)), results[key]);
     }
@@ -77,7 +77,7 @@ protected:
     // Outlive the queue: its destructor still answers waiting callers.
     std::vector<std::shared_ptr<GatedRun>> runs;
     std::map<QString, std::vector<std::optional<int>>> results;
-    std::shared_ptr<ProbeGroup> defaultGroup = std::make_shared<ProbeGroup>();
+    std::shared_ptr<CancelToken> defaultGroup = std::make_shared<CancelToken>();
     ProbeQueue queue{6, 12s};
 };
 
@@ -131,7 +131,7 @@ TEST_F(ProbeQueueTest, JoinedCallersGetTheOneRunsValue) {
 }
 
 TEST_F(ProbeQueueTest, AbortedGroupGetsNoneWithoutQueueing) {
-    defaultGroup->abort();
+    defaultGroup->cancel();
     request("a", ProbeLane::High);
     EXPECT_EQ(results["a"], (std::vector<std::optional<int>>{std::nullopt}));
     EXPECT_TRUE(runs.empty());
@@ -140,9 +140,9 @@ TEST_F(ProbeQueueTest, AbortedGroupGetsNoneWithoutQueueing) {
 
 TEST_F(ProbeQueueTest, AbortingTheOnlyGroupOfAQueuedEntryDropsItUnrun) {
     for (const char* key : {"a", "b", "c", "d", "e", "f"}) request(key, ProbeLane::Low);
-    auto batch = std::make_shared<ProbeGroup>();
+    auto batch = std::make_shared<CancelToken>();
     request("x", ProbeLane::Low, batch);
-    batch->abort();
+    batch->cancel();
     EXPECT_EQ(results["x"], (std::vector<std::optional<int>>{std::nullopt}));
     EXPECT_EQ(queue.queued(), 0);
     finish("a", 1);
@@ -150,9 +150,9 @@ TEST_F(ProbeQueueTest, AbortingTheOnlyGroupOfAQueuedEntryDropsItUnrun) {
 }
 
 TEST_F(ProbeQueueTest, AbortingTheOnlyGroupOfARunningEntryCancelsItAtOnce) {
-    auto batch = std::make_shared<ProbeGroup>();
+    auto batch = std::make_shared<CancelToken>();
     request("a", ProbeLane::High, batch);
-    batch->abort();
+    batch->cancel();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_TRUE(runs[0]->cancelled);
     EXPECT_EQ(results["a"], (std::vector<std::optional<int>>{std::nullopt}));
@@ -165,14 +165,14 @@ TEST_F(ProbeQueueTest, AbortingTheOnlyGroupOfARunningEntryCancelsItAtOnce) {
 TEST_F(ProbeQueueTest, OldRunFinishingLateLeavesTheNewerEntrysKey) {
     // The cancelled run ignores its token and ends only later.
     auto stubborn = std::make_shared<GatedRun>(GatedRun{"a", {}, false});
-    auto batch = std::make_shared<ProbeGroup>();
+    auto batch = std::make_shared<CancelToken>();
     std::vector<std::optional<int>> first;
     collect(queue.run<int>(batch, ProbeLane::High, "a",
                            [stubborn](std::shared_ptr<CancelToken>) -> QCoro::Task<int> {
                                co_return co_await stubborn->gate;
                            }),
             first);
-    batch->abort();
+    batch->cancel();
     request("a", ProbeLane::High);
     ASSERT_EQ(runs.size(), 1u);
     stubborn->gate.complete(5);  // the old entry ends now
@@ -184,10 +184,10 @@ TEST_F(ProbeQueueTest, OldRunFinishingLateLeavesTheNewerEntrysKey) {
 }
 
 TEST_F(ProbeQueueTest, OtherGroupsWaiterKeepsTheRunGoing) {
-    auto leaving = std::make_shared<ProbeGroup>();
+    auto leaving = std::make_shared<CancelToken>();
     request("a", ProbeLane::Low, leaving);
     request("a", ProbeLane::Low);
-    leaving->abort();
+    leaving->cancel();
     EXPECT_FALSE(runs[0]->cancelled);
     finish("a", 3);
     EXPECT_EQ(results["a"], (std::vector<std::optional<int>>{std::nullopt, 3}));
@@ -207,7 +207,7 @@ TEST_F(ProbeQueueTest, RunThatNeverEndsIsCutAtTheTimeOut) {
 TEST_F(ProbeQueueTest, JoiningARunOfAnotherValueKindYieldsNone) {
     request("shared", ProbeLane::Low);
     std::optional<QString> mismatched = QStringLiteral("unset");
-    [](ProbeQueue& q, std::shared_ptr<ProbeGroup> g, std::optional<QString>& out) -> QCoro::Task<> {
+    [](ProbeQueue& q, std::shared_ptr<CancelToken> g, std::optional<QString>& out) -> QCoro::Task<> {
         auto joined = q.run<QString>(g, ProbeLane::Low, "shared",
                                      [](std::shared_ptr<CancelToken>) -> QCoro::Task<QString> { co_return "x"; });
         out = co_await joined;
@@ -217,17 +217,20 @@ TEST_F(ProbeQueueTest, JoiningARunOfAnotherValueKindYieldsNone) {
     EXPECT_EQ(results["shared"], (std::vector<std::optional<int>>{4}));
 }
 
-TEST_F(ProbeQueueTest, FailingAbortCallbackDoesNotStopTheOthers) {
-    ProbeGroup group;
+TEST_F(ProbeQueueTest, ThrowingCancelCallbackIsLoggedAndTheOthersStillRun) {
+    qm::log::Capture logged;
+    CancelToken token;
     QStringList calls;
-    group.onAbort([&] { calls << "1"; throw std::runtime_error("boom"); });
-    const auto removed = group.onAbort([&] { calls << "removed"; });
-    group.onAbort([&] { calls << "3"; });
-    group.removeAbortCallback(removed);
-    group.abort();
-    group.abort();
-    group.onAbort([&] { calls << "late"; });
+    token.onCancel([&] { calls << "1"; throw std::runtime_error("boom"); });
+    const auto removed = token.onCancel([&] { calls << "removed"; });
+    token.onCancel([&] { calls << "3"; });
+    token.removeCancelCallback(removed);
+    token.cancel();
+    token.cancel();
+    EXPECT_EQ(token.onCancel([&] { calls << "late"; }), 0u);
     EXPECT_EQ(calls, (QStringList{"1", "3", "late"}));
+    ASSERT_EQ(logged.lines().size(), 1) << logged.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(logged.lines().front().contains(u"boom"));
 }
 
 // --- raceWithTimeout ------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/connection/connectivity.h"
+#include "common/tunnel_status.h"
 
 #include <QObject>
 #include <QString>
@@ -13,10 +14,10 @@ namespace qm::test {
 class FakeTunnel : public QObject {
     Q_OBJECT
 public:
-    QString status = QStringLiteral("STOPPED");
+    TunnelStatus status = TunnelStatus::stopped;
     bool busy = false;
 
-    void set(const QString& newStatus, bool newBusy = false) {
+    void set(TunnelStatus newStatus, bool newBusy = false) {
         status = newStatus;
         busy = newBusy;
         Q_EMIT changed();

@@ -96,7 +96,7 @@ TEST(ServerProbe, EqualHostsShareOneProbeAndHostlessServersGetNone) {
     LoopbackServer listening(LoopbackServer::Mode::Tcp);
     const std::vector<Json> servers{server("US", "", "127.0.0.1"), server("DE", "", "127.0.0.1"), server("JP", "", "")};
     std::vector<std::pair<QString, std::optional<std::int64_t>>> results;
-    QCoro::waitFor(qm::probeServers(servers, std::make_shared<qm::ProbeGroup>(), "svc.test",
+    QCoro::waitFor(qm::probeServers(servers, std::make_shared<qm::CancelToken>(), "svc.test",
                                     [&](const Json& s, std::optional<std::int64_t> latency) {
                                         results.emplace_back(QString::fromStdString(s["country"].get<std::string>()), latency);
                                     },
@@ -112,12 +112,12 @@ TEST(ServerProbe, EqualHostsShareOneProbeAndHostlessServersGetNone) {
 
 TEST(ServerProbe, AbortedGroupReportsNothing) {
     LoopbackServer silent(LoopbackServer::Mode::Silent);
-    auto group = std::make_shared<qm::ProbeGroup>();
+    auto group = std::make_shared<qm::CancelToken>();
     int reported = 0;
     const auto done = qm::Shared<void>::run(qm::probeServers({server("US", "", "127.0.0.1"), server("DE", "", "127.0.0.1")}, group,
                                                              "svc.test", [&](const Json&, auto) { ++reported; },
                                                              silent.port()));
-    group->abort();
+    group->cancel();
     EXPECT_TRUE(QTest::qWaitFor([&] { return done.isDone(); }, 2000));
     EXPECT_EQ(reported, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return silent.open() == 0; }, 2000));

@@ -55,10 +55,10 @@ protected:
 
     static ConnectionCardInputs inputs(const char* status, bool busy, std::function<void()> press = {}) {
         ConnectionCardInputs in;
-        in.status = QString::fromLatin1(status);
+        in.status = tunnelStatusFromText(QString::fromLatin1(status));
         in.busy = busy;
         in.enabled = !busy && press != nullptr;
-        in.label = in.status;
+        in.label = QString::fromLatin1(status);
         in.actionLine = QStringLiteral("Action");
         if (in.enabled) in.onPressed = std::move(press);
         return in;

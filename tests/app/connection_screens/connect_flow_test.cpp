@@ -40,8 +40,8 @@ protected:
     }
 
     void connected() {
-        host.sendStatus(tunnel::kStarting);
-        host.sendStatus(tunnel::kStarted);
+        host.sendStatus(QStringLiteral("STARTING"));
+        host.sendStatus(QStringLiteral("STARTED"));
         settle();
     }
 
@@ -86,7 +86,7 @@ TEST_F(ConnectFlowTest, OfflinePressWhileConnectedNeitherDisconnectsNorStarts) {
     press(true);
     EXPECT_EQ(shownMessage(), QStringLiteral("No network connection. Please check your Wi-Fi or mobile data."));
     EXPECT_EQ(host.callsOf(QStringLiteral("stopTlx")), 0);
-    EXPECT_EQ(tlx->status(), tunnel::kStarted);
+    EXPECT_EQ(tlx->status(), TunnelStatus::started);
 }
 
 TEST_F(ConnectFlowTest, DisconnectPressStopsAndFetchesNothing) {
@@ -149,8 +149,8 @@ TEST_F(ConnectFlowTest, DisconnectBeforeTheCheckDoesNotStartTheTunnelAgain) {
     press();
     connected();
     press(true);
-    host.sendStatus(tunnel::kStopping);
-    host.sendStatus(tunnel::kStopped);
+    host.sendStatus(QStringLiteral("STOPPING"));
+    host.sendStatus(QStringLiteral("STOPPED"));
     elapse(11s);
     EXPECT_EQ(host.callsOf(QStringLiteral("startTlx")), 1);
     EXPECT_FALSE(page->flow->verificationPending());
@@ -182,7 +182,7 @@ TEST_F(ConnectFlowTest, StartStillStoppedAt5sRetriesOnceWithFreshTextAndCacheFil
     signedInMember();
     serveConfigs({engineConfig("first", true), engineConfig("fresh", true)});
     press();
-    host.sendStatus(tunnel::kStopped);  // the start failed on the host's side
+    host.sendStatus(QStringLiteral("STOPPED"));  // the start failed on the host's side
     const auto memberReads = requestsTo("GET", "/v1/member");
 
     elapse(5s);
@@ -204,10 +204,10 @@ TEST_F(ConnectFlowTest, StartStillStoppedAt5sRetriesOnceWithFreshTextAndCacheFil
 TEST_F(ConnectFlowTest, RetryThatDoesNotComeUpReportsTheFailure) {
     signedInMember();
     press();
-    host.sendStatus(tunnel::kStopped);
+    host.sendStatus(QStringLiteral("STOPPED"));
     elapse(5s);
     ASSERT_TRUE(settleUntil([&] { return host.callsOf(QStringLiteral("startTlx")) == 2; }));
-    host.sendStatus(tunnel::kStarting);
+    host.sendStatus(QStringLiteral("STARTING"));
     elapse(5s);
     EXPECT_EQ(shownMessage(), QStringLiteral("Failed to start service"));
     EXPECT_FALSE(page->flow->verificationPending());
@@ -217,7 +217,7 @@ TEST_F(ConnectFlowTest, RetryThatDoesNotComeUpReportsTheFailure) {
 TEST_F(ConnectFlowTest, StillStartingAtTheCheckDecidesNothing) {
     signedInMember();
     press();
-    host.sendStatus(tunnel::kStarting);
+    host.sendStatus(QStringLiteral("STARTING"));
     elapse(5s);
     EXPECT_TRUE(page->flow->verificationPending());
     EXPECT_TRUE(page->flow->pendingConfig());
@@ -241,8 +241,8 @@ TEST_F(ConnectFlowTest, ZoneChosenWhileConnectedRestartsWithTheNewZone) {
     detach(page->flow->applyZoneConfig({.zone = QStringLiteral("DE")}), "zone");
     settle();
     EXPECT_EQ(host.callsOf(QStringLiteral("stopTlx")), 1);
-    host.sendStatus(tunnel::kStopping);
-    host.sendStatus(tunnel::kStopped);
+    host.sendStatus(QStringLiteral("STOPPING"));
+    host.sendStatus(QStringLiteral("STOPPED"));
     elapse(400ms);
     EXPECT_EQ(host.callsOf(QStringLiteral("startTlx")), 2);
     EXPECT_EQ(startedConfig()["outbounds"][0]["default"], "DE");
@@ -294,7 +294,7 @@ TEST_F(ConnectFlowTest, NothingIsWrittenOnceThePageHasClosed) {
     press();
     router->go(QStringLiteral("/shop"));
     settle();
-    host.sendStatus(tunnel::kStopped);
+    host.sendStatus(QStringLiteral("STOPPED"));
     elapse(5s);
     EXPECT_EQ(host.callsOf(QStringLiteral("startTlx")), 1);
 }

@@ -11,33 +11,32 @@ namespace qm {
 namespace {
 
 using State = QuillmoorConnectionVisualState;
+using enum TunnelStatus;
 
 struct StateCase {
     const char* name;
-    const char* status;
+    TunnelStatus status;
     bool busy;
     State expected;
 };
 
 const StateCase kStates[] = {
-    {"Stopped", "STOPPED", false, State::disconnected},
-    {"StoppedWhileBusyIsConnecting", "STOPPED", true, State::connecting},
-    {"Starting", "STARTING", false, State::connecting},
-    {"StartingBusy", "STARTING", true, State::connecting},
-    {"Started", "STARTED", false, State::connected},
-    {"StartedWhileBusyIsDisconnecting", "STARTED", true, State::disconnecting},
-    {"Stopping", "STOPPING", false, State::disconnecting},
-    {"LowerCaseStartedIsConnected", "started", false, State::connected},
-    {"MixedCaseStopping", "Stopping", false, State::disconnecting},
-    {"UnknownIsDisconnected", "UNKNOWN", false, State::disconnected},
-    {"InvalidBusyIsConnecting", "INVALID", true, State::connecting},
+    {"Stopped", stopped, false, State::disconnected},
+    {"StoppedWhileBusyIsConnecting", stopped, true, State::connecting},
+    {"Starting", starting, false, State::connecting},
+    {"StartingBusy", starting, true, State::connecting},
+    {"Started", started, false, State::connected},
+    {"StartedWhileBusyIsDisconnecting", started, true, State::disconnecting},
+    {"Stopping", stopping, false, State::disconnecting},
+    {"UnknownIsDisconnected", unknown, false, State::disconnected},
+    {"InvalidBusyIsConnecting", invalid, true, State::connecting},
 };
 
 class VisualStateMapping : public testing::TestWithParam<StateCase> {};
 
 TEST_P(VisualStateMapping, FollowsStatusAndBusyFlag) {
     const StateCase& c = GetParam();
-    EXPECT_EQ(mapConnectionVisualState(QString::fromLatin1(c.status), c.busy), c.expected);
+    EXPECT_EQ(mapConnectionVisualState(c.status, c.busy), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, VisualStateMapping, testing::ValuesIn(kStates),
@@ -123,14 +122,14 @@ TEST(StageAndPulse, CardAreaAndBreathingStayInTheirBounds) {
     EXPECT_NEAR(pulseScale(0.5), 1.0, 1e-9);
 }
 
-TunnelReading reading(const char* status, bool providerBusy, bool idle, bool connecting) {
-    return {QString::fromLatin1(status), providerBusy, idle, connecting, QStringLiteral("STATUS"), QStringLiteral("ACTION")};
+TunnelReading reading(TunnelStatus status, bool providerBusy, bool idle, bool connecting) {
+    return {status, providerBusy, idle, connecting, QStringLiteral("STATUS"), QStringLiteral("ACTION")};
 }
 
 TEST(ConnectionCardInputs, LabelAndEnabledFollowTheProviderAndTheFlow) {
     int presses = 0;
     const auto press = [&] { ++presses; };
-    const auto idle = connectionCardInputs(reading("STOPPED", false, true, false), QStringLiteral("Connecting..."), press);
+    const auto idle = connectionCardInputs(reading(stopped, false, true, false), QStringLiteral("Connecting..."), press);
     EXPECT_TRUE(idle.enabled);
     EXPECT_EQ(idle.label, QStringLiteral("STATUS"));
     EXPECT_EQ(idle.actionLine, QStringLiteral("ACTION"));
@@ -138,51 +137,51 @@ TEST(ConnectionCardInputs, LabelAndEnabledFollowTheProviderAndTheFlow) {
     idle.onPressed();
     EXPECT_EQ(presses, 1);
 
-    const auto pressed = connectionCardInputs(reading("STOPPED", false, true, true), QStringLiteral("Connecting..."), press);
+    const auto pressed = connectionCardInputs(reading(stopped, false, true, true), QStringLiteral("Connecting..."), press);
     EXPECT_TRUE(pressed.busy);
     EXPECT_FALSE(pressed.enabled);
     EXPECT_FALSE(pressed.onPressed) << "a second press while the first is handled";
     EXPECT_EQ(pressed.label, QStringLiteral("Connecting..."));
     EXPECT_EQ(mapConnectionVisualState(pressed.status, pressed.busy), State::connecting);
 
-    const auto providerBusy = connectionCardInputs(reading("STARTED", true, false, true), QStringLiteral("Connecting..."), press);
+    const auto providerBusy = connectionCardInputs(reading(started, true, false, true), QStringLiteral("Connecting..."), press);
     EXPECT_EQ(providerBusy.actionLine, QStringLiteral("ACTION")) << "the provider's own text while it is busy";
     EXPECT_EQ(mapConnectionVisualState(providerBusy.status, providerBusy.busy), State::disconnecting);
 }
 
 TEST(StatusSummary, StateLineSaysWhatIsUnderWay) {
     const QString connecting = QStringLiteral("Connecting..."), disconnecting = QStringLiteral("Disconnecting...");
-    EXPECT_EQ(statusSummaryState(reading("STOPPED", false, true, false), connecting, disconnecting), QStringLiteral("STATUS"));
-    EXPECT_EQ(statusSummaryState(reading("STOPPED", false, true, true), connecting, disconnecting), connecting);
-    EXPECT_EQ(statusSummaryState(reading("STARTED", true, false, false), connecting, disconnecting), disconnecting);
-    EXPECT_EQ(statusSummaryState(reading("STOPPING", true, false, false), connecting, disconnecting), disconnecting);
-    EXPECT_EQ(statusSummaryState(reading("STARTING", true, false, false), connecting, disconnecting), connecting);
+    EXPECT_EQ(statusSummaryState(reading(stopped, false, true, false), connecting, disconnecting), QStringLiteral("STATUS"));
+    EXPECT_EQ(statusSummaryState(reading(stopped, false, true, true), connecting, disconnecting), connecting);
+    EXPECT_EQ(statusSummaryState(reading(started, true, false, false), connecting, disconnecting), disconnecting);
+    EXPECT_EQ(statusSummaryState(reading(stopping, true, false, false), connecting, disconnecting), disconnecting);
+    EXPECT_EQ(statusSummaryState(reading(starting, true, false, false), connecting, disconnecting), connecting);
 }
 
 struct WaitCase {
     const char* name;
-    const char* status;
+    TunnelStatus status;
     bool providerBusy;
     bool connecting;
     bool expected;
 };
 
 const WaitCase kWaits[] = {
-    {"StartedNever", "STARTED", true, true, false},
-    {"StoppingNever", "STOPPING", true, true, false},
-    {"PressBeingHandled", "STOPPED", false, true, true},
-    {"Starting", "STARTING", false, false, true},
-    {"IdleStopped", "STOPPED", false, false, false},
-    {"StartAskedNotYetReported", "STOPPED", true, false, true},
-    {"StartAskedAfterInvalid", "INVALID", true, false, true},
-    {"BusyUnknown", "UNKNOWN", true, false, false},
+    {"StartedNever", started, true, true, false},
+    {"StoppingNever", stopping, true, true, false},
+    {"PressBeingHandled", stopped, false, true, true},
+    {"Starting", starting, false, false, true},
+    {"IdleStopped", stopped, false, false, false},
+    {"StartAskedNotYetReported", stopped, true, false, true},
+    {"StartAskedAfterInvalid", invalid, true, false, true},
+    {"BusyUnknown", unknown, true, false, false},
 };
 
 class WaitDialogCondition : public testing::TestWithParam<WaitCase> {};
 
 TEST_P(WaitDialogCondition, OnlyWhileAStartIsUnderWay) {
     const WaitCase& c = GetParam();
-    EXPECT_EQ(shouldShowWaitDialog(QString::fromLatin1(c.status), c.providerBusy, c.connecting), c.expected);
+    EXPECT_EQ(shouldShowWaitDialog(c.status, c.providerBusy, c.connecting), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WaitDialogCondition, testing::ValuesIn(kWaits),

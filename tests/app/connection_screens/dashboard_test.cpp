@@ -94,8 +94,8 @@ TEST_F(DashboardTest, CardFollowsTheTunnelAndThePress) {
     EXPECT_EQ(card()->visualState(), QuillmoorConnectionVisualState::connecting) << "busy until the host reports";
     EXPECT_TRUE(card()->isPulsing());
     EXPECT_FALSE(card()->isEnabled());
-    host.sendStatus(tunnel::kStarting);
-    host.sendStatus(tunnel::kStarted);
+    host.sendStatus(QStringLiteral("STARTING"));
+    host.sendStatus(QStringLiteral("STARTED"));
     settle();
     EXPECT_EQ(card()->visualState(), QuillmoorConnectionVisualState::connected);
     EXPECT_EQ(card()->text(), QStringLiteral("Connected"));
@@ -142,7 +142,7 @@ TEST_F(DashboardTest, WaitingDialogComesOnceForASlowStartAndGoesWhenItIsUp) {
     open();
     QTest::mouseClick(card(), Qt::LeftButton, {}, card()->circleRect().center().toPoint());
     ASSERT_TRUE(settleUntil([&] { return host.callsOf(QStringLiteral("startTlx")) >= 1; }));
-    host.sendStatus(tunnel::kStarting);
+    host.sendStatus(QStringLiteral("STARTING"));
     elapse(4500ms);
     EXPECT_FALSE(WaitDialogWatch::waitDialogOpen());
     elapse(800ms);
@@ -150,7 +150,7 @@ TEST_F(DashboardTest, WaitingDialogComesOnceForASlowStartAndGoesWhenItIsUp) {
     ASSERT_TRUE(find("wait-dialog"));
     EXPECT_EQ(find<QLabel>("wait-dialog-title")->text(), QStringLiteral("Connecting is taking a little longer"));
     render(*root).save(screensDir() + QStringLiteral("/wait_dialog.png"));
-    host.sendStatus(tunnel::kStarted);
+    host.sendStatus(QStringLiteral("STARTED"));
     settle(20);
     EXPECT_FALSE(WaitDialogWatch::waitDialogOpen());
 }
@@ -160,26 +160,26 @@ TEST_F(DashboardTest, QuickStartNeverShowsTheDialogAndABackgroundedAppSeesItOnIt
     open();
     QTest::mouseClick(card(), Qt::LeftButton, {}, card()->circleRect().center().toPoint());
     ASSERT_TRUE(settleUntil([&] { return host.callsOf(QStringLiteral("startTlx")) >= 1; }));
-    host.sendStatus(tunnel::kStarting);
-    host.sendStatus(tunnel::kStarted);
+    host.sendStatus(QStringLiteral("STARTING"));
+    host.sendStatus(QStringLiteral("STARTED"));
     elapse(6s);
     EXPECT_FALSE(WaitDialogWatch::waitDialogOpen());
 
     QTest::mouseClick(card(), Qt::LeftButton, {}, card()->circleRect().center().toPoint());
     ASSERT_TRUE(settleUntil([&] { return host.callsOf(QStringLiteral("stopTlx")) == 1; }));
-    host.sendStatus(tunnel::kStopping);
-    host.sendStatus(tunnel::kStopped);
+    host.sendStatus(QStringLiteral("STOPPING"));
+    host.sendStatus(QStringLiteral("STOPPED"));
     settle();
     QTest::mouseClick(card(), Qt::LeftButton, {}, card()->circleRect().center().toPoint());
     ASSERT_TRUE(settleUntil([&] { return host.callsOf(QStringLiteral("startTlx")) == 2; }));
-    host.sendStatus(tunnel::kStarting);
+    host.sendStatus(QStringLiteral("STARTING"));
     ui::AppLifecycle::instance()->setState(ui::LifecycleState::hidden);
     elapse(7s);
     EXPECT_FALSE(WaitDialogWatch::waitDialogOpen()) << "not while the app is in the background";
     ui::AppLifecycle::instance()->setState(ui::LifecycleState::resumed);
     elapse(1100ms);
     EXPECT_TRUE(WaitDialogWatch::waitDialogOpen());
-    host.sendStatus(tunnel::kStarted);
+    host.sendStatus(QStringLiteral("STARTED"));
     settle(20);
 }
 
@@ -188,8 +188,8 @@ TEST_F(DashboardTest, ExpiredMembershipStopsTheTunnelOnceWithOneNotice) {
     open();
     QTest::mouseClick(card(), Qt::LeftButton, {}, card()->circleRect().center().toPoint());
     ASSERT_TRUE(settleUntil([&] { return host.callsOf(QStringLiteral("startTlx")) >= 1; }));
-    host.sendStatus(tunnel::kStarting);
-    host.sendStatus(tunnel::kStarted);
+    host.sendStatus(QStringLiteral("STARTING"));
+    host.sendStatus(QStringLiteral("STARTED"));
     settle();
 
     // The expiry passes; the service still says so after the refresh that follows.
@@ -198,7 +198,7 @@ TEST_F(DashboardTest, ExpiredMembershipStopsTheTunnelOnceWithOneNotice) {
     elapse(31s);
     host.replies[QStringLiteral("stopTlx")] = [this](toolkit::MethodReply& reply) {
         reply.success(true);
-        QTimer::singleShot(0, [this] { host.sendStatus(tunnel::kStopped); });
+        QTimer::singleShot(0, [this] { host.sendStatus(QStringLiteral("STOPPED")); });
     };
     elapse(30s);  // the minute's check finds it expired; the notice stays 3 s
     EXPECT_EQ(host.callsOf(QStringLiteral("stopTlx")), 1);
@@ -213,7 +213,7 @@ TEST_F(DashboardTest, ExpiredMembershipStopsTheTunnelOnceWithOneNotice) {
 TEST_F(DashboardTest, StopThatIsNotConfirmedIsLoggedAndTriedAgainNextMinute) {
     auto& account = signedInMember();
     open();
-    host.sendStatus(tunnel::kStarted);
+    host.sendStatus(QStringLiteral("STARTED"));
     account.membership["expired_at"] = "2020-01-01T00:00:00Z";
     run(provider->refreshMembership());
     log::Capture capture;
@@ -221,7 +221,7 @@ TEST_F(DashboardTest, StopThatIsNotConfirmedIsLoggedAndTriedAgainNextMinute) {
     EXPECT_EQ(host.callsOf(QStringLiteral("stopTlx")), 1);
     EXPECT_TRUE(capture.lines().join(u'\n').contains(
         QStringLiteral("[Dashboard] expiry disconnect not confirmed (tunnel still STARTED); will retry on the next check")));
-    host.sendStatus(tunnel::kStarted);  // the stop never took
+    host.sendStatus(QStringLiteral("STARTED"));  // the stop never took
     elapse(60s);
     EXPECT_EQ(host.callsOf(QStringLiteral("stopTlx")), 2);
 }

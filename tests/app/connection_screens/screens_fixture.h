@@ -46,7 +46,7 @@ public:
 class ProviderTunnel : public TunnelControl {
 public:
     explicit ProviderTunnel(TlxProvider*& provider) : m_provider(provider) {}
-    TunnelStatus status() const override { return m_provider ? tunnelStatusFromText(m_provider->status()) : TunnelStatus::stopped; }
+    TunnelStatus status() const override { return m_provider ? m_provider->status() : TunnelStatus::stopped; }
     QCoro::Task<> toggleService() override {
         if (m_provider) co_await m_provider->toggleService(nullptr, std::nullopt);
     }

@@ -136,7 +136,7 @@ TEST_P(RestoreCacheTest, RestoresTheCopyAndItsExpiry) {
     const auto& c = GetParam();
     Json cached = c.cached;
     if (c.expiredAt) cached["expired_at"] = c.expiredAt;
-    drive(settingsStore->saveMembership(cached));
+    ASSERT_TRUE(drive(settingsStore->saveMembership(cached)));
     provider->restoreMembershipFromCache();
     ASSERT_TRUE(provider->membership());
     EXPECT_EQ((*provider->currentUser()).value("is_membership", false), c.member);

@@ -1,5 +1,8 @@
 #include "platform/veltrax/veltrax.h"
 
+#include "tests/fakes/service/demo_engine_config.h"
+
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -123,9 +126,16 @@ protected:
     int m_tunnel[2] = {-1, -1};
 };
 
+// A tun inbound whose "address" holds `depth` nested lists; `closed` ends them, else the text just
+// stops. Naming such an entry in the error once wrote it back recursively and overflowed the stack.
+std::string nested(int depth, bool closed) {
+    return R"({"outbounds":[],"inbounds":[{"type":"tun","address":)" + std::string(depth, '[') +
+           (closed ? std::string(depth, ']') + "}]}" : std::string());
+}
+
 struct OptionsCase {
     const char* name;
-    const char* config;
+    std::string config;
     int32_t includeRoutes;
     std::optional<std::string> expected;  // options JSON, "error: ..." or none
 };
@@ -152,8 +162,39 @@ const OptionsCase kOptionsCases[] = {
      R"(error: tun inbound: invalid prefix in address: "10.0.0.1/33")"},
     {"RouteNotAPrefix", R"({"outbounds":[],"inbounds":[{"type":"tun","route_address":["example.com"]}]})", 1,
      R"(error: tun inbound: invalid prefix in route_address: "example.com")"},
+    {"DeeplyNested", nested(300, true), 1, "error: decode config: invalid JSON"},
+    {"DeeplyNestedAddressOnceOverflowedTheStack", nested(200000, true), 1, "error: decode config: invalid JSON"},
+    {"DeeplyNestedAndCutOff", nested(200000, false), 1, "error: decode config: invalid JSON"},
+    {"OutboundsNotAList", R"({"outbounds":{}})", 1, R"(error: decode config: "outbounds" should be a list, not an object)"},
+    {"OutboundNotAnObject", R"({"outbounds":["direct"]})", 1, "error: decode config: outbound is not an object"},
+    {"InboundsNotAList", R"({"outbounds":[],"inbounds":"tun"})", 1, R"(error: decode config: "inbounds" should be a list, not a text)"},
+    {"InboundNotAnObject", R"({"outbounds":[],"inbounds":[null]})", 1, "error: decode config: inbound is not an object"},
+    {"TypeNotAText", R"({"outbounds":[],"inbounds":[{"type":1}]})", 1,
+     R"(error: decode config: inbound: "type" should be a text, not an integer)"},
     {"AutoRouteNotABoolean", R"({"outbounds":[],"inbounds":[{"type":"tun","auto_route":"yes"}]})", 1,
-     "error: tun inbound: auto_route must be a boolean"},
+     R"(error: tun inbound: "auto_route" should be a boolean, not a text)"},
+    {"MtuNotAnInteger", R"({"outbounds":[],"inbounds":[{"type":"tun","mtu":1400.5}]})", 1,
+     R"(error: tun inbound: "mtu" should be an integer, not a real)"},
+    {"MtuTooSmall", R"({"outbounds":[],"inbounds":[{"type":"tun","mtu":575}]})", 1, "error: tun inbound: mtu out of range"},
+    // 2^32 + 1000 once passed as an MTU of 1000 and went out as the huge number.
+    {"MtuBeyondIntWasReadAsItsLowBits", R"({"outbounds":[],"inbounds":[{"type":"tun","mtu":4294968296}]})", 1,
+     "error: tun inbound: mtu out of range"},
+    {"AddressNotAList", R"({"outbounds":[],"inbounds":[{"type":"tun","address":"10.0.0.1/24"}]})", 1,
+     R"(error: tun inbound: "address" should be a list, not a text)"},
+    {"AddressEntryNotAText", R"({"outbounds":[],"inbounds":[{"type":"tun","address":[10]}]})", 1,
+     "error: tun inbound: invalid prefix in address: 10"},
+    {"RoutesNotAList", R"({"outbounds":[],"inbounds":[{"type":"tun","route_address":{}}]})", 0,
+     R"(error: tun inbound: "route_address" should be a list, not an object)"},
+    {"HttpProxyNotAnObject", R"({"outbounds":[],"inbounds":[{"type":"tun","http_proxy":true}]})", 1,
+     R"(error: tun inbound: "http_proxy" should be an object, not a boolean)"},
+    {"HttpProxyEnabledNotABoolean", R"({"outbounds":[],"inbounds":[{"type":"tun","http_proxy":{"enabled":"yes"}}]})", 1,
+     R"(error: tun inbound: http_proxy: "enabled" should be a boolean, not a text)"},
+    {"HttpProxyServerNotAText", R"({"outbounds":[],"inbounds":[{"type":"tun","http_proxy":{"enabled":true,"server":1}}]})", 1,
+     R"(error: tun inbound: http_proxy: "server" should be a text, not an integer)"},
+    {"HttpProxyPortNotAnInteger", R"({"outbounds":[],"inbounds":[{"type":"tun","http_proxy":{"enabled":true,"server_port":"80"}}]})",
+     1, R"(error: tun inbound: http_proxy: "server_port" should be an integer, not a text)"},
+    {"HttpProxyPortOutOfRange", R"({"outbounds":[],"inbounds":[{"type":"tun","http_proxy":{"enabled":true,"server_port":65536}}]})",
+     1, "error: tun inbound: http_proxy: server_port out of range"},
 };
 
 class TunnelOptionsTest : public VeltraxTest, public testing::WithParamInterface<OptionsCase> {};
@@ -161,7 +202,7 @@ class TunnelOptionsTest : public VeltraxTest, public testing::WithParamInterface
 TEST_P(TunnelOptionsTest, DerivesFromTheTunInbound) {
     const auto& c = GetParam();
     char* out = nullptr;
-    auto error = take(GetTunnelOptions(c.config, c.includeRoutes, &out));
+    auto error = take(GetTunnelOptions(c.config.c_str(), c.includeRoutes, &out));
     const auto result = error ? std::optional("error: " + *error) : take(out);
     EXPECT_EQ(result, c.expected);
 }
@@ -196,6 +237,88 @@ TEST_F(VeltraxTest, ScriptFailsSetupAndRedirect) {
     EXPECT_EQ(take(::Setup(base.c_str(), working.c_str(), "/tmp", 1, 0)), "setup: unsupported flags");
 }
 
+struct BrokenScriptCase {
+    const char* name;
+    std::optional<std::string> text;  // none: no file at all
+    std::string error;                // how the answer begins
+};
+
+const BrokenScriptCase kBrokenScripts[] = {
+    {"MissingFile", std::nullopt, "engine script: cannot read /"},
+    {"NotJson", R"({"GetTunnelOptions":)", "engine script: invalid JSON"},
+    {"DeeplyNested", std::string(200000, '['), "engine script: JSON nested deeper than 256 levels"},
+    {"NotAnObject", "[]", "engine script: not an object"},
+    {"UnknownStep", R"({"GetTunelOptions":{"fail":true}})", R"(engine script: unknown entry "GetTunelOptions")"},
+    {"StepNotAnObject", R"({"GetTunnelOptions":[1]})", "engine script: GetTunnelOptions: should be an object"},
+    {"FailNotACallList", R"({"NewService":{"fail":"1"}})",
+     R"(engine script: NewService: "fail" should be true, false or a list of call numbers)"},
+    {"FailCallNotAWholeNumber", R"({"NewService":{"fail":[1.5]}})", R"(engine script: NewService: "fail" holds 1.5, not a call number)"},
+    {"EmptyCallZero", R"({"GetTunnelOptions":{"empty":[0]}})", R"(engine script: GetTunnelOptions: "empty" holds 0, not a call number)"},
+    {"ErrorNotAText", R"({"Setup":{"error":5}})", R"(engine script: Setup: "error" should be a text, not an integer)"},
+    {"DelayNotAnInteger", R"({"Setup":{"delayMs":"10"}})", R"(engine script: Setup: "delayMs" should be an integer, not a text)"},
+    {"DelayNegative", R"({"Setup":{"delayMs":-1}})", R"(engine script: Setup: "delayMs" is negative)"},
+    {"StderrNotKeep", R"({"stderr":"drop"})", R"(engine script: "stderr" can only be "keep")"},
+    {"LogLinesNotAnInteger", R"({"logLines":"many"})", R"(engine script: "logLines" should be an integer, not a text)"},
+    {"LogRateNegative", R"({"logLinesPerSecond":-1})", R"(engine script: "logLinesPerSecond" out of range)"},
+};
+
+class BrokenScriptTest : public VeltraxTest, public testing::WithParamInterface<BrokenScriptCase> {};
+
+TEST_P(BrokenScriptTest, FailsEveryScriptedStepWithTheReasonUntilMended) {
+    const auto& c = GetParam();
+    if (c.text) {
+        std::ofstream(m_scriptPath) << *c.text;
+    } else {
+        std::remove(m_scriptPath.c_str());
+    }
+    ClearServiceError();
+    const auto answer = options();
+    ASSERT_TRUE(answer && answer->starts_with("error: " + c.error)) << answer.value_or("no answer");
+    const std::string reason = answer->substr(std::string("error: ").size());
+
+    const std::string base = m_dir.path().toStdString();
+    EXPECT_EQ(take(::Setup(base.c_str(), (base + "/working").c_str(), "/tmp", 0, 0)), reason);
+    PlatformInterface platform = recordingPlatform();
+    EXPECT_EQ(NewService(kConfig, m_tunnel[0], &platform), 0);
+    EXPECT_EQ(take(ReduzovidiGetLastError()), reason);
+
+    script(Json::object());
+    EXPECT_TRUE(options()->starts_with("{"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, BrokenScriptTest, testing::ValuesIn(kBrokenScripts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VeltraxTest, ScriptReadsEveryFieldOfAWellFormedFile) {
+    script({{"stderr", "keep"},
+            {"logLines", 2},
+            {"logLinesPerSecond", 0},
+            {"GetTunnelOptions", {{"fail", false}, {"empty", true}, {"delayMs", 1}}},
+            {"ServiceStart", {{"fail", Json::array()}, {"error", nullptr}}}});
+    EXPECT_EQ(options(), std::nullopt);
+    EXPECT_EQ(options(), std::nullopt);
+
+    PlatformInterface platform = recordingPlatform();
+    const int64_t id = NewService(kConfig, m_tunnel[0], &platform);
+    ASSERT_GE(id, 1);
+    ASSERT_EQ(take(ServiceStart(id)), std::nullopt);
+    EXPECT_TRUE(recorder.waitFor([] { return recorder.logged("relay line 2"); }));
+    EXPECT_EQ(take(ServiceClose(id)), std::nullopt);
+}
+
+TEST_F(VeltraxTest, DemoConfigurationStarts) {
+    const std::string config = qm::test::demoEngineConfig(QStringLiteral("42")).dump();
+    EXPECT_EQ(options(config.c_str()),
+              R"({"mtu":9000,"autoRoute":true,"dnsServerAddress":"172.19.0.2","inet4Address":["172.19.0.1/30"],)"
+              R"("inet6Address":["fdfe:dcba:9876::1/126"]})");
+    PlatformInterface platform = recordingPlatform();
+    const int64_t id = NewService(config.c_str(), m_tunnel[0], &platform);
+    ASSERT_GE(id, 1);
+    ASSERT_EQ(take(ServiceStart(id)), std::nullopt);
+    EXPECT_TRUE(recorder.waitFor([] { return recorder.logged("router: 6 outbound(s) loaded"); }));
+    EXPECT_EQ(take(ServiceClose(id)), std::nullopt);
+}
+
 struct NewServiceCase {
     const char* name;
     Json script;
@@ -225,6 +348,10 @@ TEST_F(VeltraxTest, RefusesBadDescriptorAndConfiguration) {
     EXPECT_EQ(take(ReduzovidiGetLastError()), "new service: invalid tunnel descriptor");
     EXPECT_EQ(NewService("{}", m_tunnel[0], &platform), 0);
     EXPECT_EQ(take(ReduzovidiGetLastError()), "decode config: missing outbounds");
+    EXPECT_EQ(NewService(nested(200000, false).c_str(), m_tunnel[0], &platform), 0);
+    EXPECT_EQ(take(ReduzovidiGetLastError()), "decode config: invalid JSON");
+    EXPECT_EQ(NewService(nullptr, m_tunnel[0], &platform), 0);
+    EXPECT_EQ(take(ReduzovidiGetLastError()), "configuration missing");
     EXPECT_EQ(NewService(kConfig, m_tunnel[0], nullptr), 0);
 }
 

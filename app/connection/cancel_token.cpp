@@ -1,0 +1,40 @@
+#include "app/connection/cancel_token.h"
+
+#include "common/async.h"
+
+#include <exception>
+
+namespace qm {
+namespace {
+
+void runGuarded(const CancelToken::Callback& callback) {
+    try {
+        callback();
+    } catch (...) {
+        logEscaped("CancelToken callback", std::current_exception());
+    }
+}
+
+}  // namespace
+
+void CancelToken::cancel() {
+    if (m_cancelled) return;
+    m_cancelled = true;
+    const auto callbacks = std::exchange(m_callbacks, {});
+    for (const auto& entry : callbacks) runGuarded(entry.second);
+}
+
+CancelToken::CallbackId CancelToken::onCancel(Callback callback) {
+    if (m_cancelled) {
+        runGuarded(callback);
+        return 0;
+    }
+    m_callbacks.emplace_back(++m_lastId, std::move(callback));
+    return m_lastId;
+}
+
+void CancelToken::removeCancelCallback(CallbackId id) {
+    std::erase_if(m_callbacks, [id](const auto& entry) { return entry.first == id; });
+}
+
+}  // namespace qm
