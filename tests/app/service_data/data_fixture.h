@@ -28,12 +28,7 @@ protected:
         api->setDeviceInfo(Json{{"name", "Test box"}, {"serial", "serial-1"}, {"system", "linux 6.1"}});
     }
 
-    void TearDown() override {
-        // Calls a test left in flight end against a live client, not one already freed.
-        drain();
-        api.reset();
-        ServiceFixture::TearDown();
-    }
+    void releaseClients() override { api.reset(); }
 
     // An account of the backend, signed in through the service.
     DemoBackend::Account& signedIn(const QString& email = QStringLiteral("ada@example.test")) {
