@@ -165,8 +165,9 @@ void DevicesScreen::stateChanged() {
         auto* parts = static_cast<QVBoxLayout*>(m_header->parentWidget()->layout());
         QWidget* header = buildHeader();
         QWidget* summary = buildSummary();
-        parts->replaceWidget(m_header, header);
-        parts->replaceWidget(m_summary, summary);
+        // The layout hands back the items it held for the old widgets; they are ours to free.
+        delete parts->replaceWidget(m_header, header);
+        delete parts->replaceWidget(m_summary, summary);
         m_header->hide();
         m_summary->hide();
         m_header->deleteLater();

@@ -141,16 +141,20 @@ void Dashboard::build() {
     m_headerSlot->layout()->setContentsMargins(0, 0, 0, 0);
     m_shownTitle.clear();
 
-    QWidget* card = new QWidget;
-    QWidget* summary = new QWidget;
+    // Without the tunnel provider or the app state, empty widgets hold their places.
+    QWidget* card = nullptr;
+    QWidget* summary = nullptr;
     m_card = nullptr;
     m_summary = nullptr;
     if (tlx) {
         card = m_card = new ConnectionCard(ConnectionCardInputs{tlx->status()});
         summary = m_summary = new StatusSummary;
+    } else {
+        card = new QWidget;
+        summary = new QWidget;
     }
-    QWidget* zoneRow = new QWidget;
-    QWidget* usage = new QWidget;
+    QWidget* zoneRow = nullptr;
+    QWidget* usage = nullptr;
     m_zoneRow = nullptr;
     m_usage = nullptr;
     if (api) {
@@ -158,6 +162,9 @@ void Dashboard::build() {
             if (m_zoneRow) detach(m_flow->openZoneSheet(m_zoneRow), "openZoneSheet");
         });
         usage = m_usage = new UsageLine;
+    } else {
+        zoneRow = new QWidget;
+        usage = new QWidget;
     }
     m_routeMode = new RouteModeControl;
     auto* stage = new ConnectionStage(card, summary, zoneRow, m_routeMode, usage);

@@ -5,8 +5,9 @@
 namespace qm::ui {
 
 AnimationTicker& AnimationTicker::instance() {
-    static AnimationTicker ticker;
-    return ticker;
+    // Never destroyed: controllers owned by other statics (the active theme) end after it.
+    static auto* ticker = new AnimationTicker;
+    return *ticker;
 }
 
 int AnimationTicker::add(Callback callback) {

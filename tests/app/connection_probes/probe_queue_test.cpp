@@ -256,10 +256,11 @@ const RaceCase kRaceCases[] = {
 
 class RaceTest : public ProbeQueueTest, public testing::WithParamInterface<RaceCase> {};
 
-QCoro::Task<qm::Result<int>> operation(std::optional<qm::Millis> endsAfter, bool fails) {
+// Without `endsAfter` it waits until the test releases it, so its frame is freed at the end.
+QCoro::Task<qm::Result<int>> operation(std::optional<qm::Millis> endsAfter, bool fails, Shared<void> release) {
     if (!endsAfter) {
-        const Shared<void> never;
-        co_await never;
+        co_await release;
+        co_return qm::Error::cancelled(QStringLiteral("released"));
     }
     auto sleep = qm::Clock::instance().sleep(*endsAfter);
     co_await sleep;
@@ -272,12 +273,14 @@ TEST_P(RaceTest, FirstToFinishDecides) {
     auto token = std::make_shared<CancelToken>();
     std::optional<qm::RaceOutcome<int>> outcome;
     std::vector<int> disposed;
+    const Shared<void> release;
     [](auto race, auto& out) -> QCoro::Task<> { out = co_await race; }(
-        qm::raceWithTimeout<int>(operation(c.operationEnds, c.operationFails), c.timeout, token,
+        qm::raceWithTimeout<int>(operation(c.operationEnds, c.operationFails, release), c.timeout, token,
                                  [&disposed](int late) { disposed.push_back(late); }),
         outcome);
     const qm::Timer abort = c.abortAt ? clock.singleShot(*c.abortAt, [token] { token->cancel(); }) : qm::Timer();
     clock.advance(120s);
+    release.complete();
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->failure, c.expected);
     EXPECT_EQ(outcome->value, c.expected == RaceFailure::None ? std::optional(7) : std::nullopt);

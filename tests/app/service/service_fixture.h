@@ -49,12 +49,17 @@ protected:
     void TearDown() override {
         FakeServiceFixture::TearDown();
         drain();
+        releaseClients();
         transport.reset();
         network.reset();
         PooledHttpClient::dropPooledClient();
         QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
         Clock::setInstance(nullptr);
     }
+
+    // Frees what a fixture built over the transport, once the calls a test left in flight
+    // have ended, so none of them resumes into a freed client.
+    virtual void releaseClients() {}
 
     virtual DiscoverySettings settings() const {
         DiscoverySettings s;

@@ -28,13 +28,9 @@ protected:
         api->setDeviceInfo(Json{{"name", "Test box"}, {"serial", "serial-1"}, {"system", "linux 6.1"}});
     }
 
-    void TearDown() override {
-        // The app's one service outlives its calls: those still on their way (a closed
-        // window's loads) end before it goes.
-        drain();
-        api.reset();
-        ServiceFixture::TearDown();
-    }
+    // The app's one service outlives its calls: those still on their way (a closed window's
+    // loads) end before it goes.
+    void releaseClients() override { api.reset(); }
 
     // An account of the backend, signed in through the service.
     DemoBackend::Account& signedIn(const QString& email = QStringLiteral("ada@example.test")) {
