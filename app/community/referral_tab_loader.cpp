@@ -9,13 +9,27 @@
 
 namespace qm {
 
+namespace {
+
+// A provider gone before a load starts loads nothing.
+QCoro::Task<> loadIfAlive(QPointer<ApiProvider> api, QCoro::Task<> (ApiProvider::*operation)()) {
+    if (!api) co_return;
+    auto load = (api.data()->*operation)();
+    co_await std::move(load);
+}
+
+QCoro::Task<> loadCommissionsIfAlive(QPointer<ApiProvider> api, bool force) {
+    if (!api) co_return;
+    auto load = api->loadCommissions(force);
+    co_await std::move(load);
+}
+
+}  // namespace
+
 ReferralLoads ReferralLoads::of(ApiProvider* provider) {
     QPointer<ApiProvider> api(provider);
-    // A provider gone before a load starts loads nothing.
     const auto call = [api](QCoro::Task<> (ApiProvider::*operation)()) {
-        return [api, operation]() -> QCoro::Task<> {
-            if (api) co_await (api.data()->*operation)();
-        };
+        return [api, operation] { return loadIfAlive(api, operation); };
     };
     ReferralLoads loads;
     loads.isAuthenticated = [api] { return api && api->isAuthenticated(); };
@@ -23,9 +37,7 @@ ReferralLoads ReferralLoads::of(ApiProvider* provider) {
     loads.shortDomains = call(&ApiProvider::loadReferralShortDomains);
     loads.rules = call(&ApiProvider::loadReferralRules);
     loads.downline = call(&ApiProvider::loadDownline);
-    loads.commissions = [api](bool force) -> QCoro::Task<> {
-        if (api) co_await api->loadCommissions(force);
-    };
+    loads.commissions = [api](bool force) { return loadCommissionsIfAlive(api, force); };
     return loads;
 }
 
