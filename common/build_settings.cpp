@@ -22,11 +22,26 @@ BuildSettings load() {
         kLog.warning(QStringLiteral("cannot read %1; using the defaults").arg(path));
         return settings;
     }
-    const auto document = parseJson(file.readAll());
-    if (!document || !document->is_object()) {
+    auto read = readBuildSettings(file.readAll());
+    if (!read) {
         kLog.warning(QStringLiteral("%1 is not a JSON object; using the defaults").arg(path));
         return settings;
     }
+    return *std::move(read);
+}
+
+BuildSettings& storage() {
+    static BuildSettings settings = load();
+    return settings;
+}
+
+}  // namespace
+
+Result<BuildSettings> readBuildSettings(QByteArrayView json) {
+    const auto document = parseJson(json);
+    if (!document) return document.error();
+    if (!document->is_object()) return Error::format(QStringLiteral("the settings are not a JSON object"));
+    BuildSettings settings;
     for (const auto& [key, member] : kBuildSettingKeys) {
         auto value = readText(*document, key, settings.*member);
         if (!value) {
@@ -37,13 +52,6 @@ BuildSettings load() {
     }
     return settings;
 }
-
-BuildSettings& storage() {
-    static BuildSettings settings = load();
-    return settings;
-}
-
-}  // namespace
 
 const BuildSettings& buildSettings() { return storage(); }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/result.h"
+
+#include <QByteArrayView>
 #include <QString>
 
 #include <array>
@@ -66,6 +69,10 @@ inline constexpr std::array kBuildSettingKeys{
     BuildSettingKey{"website_url", &BuildSettings::websiteUrl},
     BuildSettingKey{"support_email", &BuildSettings::supportEmail},
 };
+
+// The settings a file holds over the defaults: a key of the wrong kind keeps its default
+// and is logged; an error when the bytes are not a JSON object.
+Result<BuildSettings> readBuildSettings(QByteArrayView json);
 
 // Loaded once, on first use.
 const BuildSettings& buildSettings();

@@ -1,5 +1,6 @@
 #include "common/tunnel_status.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -16,6 +17,11 @@ constexpr std::array<std::pair<TunnelStatus, const char16_t*>, 6> kTexts{{
     {TunnelStatus::unknown, u"UNKNOWN"},
 }};
 
+auto entryFor(QStringView text) {
+    return std::find_if(kTexts.cbegin(), kTexts.cend(),
+                        [text](const auto& entry) { return text.compare(QStringView(entry.second), Qt::CaseInsensitive) == 0; });
+}
+
 }  // namespace
 
 QString tunnelStatusText(TunnelStatus status) {
@@ -26,10 +32,12 @@ QString tunnelStatusText(TunnelStatus status) {
 }
 
 TunnelStatus tunnelStatusFromText(QStringView text) {
-    for (const auto& [value, name] : kTexts) {
-        if (text == QStringView(name)) return value;
-    }
-    return TunnelStatus::unknown;
+    const auto found = entryFor(text);
+    return found != kTexts.cend() ? found->first : TunnelStatus::unknown;
+}
+
+bool isTunnelStatusText(QStringView text) {
+    return entryFor(text) != kTexts.cend();
 }
 
 }  // namespace qm

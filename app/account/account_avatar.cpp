@@ -1,9 +1,9 @@
 #include "app/account/account_avatar.h"
 
 #include "app/account/account_display_rules.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/icon.h"
 
 #include <QPainter>

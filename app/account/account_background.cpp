@@ -1,8 +1,8 @@
 #include "app/account/account_background.h"
 
 #include "app/account/back_circle_button.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/lerp.h"
 #include "platform/toolkit/ui/media_data.h"
 #include "platform/toolkit/ui/mirroring.h"

@@ -3,8 +3,8 @@
 #include "app/account/texts_of.h"
 #include "app/service/api_provider.h"
 #include "app/service/settings_store.h"
-#include "app/shell/kit/provider_lookups.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/glue/provider_lookups.h"
+#include "app/kit/responsive_metrics.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/router.h"
 

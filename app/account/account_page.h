@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/kit/deferred_rebuild.h"
+#include "app/kit/glue/deferred_rebuild.h"
 #include "platform/toolkit/ui/page.h"
 
 #include <QPointer>

@@ -3,7 +3,8 @@
 #include "app/account/account_avatar.h"
 #include "app/account/account_background.h"
 #include "app/account/account_display_rules.h"
-#include "app/account/account_label.h"
+#include "app/kit/text.h"
+#include "app/account/account_font.h"
 #include "app/account/account_validation.h"
 #include "app/account/action_button.h"
 #include "app/account/back_circle_button.h"
@@ -16,18 +17,18 @@
 #include "app/account/resend_countdown.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/branded_page_background.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/header_card.h"
-#include "app/shell/kit/icon_button.h"
-#include "app/shell/kit/icon_circle.h"
-#include "app/shell/kit/padded_list_view.h"
-#include "app/shell/kit/responsive_metrics.h"
-#include "app/shell/kit/tap_guard.h"
-#include "app/shell/kit/tap_tile.h"
-#include "app/shell/kit/tinted_icon_box.h"
-#include "app/shell/kit/tlx_messenger.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/branded_page_background.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/header_card.h"
+#include "app/kit/icon_button.h"
+#include "app/kit/icon_circle.h"
+#include "app/kit/padded_list_view.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/glue/tap_guard.h"
+#include "app/kit/tap_tile.h"
+#include "app/kit/tinted_icon_box.h"
+#include "app/kit/glue/tlx_messenger.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/clipboard.h"
@@ -108,7 +109,7 @@ void AccountScreen::build() {
     m_continue = nullptr;
     m_verify = nullptr;
     if (!api()) {
-        auto* text = new AccountLabel(texts().serviceUnavailable(), accountFont(16), AccountLabel::onSurface());
+        auto* text = new Text(texts().serviceUnavailable(), accountFont(16), Text::onSurface());
         text->setAlignment(Qt::AlignCenter);
         layout->addWidget(new BrandedPageBackground(text));
         return;
@@ -133,8 +134,8 @@ QWidget* AccountScreen::accountRow(const QString& icon, const QString& label, co
     line->addWidget(new TintedIconBox(ui::Icon::material(icon), {side, side / 2, scaledIconSize(18)}));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(new AccountLabel(label, accountFont(12), AccountLabel::onSurface(0.6)));
-    auto* shown = new AccountLabel(value, accountFont(15, QFont::Medium), AccountLabel::onSurface());
+    texts->addWidget(new Text(label, accountFont(12), Text::onSurface(0.6)));
+    auto* shown = new Text(value, accountFont(15, QFont::Medium), Text::onSurface());
     shown->setObjectName(viewKey);
     shown->setWordWrap(true);
     shown->setMaximumHeight(shown->fontMetrics().lineSpacing() * 2 + 2);
@@ -159,11 +160,11 @@ QWidget* AccountScreen::buildInformationView() {
     top->setContentsMargins(int(scaledSpacing(12)), int(scaledSpacing(16)), int(scaledSpacing(12)), 0);
     top->setSpacing(12);
     top->addWidget(new BackCircleButton([this] { backPressed(); }));
-    top->addWidget(new AccountLabel(t.userInfo(), accountFont(20, QFont::DemiBold), AccountLabel::onSurface()), 1);
+    top->addWidget(new Text(t.userInfo(), accountFont(20, QFont::DemiBold), Text::onSurface()), 1);
 
     const QString displayName = provider.displayName();
     auto* avatar = new AccountAvatar(displayName.isEmpty() ? QStringLiteral("U") : displayName.left(1).toUpper(), guest, active);
-    auto* nameLabel = new AccountLabel(name, accountFont(22, QFont::Bold), AccountLabel::onSurface());
+    auto* nameLabel = new Text(name, accountFont(22, QFont::Bold), Text::onSurface());
     nameLabel->setObjectName(QStringLiteral("account-name"));
     nameLabel->setAlignment(Qt::AlignCenter);
 
@@ -185,13 +186,13 @@ QWidget* AccountScreen::buildInformationView() {
     if (!referral.isEmpty()) {
         auto* row = accountRow(QStringLiteral("group"), t.referral(), referral, QStringLiteral("account-row-referral"),
                                [this, referral] { copyAccountValue(referral, texts().codeCopied()); });
-        row->findChild<AccountLabel*>(QStringLiteral("account-row-referral"))->setColor(AccountLabel::primary());
+        row->findChild<Text*>(QStringLiteral("account-row-referral"))->setColor(Text::primary());
         rows << row;
     }
     auto* membership = accountRow(QStringLiteral("check_circle"), t.membershipStatus(), active ? t.active() : t.expired(),
                                   QStringLiteral("account-row-membership"));
-    membership->findChild<AccountLabel*>(QStringLiteral("account-row-membership"))
-        ->setColor(active ? AccountLabel::primary() : AccountLabel::onSurface(0.48));
+    membership->findChild<Text*>(QStringLiteral("account-row-membership"))
+        ->setColor(active ? Text::primary() : Text::onSurface(0.48));
     rows << membership;
 
     auto* details = new QWidget;
@@ -224,10 +225,10 @@ QWidget* AccountScreen::buildPasswordStep() {
     const AppLocalizations& t = texts();
     const bool byUsername = api()->hasUsername();
     auto* badge = new IconCircle(ui::Icon::material(u"delete_outline"), IconCircle::Look::danger);
-    auto* title = new AccountLabel(t.deleteAccount(), accountFont(26, QFont::Bold), AccountLabel::error());
-    auto* notice = new AccountLabel(t.deleteAccountNotice(), accountFont(15), AccountLabel::onSurface(0.7));
+    auto* title = new Text(t.deleteAccount(), accountFont(26, QFont::Bold), Text::error());
+    auto* notice = new Text(t.deleteAccountNotice(), accountFont(15), Text::onSurface(0.7));
     notice->setWordWrap(true);
-    for (AccountLabel* label : {title, notice}) label->setAlignment(Qt::AlignCenter);
+    for (Text* label : {title, notice}) label->setAlignment(Qt::AlignCenter);
     QList<QWidget*> parts{badge, title, notice,
                           new NoticeBox(QStringLiteral("delete-warning"), ui::Icon::material(u"warning"), t.warning(),
                                         t.deleteAccountWarning(), NoticeBox::Tone::error)};

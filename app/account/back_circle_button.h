@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/kit/icon_button.h"
+#include "app/kit/icon_button.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #include "app/account/code_box.h"
 
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/kit_painting.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/kit_painting.h"
 #include "platform/toolkit/ui/lerp.h"
 
 #include <QPainter>

@@ -1,9 +1,9 @@
 #include "app/account/code_input.h"
 
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/lerp.h"
 
 #include <QPainter>

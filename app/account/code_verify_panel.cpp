@@ -1,12 +1,13 @@
 #include "app/account/code_verify_panel.h"
 
-#include "app/account/account_label.h"
+#include "app/kit/text.h"
+#include "app/account/account_font.h"
 #include "app/account/action_button.h"
 #include "app/account/code_input.h"
 #include "app/account/link_label.h"
 #include "app/account/texts_of.h"
 #include "app/l10n/app_localizations.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/responsive_metrics.h"
 
 #include <QVBoxLayout>
 
@@ -14,17 +15,17 @@ namespace qm {
 
 CodeVerifyPanel::CodeVerifyPanel(const AppLocalizations& t, Config config, QWidget* parent)
     : QWidget(parent), m_config(std::move(config)) {
-    const auto accent = m_config.danger ? AccountLabel::error() : AccountLabel::primary();
+    const auto accent = m_config.danger ? Text::error() : Text::primary();
     auto* icon = new IconCircle(ui::Icon::material(u"mail"), m_config.look);
-    auto* title = new AccountLabel(t.verifyEmail(), accountFont(26, QFont::Bold), AccountLabel::onSurface());
-    auto* sentTo = new AccountLabel(t.codeSentTo(), accountFont(15), AccountLabel::onSurface(0.7));
-    auto* address = new AccountLabel(m_config.address, accountFont(15, QFont::DemiBold), accent);
+    auto* title = new Text(t.verifyEmail(), accountFont(26, QFont::Bold), Text::onSurface());
+    auto* sentTo = new Text(t.codeSentTo(), accountFont(15), Text::onSurface(0.7));
+    auto* address = new Text(m_config.address, accountFont(15, QFont::DemiBold), accent);
     address->setObjectName(m_config.keyPrefix + QStringLiteral("-address"));
     QFont italic = accountFont(13);
     italic.setItalic(true);
-    auto* hint = new AccountLabel(t.emailDelayHint(), italic, AccountLabel::onSurface(0.5));
+    auto* hint = new Text(t.emailDelayHint(), italic, Text::onSurface(0.5));
     hint->setWordWrap(true);
-    for (AccountLabel* label : {title, sentTo, address, hint}) label->setAlignment(Qt::AlignCenter);
+    for (Text* label : {title, sentTo, address, hint}) label->setAlignment(Qt::AlignCenter);
 
     m_code = new CodeInput;
     m_code->setObjectName(m_config.keyPrefix + QStringLiteral("-code"));
@@ -33,7 +34,7 @@ CodeVerifyPanel::CodeVerifyPanel(const AppLocalizations& t, Config config, QWidg
         if (!m_codeError.isEmpty()) setCodeError(QString());
     });
     connect(m_code, &CodeInput::completed, this, &CodeVerifyPanel::completed);
-    m_error = new AccountLabel(QString(), accountFont(14, QFont::Normal, 1.2), AccountLabel::error());
+    m_error = new Text(QString(), accountFont(14, QFont::Normal, 1.2), Text::error());
     m_error->setAlignment(Qt::AlignCenter);
     m_error->setWordWrap(true);
     m_error->setObjectName(m_config.keyPrefix + QStringLiteral("-code-error"));
@@ -53,8 +54,8 @@ CodeVerifyPanel::CodeVerifyPanel(const AppLocalizations& t, Config config, QWidg
     m_resendLink = new LinkLabel(m_config.keyPrefix + QStringLiteral("-resend"), t.resendCode(), [this] {
         Q_EMIT resendRequested();
     });
-    if (m_config.danger) m_resendLink->setColor(AccountLabel::error());
-    m_countdown = new AccountLabel(QString(), accountFont(14), AccountLabel::onSurface(0.5));
+    if (m_config.danger) m_resendLink->setColor(Text::error());
+    m_countdown = new Text(QString(), accountFont(14), Text::onSurface(0.5));
     m_countdown->setObjectName(m_config.keyPrefix + QStringLiteral("-countdown"));
     m_countdown->setAlignment(Qt::AlignCenter);
     column->addWidget(m_resendLink, 0, Qt::AlignHCenter);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/kit/icon_circle.h"
+#include "app/kit/icon_circle.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -13,7 +13,7 @@ class AppLocalizations;
 class CodeInput;
 class LinkLabel;
 class ActionButton;
-class AccountLabel;
+class Text;
 
 // The step that asks for the code an e-mail brought: the envelope badge, "Verify Email",
 // where the code went, the six boxes with an error line under them, the verify button and
@@ -49,10 +49,10 @@ private:
     Config m_config;
     QString m_codeError;
     CodeInput* m_code;
-    AccountLabel* m_error;
+    Text* m_error;
     QPointer<ActionButton> m_button;
     LinkLabel* m_resendLink;
-    AccountLabel* m_countdown;
+    Text* m_countdown;
 };
 
 }  // namespace qm

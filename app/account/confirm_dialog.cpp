@@ -1,9 +1,10 @@
 #include "app/account/confirm_dialog.h"
 
-#include "app/account/account_label.h"
+#include "app/kit/text.h"
+#include "app/account/account_font.h"
 #include "app/account/action_button.h"
 #include "app/account/sheet_buttons.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/responsive_metrics.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/icon_view.h"
@@ -30,9 +31,9 @@ ConfirmDialog::ConfirmDialog(const QString& keyPrefix, ui::Icon icon, Texts text
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(12);
     titleRow->addWidget(new ui::IconView(icon, 24, kDanger));
-    titleRow->addWidget(new AccountLabel(texts.title, accountFont(18, QFont::Bold), AccountLabel::onSurface()), 1);
+    titleRow->addWidget(new Text(texts.title, accountFont(18, QFont::Bold), Text::onSurface()), 1);
     column->addLayout(titleRow);
-    auto* message = new AccountLabel(texts.message, accountFont(14), AccountLabel::onSurface(0.8));
+    auto* message = new Text(texts.message, accountFont(14), Text::onSurface(0.8));
     message->setWordWrap(true);
     message->setObjectName(keyPrefix + QStringLiteral("-message"));
     column->addWidget(message);

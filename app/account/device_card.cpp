@@ -1,14 +1,15 @@
 #include "app/account/device_card.h"
 
-#include "app/account/account_label.h"
+#include "app/kit/text.h"
+#include "app/account/account_font.h"
 #include "app/account/device_rules.h"
 #include "app/account/themed_icon.h"
 #include "app/l10n/app_localizations.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
-#include "app/shell/kit/tinted_icon_box.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/tinted_icon_box.h"
 #include "platform/toolkit/ui/divider.h"
 #include "platform/toolkit/ui/lerp.h"
 
@@ -24,9 +25,9 @@ constexpr double kRadius = 16;
 constexpr double kBelow = 12;
 
 // The "Current" badge: the word in the primary colour on a primary tint.
-class CurrentBadge : public AccountLabel {
+class CurrentBadge : public Text {
 public:
-    explicit CurrentBadge(const QString& text) : AccountLabel(text, accountFont(12, QFont::DemiBold), AccountLabel::primary()) {
+    explicit CurrentBadge(const QString& text) : Text(text, accountFont(12, QFont::DemiBold), Text::primary()) {
         setObjectName(QStringLiteral("device-current-badge"));
         setContentsMargins(8, 2, 8, 2);
     }
@@ -38,7 +39,7 @@ protected:
             painter.setRenderHint(QPainter::Antialiasing);
             paintBox(painter, QRectF(rect()), 12, ui::withOpacity(ActiveTheme::instance().colors().primary, 0.12));
         }
-        AccountLabel::paintEvent(event);
+        Text::paintEvent(event);
     }
 };
 
@@ -50,7 +51,7 @@ DeviceCard::DeviceCard(const AppLocalizations& texts, const DeviceEntry& device,
     setCursor(Qt::PointingHandCursor);
     const QString platform = platformName(texts, device.system);
 
-    auto* name = new AccountLabel(device.name, accountFont(16, QFont::DemiBold), AccountLabel::onSurface());
+    auto* name = new Text(device.name, accountFont(16, QFont::DemiBold), Text::onSurface());
     name->setObjectName(QStringLiteral("device-name"));
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
@@ -59,15 +60,15 @@ DeviceCard::DeviceCard(const AppLocalizations& texts, const DeviceEntry& device,
     auto* identity = new QVBoxLayout;
     identity->setSpacing(4);
     identity->addLayout(nameRow);
-    identity->addWidget(new AccountLabel(platform, accountFont(13), AccountLabel::onSurface(0.5)));
+    identity->addWidget(new Text(platform, accountFont(13), Text::onSurface(0.5)));
     auto* top = new QHBoxLayout;
     top->setSpacing(16);
     top->addWidget(new TintedIconBox(platformIcon(device.system), {scaledSpacing(48), 12, scaledIconSize(24)}));
     top->addLayout(identity, 1);
 
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(new AccountLabel(platform, accountFont(13), AccountLabel::onSurface(0.6)), 1);
-    auto* chevron = new ThemedIcon(ui::Icon::material(u"chevron_right"), 16, AccountLabel::onSurface(0.3));
+    bottom->addWidget(new Text(platform, accountFont(13), Text::onSurface(0.6)), 1);
+    auto* chevron = new ThemedIcon(ui::Icon::material(u"chevron_right"), 16, Text::onSurface(0.3));
     bottom->addWidget(chevron);
 
     auto* column = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 #include "app/account/devices_screen.h"
 
-#include "app/account/account_label.h"
+#include "app/kit/text.h"
+#include "app/account/account_font.h"
 #include "app/account/back_circle_button.h"
 #include "app/account/device_card.h"
 #include "app/account/device_rules.h"
@@ -8,19 +9,19 @@
 #include "app/account/themed_icon.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/app_bottom_sheet.h"
-#include "app/shell/kit/app_scroll_behavior.h"
-#include "app/shell/kit/branded_page_background.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/icon_button.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/label_value_row.h"
-#include "app/shell/kit/loading_spinner.h"
-#include "app/shell/kit/pull_to_refresh.h"
-#include "app/shell/kit/responsive_metrics.h"
-#include "app/shell/kit/section_card.h"
-#include "app/shell/kit/tlx_messenger.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/app_bottom_sheet.h"
+#include "app/kit/app_scroll_behavior.h"
+#include "app/kit/branded_page_background.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/icon_button.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/label_value_row.h"
+#include "app/kit/loading_spinner.h"
+#include "app/kit/pull_to_refresh.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/section_card.h"
+#include "app/kit/glue/tlx_messenger.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/clipboard.h"
@@ -48,11 +49,11 @@ class DeviceSummary : public QWidget {
 public:
     DeviceSummary(const QString& count, const QString& caption) {
         setObjectName(QStringLiteral("device-summary"));
-        auto* icon = new ThemedIcon(ui::Icon::material(u"smartphone"), 20, AccountLabel::primary());
-        auto* numbers = new AccountLabel(count, accountFont(22, QFont::Bold), AccountLabel::primary());
+        auto* icon = new ThemedIcon(ui::Icon::material(u"smartphone"), 20, Text::primary());
+        auto* numbers = new Text(count, accountFont(22, QFont::Bold), Text::primary());
         numbers->setObjectName(QStringLiteral("device-count"));
         numbers->setAlignment(Qt::AlignRight);
-        auto* label = new AccountLabel(caption, accountFont(13), AccountLabel::onSurface(0.6));
+        auto* label = new Text(caption, accountFont(13), Text::onSurface(0.6));
         label->setAlignment(Qt::AlignRight);
         auto* texts = new QVBoxLayout;
         texts->addWidget(numbers);
@@ -112,8 +113,8 @@ void DevicesScreen::build() {
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     if (!api()) {
-        auto* icon = new ThemedIcon(ui::Icon::material(u"error_outline"), 48, AccountLabel::onSurface(0.3));
-        auto* text = new AccountLabel(texts().serviceUnavailable(), accountFont(16), AccountLabel::onSurface(0.5));
+        auto* icon = new ThemedIcon(ui::Icon::material(u"error_outline"), 48, Text::onSurface(0.3));
+        auto* text = new Text(texts().serviceUnavailable(), accountFont(16), Text::onSurface(0.5));
         layout->addWidget(new BrandedPageBackground(centred({icon, text})));
         return;
     }
@@ -187,7 +188,7 @@ QWidget* DevicesScreen::buildHeader() {
     row->addWidget(new BackCircleButton([this] {
         if (auto* router = ui::Router::of(this)) router->pop();
     }));
-    row->addWidget(new AccountLabel(t.devices(), accountFont(22, QFont::Bold), AccountLabel::onSurface()), 1);
+    row->addWidget(new Text(t.devices(), accountFont(22, QFont::Bold), Text::onSurface()), 1);
     if (api()->isLoading()) {
         auto* spinner = new LoadingSpinner(16, std::nullopt, 2);
         spinner->setObjectName(QStringLiteral("devices-loading"));
@@ -209,9 +210,9 @@ QWidget* DevicesScreen::buildSummary() {
 QWidget* DevicesScreen::emptyOrErrorView() {
     const AppLocalizations& t = texts();
     if (const auto error = api()->errorMessage()) {
-        auto* icon = new ThemedIcon(ui::Icon::material(u"error_outline"), 48, AccountLabel::error());
-        auto* title = new AccountLabel(t.somethingWentWrong(), accountFont(16, QFont::DemiBold), AccountLabel::onSurface());
-        auto* message = new AccountLabel(*error, accountFont(14), AccountLabel::onSurface(0.6));
+        auto* icon = new ThemedIcon(ui::Icon::material(u"error_outline"), 48, Text::error());
+        auto* title = new Text(t.somethingWentWrong(), accountFont(16, QFont::DemiBold), Text::onSurface());
+        auto* message = new Text(*error, accountFont(14), Text::onSurface(0.6));
         message->setObjectName(QStringLiteral("devices-error"));
         message->setWordWrap(true);
         message->setAlignment(Qt::AlignCenter);
@@ -223,10 +224,10 @@ QWidget* DevicesScreen::emptyOrErrorView() {
         });
         return centred({icon, title, message, retry});
     }
-    auto* icon = new ThemedIcon(ui::Icon::material(u"smartphone"), 48, AccountLabel::primary(0.3));
-    auto* title = new AccountLabel(t.noDevicesFound(), accountFont(16, QFont::DemiBold), AccountLabel::onSurface());
+    auto* icon = new ThemedIcon(ui::Icon::material(u"smartphone"), 48, Text::primary(0.3));
+    auto* title = new Text(t.noDevicesFound(), accountFont(16, QFont::DemiBold), Text::onSurface());
     title->setObjectName(QStringLiteral("devices-empty"));
-    auto* message = new AccountLabel(t.noDevicesConnected(), accountFont(14), AccountLabel::onSurface(0.5));
+    auto* message = new Text(t.noDevicesConnected(), accountFont(14), Text::onSurface(0.5));
     return centred({icon, title, message});
 }
 
@@ -273,7 +274,7 @@ void DevicesScreen::showDeviceDetails(const DeviceEntry& device) {
     QFont mono = accountFont(14, QFont::Medium);
     mono.setFamily(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
-    auto* masked = new AccountLabel(maskSerial(device.serial), mono, AccountLabel::onSurface());
+    auto* masked = new Text(maskSerial(device.serial), mono, Text::onSurface());
     masked->setObjectName(QStringLiteral("device-serial"));
     masked->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     serialRow->addStretch(1);

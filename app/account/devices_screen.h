@@ -2,7 +2,7 @@
 
 #include "app/account/account_page.h"
 #include "app/account/account_records.h"
-#include "app/shell/kit/entry_animation.h"
+#include "app/kit/glue/entry_animation.h"
 
 #include <QCoroTask>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "app/account/form_parts.h"
 
-#include "app/shell/kit/app_scroll_behavior.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/app_scroll_behavior.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/asset_image.h"
 #include "platform/toolkit/ui/button.h"
 

@@ -1,18 +1,19 @@
 #include "app/account/language_tile.h"
 
-#include "app/account/account_label.h"
+#include "app/kit/text.h"
+#include "app/account/account_font.h"
 #include "app/account/sheet_buttons.h"
 #include "app/account/texts_of.h"
 #include "app/account/themed_icon.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/language_native_names.h"
 #include "app/service/settings_store.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/app_bottom_sheet.h"
-#include "app/shell/kit/app_scroll_behavior.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/app_bottom_sheet.h"
+#include "app/kit/app_scroll_behavior.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/lerp.h"
 
@@ -36,10 +37,10 @@ public:
         if (m_onChoose) setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(14, 12, 14, 12);
-        row->addWidget(new AccountLabel(name, accountFont(15, selected ? QFont::DemiBold : QFont::Normal),
-                                       AccountLabel::onSurface()), 1);
+        row->addWidget(new Text(name, accountFont(15, selected ? QFont::DemiBold : QFont::Normal),
+                                       Text::onSurface()), 1);
         if (selected) {
-            auto* check = new ThemedIcon(ui::Icon::material(u"check"), 20, AccountLabel::primary());
+            auto* check = new ThemedIcon(ui::Icon::material(u"check"), 20, Text::primary());
             check->setObjectName(QStringLiteral("language-selected"));
             row->addWidget(check);
         }
@@ -87,18 +88,18 @@ QString languageNameFor(const SettingsStore* store, const QString& systemDefault
 LanguageTile::LanguageTile(SettingsStore* store, QWidget* parent) : QWidget(parent), m_store(store) {
     setObjectName(QStringLiteral("profile-language-tile"));
     setCursor(Qt::PointingHandCursor);
-    m_caption = new AccountLabel(QString(), accountFont(13, QFont::DemiBold), AccountLabel::onSurface(0.7));
+    m_caption = new Text(QString(), accountFont(13, QFont::DemiBold), Text::onSurface(0.7));
     m_caption->setObjectName(QStringLiteral("profile-language-caption"));
-    m_name = new AccountLabel(QString(), accountFont(15, QFont::DemiBold), AccountLabel::onSurface());
+    m_name = new Text(QString(), accountFont(15, QFont::DemiBold), Text::onSurface());
     m_name->setObjectName(QStringLiteral("profile-language-name"));
     m_name->setWordWrap(true);
     auto* captionRow = new QHBoxLayout;
     captionRow->setSpacing(6);
-    captionRow->addWidget(new ThemedIcon(ui::Icon::material(u"translate"), 16, AccountLabel::primary()));
+    captionRow->addWidget(new ThemedIcon(ui::Icon::material(u"translate"), 16, Text::primary()));
     captionRow->addWidget(m_caption, 1);
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(m_name, 1);
-    auto* expand = new ThemedIcon(ui::Icon::material(u"expand_more"), 18, AccountLabel::onSurface());
+    auto* expand = new ThemedIcon(ui::Icon::material(u"expand_more"), 18, Text::onSurface());
     expand->setObjectName(QStringLiteral("profile-language-expand"));
     nameRow->addWidget(expand);
     auto* column = new QVBoxLayout(this);

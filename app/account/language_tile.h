@@ -6,7 +6,7 @@
 namespace qm {
 
 class SettingsStore;
-class AccountLabel;
+class Text;
 
 // The profile's language tile: "Language" over the name of the language in use, which it
 // follows; a tap opens the picker.
@@ -27,8 +27,8 @@ private:
     void follow();
 
     QPointer<SettingsStore> m_store;
-    AccountLabel* m_caption;
-    AccountLabel* m_name;
+    Text* m_caption;
+    Text* m_name;
 };
 
 // The name shown for the store's language: its native name, or "System Default" without a

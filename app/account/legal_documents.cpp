@@ -1,14 +1,15 @@
 #include "app/account/legal_documents.h"
 
-#include "app/account/account_label.h"
+#include "app/kit/text.h"
+#include "app/account/account_font.h"
 #include "app/account/sheet_buttons.h"
 #include "app/account/texts_of.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/service/settings_store.h"
-#include "app/shell/kit/app_bottom_sheet.h"
-#include "app/shell/kit/app_scroll_behavior.h"
-#include "app/shell/kit/section_card.h"
+#include "app/kit/app_bottom_sheet.h"
+#include "app/kit/app_scroll_behavior.h"
+#include "app/kit/section_card.h"
 #include "common/async.h"
 #include "common/log.h"
 
@@ -24,7 +25,7 @@ enum class Which { userAgreement, privacyPolicy };
 
 // The sheet's body: the text in one untitled card that scrolls.
 QWidget* legalBody(const QString& text) {
-    auto* label = new AccountLabel(text, accountFont(14), AccountLabel::onSurface());
+    auto* label = new Text(text, accountFont(14), Text::onSurface());
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setObjectName(QStringLiteral("legal-text"));

@@ -1,17 +1,18 @@
 #include "app/account/link_label.h"
 
-#include "app/shell/kit/haptic_feedback.h"
+#include "app/account/account_font.h"
+#include "app/kit/glue/haptic_feedback.h"
 
 #include <QMouseEvent>
 
 namespace qm {
 
 LinkLabel::LinkLabel(const QString& viewKey, const QString& text, std::function<void()> onTap, QWidget* parent)
-    : AccountLabel(text, [] {
+    : Text(text, [] {
           QFont font = accountFont(14, QFont::DemiBold);
           font.setUnderline(true);
           return font;
-      }(), AccountLabel::primary(), parent),
+      }(), Text::primary(), parent),
       m_onTap(std::move(onTap)) {
     setObjectName(viewKey);
     setCursor(Qt::PointingHandCursor);

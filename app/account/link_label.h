@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/account/account_label.h"
+#include "app/kit/text.h"
 
 #include <functional>
 
@@ -8,7 +8,7 @@ namespace qm {
 
 // Text in the primary colour, underlined, that acts when tapped (links inside a sentence,
 // such as the consent's "Terms of Use").
-class LinkLabel : public AccountLabel {
+class LinkLabel : public Text {
     Q_OBJECT
 public:
     LinkLabel(const QString& viewKey, const QString& text, std::function<void()> onTap, QWidget* parent = nullptr);

@@ -1,19 +1,20 @@
 #include "app/account/login_screen.h"
 
 #include "app/account/account_background.h"
-#include "app/account/account_label.h"
+#include "app/kit/text.h"
+#include "app/account/account_font.h"
 #include "app/account/account_validation.h"
 #include "app/account/code_input.h"
 #include "app/account/form_parts.h"
 #include "app/account/step_indicator.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/icon_circle.h"
-#include "app/shell/kit/progress_button.h"
-#include "app/shell/kit/responsive_metrics.h"
-#include "app/shell/kit/tap_guard.h"
-#include "app/shell/kit/tlx_messenger.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/icon_circle.h"
+#include "app/kit/progress_button.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/glue/tap_guard.h"
+#include "app/kit/glue/tlx_messenger.h"
 #include "common/build_settings.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/button.h"
@@ -70,9 +71,9 @@ void LoginScreen::build() {
 QWidget* LoginScreen::buildSignInView() {
     const AppLocalizations& t = texts();
     auto* logo = formLogo();
-    auto* title = new AccountLabel(t.welcomeBack(), accountFont(28, QFont::Bold), AccountLabel::onSurface());
+    auto* title = new Text(t.welcomeBack(), accountFont(28, QFont::Bold), Text::onSurface());
     title->setAlignment(Qt::AlignCenter);
-    auto* subtitle = new AccountLabel(t.loginToContinue(), accountFont(16), AccountLabel::onSurface(0.6));
+    auto* subtitle = new Text(t.loginToContinue(), accountFont(16), Text::onSurface(0.6));
     subtitle->setAlignment(Qt::AlignCenter);
 
     m_signInForm = new ui::Form;
@@ -105,10 +106,10 @@ QWidget* LoginScreen::buildSignInView() {
     dividerRow->setContentsMargins(0, 0, 0, 0);
     dividerRow->addWidget(new ui::Divider, 1);
     // The same word in every language, as the design has it.
-    dividerRow->addWidget(new AccountLabel(QStringLiteral("OR"), accountFont(12, QFont::DemiBold), AccountLabel::onSurface(0.5)));
+    dividerRow->addWidget(new Text(QStringLiteral("OR"), accountFont(12, QFont::DemiBold), Text::onSurface(0.5)));
     dividerRow->addWidget(new ui::Divider, 1);
 
-    auto* noAccount = new AccountLabel(t.noAccountYet(), accountFont(14), AccountLabel::onSurface(0.7));
+    auto* noAccount = new Text(t.noAccountYet(), accountFont(14), Text::onSurface(0.7));
     noAccount->setAlignment(Qt::AlignCenter);
     auto* create = new ui::Button(ui::ButtonKind::outlined, t.createAccount());
     create->setObjectName(QStringLiteral("login-create-account"));
@@ -139,14 +140,14 @@ QWidget* LoginScreen::buildSignInView() {
 QWidget* LoginScreen::buildResetView() {
     const AppLocalizations& t = texts();
     m_resetIcon = new IconCircle(materialIcon(u"lock"), IconCircle::Look::gradient);
-    m_resetTitle = new AccountLabel(QString(), accountFont(26, QFont::Bold), AccountLabel::onSurface());
+    m_resetTitle = new Text(QString(), accountFont(26, QFont::Bold), Text::onSurface());
     m_resetTitle->setAlignment(Qt::AlignCenter);
-    m_resetSubtitle = new AccountLabel(QString(), accountFont(15), AccountLabel::onSurface(0.7));
+    m_resetSubtitle = new Text(QString(), accountFont(15), Text::onSurface(0.7));
     m_resetSubtitle->setAlignment(Qt::AlignCenter);
     m_resetSubtitle->setWordWrap(true);
     QFont italic = accountFont(13);
     italic.setItalic(true);
-    m_delayHint = new AccountLabel(t.emailDelayHint(), italic, AccountLabel::onSurface(0.5));
+    m_delayHint = new Text(t.emailDelayHint(), italic, Text::onSurface(0.5));
     m_delayHint->setAlignment(Qt::AlignCenter);
     m_delayHint->setWordWrap(true);
     m_stepIndicator = new StepIndicator(2);

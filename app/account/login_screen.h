@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/account/account_page.h"
-#include "app/shell/kit/entry_animation.h"
+#include "app/kit/glue/entry_animation.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -21,7 +21,7 @@ class CodeInput;
 class IconCircle;
 class ProgressButton;
 class StepIndicator;
-class AccountLabel;
+class Text;
 
 // The page of "/login": the sign-in view (account and password) and, on the same page, the
 // password reset (e-mail and new password, then the six-digit code from the e-mail). A
@@ -71,7 +71,7 @@ private:
     QPointer<CodeInput> m_code;
     QPointer<ProgressButton> m_signInButton, m_sendCodeButton, m_resetButton;
     QPointer<IconCircle> m_resetIcon;
-    QPointer<AccountLabel> m_resetTitle, m_resetSubtitle, m_delayHint;
+    QPointer<Text> m_resetTitle, m_resetSubtitle, m_delayHint;
     QPointer<StepIndicator> m_stepIndicator;
 };
 

@@ -1,10 +1,11 @@
 #include "app/account/notice_box.h"
 
-#include "app/account/account_label.h"
+#include "app/kit/text.h"
+#include "app/account/account_font.h"
 #include "app/account/themed_icon.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/lerp.h"
 
 #include <QHBoxLayout>
@@ -22,12 +23,12 @@ NoticeBox::NoticeBox(const QString& viewKey, ui::Icon icon, const QString& title
                      QWidget* parent)
     : QWidget(parent), m_tone(tone) {
     setObjectName(viewKey);
-    const auto color = tone == Tone::error ? AccountLabel::error() : AccountLabel::primary();
+    const auto color = tone == Tone::error ? Text::error() : Text::primary();
     auto* iconView = new ThemedIcon(icon, 18, color);
     auto* body = new QVBoxLayout;
     body->setSpacing(6);
-    if (!title.isEmpty()) body->addWidget(new AccountLabel(title, accountFont(15, QFont::Bold), color));
-    auto* message = new AccountLabel(text, accountFont(13), tone == Tone::error ? AccountLabel::onSurface(0.8) : color);
+    if (!title.isEmpty()) body->addWidget(new Text(title, accountFont(15, QFont::Bold), color));
+    auto* message = new Text(text, accountFont(13), tone == Tone::error ? Text::onSurface(0.8) : color);
     message->setWordWrap(true);
     body->addWidget(message);
     auto* row = new QHBoxLayout(this);

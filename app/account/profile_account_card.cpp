@@ -1,12 +1,13 @@
 #include "app/account/profile_account_card.h"
 
-#include "app/account/account_label.h"
+#include "app/kit/text.h"
+#include "app/account/account_font.h"
 #include "app/account/status_chip.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/icon_button.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/icon_button.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/lerp.h"
 #include "platform/toolkit/ui/progress_indicator.h"
@@ -31,7 +32,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
-        auto* label = new AccountLabel(text, accountFont(11), AccountLabel::onSurface(0.7));
+        auto* label = new Text(text, accountFont(11), Text::onSurface(0.7));
         label->setObjectName(QStringLiteral("profile-user-id-text"));
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(label, 1);
@@ -55,7 +56,7 @@ ProfileAccountCard::ProfileAccountCard(Content content, std::function<void()> on
                                        QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("profile-membership-card"));
-    auto* name = new AccountLabel(content.name, accountFont(22, QFont::Bold), AccountLabel::onSurface());
+    auto* name = new Text(content.name, accountFont(22, QFont::Bold), Text::onSurface());
     name->setObjectName(QStringLiteral("profile-name"));
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* manage = new ui::Button(ui::ButtonKind::text, content.manageLabel);
@@ -70,7 +71,7 @@ ProfileAccountCard::ProfileAccountCard(Content content, std::function<void()> on
     m_nameLine->addWidget(name, 1);
     m_nameLine->addWidget(manage, 0, Qt::AlignLeft);
 
-    auto* account = new AccountLabel(content.accountLine, accountFont(12), AccountLabel::onSurface(0.8));
+    auto* account = new Text(content.accountLine, accountFont(12), Text::onSurface(0.8));
     account->setObjectName(QStringLiteral("profile-account-line"));
     account->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(this);
@@ -87,7 +88,7 @@ ProfileAccountCard::ProfileAccountCard(Content content, std::function<void()> on
     } else if (!content.statusLabel.isEmpty()) {
         column->addWidget(new StatusChip(content.statusLabel), 0, Qt::AlignLeft);
     }
-    auto* registered = new AccountLabel(content.registeredLine, accountFont(11), AccountLabel::onSurface(0.6));
+    auto* registered = new Text(content.registeredLine, accountFont(11), Text::onSurface(0.6));
     registered->setObjectName(QStringLiteral("profile-registered"));
     column->addWidget(registered);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));

@@ -1,12 +1,12 @@
 #include "app/account/profile_entry_row.h"
 
+#include "app/account/account_font.h"
 #include "app/account/themed_icon.h"
-
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
-#include "app/shell/kit/tinted_icon_box.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/tinted_icon_box.h"
 #include "platform/toolkit/ui/lerp.h"
 
 #include <QHBoxLayout>
@@ -29,8 +29,8 @@ ProfileEntryRow::ProfileEntryRow(Config config, QWidget* parent) : QWidget(paren
     row->setContentsMargins(padding, padding - 2, padding, padding - 2 + int(kShadow));
     row->setSpacing(12);
     row->addWidget(new TintedIconBox(config.icon, {34, 10, 16}, config.iconColor));
-    const auto titleColor = config.titleColor ? AccountLabel::fixed(*config.titleColor) : AccountLabel::onSurface();
-    auto* title = new AccountLabel(config.title, accountFont(15, QFont::DemiBold), titleColor);
+    const auto titleColor = config.titleColor ? Text::fixed(*config.titleColor) : Text::onSurface();
+    auto* title = new Text(config.title, accountFont(15, QFont::DemiBold), titleColor);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(title, 1);
     row->addWidget(config.trailing ? config.trailing : chevron());
@@ -38,7 +38,7 @@ ProfileEntryRow::ProfileEntryRow(Config config, QWidget* parent) : QWidget(paren
 }
 
 QWidget* ProfileEntryRow::chevron() {
-    return new ThemedIcon(ui::Icon::material(u"chevron_right"), 16, AccountLabel::onSurface(0.3));
+    return new ThemedIcon(ui::Icon::material(u"chevron_right"), 16, Text::onSurface(0.3));
 }
 
 void ProfileEntryRow::paintEvent(QPaintEvent*) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/account/account_label.h"
+
 #include "platform/toolkit/ui/icon.h"
 
 #include <QWidget>

@@ -1,10 +1,11 @@
 #include "app/account/profile_entry_tile.h"
 
-#include "app/account/account_label.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/text.h"
+#include "app/account/account_font.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/lerp.h"
 #include "platform/toolkit/ui/mirroring.h"
 
@@ -56,10 +57,10 @@ ProfileEntryTile::ProfileEntryTile(Config config, QWidget* parent) : QWidget(par
     column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(6);
     column->addWidget(new TileHead(m_config.icon, [this] { return accent(); }));
-    auto* title = new AccountLabel(m_config.title, accountFont(14, QFont::Bold), AccountLabel::onSurface());
+    auto* title = new Text(m_config.title, accountFont(14, QFont::Bold), Text::onSurface());
     title->setWordWrap(true);
     const auto accentColor = [this](const AppTheme&) { return accent(); };
-    auto* subtitle = new AccountLabel(m_config.subtitle, accountFont(12, QFont::DemiBold), accentColor);
+    auto* subtitle = new Text(m_config.subtitle, accountFont(12, QFont::DemiBold), accentColor);
     subtitle->setObjectName(m_config.viewKey + QStringLiteral("-subtitle"));
     subtitle->setWordWrap(true);
     column->addWidget(title);

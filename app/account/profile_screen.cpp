@@ -1,7 +1,8 @@
 #include "app/account/profile_screen.h"
 
 #include "app/account/account_display_rules.h"
-#include "app/account/account_label.h"
+#include "app/kit/text.h"
+#include "app/account/account_font.h"
 #include "app/account/confirm_dialog.h"
 #include "app/account/language_tile.h"
 #include "app/account/profile_account_card.h"
@@ -14,20 +15,21 @@
 #include "app/community/notice_bell.h"
 #include "app/community/ticket_unread_rules.h"
 #include "app/l10n/app_localizations.h"
+#include "app/l10n/bidi_text.h"
 #include "app/service/api_provider.h"
 #include "app/service/settings_store.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/adaptive_frame.h"
-#include "app/shell/kit/brand_header.h"
-#include "app/shell/kit/branded_page_background.h"
-#include "app/shell/kit/column_frame.h"
-#include "app/shell/kit/expandable_section_card.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/header_card.h"
-#include "app/shell/kit/icon_button.h"
-#include "app/shell/kit/page_scaffold.h"
-#include "app/shell/kit/tap_guard.h"
-#include "app/shell/kit/tlx_messenger.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/adaptive_frame.h"
+#include "app/kit/brand_header.h"
+#include "app/kit/branded_page_background.h"
+#include "app/kit/column_frame.h"
+#include "app/kit/expandable_section_card.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/header_card.h"
+#include "app/kit/icon_button.h"
+#include "app/kit/page_scaffold.h"
+#include "app/kit/glue/tap_guard.h"
+#include "app/kit/glue/tlx_messenger.h"
 #include "common/log.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/clipboard.h"
@@ -108,7 +110,7 @@ void ProfileScreen::build() {
     layout->setContentsMargins(0, 0, 0, 0);
     const AppLocalizations& t = texts();
     if (!api()) {
-        auto* text = new AccountLabel(t.serviceUnavailable(), accountFont(16), AccountLabel::onSurface());
+        auto* text = new Text(t.serviceUnavailable(), accountFont(16), Text::onSurface());
         text->setAlignment(Qt::AlignCenter);
         layout->addWidget(new BrandedPageBackground(text));
         return;
@@ -201,9 +203,9 @@ QWidget* ProfileScreen::buildSignedInAccount() {
     const ProfileAccountCard::Content content{
         .name = guest ? t.guest() : provider.displayName(),
         .manageLabel = t.accountInformation(),
-        .accountLine = (byUsername ? t.username() : t.email()) + QStringLiteral(": ") + account,
-        .idLine = t.userId() + QStringLiteral(": ") + maskAccountId(provider.userId()),
-        .registeredLine = t.registered() + QStringLiteral(": ") + registrationDateText(provider.registrationDate()),
+        .accountLine = (byUsername ? t.username() : t.email()) + QStringLiteral(": ") + isolated(account),
+        .idLine = t.userId() + QStringLiteral(": ") + isolated(maskAccountId(provider.userId())),
+        .registeredLine = t.registered() + QStringLiteral(": ") + isolated(registrationDateText(provider.registrationDate())),
         .statusLabel = membershipStatusLabel(provider.membership(), provider.isLoadingMembership()),
         .membershipLoading = provider.isLoadingMembership()};
     auto* card = new ProfileAccountCard(content, [this] { pushTo(QStringLiteral("/user")); }, [this] { copyUserId(); });

@@ -1,7 +1,7 @@
 #include "app/account/profile_sections.h"
 
-#include "app/shell/kit/adaptive_frame.h"
-#include "app/shell/kit/header_card.h"
+#include "app/kit/adaptive_frame.h"
+#include "app/kit/header_card.h"
 
 #include <QVBoxLayout>
 

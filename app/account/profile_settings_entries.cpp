@@ -1,6 +1,7 @@
 #include "app/account/profile_settings_entries.h"
 
-#include "app/account/account_label.h"
+#include "app/kit/text.h"
+#include "app/account/account_font.h"
 #include "app/account/legal_documents.h"
 #include "app/account/profile_entry_row.h"
 #include "app/account/texts_of.h"
@@ -8,11 +9,11 @@
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/service/settings_store.h"
-#include "app/shell/kit/expandable_section_card.h"
-#include "app/shell/kit/external_url.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/provider_lookups.h"
-#include "app/shell/kit/tlx_messenger.h"
+#include "app/kit/expandable_section_card.h"
+#include "app/kit/glue/external_url.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/glue/provider_lookups.h"
+#include "app/kit/glue/tlx_messenger.h"
 #include "common/async.h"
 #include "common/build_settings.h"
 #include "platform/toolkit/ui/asset_image.h"
@@ -100,10 +101,10 @@ ExpandableSectionCard* buildAboutCard(QWidget* page, SettingsStore* store, bool 
     logo->setCornerRadius(12);
     logo->setFixedSize(40, 40);
     auto* identity = new QVBoxLayout;
-    identity->addWidget(new AccountLabel(t.appName(), accountFont(15, QFont::DemiBold), AccountLabel::onSurface()));
+    identity->addWidget(new Text(t.appName(), accountFont(15, QFont::DemiBold), Text::onSurface()));
     if (store && !store->appVersion().isEmpty()) {
-        auto* version = new AccountLabel(t.version() + QLatin1Char(' ') + store->appVersion(), accountFont(13),
-                                        AccountLabel::onSurface(0.6));
+        auto* version = new Text(t.version() + QLatin1Char(' ') + store->appVersion(), accountFont(13),
+                                        Text::onSurface(0.6));
         version->setObjectName(QStringLiteral("profile-about-version"));
         identity->addWidget(version);
     }
@@ -111,7 +112,7 @@ ExpandableSectionCard* buildAboutCard(QWidget* page, SettingsStore* store, bool 
     head->setSpacing(12);
     head->addWidget(logo);
     head->addLayout(identity, 1);
-    auto* intro = new AccountLabel(t.securityProtocolIntro(t.appName()), accountFont(14), AccountLabel::onSurface(0.65));
+    auto* intro = new Text(t.securityProtocolIntro(t.appName()), accountFont(14), Text::onSurface(0.65));
     intro->setWordWrap(true);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);

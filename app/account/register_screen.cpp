@@ -2,7 +2,8 @@
 
 #include "app/account/account_background.h"
 #include "app/account/account_display_rules.h"
-#include "app/account/account_label.h"
+#include "app/kit/text.h"
+#include "app/account/account_font.h"
 #include "app/account/account_validation.h"
 #include "app/account/code_input.h"
 #include "app/account/code_verify_panel.h"
@@ -14,11 +15,11 @@
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/service/settings_store.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/progress_button.h"
-#include "app/shell/kit/responsive_metrics.h"
-#include "app/shell/kit/tap_guard.h"
-#include "app/shell/kit/tlx_messenger.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/progress_button.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/glue/tap_guard.h"
+#include "app/kit/glue/tlx_messenger.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/check_box.h"
@@ -80,12 +81,12 @@ QWidget* RegisterScreen::buildFormView() {
     const AppLocalizations& t = texts();
     const bool byUsername = m_mode == SignupMode::username;
     auto* logo = formLogo();
-    auto* title = new AccountLabel(t.createAccount(), accountFont(28, QFont::Bold), AccountLabel::onSurface());
+    auto* title = new Text(t.createAccount(), accountFont(28, QFont::Bold), Text::onSurface());
     title->setAlignment(Qt::AlignCenter);
-    auto* subtitle = new AccountLabel(t.startJourneyWith(t.appName()), accountFont(16), AccountLabel::onSurface(0.6));
+    auto* subtitle = new Text(t.startJourneyWith(t.appName()), accountFont(16), Text::onSurface(0.6));
     subtitle->setAlignment(Qt::AlignCenter);
 
-    auto* prompt = new AccountLabel(t.signUpMethodPrompt(), accountFont(14, QFont::DemiBold), AccountLabel::onSurface(0.8));
+    auto* prompt = new Text(t.signUpMethodPrompt(), accountFont(14, QFont::DemiBold), Text::onSurface(0.8));
     auto* tabs = new QWidget;
     auto* tabRow = new QHBoxLayout(tabs);
     tabRow->setContentsMargins(0, 0, 0, 0);
@@ -153,7 +154,7 @@ QWidget* RegisterScreen::buildFormView() {
     auto* signIn = new QHBoxLayout(signInRow);
     signIn->setContentsMargins(0, 0, 0, 0);
     signIn->addStretch(1);
-    signIn->addWidget(new AccountLabel(t.alreadyHaveAccount(), accountFont(14), AccountLabel::onSurface(0.7)));
+    signIn->addWidget(new Text(t.alreadyHaveAccount(), accountFont(14), Text::onSurface(0.7)));
     signIn->addWidget(new LinkLabel(QStringLiteral("register-sign-in"), t.signIn(), [this] {
         if (auto* router = ui::Router::of(this)) router->pop();
     }));
@@ -190,7 +191,7 @@ QWidget* RegisterScreen::buildConsents() {
     };
     auto* age = new QHBoxLayout;
     age->addWidget(consentBox("register-age-consent", &m_ageConfirmed), 0, Qt::AlignTop);
-    auto* ageText = new AccountLabel(t.ageConfirm(), accountFont(14), AccountLabel::onSurface(0.8));
+    auto* ageText = new Text(t.ageConfirm(), accountFont(14), Text::onSurface(0.8));
     ageText->setWordWrap(true);
     age->addWidget(ageText, 1);
     column->addLayout(age);
@@ -201,14 +202,14 @@ QWidget* RegisterScreen::buildConsents() {
     sentence->setSpacing(2);
     auto* firstLine = new QHBoxLayout;
     firstLine->setSpacing(4);
-    firstLine->addWidget(new AccountLabel(t.iAccept(), accountFont(14), AccountLabel::onSurface(0.8)));
+    firstLine->addWidget(new Text(t.iAccept(), accountFont(14), Text::onSurface(0.8)));
     firstLine->addWidget(new LinkLabel(QStringLiteral("register-terms-entry"), t.termsOfUse(), [this] {
         detach(openUserAgreement(this, api(), store()), "openUserAgreement");
     }));
     firstLine->addStretch(1);
     auto* secondLine = new QHBoxLayout;
     secondLine->setSpacing(4);
-    secondLine->addWidget(new AccountLabel(t.and_(), accountFont(14), AccountLabel::onSurface(0.8)));
+    secondLine->addWidget(new Text(t.and_(), accountFont(14), Text::onSurface(0.8)));
     secondLine->addWidget(new LinkLabel(QStringLiteral("register-privacy-entry"), t.privacyPolicy(), [this] {
         detach(openPrivacyPolicy(this, api(), store()), "openPrivacyPolicy");
     }));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/account/account_page.h"
-#include "app/shell/kit/entry_animation.h"
+#include "app/kit/glue/entry_animation.h"
 
 #include <QCoroTask>
 #include <QPointer>

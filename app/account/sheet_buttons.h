@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/kit/sheet_action_button.h"
+#include "app/kit/sheet_action_button.h"
 
 #include <functional>
 

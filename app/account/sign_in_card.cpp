@@ -1,12 +1,13 @@
 #include "app/account/sign_in_card.h"
 
-#include "app/account/account_label.h"
+#include "app/kit/text.h"
+#include "app/account/account_font.h"
 #include "app/account/themed_icon.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
-#include "app/shell/kit/tinted_icon_box.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/tinted_icon_box.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/lerp.h"
 
@@ -56,11 +57,11 @@ SignInCard::SignInCard(const QString& title, const QString& prompt, ui::Animatio
     m_avatar = new GuideAvatar(this, &m_ring, m_guide);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* titleLabel = new AccountLabel(title, accountFont(16, QFont::DemiBold), AccountLabel::onSurface());
-    auto* promptLabel = new AccountLabel(prompt, accountFont(13), AccountLabel::onSurface(0.6));
+    auto* titleLabel = new Text(title, accountFont(16, QFont::DemiBold), Text::onSurface());
+    auto* promptLabel = new Text(prompt, accountFont(13), Text::onSurface(0.6));
     promptLabel->setObjectName(QStringLiteral("profile-sign-in-prompt"));
     // One line each: on a narrow window the line is cut rather than widening the page.
-    for (AccountLabel* label : {titleLabel, promptLabel}) label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    for (Text* label : {titleLabel, promptLabel}) label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(titleLabel);
     texts->addWidget(promptLabel);
     auto* row = new QHBoxLayout(this);
@@ -70,7 +71,7 @@ SignInCard::SignInCard(const QString& title, const QString& prompt, ui::Animatio
     row->addWidget(m_avatar);
     row->addLayout(texts, 1);
     row->addSpacing(8);
-    row->addWidget(new ThemedIcon(ui::Icon::material(u"chevron_right"), 16, AccountLabel::onSurface(0.5)));
+    row->addWidget(new ThemedIcon(ui::Icon::material(u"chevron_right"), 16, Text::onSurface(0.5)));
     if (m_guide && m_pulse) {
         connect(m_pulse, &ui::AnimationController::valueChanged, this, [this] {
             update();

@@ -1,7 +1,8 @@
 #include "app/account/status_chip.h"
 
 #include "app/account/account_display_rules.h"
-#include "app/shell/kit/kit_painting.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/type_scale.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -12,7 +13,11 @@
 namespace qm {
 namespace {
 
-QFont chipFont() { return kitFont(10, QFont::Bold, 0.6); }
+QFont chipFont() {
+    QFont font = fixedTextFont(TextRole::badge);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+    return font;
+}
 
 }  // namespace
 

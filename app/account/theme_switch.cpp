@@ -1,11 +1,12 @@
 #include "app/account/theme_switch.h"
 
-#include "app/account/account_label.h"
+#include "app/kit/text.h"
+#include "app/account/account_font.h"
 #include "app/service/settings_store.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/icon.h"
 #include "platform/toolkit/ui/lerp.h"
@@ -61,16 +62,16 @@ private:
 };
 
 // A label that toggles the theme while it names the other one.
-class ThemeLabel : public AccountLabel {
+class ThemeLabel : public Text {
 public:
     ThemeLabel(const QString& key, const QString& text, std::function<void()> onTap)
-        : AccountLabel(text, accountFont(14), AccountLabel::onSurface()), m_onTap(std::move(onTap)) {
+        : Text(text, accountFont(14), Text::onSurface()), m_onTap(std::move(onTap)) {
         setObjectName(key);
     }
     void setActive(bool active) {
         m_active = active;
         setFont(accountFont(14, active ? QFont::DemiBold : QFont::Normal));
-        setColor(active ? AccountLabel::onSurface() : AccountLabel::onSurface(0.5));
+        setColor(active ? Text::onSurface() : Text::onSurface(0.5));
         setCursor(active ? Qt::ArrowCursor : Qt::PointingHandCursor);
     }
 

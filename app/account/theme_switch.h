@@ -8,7 +8,7 @@ namespace qm {
 namespace ui { class AnimationController; }
 
 class SettingsStore;
-class AccountLabel;
+class Text;
 
 // The profile's light/dark switch: "Light", the switch, "Dark". The current theme's label
 // is bold; the other label and the switch toggle the theme in the store. Without a store it
@@ -31,8 +31,8 @@ private:
 
     QPointer<SettingsStore> m_store;
     bool m_dark = false;
-    AccountLabel* m_light;
-    AccountLabel* m_darkLabel;
+    Text* m_light;
+    Text* m_darkLabel;
     QWidget* m_toggle;
     ui::AnimationController* m_position;
 };

@@ -1,10 +1,10 @@
 #include "app/account/themed_icon.h"
 
-#include "app/shell/kit/active_theme.h"
+#include "app/kit/active_theme.h"
 
 namespace qm {
 
-ThemedIcon::ThemedIcon(ui::Icon icon, double size, AccountLabel::ColorOf color, QWidget* parent)
+ThemedIcon::ThemedIcon(ui::Icon icon, double size, Text::ColorOf color, QWidget* parent)
     : ui::IconView(icon, size, color(ActiveTheme::instance().theme()), parent), m_color(std::move(color)) {
     applyTheme();
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &ThemedIcon::applyTheme);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/account/account_label.h"
+#include "app/kit/text.h"
 #include "platform/toolkit/ui/icon_view.h"
 
 namespace qm {
@@ -10,7 +10,7 @@ namespace qm {
 class ThemedIcon : public ui::IconView {
     Q_OBJECT
 public:
-    ThemedIcon(ui::Icon icon, double size, AccountLabel::ColorOf color, QWidget* parent = nullptr);
+    ThemedIcon(ui::Icon icon, double size, Text::ColorOf color, QWidget* parent = nullptr);
 
     // The colour the glyph is drawn in.
     QColor shownColor() const { return m_shown; }
@@ -18,7 +18,7 @@ public:
 private:
     void applyTheme();
 
-    AccountLabel::ColorOf m_color;
+    Text::ColorOf m_color;
     QColor m_shown;
 };
 

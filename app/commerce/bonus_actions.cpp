@@ -3,21 +3,22 @@
 #include "app/commerce/bonus_rules.h"
 #include "app/commerce/page_presence.h"
 #include "app/commerce/plan_texts.h"
-#include "app/commerce/clamped_label.h"
+#include "app/kit/text.h"
 #include "app/community/share_bonus_sheet.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/service/api_provider.h"
-#include "app/shell/kit/app_bottom_sheet.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/label_value_row.h"
-#include "app/shell/kit/provider_lookups.h"
-#include "app/shell/kit/responsive_metrics.h"
-#include "app/shell/kit/section_card.h"
-#include "app/shell/kit/sheet_action_button.h"
-#include "app/shell/kit/tap_guard.h"
-#include "app/shell/kit/tlx_messenger.h"
+#include "app/kit/app_bottom_sheet.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/label_value_row.h"
+#include "app/kit/glue/provider_lookups.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/section_card.h"
+#include "app/kit/sheet_action_button.h"
+#include "app/kit/glue/tap_guard.h"
+#include "app/kit/glue/tlx_messenger.h"
+#include "app/kit/type_scale.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/modal_overlay.h"
@@ -40,7 +41,7 @@ QWidget* featureLine(const QString& text, const QColor& color) {
     row->setContentsMargins(0, 2, 0, 2);
     row->setSpacing(8);
     row->addWidget(new ui::IconView(ui::Icon::material(u"check"), scaledIconSize(16), color), 0, Qt::AlignTop);
-    auto* label = new ClampedLabel(text, kitFont(scaledFontSize14(), QFont::Normal), ClampedLabel::onSurface());
+    auto* label = new Text(text, textFont(TextRole::body), Text::onSurface());
     label->setMaxLines(3);
     row->addWidget(label, 1);
     return line;

@@ -1,11 +1,12 @@
 #include "app/commerce/bonus_card.h"
 
 #include "app/commerce/icon_badge.h"
-#include "app/commerce/clamped_label.h"
+#include "app/kit/text.h"
 #include "app/l10n/app_localizations.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
 
@@ -32,13 +33,13 @@ ui::Icon bonusIcon(const BonusEntry& bonus, bool claimedCheck) {
     return ui::Icon::material(u"local_florist");
 }
 
-QFont ribbonFont() { return kitFont(scaledFontSize(11), QFont::Bold); }
+QFont ribbonFont() { return textFont(TextRole::caption, QFont::Bold); }
 
 // "+3d FREE" on a faint patch of the bonus colour.
-class DaysChip : public ClampedLabel {
+class DaysChip : public Text {
 public:
     DaysChip(const QString& text, QColor color)
-        : ClampedLabel(text, kitFont(scaledFontSize12(), QFont::Bold), ClampedLabel::fixed(color)), m_color(color) {
+        : Text(text, textFont(TextRole::small, QFont::Bold), Text::fixed(color)), m_color(color) {
         setObjectName(QStringLiteral("shop-bonus-days"));
         setContentsMargins(8, 3, 8, 3);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -49,7 +50,7 @@ protected:
         QPainter p(this);
         paintBox(p, rect(), 8, ui::withOpacity(m_color, 0.15));
         p.end();
-        ClampedLabel::paintEvent(event);
+        Text::paintEvent(event);
     }
 
 private:
@@ -73,7 +74,7 @@ protected:
             paintBox(p, bar.translated(0, 3).adjusted(-ring, -ring, ring, ring), 12 + ring, ui::withOpacity(m_color, 0.05));
         }
         paintBox(p, bar, 12, m_color);
-        p.setFont(kitFont(scaledFontSize14(), QFont::Bold));
+        p.setFont(textFont(TextRole::body, QFont::Bold));
         const double iconSize = 18;
         const double gap = 8;
         const double wide = iconSize + gap + p.fontMetrics().horizontalAdvance(m_label);
@@ -137,12 +138,12 @@ BonusCard::BonusCard(const Json& bonus, Variant variant, const AppLocalizations&
     auto* row = new QHBoxLayout;
     row->setSpacing(int(scaledSpacing(12)));
     auto* circle = new IconBadge(bonusIcon(m_bonus, signedIn && m_state == BonusState::claimed),
-                                 ClampedLabel::fixed(contentColor), kCircle, scaledIconSize(24), IconBadge::Shape::circle, 0.2);
+                                 Text::fixed(contentColor), kCircle, scaledIconSize(24), IconBadge::Shape::circle, 0.2);
     if (!signedIn || available) circle->setGlow(0.3);
     row->addWidget(circle);
     auto* words = new QVBoxLayout;
     words->setSpacing(4);
-    auto* title = new ClampedLabel(bonusTitle(texts, m_bonus.name), kitFont(scaledFontSize(15), QFont::Bold),
+    auto* title = new Text(bonusTitle(texts, m_bonus.name), textFont(TextRole::emphasis, QFont::Bold),
                                   [content](const AppTheme& t) { return ui::withOpacity(t.colors.onSurface, content); });
     title->setObjectName(QStringLiteral("shop-bonus-title"));
     title->setMaxLines(2);
@@ -157,8 +158,8 @@ BonusCard::BonusCard(const Json& bonus, Variant variant, const AppLocalizations&
     column->addLayout(row);
 
     if (!signedIn) {
-        auto* hint = new ClampedLabel(share ? texts.signUpShareClaim() : texts.signUpNowForBonus(),
-                                     kitFont(scaledFontSize12(), QFont::Normal), ClampedLabel::muted());
+        auto* hint = new Text(share ? texts.signUpShareClaim() : texts.signUpNowForBonus(),
+                                     textFont(TextRole::small), Text::muted());
         hint->setMaxLines(3);
         column->addWidget(hint);
         column->addWidget(new StartBar(texts.getStartedFree(),

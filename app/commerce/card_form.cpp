@@ -4,9 +4,11 @@
 #include "app/commerce/payment_method.h"
 #include "app/commerce/payment_view_kit.h"
 #include "app/l10n/app_localizations.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/type_scale.h"
+#include "app/kit/text.h"
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
 
@@ -125,7 +127,7 @@ CardFormView::CardFormView(PaymentSheetState& state, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(int(scaledSpacing(10)));
-    column->addWidget(paymentLabel(texts.cardInformation(), kitFont(scaledFontSize(14), QFont::DemiBold), colors.onSurface));
+    column->addWidget(plainLabel(texts.cardInformation(), textFont(TextRole::body, QFont::DemiBold), colors.onSurface));
 
     m_number = makeField(QStringLiteral("card-number-field"), QStringLiteral("1234 1234 1234 1234"));
     m_expiry = makeField(QStringLiteral("card-expiry-field"), QStringLiteral("MM / YY"));
@@ -185,8 +187,7 @@ CardFormView::CardFormView(PaymentSheetState& state, QWidget* parent)
     secure->setSpacing(int(scaledSpacing(6)));
     secure->addStretch(1);
     secure->addWidget(new ui::IconView(ui::Icon::material(u"lock"), scaledIconSize(14), colors.onSurfaceVariant));
-    secure->addWidget(paymentLabel(texts.paymentsSecureEncrypted(), kitFont(scaledFontSize(12), QFont::Normal), colors.onSurfaceVariant,
-                                   Qt::AlignLeft, false));
+    secure->addWidget(plainLabel(texts.paymentsSecureEncrypted(), textFont(TextRole::small), colors.onSurfaceVariant, LabelOptions().singleLine()));
     secure->addStretch(1);
     column->addLayout(secure);
     column->addStretch(1);
@@ -201,7 +202,7 @@ QLineEdit* CardFormView::makeField(const QString& objectName, const QString& hin
     editor->setAttribute(Qt::WA_MacShowFocusRect, false);
     editor->setPlaceholderText(hint);
     editor->setInputMethodHints(Qt::ImhDigitsOnly);
-    editor->setFont(kitFont(scaledFontSize(16), QFont::Normal));
+    editor->setFont(textFont(TextRole::title, QFont::Normal));
     QPalette palette = editor->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Text, colors.onSurface);

@@ -1,9 +1,9 @@
 #include "app/commerce/collapsible_section.h"
 
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/header_card.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/header_card.h"
+#include "app/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/icon.h"
 #include "platform/toolkit/ui/lerp.h"

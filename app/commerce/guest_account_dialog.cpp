@@ -1,9 +1,10 @@
 #include "app/commerce/guest_account_dialog.h"
 
-#include "app/commerce/clamped_label.h"
+#include "app/kit/text.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
-#include "app/shell/kit/kit_painting.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/modal_dialog.h"
 
@@ -19,11 +20,11 @@ GuestAccountDialog::GuestAccountDialog(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(14);
-    auto* title = new ClampedLabel(texts->guestAccountNotice(), kitFont(19, QFont::Bold), ClampedLabel::onSurface());
+    auto* title = new Text(texts->guestAccountNotice(), fixedTextFont(TextRole::titleLarge), Text::onSurface());
     title->setWordWrap(true);
     column->addWidget(title);
-    auto* content = new ClampedLabel(texts->guestDataWarning() + QStringLiteral("\n\n") + texts->linkAccountBeforePay(),
-                                    kitFont(14, QFont::Normal), ClampedLabel::onSurface());
+    auto* content = new Text(texts->guestDataWarning() + QStringLiteral("\n\n") + texts->linkAccountBeforePay(),
+                                    fixedTextFont(TextRole::body), Text::onSurface());
     content->setObjectName(QStringLiteral("guest-account-content"));
     content->setWordWrap(true);
     column->addWidget(content);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/kit/app_theme.h"
+#include "app/kit/app_theme.h"
 #include "platform/toolkit/ui/icon.h"
 
 #include <QWidget>

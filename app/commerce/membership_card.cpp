@@ -2,13 +2,13 @@
 
 #include "app/commerce/icon_badge.h"
 #include "app/commerce/membership_card_rules.h"
-#include "app/commerce/clamped_label.h"
+#include "app/kit/text.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/membership.h"
 #include "app/service/model_json.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
 #include "common/iso_time.h"
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/lerp.h"
@@ -113,11 +113,11 @@ void MembershipCard::buildExpired(const AppLocalizations& texts, const QString& 
                                  scaledSpacing(40), scaledIconSize(22)));
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
-    auto* heading = new ClampedLabel(title, kitFont(scaledFontSize(15), QFont::DemiBold), ClampedLabel::onSurface());
+    auto* heading = new Text(title, kitFont(scaledFontSize(15), QFont::DemiBold), Text::onSurface());
     heading->setObjectName(QStringLiteral("shop-membership-title"));
     heading->setMaxLines(2);
     column->addWidget(heading);
-    auto* expiry = new ClampedLabel(texts.expiredOn(date), kitFont(scaledFontSize12(), QFont::Normal), ClampedLabel::muted());
+    auto* expiry = new Text(texts.expiredOn(date), kitFont(scaledFontSize12(), QFont::Normal), Text::muted());
     expiry->setObjectName(QStringLiteral("shop-membership-expiry"));
     column->addWidget(expiry);
     row->addLayout(column, 1);
@@ -142,12 +142,12 @@ void MembershipCard::buildRunning(const AppLocalizations& texts, const Json& mem
     top->setSpacing(int(scaledSpacing(12)));
     auto* names = new QVBoxLayout;
     names->setSpacing(2);
-    auto* heading = new ClampedLabel(title, kitFont(scaledFontSize(16), QFont::Bold), ClampedLabel::onSurface());
+    auto* heading = new Text(title, kitFont(scaledFontSize(16), QFont::Bold), Text::onSurface());
     heading->setObjectName(QStringLiteral("shop-membership-title"));
     heading->setMaxLines(4);
     names->addWidget(heading);
     const QString status = model::optionalAnyText(membership, "status_label").value_or(membershipStatusLabel(texts, word));
-    auto* statusLine = new ClampedLabel(status, kitFont(scaledFontSize12(), QFont::Normal), ClampedLabel::muted());
+    auto* statusLine = new Text(status, kitFont(scaledFontSize12(), QFont::Normal), Text::muted());
     statusLine->setObjectName(QStringLiteral("shop-membership-status"));
     names->addWidget(statusLine);
     top->addLayout(names, 1);
@@ -159,20 +159,20 @@ void MembershipCard::buildRunning(const AppLocalizations& texts, const Json& mem
     column->addSpacing(10);
     column->addWidget(new PeriodBar(membershipProgress(model.updatedAt, model.expiredAt, nowUtc())));
     column->addSpacing(8);
-    auto* expiry = new ClampedLabel(texts.expiresOn(date), kitFont(scaledFontSize12(), QFont::Normal), ClampedLabel::muted());
+    auto* expiry = new Text(texts.expiresOn(date), kitFont(scaledFontSize12(), QFont::Normal), Text::muted());
     expiry->setObjectName(QStringLiteral("shop-membership-expiry"));
     column->addWidget(expiry);
 
     const std::int64_t days = model.daysLeft();
     if (days > 0 || model.hoursLeft() > 0 || model.minutesLeft() > 0) {
         column->addSpacing(2);
-        ClampedLabel::ColorRole color;
+        Text::ColorOf color;
         switch (remainingUrgency(days)) {
         case RemainingUrgency::urgent: color = [](const AppTheme& t) { return t.colors.error; }; break;
-        case RemainingUrgency::soon: color = ClampedLabel::fixed(QColor::fromRgba(kSoonColor)); break;
-        case RemainingUrgency::calm: color = ClampedLabel::primary(); break;
+        case RemainingUrgency::soon: color = Text::fixed(QColor::fromRgba(kSoonColor)); break;
+        case RemainingUrgency::calm: color = Text::primary(); break;
         }
-        auto* remaining = new ClampedLabel(membershipRemainingText(texts, days, model.hoursLeft(), model.minutesLeft()),
+        auto* remaining = new Text(membershipRemainingText(texts, days, model.hoursLeft(), model.minutesLeft()),
                                           kitFont(scaledFontSize12(), QFont::Medium), color);
         remaining->setObjectName(QStringLiteral("shop-membership-remaining"));
         column->addWidget(remaining);

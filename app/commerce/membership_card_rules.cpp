@@ -1,6 +1,7 @@
 #include "app/commerce/membership_card_rules.h"
 
 #include "app/l10n/app_localizations.h"
+#include "app/l10n/bidi_text.h"
 #include "app/service/model_json.h"
 #include "common/iso_time.h"
 
@@ -29,7 +30,10 @@ QString membershipTitle(const AppLocalizations& texts, const Json& membership) {
     auto status = model::optionalAnyText(membership, "status");
     if (!status) status = model::optionalAnyText(membership, "status_label");
     if (!status) return texts.membershipStatus();
-    return membershipStatusLabel(texts, *status) + QLatin1Char(' ') + texts.membership();
+    const QString label = membershipStatusLabel(texts, *status);
+    // A word the catalogue does not name is the service's own, often Latin: kept whole in a
+    // right-to-left title.
+    return texts.membershipWithStatus(label == *status ? isolated(label) : label);
 }
 
 ui::Icon membershipStatusIcon(const QString& status) {

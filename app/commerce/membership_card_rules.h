@@ -16,8 +16,8 @@ class AppLocalizations;
 // "Active", "Expired" or "Trial" for those words in any case; any other status as it is.
 QString membershipStatusLabel(const AppLocalizations& texts, const QString& status);
 
-// The status (else the status label) named as a membership, e.g. "Active Membership";
-// "Membership Status" when the map has neither.
+// The status (else the status label) named as a membership in the language's own word order,
+// e.g. "Active Membership", "عضوية تجريبية"; "Membership Status" when the map has neither.
 QString membershipTitle(const AppLocalizations& texts, const Json& membership);
 
 // A check for active, a clock turning back for trial, a cross for expired, a card otherwise.

@@ -3,11 +3,12 @@
 #include "app/commerce/icon_badge.h"
 #include "app/commerce/membership_card.h"
 #include "app/commerce/status_box.h"
-#include "app/commerce/clamped_label.h"
+#include "app/kit/text.h"
 #include "app/l10n/app_localizations.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/lerp.h"
 
@@ -33,11 +34,11 @@ public:
                                      scaledSpacing(40), scaledIconSize(22)));
         auto* words = new QVBoxLayout;
         words->setSpacing(2);
-        auto* title = new ClampedLabel(texts.authenticationRequiredFull(), kitFont(scaledFontSize(15), QFont::DemiBold),
-                                      ClampedLabel::onSurface());
+        auto* title = new Text(texts.authenticationRequiredFull(), textFont(TextRole::emphasis),
+                                      Text::onSurface());
         title->setMaxLines(3);
         words->addWidget(title);
-        words->addWidget(new ClampedLabel(texts.loginToContinue(), kitFont(scaledFontSize12(), QFont::Normal), ClampedLabel::muted()));
+        words->addWidget(new Text(texts.loginToContinue(), textFont(TextRole::small), Text::muted()));
         row->addLayout(words, 1);
         column->addLayout(row);
         auto* button = new ui::Button(ui::ButtonKind::filled, texts.signIn());

@@ -1,8 +1,9 @@
 #include "app/commerce/method_tile.h"
 
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/lerp.h"
 
@@ -67,7 +68,7 @@ void MethodTileView::paintEvent(QPaintEvent*) {
     const double textLeft = iconBox.right() + scaledSpacing(12);
     const double textWidth = markBox.left() - scaledSpacing(12) - textLeft;
 
-    const QFont titleFont = kitFont(scaledFontSize(15), QFont::DemiBold);
+    const QFont titleFont = textFont(TextRole::emphasis);
     const QFont subtitleFont = kitFont(scaledFontSize(12.5), QFont::Normal);
     const double titleHeight = QFontMetricsF(titleFont).height();
     const double subtitleHeight = m_tile.subtitle ? QFontMetricsF(subtitleFont).height() : 0;

@@ -1,10 +1,12 @@
 #include "app/commerce/order_card.h"
 
 #include "app/commerce/order_rules.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/type_scale.h"
+#include "app/l10n/bidi_text.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/curve.h"
 #include "platform/toolkit/ui/lerp.h"
@@ -19,6 +21,9 @@
 
 namespace qm {
 namespace {
+
+// The English age stays one piece after the bullet in a right-to-left card.
+QString timeLine(const QString& timeText) { return QStringLiteral("• ") + isolated(timeText); }
 
 constexpr double kPadding = 16;
 constexpr double kRadius = 16;
@@ -104,12 +109,12 @@ OrderCard::Geometry OrderCard::geometryFor(double width) const {
     const double pad = scaledSpacing(kPadding);
     const double box = scaledSpacing(kStatusBox);
     const double gap = scaledSpacing(kGap);
-    const QFont nameFont = kitFont(16, QFont::DemiBold);
-    const QFont timeFont = kitFont(12, QFont::Normal);
+    const QFont nameFont = fixedTextFont(TextRole::title);
+    const QFont timeFont = fixedTextFont(TextRole::small);
     const QFontMetricsF timeMetrics(timeFont);
     const double left = pad + box + gap;
     const double right = width - pad;
-    const QString timeText = QStringLiteral("• ") + m_content.timeText;
+    const QString timeText = timeLine(m_content.timeText);
     const double timeWidth = m_content.timeText.isEmpty() ? 0 : timeMetrics.horizontalAdvance(timeText) + 1;
     g.name = wrapLines(m_content.productName, nameFont, right - left - timeWidth - 8, 2);
     g.nameRect = QRectF(left, pad, right - left - timeWidth - 8, g.name.height);
@@ -122,7 +127,7 @@ OrderCard::Geometry OrderCard::geometryFor(double width) const {
     y = std::max(y + g.id.height, pad + box) + gap;
     g.dividerY = y;
     y += gap;
-    const QFontMetricsF badgeMetrics(kitFont(12, QFont::DemiBold));
+    const QFontMetricsF badgeMetrics(fixedTextFont(TextRole::small, QFont::DemiBold));
     g.badge = QRectF(pad, y, badgeMetrics.horizontalAdvance(m_content.statusLabel) + 20, badgeMetrics.height() + 8);
     const double chevron = 12;
     g.total = QRectF(pad + g.badge.width(), y, right - pad - g.badge.width() - chevron - 8, g.badge.height());
@@ -159,7 +164,7 @@ void OrderCard::paintEvent(QPaintEvent*) {
     ui::paintIcon(p, g.statusBox, orderStatusIcon(m_content.status), statusColor, 24);
 
     p.setPen(colors.onSurface);
-    p.setFont(kitFont(16, QFont::DemiBold));
+    p.setFont(fixedTextFont(TextRole::title));
     const double nameLine = QFontMetricsF(p.font()).lineSpacing();
     for (int i = 0; i < g.name.lines.size(); ++i) {
         p.drawText(QRectF(g.nameRect.left(), g.nameRect.top() + i * nameLine, g.nameRect.width(), nameLine),
@@ -167,8 +172,8 @@ void OrderCard::paintEvent(QPaintEvent*) {
     }
     if (!m_content.timeText.isEmpty()) {
         p.setPen(ui::withOpacity(colors.onSurface, 0.6));
-        p.setFont(kitFont(12, QFont::Normal));
-        p.drawText(g.timeRect, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("• ") + m_content.timeText);
+        p.setFont(fixedTextFont(TextRole::small));
+        p.drawText(g.timeRect, Qt::AlignRight | Qt::AlignVCenter, timeLine(m_content.timeText));
     }
 
     ui::paintIcon(p, g.idIcon, ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF02B),
@@ -186,11 +191,11 @@ void OrderCard::paintEvent(QPaintEvent*) {
 
     paintBox(p, g.badge, 20, ui::withOpacity(statusColor, 0.1));
     p.setPen(statusColor);
-    p.setFont(kitFont(12, QFont::DemiBold));
+    p.setFont(fixedTextFont(TextRole::small, QFont::DemiBold));
     p.drawText(g.badge, Qt::AlignCenter, m_content.statusLabel);
 
     p.setPen(colors.primary);
-    p.setFont(kitFont(16, QFont::Bold));
+    p.setFont(fixedTextFont(TextRole::title, QFont::Bold));
     p.drawText(g.total, Qt::AlignRight | Qt::AlignVCenter, m_content.totalText);
     ui::paintIcon(p, g.chevron, ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF054), ui::withOpacity(colors.onSurface, 0.5),
                   g.chevron.width());

@@ -2,6 +2,7 @@
 
 #include "app/commerce/plan_cards.h"
 #include "app/commerce/product_helper.h"
+#include "app/commerce/time_ago_text.h"
 #include "app/commerce/wallet_rules.h"
 #include "app/l10n/app_localizations.h"
 #include "common/json.h"
@@ -13,9 +14,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::int64_t kMinute = 60'000;
-constexpr std::int64_t kHour = 60 * kMinute;
-constexpr std::int64_t kDay = 24 * kHour;
+constexpr std::int64_t kDay = 86'400'000;
 
 // "amount" as a whole number of units; 1 when missing or not a number.
 std::int64_t unitsOf(const Json& order) {
@@ -80,14 +79,8 @@ ui::Icon orderStatusIcon(const QString& status) {
 QString orderTimeAgo(std::optional<std::int64_t> utcMs) {
     if (!utcMs) return {};
     const std::int64_t elapsed = timeSinceUtc(*utcMs);
-    const std::int64_t days = elapsed / kDay;
-    if (days == 0) {
-        if (const std::int64_t hours = elapsed / kHour; hours != 0) return QStringLiteral("%1 hours ago").arg(hours);
-        if (const std::int64_t minutes = elapsed / kMinute; minutes != 0) return QStringLiteral("%1 min ago").arg(minutes);
-        return QStringLiteral("Just now");
-    }
-    if (days == 1) return QStringLiteral("Yesterday");
-    if (days < 7) return QStringLiteral("%1 days ago").arg(days);
+    // From a week on an order names its day rather than its age.
+    if (elapsed / kDay < 7) return timeAgoText(elapsed);
     const QDate date = QDateTime::fromMSecsSinceEpoch(*utcMs, Qt::UTC).date();
     return QStringLiteral("%1/%2/%3").arg(date.day()).arg(date.month()).arg(date.year());
 }

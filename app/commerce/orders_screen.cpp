@@ -5,22 +5,25 @@
 #include "app/commerce/order_rules.h"
 #include "app/commerce/plan_cards.h"
 #include "app/l10n/app_localizations.h"
+#include "app/l10n/bidi_text.h"
 #include "app/l10n/localization_scope.h"
 #include "app/service/api_provider.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/app_bottom_sheet.h"
-#include "app/shell/kit/app_scroll_behavior.h"
-#include "app/shell/kit/branded_page_background.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/label_value_row.h"
-#include "app/shell/kit/loading_spinner.h"
-#include "app/shell/kit/provider_lookups.h"
-#include "app/shell/kit/pull_to_refresh.h"
-#include "app/shell/kit/responsive_metrics.h"
-#include "app/shell/kit/section_card.h"
-#include "app/shell/kit/sheet_action_button.h"
-#include "app/shell/kit/tlx_messenger.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/app_bottom_sheet.h"
+#include "app/kit/app_scroll_behavior.h"
+#include "app/kit/branded_page_background.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/label_value_row.h"
+#include "app/kit/loading_spinner.h"
+#include "app/kit/glue/provider_lookups.h"
+#include "app/kit/pull_to_refresh.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/section_card.h"
+#include "app/kit/sheet_action_button.h"
+#include "app/kit/glue/tlx_messenger.h"
+#include "app/kit/type_scale.h"
+#include "app/kit/text.h"
 #include "common/async.h"
 #include "common/iso_time.h"
 #include "common/json.h"
@@ -49,18 +52,6 @@ using Json = nlohmann::ordered_json;
 
 constexpr Millis kListAnimation{1200};
 constexpr Millis kChipAnimation{200};
-
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, Qt::Alignment align = Qt::AlignLeft) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(align);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 QString quantityText(const Json& order) {
     const auto amount = order.find("amount");
@@ -94,7 +85,7 @@ public:
     }
 
     QSize sizeHint() const override {
-        const QFontMetricsF metrics(kitFont(14, QFont::DemiBold));
+        const QFontMetricsF metrics(fixedTextFont(TextRole::body, QFont::DemiBold));
         double width = metrics.horizontalAdvance(m_label) + 32;
         if (m_count > 0) width += badgeWidth() + 8;
         return {int(std::ceil(width)), int(std::ceil(metrics.height() + 20))};
@@ -110,7 +101,7 @@ protected:
         paintBox(p, box, box.height() / 2, ui::withOpacity(colors.primary, t));
         const QColor text = ui::lerpColor(ui::withOpacity(colors.onSurface, 0.7), colors.onPrimary, t);
         p.setPen(text);
-        p.setFont(kitFont(14, t >= 0.5 ? QFont::DemiBold : QFont::Medium));
+        p.setFont(fixedTextFont(TextRole::body, t >= 0.5 ? QFont::DemiBold : QFont::Medium));
         QRectF textRect = box.adjusted(16, 0, -16, 0);
         if (m_count > 0) textRect.setRight(textRect.right() - badgeWidth() - 8);
         p.drawText(textRect, Qt::AlignCenter, m_label);
@@ -119,13 +110,13 @@ protected:
         paintBox(p, badge, 10,
                  ui::lerpColor(ui::withOpacity(colors.primary, 0.1), ui::withOpacity(colors.onPrimary, 0.2), t));
         p.setPen(ui::lerpColor(colors.primary, colors.onPrimary, t));
-        p.setFont(kitFont(11, QFont::Bold));
+        p.setFont(fixedTextFont(TextRole::caption, QFont::Bold));
         p.drawText(badge, Qt::AlignCenter, QString::number(m_count));
     }
 
 private:
     double badgeWidth() const {
-        return std::max(20.0, QFontMetricsF(kitFont(11, QFont::Bold)).horizontalAdvance(QString::number(m_count)) + 12);
+        return std::max(20.0, QFontMetricsF(fixedTextFont(TextRole::caption, QFont::Bold)).horizontalAdvance(QString::number(m_count)) + 12);
     }
 
     QString m_label;
@@ -176,14 +167,14 @@ private:
     static void paintFigure(QPainter& p, const QRectF& area, const QString& figure, const QColor& color,
                             const QString& caption) {
         const ColorScheme& colors = ActiveTheme::instance().colors();
-        QFont big = kitFont(20, QFont::Bold);
+        QFont big = fixedTextFont(TextRole::headline);
         while (big.pixelSize() > 10 && QFontMetricsF(big).horizontalAdvance(figure) > area.width()) {
             big.setPixelSize(big.pixelSize() - 1);
         }
         p.setPen(color);
         p.setFont(big);
         p.drawText(area.adjusted(0, 0, 0, -area.height() / 2 + 2), Qt::AlignLeft | Qt::AlignBottom, figure);
-        const QFont small = kitFont(12, QFont::Normal);
+        const QFont small = fixedTextFont(TextRole::small);
         p.setPen(ui::withOpacity(colors.onSurface, 0.6));
         p.setFont(small);
         p.drawText(area.adjusted(0, area.height() / 2 + 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
@@ -224,8 +215,8 @@ QWidget* stateView(ui::Icon icon, const QColor& circle, const QColor& iconColor,
     column->setContentsMargins(24, 32, 24, 32);
     column->setSpacing(int(scaledSpacing(12)));
     column->addWidget(new CircleIcon(icon, circle, iconColor), 0, Qt::AlignHCenter);
-    column->addWidget(plainLabel(title, kitFont(18, QFont::DemiBold), colors.onSurface, Qt::AlignHCenter));
-    column->addWidget(plainLabel(text, kitFont(14, QFont::Normal), ui::withOpacity(colors.onSurface, 0.6), Qt::AlignHCenter));
+    column->addWidget(plainLabel(title, fixedTextFont(TextRole::titleLarge, QFont::DemiBold), colors.onSurface, LabelOptions().aligned(Qt::AlignHCenter)));
+    column->addWidget(plainLabel(text, fixedTextFont(TextRole::body), ui::withOpacity(colors.onSurface, 0.6), LabelOptions().aligned(Qt::AlignHCenter)));
     if (button) column->addWidget(button, 0, Qt::AlignHCenter);
     return view;
 }
@@ -332,7 +323,7 @@ QWidget* OrdersScreen::buildHeader() {
     });
     back->setObjectName(QStringLiteral("orders-back"));
     row->addWidget(back);
-    row->addWidget(plainLabel(texts.order(), kitFont(22, QFont::Bold), colors.onSurface), 1);
+    row->addWidget(plainLabel(texts.order(), fixedTextFont(TextRole::pageTitle), colors.onSurface), 1);
     if (m_api->isLoading()) {
         row->addWidget(new LoadingSpinner(16, std::nullopt, 2));
     } else {
@@ -463,8 +454,7 @@ QWidget* OrdersScreen::buildServiceUnavailable() {
                                        ui::withOpacity(colors.onSurface, 0.3)),
                       0, Qt::AlignHCenter);
     const AppLocalizations* texts = catalogueOf(this);
-    column->addWidget(plainLabel(texts ? texts->serviceUnavailable() : QString(), kitFont(16, QFont::Medium),
-                                 ui::withOpacity(colors.onSurface, 0.6), Qt::AlignHCenter));
+    column->addWidget(plainLabel(texts ? texts->serviceUnavailable() : QString(), fixedTextFont(TextRole::title, QFont::Medium), ui::withOpacity(colors.onSurface, 0.6), LabelOptions().aligned(Qt::AlignHCenter)));
     column->addStretch(1);
     return view;
 }
@@ -483,7 +473,7 @@ void OrdersScreen::openDetails(Json order) {
         // Read strictly here: a time without a zone is local time, as the details show it.
         const QString created = readText(order, "created_at").value_or(QString());
         const QDateTime local = QDateTime::fromString(created, Qt::ISODateWithMs);
-        info.append(new LabelValueRow(texts.created(), local.isValid() ? orderTimeAgo(local.toMSecsSinceEpoch())
+        info.append(new LabelValueRow(texts.created(), local.isValid() ? isolated(orderTimeAgo(local.toMSecsSinceEpoch()))
                                                                        : QString()));
     }
     auto* content = new QWidget;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/shell/kit/deferred_rebuild.h"
-#include "app/shell/kit/entry_animation.h"
+#include "app/kit/glue/deferred_rebuild.h"
+#include "app/kit/glue/entry_animation.h"
 #include "platform/toolkit/ui/page.h"
 
 #include <QCoroTask>

@@ -4,6 +4,8 @@
 #include "common/utf8.h"
 #include "platform/toolkit/value.h"
 
+#include <QUrl>
+
 namespace qm {
 
 Result<PaymentAnswer> readPaymentAnswer(const Json& data) {
@@ -30,6 +32,11 @@ bool isFinalPaymentStatus(const QString& status) {
 
 bool isFailedPaymentStatus(const QString& status) {
     return status == QLatin1String("failed") || status == QLatin1String("canceled") || status == QLatin1String("cancelled");
+}
+
+bool isCheckoutAddress(const QString& url) {
+    const QUrl parsed(url, QUrl::StrictMode);
+    return parsed.isValid() && parsed.scheme() == QLatin1String("https") && !parsed.host().isEmpty();
 }
 
 Result<QString> decodeCardProcessorKey(const QString& pk) {

@@ -26,9 +26,12 @@ struct PaymentAnswer {
 };
 Result<PaymentAnswer> readPaymentAnswer(const Json& data);
 
-// "succeeded" and "completed" end a payment request; a status check takes only "succeeded".
+// "succeeded" and "completed" are both a paid payment, in a payment answer and in a status check.
 bool isFinalPaymentStatus(const QString& status);
 bool isFailedPaymentStatus(const QString& status);
+
+// A payment's "redirect_url" that may be shown as a QR code: an https address with a host.
+bool isCheckoutAddress(const QString& url);
 
 // The order's "pk": base64 of the key's UTF-8 text; "pk_" is put in front when missing.
 Result<QString> decodeCardProcessorKey(const QString& pk);

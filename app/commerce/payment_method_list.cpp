@@ -3,9 +3,9 @@
 #include "app/commerce/method_tile.h"
 #include "app/commerce/payment_view_kit.h"
 #include "app/commerce/promo_box.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/responsive_metrics.h"
 
 #include <QBoxLayout>
 

@@ -13,11 +13,13 @@
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/service/api_transport.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/provider_lookups.h"
-#include "app/shell/kit/responsive_metrics.h"
-#include "app/shell/kit/tlx_messenger.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/glue/provider_lookups.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/glue/tlx_messenger.h"
+#include "app/kit/type_scale.h"
+#include "app/kit/text.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/media_data.h"
@@ -64,9 +66,8 @@ public:
         column->setContentsMargins(int(padding.left()), int(padding.top()), int(padding.right()), int(padding.bottom()));
         column->setSpacing(int(scaledSpacing(14)));
         column->addWidget(markDisc(ui::Icon::material(u"info"), colors.primary, scaledSpacing(64)), 0, Qt::AlignHCenter);
-        column->addWidget(paymentLabel(texts.comingSoon(), kitFont(scaledFontSize(20), QFont::Bold), colors.onSurface, Qt::AlignHCenter));
-        column->addWidget(paymentLabel(texts.paymentMethodUnavailable(), kitFont(scaledFontSize(15), QFont::Normal), colors.onSurfaceVariant,
-                                       Qt::AlignHCenter));
+        column->addWidget(plainLabel(texts.comingSoon(), textFont(TextRole::headline), colors.onSurface, LabelOptions().aligned(Qt::AlignHCenter)));
+        column->addWidget(plainLabel(texts.paymentMethodUnavailable(), textFont(TextRole::emphasis, QFont::Normal), colors.onSurfaceVariant, LabelOptions().aligned(Qt::AlignHCenter)));
         // The same word in every language.
         auto* ok = new ui::Button(ui::ButtonKind::filled, QStringLiteral("OK"));
         ok->setObjectName(QStringLiteral("payment-method-unavailable-ok"));

@@ -98,8 +98,14 @@ QCoro::Task<> PaymentSheetState::sendPaymentRequest(std::optional<QString> cardT
 }
 
 void PaymentSheetState::handleCheckoutUrl() {
-    // Phones open an http(s) checkout page in the browser; this desktop system shows every
-    // checkout address as a QR code to scan with a phone.
+    // This desktop system shows the checkout address as a QR code to scan with a phone. The
+    // phone opens whatever the code holds, so only an https page is ever put into one.
+    if (!isCheckoutAddress(m_redirectUrl.value_or(QString()))) {
+        const QString error = QStringLiteral("the checkout address is not an https page");
+        kLog.debug(QStringLiteral("createPayment error: ") + error);
+        failPayment(error);
+        return;
+    }
     setState(PaymentState::qrCode);
     startPolling();
 }
@@ -178,7 +184,7 @@ QCoro::Task<> PaymentSheetState::checkPaymentStatus(QString authToken, qint64 pa
         co_return;
     }
     kLog.debug(QStringLiteral("checkPaymentStatus response: status=") + *status);
-    if (*status == QLatin1String("succeeded")) {
+    if (isFinalPaymentStatus(*status)) {
         if (m_isPaid) co_return;
         stopPolling();
         m_isPaid = true;

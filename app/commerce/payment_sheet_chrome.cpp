@@ -4,11 +4,13 @@
 #include "app/commerce/payment_view_kit.h"
 #include "app/commerce/plan_cards.h"
 #include "app/l10n/app_localizations.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/loading_spinner.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/loading_spinner.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/type_scale.h"
+#include "app/kit/text.h"
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/lerp.h"
 
@@ -37,13 +39,13 @@ PaymentSheetHeader::PaymentSheetHeader(const PaymentSheetState& state, QWidget* 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(int(scaledSpacing(20)), int(scaledSpacing(28)), int(scaledSpacing(20)), int(scaledSpacing(12)));
     column->setSpacing(int(scaledSpacing(4)));
-    m_title = paymentLabel({}, kitFont(scaledFontSize(20), QFont::DemiBold), colors.onSurface, Qt::AlignLeft, false);
+    m_title = plainLabel({}, textFont(TextRole::headline, QFont::DemiBold), colors.onSurface, LabelOptions().singleLine());
     m_title->setObjectName(QStringLiteral("payment-sheet-title"));
     column->addWidget(m_title);
     auto* amountLine = new QHBoxLayout;
     amountLine->setSpacing(int(scaledSpacing(6)));
-    m_amountLabel = paymentLabel({}, kitFont(scaledFontSize(14), QFont::Normal), colors.onSurfaceVariant, Qt::AlignLeft, false);
-    m_amount = paymentLabel({}, kitFont(scaledFontSize(14), QFont::Bold), colors.primary, Qt::AlignLeft, false);
+    m_amountLabel = plainLabel({}, textFont(TextRole::body), colors.onSurfaceVariant, LabelOptions().singleLine());
+    m_amount = plainLabel({}, textFont(TextRole::body, QFont::Bold), colors.primary, LabelOptions().singleLine());
     m_amount->setObjectName(QStringLiteral("payment-sheet-amount"));
     amountLine->addWidget(m_amountLabel);
     amountLine->addWidget(m_amount);

@@ -10,7 +10,7 @@
 #include "app/service/api_transport.h"
 #include "app/service/order_api.h"
 #include "app/service/promo_api.h"
-#include "app/shell/kit/haptic_feedback.h"
+#include "app/kit/glue/haptic_feedback.h"
 #include "common/log.h"
 
 #include <QDateTime>
@@ -173,7 +173,8 @@ void PaymentSheetState::choosePaymentMethod(const QString& method) {
 }
 
 void PaymentSheetState::createPayment() {
-    if (!hasSelectedMethod() || !m_orderId || m_state != PaymentState::selectMethod || m_moneyCall) return;
+    // Nothing is paid for an order that is being cancelled: the cancellation could land after the payment.
+    if (!hasSelectedMethod() || !m_orderId || m_state != PaymentState::selectMethod || m_moneyCall || m_isCancelling) return;
     const bool fullDiscount = m_promoPercent == 100;
     if (*m_selectedMethod == QLatin1String("card") && !fullDiscount) {
         setState(PaymentState::cardInput);
@@ -187,7 +188,7 @@ void PaymentSheetState::createPayment() {
 }
 
 void PaymentSheetState::payByCard() {
-    if (m_state != PaymentState::cardInput || !canPayByCard() || m_moneyCall) return;
+    if (m_state != PaymentState::cardInput || !canPayByCard() || m_moneyCall || m_isCancelling) return;
     startMoneyCall(payByCardFlow(), "payByCard");
 }
 

@@ -4,10 +4,11 @@
 #include "app/commerce/plan_cards.h"
 #include "app/commerce/qr_code_view.h"
 #include "app/l10n/app_localizations.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/loading_spinner.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/loading_spinner.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/text.h"
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
 
@@ -28,8 +29,7 @@ QVBoxLayout* centredColumn(QWidget* view, double spacing = 16) {
 }
 
 QLabel* dimmed(const QString& text, double size = 14) {
-    return paymentLabel(text, kitFont(scaledFontSize(size), QFont::Normal), ActiveTheme::instance().colors().onSurfaceVariant,
-                        Qt::AlignHCenter);
+    return plainLabel(text, kitFont(scaledFontSize(size), QFont::Normal), ActiveTheme::instance().colors().onSurfaceVariant, LabelOptions().aligned(Qt::AlignHCenter));
 }
 
 // The green box that tells how much cashback the wallet gets.
@@ -42,7 +42,7 @@ public:
         row->setContentsMargins(int(padding.left()), int(padding.top()), int(padding.right()), int(padding.bottom()));
         row->setSpacing(int(scaledSpacing(10)));
         row->addWidget(new ui::IconView(ui::Icon::material(u"card_giftcard"), scaledIconSize(20), kPaymentGreen), 0, Qt::AlignTop);
-        row->addWidget(paymentLabel(text, kitFont(scaledFontSize(13), QFont::Medium), kPaymentGreen), 1);
+        row->addWidget(plainLabel(text, kitFont(scaledFontSize(13), QFont::Medium), kPaymentGreen), 1);
     }
 
 protected:
@@ -94,7 +94,7 @@ WaitingStepView::WaitingStepView(const PaymentSheetState& state, QWidget* parent
     auto* column = centredColumn(this, 12);
     column->addWidget(new LoadingSpinner(scaledIconSize(36), colors.primary, 3), 0, Qt::AlignHCenter);
     const QString title = state.state() == PaymentState::redirecting ? texts.completePaymentBrowser() : texts.confirmingPayment();
-    column->addWidget(paymentLabel(title, kitFont(scaledFontSize(17), QFont::DemiBold), colors.onSurface, Qt::AlignHCenter));
+    column->addWidget(plainLabel(title, kitFont(scaledFontSize(17), QFont::DemiBold), colors.onSurface, LabelOptions().aligned(Qt::AlignHCenter)));
     column->addWidget(dimmed(texts.mayTakeMoment()));
     m_countdown = dimmed({}, 13);
     m_countdown->setObjectName(QStringLiteral("payment-next-check"));
@@ -109,8 +109,7 @@ SuccessStepView::SuccessStepView(QWidget* parent) : PaymentStepView(parent) {
     setObjectName(QStringLiteral("payment-success"));
     auto* column = centredColumn(this);
     column->addWidget(markDisc(ui::Icon::material(u"check_circle"), kPaymentGreen, scaledSpacing(88)), 0, Qt::AlignHCenter);
-    column->addWidget(paymentLabel(paymentTexts(this).paymentSuccessful(), kitFont(scaledFontSize(20), QFont::Bold), kPaymentGreen,
-                                   Qt::AlignHCenter));
+    column->addWidget(plainLabel(paymentTexts(this).paymentSuccessful(), kitFont(scaledFontSize(20), QFont::Bold), kPaymentGreen, LabelOptions().aligned(Qt::AlignHCenter)));
     column->addStretch(1);
 }
 
@@ -119,7 +118,7 @@ ErrorStepView::ErrorStepView(const PaymentSheetState& state, QWidget* parent) : 
     const QColor error = ActiveTheme::instance().colors().error;
     auto* column = centredColumn(this);
     column->addWidget(markDisc(ui::Icon::material(u"warning"), error, scaledSpacing(88)), 0, Qt::AlignHCenter);
-    m_message = paymentLabel({}, kitFont(scaledFontSize(15), QFont::Medium), error, Qt::AlignHCenter);
+    m_message = plainLabel({}, kitFont(scaledFontSize(15), QFont::Medium), error, LabelOptions().aligned(Qt::AlignHCenter));
     m_message->setObjectName(QStringLiteral("payment-error-message"));
     column->addWidget(m_message);
     column->addStretch(1);

@@ -1,6 +1,6 @@
 #include "app/commerce/payment_view_kit.h"
 
-#include "app/community/plain_label.h"
+#include "app/kit/text.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "platform/toolkit/ui/icon.h"
@@ -38,12 +38,6 @@ const AppLocalizations& paymentTexts(const QWidget* view) {
     static const CatalogueEn english;
     const AppLocalizations* texts = catalogueOf(view);
     return texts ? *texts : english;
-}
-
-QLabel* paymentLabel(const QString& text, const QFont& font, const QColor& color, Qt::Alignment alignment, bool wrap) {
-    QLabel* label = plainLabel(text, font, color, wrap);
-    label->setAlignment(alignment);
-    return label;
 }
 
 QWidget* markDisc(const ui::Icon& icon, const QColor& color, double diameter) { return new MarkDisc(icon, color, diameter); }

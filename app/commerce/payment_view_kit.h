@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/kit/label_color.h"
+#include "app/kit/label_color.h"
 
 #include <QColor>
 #include <QFont>
@@ -8,10 +8,6 @@
 
 // Small pieces the payment sheet's views share.
 namespace qm {
-
-// The shared plain-text label (texts from the service reach these labels) with its alignment.
-QLabel* paymentLabel(const QString& text, const QFont& font, const QColor& color, Qt::Alignment alignment = Qt::AlignLeft,
-                     bool wrap = true);
 
 class AppLocalizations;
 namespace ui { struct Icon; }

@@ -1,8 +1,8 @@
 #include "app/commerce/plan_cards.h"
 
 #include "app/service/model_json.h"
-#include "app/shell/app_startup.h"
-#include "app/shell/kit/currency_display.h"
+#include "app/service/distribution_channel.h"
+#include "app/kit/currency_display.h"
 
 #include <QRegularExpression>
 

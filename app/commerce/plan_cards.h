@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/kit/currency_display.h"
+#include "app/kit/currency_display.h"
 #include "common/json.h"
 
 #include <QString>

@@ -4,16 +4,17 @@
 #include "app/commerce/plan_cards.h"
 #include "app/commerce/plan_texts.h"
 #include "app/commerce/product_helper.h"
-#include "app/commerce/clamped_label.h"
+#include "app/kit/text.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/service/model_json.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/label_value_row.h"
-#include "app/shell/kit/responsive_metrics.h"
-#include "app/shell/kit/section_card.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/label_value_row.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/section_card.h"
+#include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/animated_color.h"
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/icon_view.h"
@@ -79,7 +80,7 @@ public:
         setObjectName(QStringLiteral("checkout-pick-%1").arg(quantity));
         setText(QString::number(quantity));
         setCursor(Qt::PointingHandCursor);
-        setFont(kitFont(scaledFontSize14(), QFont::DemiBold));
+        setFont(textFont(TextRole::body, QFont::DemiBold));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(int(std::lround(scaledSpacing(36))));
         connect(m_fill, &ui::AnimatedColor::changed, this, qOverload<>(&QWidget::update));
@@ -116,14 +117,14 @@ QWidget* featureLine(const QString& text, const QColor& accent) {
     row->setContentsMargins(0, 2, 0, 2);
     row->setSpacing(8);
     row->addWidget(new ui::IconView(ui::Icon::material(u"check"), scaledIconSize(16), accent), 0, Qt::AlignTop);
-    auto* label = new ClampedLabel(text, kitFont(scaledFontSize14(), QFont::Normal), ClampedLabel::onSurface());
+    auto* label = new Text(text, textFont(TextRole::body), Text::onSurface());
     label->setMaxLines(3);
     row->addWidget(label, 1);
     return line;
 }
 
-ClampedLabel* caption(const QString& text) {
-    return new ClampedLabel(text, kitFont(scaledFontSize12(), QFont::Normal), ClampedLabel::muted());
+Text* caption(const QString& text) {
+    return new Text(text, textFont(TextRole::small), Text::muted());
 }
 
 }  // namespace
@@ -174,8 +175,8 @@ QWidget* PlanCheckoutSheet::buildHeader(const AppLocalizations& texts) {
     row->setContentsMargins(side, 4, int(scaledSpacing(8)), 8);
     row->setSpacing(10);
     row->addWidget(new ui::IconView(ui::Icon::material(u"shopping_bag"), scaledIconSize(24), accentColor()));
-    auto* name = new ClampedLabel(ProductHelper::getProductName(texts, model::anyText(m_plan, "name")),
-                                 kitFont(scaledFontSize(18), QFont::Bold), ClampedLabel::onSurface());
+    auto* name = new Text(ProductHelper::getProductName(texts, model::anyText(m_plan, "name")),
+                                 textFont(TextRole::titleLarge), Text::onSurface());
     name->setObjectName(QStringLiteral("checkout-plan-name"));
     row->addWidget(name, 1);
     auto* close = new ui::Button(ui::ButtonKind::text, QString());
@@ -221,7 +222,7 @@ QWidget* PlanCheckoutSheet::buildQuantity(const AppLocalizations& texts) {
     m_quantityText->setObjectName(QStringLiteral("checkout-quantity"));
     m_quantityText->setAlignment(Qt::AlignCenter);
     m_quantityText->setFixedWidth(kQuantityBoxWidth);
-    m_quantityText->setFont(kitFont(scaledFontSize(22), QFont::Bold));
+    m_quantityText->setFont(textFont(TextRole::pageTitle));
     QPalette palette = m_quantityText->palette();
     palette.setColor(QPalette::WindowText, accent);
     m_quantityText->setPalette(palette);
@@ -262,7 +263,7 @@ QWidget* PlanCheckoutSheet::buildBottomBar(const AppLocalizations& texts) {
     amount->setSpacing(2);
     amount->addWidget(caption(texts.amount()));
     const QColor accent = accentColor();
-    m_total = new ClampedLabel(QString(), kitFont(scaledFontSize(20), QFont::Bold), ClampedLabel::fixed(accent));
+    m_total = new Text(QString(), textFont(TextRole::headline), Text::fixed(accent));
     m_total->setObjectName(QStringLiteral("checkout-total"));
     amount->addWidget(m_total);
     figures->addLayout(amount, 1);
@@ -271,7 +272,7 @@ QWidget* PlanCheckoutSheet::buildBottomBar(const AppLocalizations& texts) {
     auto* durationCaption = caption(texts.duration());
     durationCaption->setAlignment(Qt::AlignRight);
     duration->addWidget(durationCaption);
-    m_totalDuration = new ClampedLabel(QString(), kitFont(scaledFontSize(16), QFont::DemiBold), ClampedLabel::onSurface());
+    m_totalDuration = new Text(QString(), textFont(TextRole::title), Text::onSurface());
     m_totalDuration->setObjectName(QStringLiteral("checkout-total-duration"));
     m_totalDuration->setAlignment(Qt::AlignRight);
     duration->addWidget(m_totalDuration);

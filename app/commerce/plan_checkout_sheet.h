@@ -13,7 +13,7 @@ class QLabel;
 namespace qm {
 
 class AppLocalizations;
-class ClampedLabel;
+class Text;
 
 namespace ui { class Button; }
 
@@ -52,8 +52,8 @@ private:
     QWidget* m_plus = nullptr;
     QLabel* m_quantityText = nullptr;
     std::array<QWidget*, kQuickPicks.size()> m_picks{};
-    ClampedLabel* m_total = nullptr;
-    ClampedLabel* m_totalDuration = nullptr;
+    Text* m_total = nullptr;
+    Text* m_totalDuration = nullptr;
     QWidget* m_header = nullptr;
     QWidget* m_bottomBar = nullptr;
     QWidget* m_scrollBody = nullptr;

@@ -3,12 +3,13 @@
 #include "app/commerce/plan_cards.h"
 #include "app/commerce/plan_texts.h"
 #include "app/commerce/product_helper.h"
-#include "app/commerce/clamped_label.h"
+#include "app/kit/text.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/model_json.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/divider.h"
 #include "platform/toolkit/ui/lerp.h"
@@ -28,10 +29,10 @@ constexpr int kNameBoxHeight = 26;
 
 std::optional<QString> optionalText(const Json& object, const char* key) { return model::optionalAnyText(object, key); }
 
-ClampedLabel* priceLine(const QString& text, bool struck) {
+Text* priceLine(const QString& text, bool struck) {
     QFont font = kitFont(struck ? scaledFontSize12() : scaledFontSize(16), struck ? QFont::Normal : QFont::DemiBold);
     font.setStrikeOut(struck);
-    return new ClampedLabel(text, font, struck ? ClampedLabel::muted() : ClampedLabel::onSurface());
+    return new Text(text, font, struck ? Text::muted() : Text::onSurface());
 }
 
 }  // namespace
@@ -47,21 +48,21 @@ ProductCard::ProductCard(const Json& product, const AppLocalizations& texts, std
     m_column->setContentsMargins(padding, padding, padding, padding);
     m_column->setSpacing(0);
 
-    auto* badgeLine = new ClampedLabel(badge, kitFont(scaledFontSize12(), QFont::Bold), ClampedLabel::primary());
+    auto* badgeLine = new Text(badge, textFont(TextRole::small, QFont::Bold), Text::primary());
     badgeLine->setObjectName(QStringLiteral("shop-product-badge"));
     // At least the line's height in the script's own font, which can be taller than the box.
     badgeLine->setFixedHeight(std::max(kBadgeLineHeight, badgeLine->sizeHint().height()));
     m_column->addWidget(badgeLine);
 
-    auto* name = new ClampedLabel(ProductHelper::getProductName(texts, model::anyText(product, "name")),
-                                 kitFont(scaledFontSize(17), QFont::Bold), ClampedLabel::onSurface());
+    auto* name = new Text(ProductHelper::getProductName(texts, model::anyText(product, "name")),
+                                 textFont(TextRole::titleLarge), Text::onSurface());
     name->setFixedHeight(std::max(kNameBoxHeight, name->sizeHint().height()));
     m_column->addWidget(name);
 
     const auto period = product.find("period");
     const double days = period != product.end() && period->is_number() ? period->get<double>() : 30;
-    m_column->addWidget(new ClampedLabel(planDurationText(texts, days), kitFont(scaledFontSize12(), QFont::Normal),
-                                        ClampedLabel::muted()));
+    m_column->addWidget(new Text(planDurationText(texts, days), textFont(TextRole::small),
+                                        Text::muted()));
     m_column->addSpacing(int(scaledSpacing(10)));
 
     auto* prices = new QVBoxLayout;

@@ -1,7 +1,7 @@
 #include "app/commerce/qr_code_view.h"
 
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
 
 #include <QPainter>
 

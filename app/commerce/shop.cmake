@@ -27,6 +27,5 @@ target_sources(app_commerce PRIVATE
   shop_screen.cpp
   shop_screen_state.cpp
   status_box.cpp
-  clamped_label.cpp
 )
-target_link_libraries(app_commerce PUBLIC app_shell app_community)
+target_link_libraries(app_commerce PUBLIC app_community)

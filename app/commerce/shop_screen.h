@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/shell/app_startup.h"
-#include "app/shell/kit/deferred_rebuild.h"
+#include "app/service/distribution_channel.h"
+#include "app/kit/glue/deferred_rebuild.h"
 #include "common/json.h"
 #include "platform/toolkit/ui/app_lifecycle.h"
 #include "platform/toolkit/ui/page.h"

@@ -1,10 +1,11 @@
 #include "app/commerce/status_box.h"
 
-#include "app/commerce/clamped_label.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/kit_painting.h"
+#include "app/kit/text.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/kit_painting.h"
 #include "platform/toolkit/ui/lerp.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/progress_indicator.h"
 
 #include <QPainter>
@@ -35,7 +36,7 @@ StatusBox::StatusBox(QWidget* parent) : QWidget(parent) {
 
 StatusBox::StatusBox(const QString& text, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("shop-empty-box"));
-    auto* label = new ClampedLabel(text, kitFont(scaledFontSize14(), QFont::Normal), ClampedLabel::muted());
+    auto* label = new Text(text, textFont(TextRole::body), Text::muted());
     label->setAlignment(Qt::AlignCenter);
     label->setMaxLines(3);
     boxLayout(this)->addWidget(label);

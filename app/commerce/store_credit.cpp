@@ -2,9 +2,11 @@
 
 #include "app/commerce/apple_iap.h"
 #include "app/commerce/payment_answers.h"
+#include "app/commerce/plan_cards.h"
 #include "app/commerce/store_purchase_ledger.h"
 #include "app/service/api_provider.h"
 #include "app/service/api_transport.h"
+#include "app/service/model_json.h"
 #include "app/service/order_api.h"
 #include "app/service/payment_api.h"
 #include "common/log.h"
@@ -32,10 +34,7 @@ QCoro::Task<std::optional<QString>> orderForStoreProduct(ApiTransport& transport
         co_await std::move(loading);
     }
     if (!provider) co_return std::nullopt;
-    std::optional<QString> planId;
-    for (const Json& plan : provider->products()) {
-        if (plan.is_object() && readText(plan, "apple_sku").value_or(QString()) == productId) planId = readId(plan, "id").value_or(QString());
-    }
+    const std::optional<QString> planId = planSellingStoreProduct(provider->products(), productId);
     if (!planId || planId->isEmpty()) {
         kLog.debug(QStringLiteral("Apple IAP: no plan sells ") + productId);
         co_return std::nullopt;
@@ -49,6 +48,19 @@ QCoro::Task<std::optional<QString>> orderForStoreProduct(ApiTransport& transport
 }
 
 }  // namespace
+
+std::optional<QString> planSellingStoreProduct(const Json& plans, const QString& productId) {
+    if (!plans.is_array() || productId.isEmpty()) return std::nullopt;
+    // The shop buys the table's identifier of a plan it names; older purchases may carry the
+    // service's own identifier, so that is looked at next.
+    for (const Json& plan : plans) {
+        if (plan.is_object() && storeProductId(model::anyText(plan, "name")) == productId) return model::anyText(plan, "id");
+    }
+    for (const Json& plan : plans) {
+        if (plan.is_object() && model::anyText(plan, "apple_sku") == productId) return model::anyText(plan, "id");
+    }
+    return std::nullopt;
+}
 
 QCoro::Task<> preparePaymentTransport(ApiTransport& transport, QString authToken) {
     if (!transport.hasEndpoint()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/json.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -40,6 +42,10 @@ struct StoreCredit {
 // store and forgets it in the ledger. Touches no view, so it completes after a sheet closed.
 QCoro::Task<StoreCredit> creditStoreTransaction(StoreCreditServices services, QString authToken, QString transactionId,
                                                 QString orderId, std::optional<QString> promoCode);
+
+// The id of the plan the shop sells as store product `productId`: the first plan whose name
+// has that identifier in the shop's table, else the first whose own "apple_sku" it is.
+std::optional<QString> planSellingStoreProduct(const Json& plans, const QString& productId);
 
 // Sends every unfinished store transaction to the service again (at start-up and when the
 // shop opens): to the order the ledger names, else to a new order of the plan the store

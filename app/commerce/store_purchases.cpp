@@ -3,7 +3,7 @@
 #include "app/commerce/apple_iap.h"
 #include "app/commerce/store_credit.h"
 #include "app/service/api_provider.h"
-#include "app/shell/kit/provider_lookups.h"
+#include "app/kit/glue/provider_lookups.h"
 #include "common/async.h"
 
 namespace qm {

@@ -1,9 +1,10 @@
 #include "app/commerce/transaction_tile.h"
 
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/lerp.h"
 
 #include <QMouseEvent>
@@ -42,17 +43,17 @@ void TransactionTile::paintEvent(QPaintEvent*) {
     p.drawEllipse(disc);
     ui::paintIcon(p, disc, m_icon, m_color, scaledIconSize(20));
 
-    const QFont amountFont = kitFont(15, QFont::Bold);
+    const QFont amountFont = fixedTextFont(TextRole::emphasis, QFont::Bold);
     const double amountWidth = QFontMetricsF(amountFont).horizontalAdvance(m_amount) + 2;
     const double left = disc.right() + kPadding;
     const QRectF text(left, card.top(), card.right() - kPadding - amountWidth - 8 - left, card.height());
-    const QFont titleFont = kitFont(15, QFont::Medium);
+    const QFont titleFont = fixedTextFont(TextRole::emphasis, QFont::Medium);
     p.setPen(colors.onSurface);
     p.setFont(titleFont);
     p.drawText(text.adjusted(0, 0, 0, -text.height() / 2), Qt::AlignLeft | Qt::AlignBottom,
                QFontMetricsF(titleFont).elidedText(m_title, Qt::ElideRight, text.width()));
     p.setPen(ui::withOpacity(colors.onSurface, 0.6));
-    p.setFont(kitFont(12, QFont::Normal));
+    p.setFont(fixedTextFont(TextRole::small));
     p.drawText(text.adjusted(0, text.height() / 2 + 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, m_subtitle);
     p.setPen(m_color);
     p.setFont(amountFont);

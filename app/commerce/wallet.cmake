@@ -5,6 +5,7 @@ target_sources(app_commerce PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/order_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/orders_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/payout_currencies.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/time_ago_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/transaction_tile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wallet_balance_card.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wallet_filter_chip.cpp

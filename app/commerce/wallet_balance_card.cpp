@@ -1,9 +1,10 @@
 #include "app/commerce/wallet_balance_card.h"
 
 #include "app/commerce/plan_cards.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/icon.h"
 #include "platform/toolkit/ui/lerp.h"
 #include "platform/toolkit/ui/mirroring.h"
@@ -53,7 +54,7 @@ protected:
         paintBox(p, QRectF(rect()), 12, white(0.10));
         const QRectF inner = QRectF(rect()).adjusted(scaledSpacing(12), scaledSpacing(12), -scaledSpacing(12), -scaledSpacing(12));
         p.setPen(white(0.9));
-        p.setFont(kitFont(13, QFont::DemiBold));
+        p.setFont(fixedTextFont(TextRole::label, QFont::DemiBold));
         const QRectF titleLine(inner.left(), inner.top(), inner.width(), 22);
         p.drawText(titleLine, Qt::AlignLeft | Qt::AlignVCenter, m_title);
         ui::paintIcon(p, ui::visualRect(this, QRectF(titleLine.right() - 16, titleLine.top(), 16, titleLine.height())),
@@ -62,9 +63,9 @@ protected:
         for (const Row& row : m_rows) {
             const QRectF line(inner.left(), y, inner.width(), 22);
             p.setPen(white(row.emphasised ? 0.95 : 0.75));
-            p.setFont(kitFont(13, row.emphasised ? QFont::DemiBold : QFont::Normal));
+            p.setFont(fixedTextFont(TextRole::label, row.emphasised ? QFont::DemiBold : QFont::Normal));
             p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, row.label);
-            p.setFont(kitFont(13, row.emphasised ? QFont::Bold : QFont::Medium));
+            p.setFont(fixedTextFont(TextRole::label, row.emphasised ? QFont::Bold : QFont::Medium));
             p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, row.value);
             y += 22;
         }
@@ -103,7 +104,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         paintBox(p, QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 10, isDown() ? white(0.12) : QColor(Qt::transparent),
                  white(0.5), 1.5);
-        const QFont font = kitFont(15, QFont::DemiBold);
+        const QFont font = fixedTextFont(TextRole::emphasis);
         const double textWidth = QFontMetricsF(font).horizontalAdvance(text());
         const double iconSize = 14;
         const double start = (width() - textWidth - iconSize - 8) / 2;
@@ -166,11 +167,11 @@ void WalletBalanceCard::paintEvent(QPaintEvent*) {
     p.setBrush(white(0.2));
     p.drawEllipse(circle);
     ui::paintIcon(p, circle, ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF555), Qt::white, 18);
-    const QFont codeFont = kitFont(14, QFont::Bold);
+    const QFont codeFont = fixedTextFont(TextRole::body, QFont::Bold);
     const double codeWidth = QFontMetricsF(codeFont).horizontalAdvance(QStringLiteral("AUD")) + 2;
     if (!m_figures.walletId.isEmpty()) {
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        mono.setPixelSize(10);
+        mono.setPixelSize(fixedTextFont(TextRole::badge).pixelSize());
         const double idLeft = card.left() + pad + kTopLine + 10;
         const QRectF idRect = place(QRectF(idLeft, circle.top(), card.right() - pad - codeWidth - 10 - idLeft, circle.height()));
         p.setPen(white(0.7));
@@ -185,11 +186,11 @@ void WalletBalanceCard::paintEvent(QPaintEvent*) {
 
     const QRectF caption(card.left() + pad, circle.bottom() + kCaptionGap, card.width() - 2 * pad, kCaption);
     p.setPen(white(0.85));
-    p.setFont(kitFont(14, QFont::Medium));
+    p.setFont(fixedTextFont(TextRole::body, QFont::Medium));
     p.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter, m_texts.currentBalance);
     // The balance shrinks until it fits one line.
     const QString balance = formatPriceAud(double(m_figures.balance));
-    QFont big = kitFont(34, QFont::Bold);
+    QFont big = fixedTextFont(TextRole::hero);
     while (big.pixelSize() > 12 && QFontMetricsF(big).horizontalAdvance(balance) > caption.width()) {
         big.setPixelSize(big.pixelSize() - 1);
     }

@@ -1,8 +1,9 @@
 #include "app/commerce/wallet_filter_chip.h"
 
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/lerp.h"
 
@@ -25,7 +26,7 @@ WalletFilterChip::WalletFilterChip(QString label, bool selected, std::function<v
 }
 
 QSize WalletFilterChip::sizeHint() const {
-    const QFontMetricsF metrics(kitFont(12, QFont::DemiBold));
+    const QFontMetricsF metrics(fixedTextFont(TextRole::small, QFont::DemiBold));
     return {int(std::ceil(metrics.horizontalAdvance(m_label) + 32)), int(std::ceil(metrics.height() + 16))};
 }
 
@@ -39,7 +40,7 @@ void WalletFilterChip::paintEvent(QPaintEvent*) {
     paintBox(p, QRectF(rect()).adjusted(1, 1, -1, -1), 20,
              ui::lerpColor(colors.surface, m_selectedColors.background, t), border, borderWidth);
     p.setPen(ui::lerpColor(colors.onSurface, m_selectedColors.text, t));
-    p.setFont(kitFont(12, t >= 0.5 ? QFont::DemiBold : QFont::Normal));
+    p.setFont(fixedTextFont(TextRole::small, t >= 0.5 ? QFont::DemiBold : QFont::Normal));
     p.drawText(rect(), Qt::AlignCenter, m_label);
 }
 

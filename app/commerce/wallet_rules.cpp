@@ -1,6 +1,7 @@
 #include "app/commerce/wallet_rules.h"
 
 #include "app/commerce/product_helper.h"
+#include "app/commerce/time_ago_text.h"
 #include "app/l10n/app_localizations.h"
 #include "common/iso_time.h"
 #include "common/json.h"
@@ -14,10 +15,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::int64_t kMinute = 60'000;
-constexpr std::int64_t kHour = 60 * kMinute;
-constexpr std::int64_t kDay = 24 * kHour;
-
 QString textOf(const Json& map, const char* key) { return readText(map, key).value_or(QString()); }
 
 // "amount" made whole, the fraction dropped; 0 when missing, not a number, or too large
@@ -29,10 +26,6 @@ std::int64_t wholeAmount(const Json& transaction) {
     return whole && *whole != std::numeric_limits<std::int64_t>::min() ? *whole : 0;
 }
 
-QString countAgo(std::int64_t count, const char* unit) {
-    return QStringLiteral("%1 %2%3 ago").arg(count).arg(QLatin1String(unit)).arg(count == 1 ? QString() : QStringLiteral("s"));
-}
-
 }  // namespace
 
 std::int64_t timeSinceUtc(std::int64_t utcMs) { return nowUtc() - utcMs; }
@@ -41,26 +34,14 @@ QString relativeTimeAgo(const std::optional<QString>& isoText) {
     if (!isoText || isoText->isEmpty()) return {};
     const auto when = parseIsoTime(*isoText);
     if (!when) return *isoText;
-    const std::int64_t elapsed = timeSinceUtc(*when);
-    const std::int64_t days = elapsed / kDay;
-    if (days == 0) {
-        const std::int64_t hours = elapsed / kHour;
-        if (hours != 0) return QStringLiteral("%1 hours ago").arg(hours);
-        const std::int64_t minutes = elapsed / kMinute;
-        return minutes == 0 ? QStringLiteral("Just now") : QStringLiteral("%1 min ago").arg(minutes);
-    }
-    if (days == 1) return QStringLiteral("Yesterday");
-    if (days < 7) return QStringLiteral("%1 days ago").arg(days);
-    if (days < 30) return countAgo(days / 7, "week");
-    if (days < 365) return countAgo(days / 30, "month");
-    return countAgo(days / 365, "year");
+    return timeAgoText(timeSinceUtc(*when));
 }
 
 bool isCreditTransaction(const Json& transaction) {
-    const QString type = textOf(transaction, "type").toLower();
-    if (type == QLatin1String("credit")) return true;
-    if (type == QLatin1String("debit")) return false;
-    return wholeAmount(transaction) >= 0;
+    // A negative amount is money going out, whatever the type says; a debit may come as a
+    // positive amount, so only the type makes that one an expense.
+    if (wholeAmount(transaction) < 0) return false;
+    return textOf(transaction, "type").toLower() != QLatin1String("debit");
 }
 
 std::int64_t transactionSignedAmount(const Json& transaction) {

@@ -18,7 +18,8 @@ std::int64_t timeSinceUtc(std::int64_t utcMs);
 // "Just now", "45 min ago", "Yesterday", "2 weeks ago", ...; an unreadable text comes back unchanged.
 QString relativeTimeAgo(const std::optional<QString>& isoText);
 
-// The wallet's transaction maps: direction, signed cents and the texts a row shows.
+// The wallet's transaction maps: direction, signed cents and the texts a row shows. A
+// negative amount is an expense; otherwise "debit" (any case) is one and the rest income.
 bool isCreditTransaction(const nlohmann::ordered_json& transaction);
 std::int64_t transactionSignedAmount(const nlohmann::ordered_json& transaction);
 QString transactionAmountText(const nlohmann::ordered_json& transaction);

@@ -8,23 +8,26 @@
 #include "app/commerce/wallet_rules.h"
 #include "app/commerce/withdrawal_form.h"
 #include "app/l10n/app_localizations.h"
+#include "app/l10n/bidi_text.h"
 #include "app/l10n/localization_scope.h"
 #include "app/service/api_provider.h"
 #include "app/service/api_transport.h"
 #include "app/service/wallet_api.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/app_bottom_sheet.h"
-#include "app/shell/kit/app_scroll_behavior.h"
-#include "app/shell/kit/branded_page_background.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/label_value_row.h"
-#include "app/shell/kit/loading_spinner.h"
-#include "app/shell/kit/provider_lookups.h"
-#include "app/shell/kit/pull_to_refresh.h"
-#include "app/shell/kit/responsive_metrics.h"
-#include "app/shell/kit/section_card.h"
-#include "app/shell/kit/sheet_action_button.h"
-#include "app/shell/kit/tlx_messenger.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/app_bottom_sheet.h"
+#include "app/kit/app_scroll_behavior.h"
+#include "app/kit/branded_page_background.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/label_value_row.h"
+#include "app/kit/loading_spinner.h"
+#include "app/kit/glue/provider_lookups.h"
+#include "app/kit/pull_to_refresh.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/section_card.h"
+#include "app/kit/sheet_action_button.h"
+#include "app/kit/glue/tlx_messenger.h"
+#include "app/kit/type_scale.h"
+#include "app/kit/text.h"
 #include "common/async.h"
 #include "common/json.h"
 #include "platform/toolkit/ui/animation_controller.h"
@@ -52,18 +55,6 @@ using Json = nlohmann::ordered_json;
 
 const QColor kCredit = QColor::fromRgba(0xFF4CAF50);
 const QColor kDebit = QColor::fromRgba(0xFFF44336);
-
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, Qt::Alignment align = Qt::AlignLeft) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(align);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 QColor directionColor(const Json& transaction) { return isCreditTransaction(transaction) ? kCredit : kDebit; }
 
@@ -264,7 +255,7 @@ QWidget* WalletScreen::buildHeader() {
     });
     back->setObjectName(QStringLiteral("wallet-back"));
     row->addWidget(back);
-    row->addWidget(plainLabel(texts.wallet(), kitFont(22, QFont::Bold), ActiveTheme::instance().colors().onSurface), 1);
+    row->addWidget(plainLabel(texts.wallet(), fixedTextFont(TextRole::pageTitle), ActiveTheme::instance().colors().onSurface), 1);
     auto* refresh = new IconActionButton(ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF021), [this] {
         detach(loadWalletTab(), "wallet refresh");
     }, texts.refresh());
@@ -326,7 +317,7 @@ QWidget* WalletScreen::buildTransactions() {
         if (!transaction.is_object() || !keeps(m_filter, transaction)) continue;
         auto* tile = new TransactionTile(transactionIcon(readText(transaction, "reason").value_or(QString())),
                                          directionColor(transaction), transactionTitle(texts, transaction, products),
-                                         relativeTimeAgo(readText(transaction, "created_at").value_or(QString())),
+                                         isolated(relativeTimeAgo(readText(transaction, "created_at").value_or(QString()))),
                                          transactionAmountText(transaction), [this, transaction] { openDetails(transaction); });
         tile->setObjectName(QStringLiteral("wallet-transaction-") + readId(transaction, "id").value_or(QString()));
         column->addWidget(tile);
@@ -337,8 +328,7 @@ QWidget* WalletScreen::buildTransactions() {
         column->addWidget(new ui::IconView(ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF543), 64,
                                            ui::withOpacity(colors.onSurface, 0.3)),
                           0, Qt::AlignHCenter);
-        auto* empty = plainLabel(texts.noTransactionsFound(), kitFont(15, QFont::Medium),
-                                 ui::withOpacity(colors.onSurface, 0.5), Qt::AlignHCenter);
+        auto* empty = plainLabel(texts.noTransactionsFound(), fixedTextFont(TextRole::emphasis, QFont::Medium), ui::withOpacity(colors.onSurface, 0.5), LabelOptions().aligned(Qt::AlignHCenter));
         empty->setObjectName(QStringLiteral("wallet-empty"));
         column->addWidget(empty);
     }
@@ -353,10 +343,10 @@ void WalletScreen::openCreditNote() {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(24, 24, 24, 12);
     column->setSpacing(16);
-    column->addWidget(plainLabel(texts.commissionBalance(), kitFont(18, QFont::Bold), colors.onSurface));
+    column->addWidget(plainLabel(texts.commissionBalance(), fixedTextFont(TextRole::titleLarge), colors.onSurface));
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
-    scroll->setWidget(plainLabel(texts.commissionCreditNote(), kitFont(14, QFont::Normal), colors.onSurface));
+    scroll->setWidget(plainLabel(texts.commissionCreditNote(), fixedTextFont(TextRole::body), colors.onSurface));
     scroll->setMinimumHeight(200);
     applyAppScrollBehavior(scroll);
     column->addWidget(scroll, 1);
@@ -381,7 +371,7 @@ void WalletScreen::openDetails(Json transaction) {
                                       {new LabelValueRow(texts.transactionId(), readId(transaction, "id").value_or(QString())),
                                        new LabelValueRow(texts.type(), transactionReasonLabel(texts, reason)),
                                        new LabelValueRow(texts.status(), texts.completed()),
-                                       new LabelValueRow(texts.created(), readText(transaction, "created_at").value_or(QString()))}));
+                                       new LabelValueRow(texts.created(), isolated(readText(transaction, "created_at").value_or(QString())))}));
     column->addWidget(new SectionCard(texts.payment(),
                                       {new LabelValueRow(texts.amount(), unsignedAmountText(signedCents)),
                                        new LabelValueRow(texts.reason(), transactionTitle(texts, transaction, products))}));

@@ -3,12 +3,14 @@
 #include "app/commerce/plan_cards.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/app_scroll_behavior.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/progress_button.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/app_scroll_behavior.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/progress_button.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/type_scale.h"
+#include "app/kit/text.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/divider.h"
 #include "platform/toolkit/ui/form.h"
@@ -38,17 +40,6 @@ using Json = nlohmann::ordered_json;
 constexpr double kListGap = 4;
 constexpr double kRowHeight = 44;
 
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 QString currencyLine(const PayoutCurrency& currency) { return currency.code + QStringLiteral(" - ") + currency.name; }
 
 // A painted, clickable line: the picker box and the rows of its list.
@@ -74,7 +65,7 @@ protected:
         }
         const double arrow = m_isBox ? 24 : 0;
         const QRectF textRect = box.adjusted(14, 0, -14 - arrow, 0);
-        const QFont font = kitFont(15, m_highlighted ? QFont::DemiBold : QFont::Normal);
+        const QFont font = fixedTextFont(TextRole::emphasis, m_highlighted ? QFont::DemiBold : QFont::Normal);
         p.setFont(font);
         p.setPen(colors.onSurface);
         p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
@@ -155,7 +146,7 @@ void WithdrawalForm::rebuild() {
     m_column->setSpacing(int(scaledSpacing(14)));
     m_column->addWidget(buildHeader());
     m_column->addWidget(new ui::Divider);
-    m_column->addWidget(plainLabel(texts->targetCurrency(), kitFont(14, QFont::DemiBold), colors.onSurface));
+    m_column->addWidget(plainLabel(texts->targetCurrency(), fixedTextFont(TextRole::body, QFont::DemiBold), colors.onSurface));
     m_column->addWidget(buildPickerBox());
     if (!m_supported.contains(m_selected.code)) {
         m_column->addWidget(buildUnsupportedPanel());
@@ -180,7 +171,7 @@ void WithdrawalForm::rebuild() {
     m_note->setObjectName(QStringLiteral("withdrawal-note"));
     auto* noteRow = new QHBoxLayout(m_note);
     noteRow->addWidget(new ui::IconView(ui::Icon::material(u"info_outline"), 16, colors.primary), 0, Qt::AlignTop);
-    noteRow->addWidget(plainLabel(texts->withdrawAllNote(), kitFont(13, QFont::Normal), colors.onSurface), 1);
+    noteRow->addWidget(plainLabel(texts->withdrawAllNote(), fixedTextFont(TextRole::label), colors.onSurface), 1);
     m_column->addWidget(m_note);
     QPointer guard(this);
     m_submit = new ProgressButton(texts->withdrawAlt(), [guard] {
@@ -200,9 +191,8 @@ QWidget* WithdrawalForm::buildHeader() {
     row->setContentsMargins(0, 0, 0, 0);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(plainLabel(texts.withdrawFunds(), kitFont(20, QFont::Bold), colors.onSurface));
-    auto* available = plainLabel(texts.available() + QStringLiteral(": ") + formatPriceAud(double(m_balanceCents)),
-                                 kitFont(14, QFont::Normal), colors.onSurfaceVariant);
+    titles->addWidget(plainLabel(texts.withdrawFunds(), fixedTextFont(TextRole::headline), colors.onSurface));
+    auto* available = plainLabel(texts.available() + QStringLiteral(": ") + formatPriceAud(double(m_balanceCents)), fixedTextFont(TextRole::body), colors.onSurfaceVariant);
     available->setObjectName(QStringLiteral("withdrawal-available"));
     titles->addWidget(available);
     row->addLayout(titles, 1);
@@ -235,10 +225,10 @@ QWidget* WithdrawalForm::buildUnsupportedPanel() {
     auto* column = new QVBoxLayout(panel);
     auto* top = new QHBoxLayout;
     top->addWidget(new ui::IconView(ui::Icon::material(u"info_outline"), 20, colors.primary));
-    top->addWidget(plainLabel(currencyLine(m_selected), kitFont(15, QFont::DemiBold), colors.onSurface), 1);
+    top->addWidget(plainLabel(currencyLine(m_selected), fixedTextFont(TextRole::emphasis), colors.onSurface), 1);
     column->addLayout(top);
-    column->addWidget(plainLabel(texts.comingSoonLower(), kitFont(14, QFont::DemiBold), colors.primary));
-    column->addWidget(plainLabel(texts.currencyNotSupported(), kitFont(14, QFont::Normal), colors.onSurfaceVariant));
+    column->addWidget(plainLabel(texts.comingSoonLower(), fixedTextFont(TextRole::body, QFont::DemiBold), colors.primary));
+    column->addWidget(plainLabel(texts.currencyNotSupported(), fixedTextFont(TextRole::body), colors.onSurfaceVariant));
     return panel;
 }
 
@@ -250,9 +240,9 @@ QWidget* WithdrawalForm::buildSummary() {
     auto* grid = new QGridLayout(card);
     grid->setContentsMargins(16, 14, 16, 14);
     grid->setVerticalSpacing(8);
-    const QFont labelFont = kitFont(14, QFont::Normal);
-    const QFont valueFont = kitFont(14, QFont::DemiBold);
-    grid->addWidget(plainLabel(texts.withdrawalSummary(), kitFont(15, QFont::Bold), colors.onSurface), 0, 0, 1, 2);
+    const QFont labelFont = fixedTextFont(TextRole::body);
+    const QFont valueFont = fixedTextFont(TextRole::body, QFont::DemiBold);
+    grid->addWidget(plainLabel(texts.withdrawalSummary(), fixedTextFont(TextRole::emphasis, QFont::Bold), colors.onSurface), 0, 0, 1, 2);
     const auto row = [&](int line, const QString& label, QWidget* labelExtra, const QString& value, const QColor& color,
                          const char* key) {
         auto* left = new QHBoxLayout;
@@ -268,22 +258,21 @@ QWidget* WithdrawalForm::buildSummary() {
     row(1, texts.walletBalance(), nullptr, formatPriceAud(double(m_balanceCents)), colors.onSurface, "withdrawal-balance");
     row(2, texts.processingFee(), nullptr, QStringLiteral("- ") + formatPriceAud(double(processingFeeCents(m_configuration))),
         colors.error, "withdrawal-fee");
-    auto* chip = plainLabel(m_selected.code, kitFont(11, QFont::DemiBold), colors.primary);
+    auto* chip = plainLabel(m_selected.code, fixedTextFont(TextRole::caption), colors.primary);
     chip->setWordWrap(false);
     row(3, texts.conversionFee(), chip, conversionFeeText(m_configuration, m_selected.code), colors.error,
         "withdrawal-conversion");
     grid->addWidget(new ui::Divider, 4, 0, 1, 2);
-    auto* receive = plainLabel(texts.youllReceive(), kitFont(15, QFont::Bold), colors.onSurface);
+    auto* receive = plainLabel(texts.youllReceive(), fixedTextFont(TextRole::emphasis, QFont::Bold), colors.onSurface);
     grid->addWidget(receive, 5, 0);
     auto* net = plainLabel(QStringLiteral("≈ ") + netPayoutText(m_balanceCents, m_configuration, m_selected.code) +
-                               QStringLiteral(" AUD"),
-                           kitFont(16, QFont::Bold), colors.primary);
+                               QStringLiteral(" AUD"), fixedTextFont(TextRole::title, QFont::Bold), colors.primary);
     net->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     net->setObjectName(QStringLiteral("withdrawal-net"));
     grid->addWidget(net, 5, 1);
     auto* foot = new QHBoxLayout;
     foot->addWidget(new ui::IconView(ui::Icon::material(u"info_outline"), 14, colors.onSurfaceVariant));
-    foot->addWidget(plainLabel(texts.exchangeRateNote(), kitFont(12, QFont::Normal), colors.onSurfaceVariant), 1);
+    foot->addWidget(plainLabel(texts.exchangeRateNote(), fixedTextFont(TextRole::small), colors.onSurfaceVariant), 1);
     grid->addLayout(foot, 6, 0, 1, 2);
     return card;
 }
@@ -296,9 +285,9 @@ QWidget* WithdrawalForm::buildDescription() {
     auto* row = new QHBoxLayout(box);
     row->addWidget(new ui::IconView(ui::Icon::material(u"info_outline"), 18, colors.primary), 0, Qt::AlignTop);
     auto* lines = new QVBoxLayout;
-    lines->addWidget(plainLabel(payoutCurrencyDescription(m_selected, texts), kitFont(13, QFont::Normal), colors.onSurface));
+    lines->addWidget(plainLabel(payoutCurrencyDescription(m_selected, texts), fixedTextFont(TextRole::label), colors.onSurface));
     if (m_selected.code == QLatin1String("HKD")) {
-        lines->addWidget(plainLabel(texts.hkBankCodesHint(), kitFont(11, QFont::Normal), colors.onSurfaceVariant));
+        lines->addWidget(plainLabel(texts.hkBankCodesHint(), fixedTextFont(TextRole::caption, QFont::Normal), colors.onSurfaceVariant));
     }
     row->addLayout(lines, 1);
     return box;
@@ -313,7 +302,7 @@ ui::TextField* WithdrawalForm::addField(QVBoxLayout* column, QWidget* holder, co
     connect(field, &ui::TextField::textChanged, this, &WithdrawalForm::updateNote);
     auto* cell = new QVBoxLayout;
     cell->setSpacing(4);
-    cell->addWidget(plainLabel(label, kitFont(13, QFont::DemiBold), colors.onSurface));
+    cell->addWidget(plainLabel(label, fixedTextFont(TextRole::label, QFont::DemiBold), colors.onSurface));
     cell->addWidget(field);
     if (holder) {
         static_cast<QHBoxLayout*>(holder->layout())->addLayout(cell);

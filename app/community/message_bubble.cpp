@@ -1,13 +1,14 @@
 #include "app/community/message_bubble.h"
 
-#include "app/community/plain_label.h"
+#include "app/kit/text.h"
 #include "app/community/ticket_conversation.h"
 #include "app/community/ticket_texts.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/model_json.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
 
@@ -35,10 +36,10 @@ MessageBubble::MessageBubble(const Json& message, const AppLocalizations& texts,
     const ui::Icon icon = m_users ? ui::Icon::fromCodePoint(ui::IconFamily::faRegular, 61447)
                                   : ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 62864);
     head->addWidget(new ui::IconView(icon, scaledIconSize(16), headColor));
-    head->addWidget(plainLabel(m_users ? texts.you() : texts.supportAgent(), kitFont(scaledFontSize(12), QFont::DemiBold), headColor, false));
+    head->addWidget(plainLabel(m_users ? texts.you() : texts.supportAgent(), textFont(TextRole::small, QFont::DemiBold), headColor, LabelOptions().singleLine()));
     head->addStretch(1);
     inner->addLayout(head);
-    auto* body = plainLabel(model::anyText(message, "txt"), kitFont(scaledFontSize(14), QFont::Normal), colors.onSurface);
+    auto* body = plainLabel(model::anyText(message, "txt"), textFont(TextRole::body), colors.onSurface);
     body->setObjectName(QStringLiteral("message-text"));
     body->setTextInteractionFlags(Qt::TextSelectableByMouse);
     inner->addWidget(body);
@@ -51,8 +52,7 @@ MessageBubble::MessageBubble(const Json& message, const AppLocalizations& texts,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(int(scaledSpacing(4)));
     column->addWidget(m_box, 0, side);
-    auto* time = plainLabel(messageTimeText(model::anyText(message, "time"), nowUtcMs, texts), kitFont(scaledFontSize(12), QFont::Normal),
-                            colors.onSurfaceVariant, false);
+    auto* time = plainLabel(messageTimeText(model::anyText(message, "time"), nowUtcMs, texts), textFont(TextRole::small), colors.onSurfaceVariant, LabelOptions().singleLine());
     time->setObjectName(QStringLiteral("message-time"));
     column->addWidget(time, 0, side);
 }

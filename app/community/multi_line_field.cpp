@@ -1,7 +1,7 @@
 #include "app/community/multi_line_field.h"
 
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/kit_painting.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/kit_painting.h"
 #include "platform/toolkit/ui/kit_theme.h"
 
 #include <QInputMethodEvent>

@@ -1,14 +1,15 @@
 #include "app/community/new_ticket_form.h"
 
 #include "app/community/multi_line_field.h"
-#include "app/community/plain_label.h"
+#include "app/kit/text.h"
 #include "app/community/ticket_texts.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/progress_button.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/progress_button.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/input_formatter.h"
 #include "platform/toolkit/ui/lerp.h"
@@ -33,10 +34,10 @@ public:
         row->addWidget(icon, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(4);
-        auto* heading = plainLabel(title, kitFont(scaledFontSize(14), QFont::Bold), {});
+        auto* heading = plainLabel(title, textFont(TextRole::body, QFont::Bold), {});
         setColorRole(heading, ColorRole::primary);
         texts->addWidget(heading);
-        auto* note = plainLabel(body, kitFont(scaledFontSize(13), QFont::Normal), {});
+        auto* note = plainLabel(body, textFont(TextRole::label), {});
         setColorRole(note, ColorRole::muted);
         texts->addWidget(note);
         row->addLayout(texts, 1);
@@ -54,7 +55,7 @@ protected:
 
 QHBoxLayout* labelRow(const QString& label, QLabel* counter) {
     auto* row = new QHBoxLayout;
-    auto* text = plainLabel(label, kitFont(scaledFontSize(14), QFont::DemiBold), {}, false);
+    auto* text = plainLabel(label, textFont(TextRole::body, QFont::DemiBold), {}, LabelOptions().singleLine());
     setColorRole(text, ColorRole::text);
     row->addWidget(text, 1);
     row->addWidget(counter);
@@ -67,8 +68,8 @@ NewTicketForm::NewTicketForm(QWidget* parent)
     : QWidget(parent),
       m_subject(new ui::TextField),
       m_message(new MultiLineField(kMessageMax, 5, 8, MultiLineField::EnterAction::newLine)),
-      m_subjectCounter(plainLabel({}, kitFont(scaledFontSize(12), QFont::Normal), {}, false)),
-      m_messageCounter(plainLabel({}, kitFont(scaledFontSize(12), QFont::Normal), {}, false)),
+      m_subjectCounter(plainLabel({}, textFont(TextRole::small), {}, LabelOptions().singleLine())),
+      m_messageCounter(plainLabel({}, textFont(TextRole::small), {}, LabelOptions().singleLine())),
       m_submit(nullptr) {
     setObjectName(QStringLiteral("support-new-ticket-form"));
     const AppLocalizations* texts = catalogueOf(parent);

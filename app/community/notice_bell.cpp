@@ -5,10 +5,11 @@
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/service/api_provider.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/provider_lookups.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/glue/provider_lookups.h"
+#include "app/kit/type_scale.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/lerp.h"
 #include "platform/toolkit/ui/router.h"
@@ -36,7 +37,7 @@ void refreshUnreadCountNow(ApiProvider& provider) {
     detach(provider.loadUnreadNoticeCount(), "notice bell count");
 }
 
-QFont badgeFont() { return kitFont(10, QFont::ExtraBold); }
+QFont badgeFont() { return fixedTextFont(TextRole::badge, QFont::ExtraBold); }
 
 }  // namespace
 

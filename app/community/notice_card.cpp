@@ -1,11 +1,12 @@
 #include "app/community/notice_card.h"
 
 #include "app/community/notice_time_text.h"
-#include "app/community/plain_label.h"
+#include "app/kit/text.h"
 #include "app/l10n/app_localizations.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
 
@@ -45,7 +46,7 @@ public:
         setObjectName(key);
         setTextFormat(Qt::PlainText);
         setText(text);
-        setFont(kitFont(scaledFontSize(11), QFont::Bold));
+        setFont(textFont(TextRole::caption, QFont::Bold));
         setContentsMargins(8, 2, 8, 2);
         setLabelColor(this, ActiveTheme::instance().colors().onPrimary);
     }
@@ -81,12 +82,10 @@ NoticeCard::NoticeCard(const Notice& notice, const AppLocalizations& texts, std:
     titleRow->addWidget(title, 1);
     if (!notice.read) titleRow->addWidget(new UnreadChip(texts.unread(), QStringLiteral("notice-unread-") + notice.id), 0, Qt::AlignTop);
     column->addLayout(titleRow);
-    auto* content = plainLabel(notice.content, kitFont(scaledFontSize(14), QFont::Normal),
-                               notice.read ? colors.onSurfaceVariant : colors.onSurface);
+    auto* content = plainLabel(notice.content, textFont(TextRole::body), notice.read ? colors.onSurfaceVariant : colors.onSurface);
     content->setObjectName(QStringLiteral("notice-content"));
     column->addWidget(content);
-    column->addWidget(plainLabel(noticeTimeText(notice, parent), kitFont(scaledFontSize(12), QFont::Normal),
-                                 ui::withOpacity(colors.onSurfaceVariant, 0.8), false));
+    column->addWidget(plainLabel(noticeTimeText(notice, parent), textFont(TextRole::small), ui::withOpacity(colors.onSurfaceVariant, 0.8), LabelOptions().singleLine()));
     row->addLayout(column, 1);
     if (m_read) {
         auto* faded = new QGraphicsOpacityEffect(this);

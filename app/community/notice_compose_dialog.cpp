@@ -1,11 +1,12 @@
 #include "app/community/notice_compose_dialog.h"
 
 #include "app/community/multi_line_field.h"
-#include "app/community/plain_label.h"
+#include "app/kit/text.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/kit_painting.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/input_formatter.h"
@@ -52,7 +53,7 @@ NoticeComposeDialog::NoticeComposeDialog(QWidget* parent)
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
     header->addWidget(new ui::IconView(ui::Icon::material(u"campaign"), 24, colors.primary));
-    header->addWidget(plainLabel(texts->newNotice(), kitFont(20, QFont::Bold), colors.onSurface, false), 1);
+    header->addWidget(plainLabel(texts->newNotice(), fixedTextFont(TextRole::headline), colors.onSurface, LabelOptions().singleLine()), 1);
     column->addLayout(header);
 
     auto* body = new QWidget;
@@ -67,17 +68,17 @@ NoticeComposeDialog::NoticeComposeDialog(QWidget* parent)
     m_title->setValidator([texts](const QString& value) { return validateNoticeTitle(value, *texts); });
     titleRow->addWidget(m_title, 1);
     fields->addLayout(titleRow);
-    m_titleCounter = plainLabel({}, kitFont(12, QFont::Normal), colors.onSurfaceVariant, false);
+    m_titleCounter = plainLabel({}, fixedTextFont(TextRole::small), colors.onSurfaceVariant, LabelOptions().singleLine());
     m_titleCounter->setObjectName(QStringLiteral("notice-compose-title-counter"));
     fields->addWidget(m_titleCounter, 0, Qt::AlignRight);
 
-    fields->addWidget(plainLabel(texts->messageAlt(), kitFont(13, QFont::DemiBold), colors.onSurfaceVariant, false));
+    fields->addWidget(plainLabel(texts->messageAlt(), fixedTextFont(TextRole::label, QFont::DemiBold), colors.onSurfaceVariant, LabelOptions().singleLine()));
     auto* contentRow = new QHBoxLayout;
     contentRow->addWidget(new ui::IconView(ui::Icon::material(u"notes"), 20, colors.onSurfaceVariant), 0, Qt::AlignTop);
     m_content->setObjectName(QStringLiteral("notice-compose-content"));
     contentRow->addWidget(m_content, 1);
     fields->addLayout(contentRow);
-    m_contentError = plainLabel({}, kitFont(12, QFont::Normal), colors.error);
+    m_contentError = plainLabel({}, fixedTextFont(TextRole::small), colors.error);
     m_contentError->setObjectName(QStringLiteral("notice-compose-content-error"));
     m_contentError->hide();
     fields->addWidget(m_contentError);

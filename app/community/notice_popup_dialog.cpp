@@ -1,13 +1,14 @@
 #include "app/community/notice_popup_dialog.h"
 
 #include "app/community/notice_time_text.h"
-#include "app/community/plain_label.h"
+#include "app/kit/text.h"
 #include "app/community/round_icon_button.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/divider.h"
 #include "platform/toolkit/ui/icon_view.h"
@@ -30,12 +31,11 @@ QWidget* noticeItem(const Notice& notice, const QWidget* context, const ColorSch
     auto* column = new QVBoxLayout(item);
     column->setContentsMargins(0, 8, 0, 8);
     column->setSpacing(6);
-    column->addWidget(plainLabel(notice.title, kitFont(16, QFont::Black), colors.onSurface));
-    auto* content = plainLabel(notice.content, kitFont(14, QFont::Normal), colors.onSurface);
+    column->addWidget(plainLabel(notice.title, fixedTextFont(TextRole::title, QFont::Black), colors.onSurface));
+    auto* content = plainLabel(notice.content, fixedTextFont(TextRole::body), colors.onSurface);
     content->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(content);
-    column->addWidget(plainLabel(noticeTimeText(notice, context), kitFont(12, QFont::Normal),
-                                 ui::withOpacity(colors.onSurfaceVariant, 0.7)));
+    column->addWidget(plainLabel(noticeTimeText(notice, context), fixedTextFont(TextRole::small), ui::withOpacity(colors.onSurfaceVariant, 0.7)));
     return item;
 }
 
@@ -55,7 +55,7 @@ NoticePopupDialog::NoticePopupDialog(QList<Notice> notices, std::function<void()
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
     header->addWidget(new ui::IconView(ui::Icon::material(u"campaign"), 24, colors.primary));
-    header->addWidget(plainLabel(text(&AppLocalizations::notice), kitFont(20, QFont::Black), colors.onSurface, false), 1);
+    header->addWidget(plainLabel(text(&AppLocalizations::notice), fixedTextFont(TextRole::headline, QFont::Black), colors.onSurface, LabelOptions().singleLine()), 1);
     auto* closeIcon = new RoundIconButton(ui::Icon::material(u"close"), 36, 22);
     closeIcon->setObjectName(QStringLiteral("notice-popup-close-icon"));
     closeIcon->setColors(QColor(Qt::transparent), QColor(Qt::transparent), colors.onSurfaceVariant);
@@ -84,8 +84,7 @@ NoticePopupDialog::NoticePopupDialog(QList<Notice> notices, std::function<void()
     column->addWidget(scroll, 1);
 
     if (moreCount > 0) {
-        auto* more = plainLabel(texts ? texts->moreUnreadInbox(moreCount) : QString(), kitFont(13, QFont::DemiBold),
-                                colors.primary);
+        auto* more = plainLabel(texts ? texts->moreUnreadInbox(moreCount) : QString(), fixedTextFont(TextRole::label, QFont::DemiBold), colors.primary);
         more->setObjectName(QStringLiteral("notice-popup-more-unread"));
         column->addWidget(more);
     }

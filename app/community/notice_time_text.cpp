@@ -1,5 +1,6 @@
 #include "app/community/notice_time_text.h"
 
+#include "app/l10n/bidi_text.h"
 #include "app/l10n/localization_scope.h"
 #include "app/service/ticket_models.h"
 
@@ -10,8 +11,9 @@ namespace qm {
 
 QString noticeTimeText(std::int64_t utcMs, const QLocale& locale, bool use24Hour) {
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(utcMs, Qt::UTC).toLocalTime();
-    const QString time = use24Hour ? local.time().toString(QStringLiteral("HH:mm")) : locale.toString(local.time(), QLocale::ShortFormat);
-    return locale.toString(local.date(), QLocale::ShortFormat) + QStringLiteral(" · ") + time;
+    // Both parts through the locale, so the time has the date's digits (Persian, Burmese, ...).
+    const QString time = locale.toString(local.time(), use24Hour ? QStringLiteral("HH:mm") : locale.timeFormat(QLocale::ShortFormat));
+    return joinIsolated({locale.toString(local.date(), QLocale::ShortFormat), time}, QStringLiteral(" · "));
 }
 
 QString noticeTimeText(const Notice& notice, const QWidget* context) {

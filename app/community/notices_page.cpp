@@ -2,21 +2,22 @@
 
 #include "app/community/notice_card.h"
 #include "app/community/notice_compose_dialog.h"
-#include "app/community/plain_label.h"
+#include "app/kit/text.h"
 #include "app/community/round_icon_button.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/service/api_provider.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/brand_header.h"
-#include "app/shell/kit/branded_page_background.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/loading_spinner.h"
-#include "app/shell/kit/provider_lookups.h"
-#include "app/shell/kit/pull_to_refresh.h"
-#include "app/shell/kit/responsive_metrics.h"
-#include "app/shell/kit/tlx_messenger.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/brand_header.h"
+#include "app/kit/branded_page_background.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/loading_spinner.h"
+#include "app/kit/glue/provider_lookups.h"
+#include "app/kit/pull_to_refresh.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/glue/tlx_messenger.h"
+#include "app/kit/type_scale.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/lerp.h"
 #include "platform/toolkit/ui/router.h"
@@ -41,7 +42,7 @@ QWidget* noticesHeader(const AppLocalizations& texts) {
     auto* column = new QVBoxLayout(header);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(int(scaledSpacing(6)));
-    column->addWidget(plainLabel(texts.notice(), kitFont(scaledFontSize(26), QFont::Black), colors.onSurface, false));
+    column->addWidget(plainLabel(texts.notice(), textFont(TextRole::display, QFont::Black), colors.onSurface, LabelOptions().singleLine()));
     auto* bar = new QWidget;
     bar->setFixedSize(int(scaledSpacing(36)), 4);
     bar->setAutoFillBackground(true);
@@ -49,7 +50,7 @@ QWidget* noticesHeader(const AppLocalizations& texts) {
     palette.setColor(QPalette::Window, colors.primary);
     bar->setPalette(palette);
     column->addWidget(bar);
-    column->addWidget(plainLabel(texts.announcementsServiceUpdates(), kitFont(scaledFontSize(14), QFont::Normal), colors.onSurfaceVariant));
+    column->addWidget(plainLabel(texts.announcementsServiceUpdates(), textFont(TextRole::body), colors.onSurfaceVariant));
     return header;
 }
 
@@ -84,10 +85,10 @@ QWidget* emptyState(const AppLocalizations& texts) {
     auto* circle = new BellCircle;
     circle->setFixedSize(int(scaledSpacing(64)), int(scaledSpacing(64)));
     column->addWidget(circle, 0, Qt::AlignHCenter);
-    auto* title = plainLabel(texts.noNotices(), kitFont(scaledFontSize(18), QFont::Bold), colors.onSurface);
+    auto* title = plainLabel(texts.noNotices(), textFont(TextRole::titleLarge), colors.onSurface);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    auto* hint = plainLabel(texts.noticesEmptyHint(), kitFont(scaledFontSize(14), QFont::Normal), colors.onSurfaceVariant);
+    auto* hint = plainLabel(texts.noticesEmptyHint(), textFont(TextRole::body), colors.onSurfaceVariant);
     hint->setAlignment(Qt::AlignCenter);
     column->addWidget(hint);
     return box;
@@ -122,8 +123,7 @@ void NoticesPage::build() {
     if (!m_api || !texts) {
         auto* centre = new QWidget;
         auto* column = new QVBoxLayout(centre);
-        column->addWidget(plainLabel(texts ? texts->serviceUnavailable() : QString(), kitFont(scaledFontSize(16), QFont::DemiBold),
-                                     ActiveTheme::instance().colors().onSurface, false),
+        column->addWidget(plainLabel(texts ? texts->serviceUnavailable() : QString(), textFont(TextRole::title), ActiveTheme::instance().colors().onSurface, LabelOptions().singleLine()),
                           0, Qt::AlignCenter);
         layout->addWidget(new BrandedPageBackground(centre));
         return;

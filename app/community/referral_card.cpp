@@ -1,7 +1,7 @@
 #include "app/community/referral_card.h"
 
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,8 +1,9 @@
 #include "app/community/referral_poster.h"
 
-#include "app/shell/kit/brand_header.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
+#include "app/kit/brand_header.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/l10n/bidi_text.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/asset_image.h"
 #include "platform/toolkit/ui/lerp.h"
@@ -12,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTextLayout>
 
 namespace qm {
 namespace {
@@ -35,21 +37,40 @@ struct Run {
     QColor color;
 };
 
-// Runs side by side, centred as one line on `y`.
+// The runs as one line centred in the band from `top` down `height`. They are laid out together,
+// in the direction of their first strong letter, so a right-to-left line reads in its own order.
 void paintLine(QPainter& p, const std::vector<Run>& runs, double width, double top, double height) {
-    double total = 0;
-    for (const Run& run : runs) total += QFontMetricsF(run.font).horizontalAdvance(run.text);
-    double x = (width - total) / 2;
+    QString text;
+    QList<QTextLayout::FormatRange> formats;
     for (const Run& run : runs) {
-        const QFontMetricsF metrics(run.font);
-        p.setFont(run.font);
-        p.setPen(run.color);
-        p.drawText(QPointF(x, top + (height + metrics.ascent() - metrics.descent()) / 2), run.text);
-        x += metrics.horizontalAdvance(run.text);
+        QTextCharFormat format;
+        format.setFont(run.font);
+        format.setForeground(run.color);
+        formats.append({int(text.size()), int(run.text.size()), format});
+        text += run.text;
     }
+    if (text.isEmpty()) return;
+    QTextLayout layout(text, runs.front().font);
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.setFormats(formats);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(width);
+    line.setPosition(QPointF(0, top + (height - line.height()) / 2));
+    layout.endLayout();
+    layout.draw(&p, QPointF());
 }
 
 }  // namespace
+
+BonusLineParts splitBonusLine(const QString& line, const QString& days) {
+    const qsizetype at = days.isEmpty() ? -1 : line.indexOf(days);
+    if (at < 0) return {line, {}, {}};
+    return {line.left(at), days, line.mid(at + days.size())};
+}
 
 const QColor PosterPanel::kBrandGreen(0xFF13795B);
 
@@ -79,14 +100,13 @@ void PosterPanel::paint(QPainter& p, double w) const {
     y += 1 + 0.02 * w;
 
     const QFont code = posterFont(15, QFont::Black, 1.5, true);
-    paintLine(p, {{m_texts.codeLabel + QLatin1Char(' '), posterFont(13, QFont::DemiBold, 0), kGrey}, {m_texts.code, code, kBrandGreen}},
+    paintLine(p, {{m_texts.codeLabel + QLatin1Char(' '), posterFont(13, QFont::DemiBold, 0), kGrey}, {isolated(m_texts.code), code, kBrandGreen}},
               w, y, lineHeight(code));
     y += lineHeight(code) + 0.008 * w;
     const QFont small = posterFont(11, QFont::DemiBold, 0);
     const QFont days = posterFont(13, QFont::Black, 0);
-    paintLine(p, {{m_texts.usingCodeExtra + QLatin1Char(' '), small, kGrey}, {m_texts.days, days, kBrandGreen},
-                  {QLatin1Char(' ') + m_texts.daysFree, small, kGrey}},
-              w, y, lineHeight(days));
+    const BonusLineParts bonus = splitBonusLine(m_texts.bonusLine, m_texts.days);
+    paintLine(p, {{bonus.before, small, kGrey}, {bonus.days, days, kBrandGreen}, {bonus.after, small, kGrey}}, w, y, lineHeight(days));
     y += lineHeight(days) + 0.025 * w;
 
     const QRectF qrBox((w - 0.55 * w) / 2, y, 0.55 * w, 0.55 * w);

@@ -16,10 +16,19 @@ struct PosterTexts {
     QString appName;
     QString codeLabel;      // "Referral Code:"
     QString code;           // as shown, blanks and "..." included
-    QString usingCodeExtra;
-    QString days;           // the whole bonus days
-    QString daysFree;
+    QString bonusLine;      // "Using Code for Extra 7 Days Free", in the language's own order
+    QString days;           // the whole bonus days as the line writes them, set apart in it
 };
+
+// The bonus line cut around the first place it writes `days`; all of it stays in `before` when it
+// does not write them (an Arabic one or two days is spelt out).
+struct BonusLineParts {
+    QString before;
+    QString days;
+    QString after;
+    bool operator==(const BonusLineParts&) const = default;
+};
+BonusLineParts splitBonusLine(const QString& line, const QString& days);
 
 // The painter view of the poster's white panel, everything proportional to its width.
 class PosterPanel {

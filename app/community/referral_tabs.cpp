@@ -8,11 +8,11 @@
 #include "app/community/referral_tiers.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/currency_display.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/currency_display.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
 #include "common/build_settings.h"
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
@@ -364,8 +364,9 @@ QWidget* buildReferralPosterCard(const AppLocalizations& texts, const ApiProvide
     auto* card = new ReferralCard({diagonal(withOpacity(kTeal, 0.06), withOpacity(kBrandGreen, 0.03)), withOpacity(kBrandGreen, 0.3), 1, 16, 24});
     card->setObjectName(QStringLiteral("referral-poster-card"));
     card->column()->addWidget(referralLabel(texts.yourReferralPoster(), 16, QFont::Bold, colors().onSurface));
-    PosterTexts posterTexts{texts.appNameTranslated(), texts.referralCodeLabel(), code,   texts.usingCodeExtra(),
-                            texts.countOnly(posterWholeDays(days)), texts.daysFree()};
+    const qint64 wholeDays = posterWholeDays(days);
+    PosterTexts posterTexts{texts.appNameTranslated(), texts.referralCodeLabel(), code, texts.posterBonusLine(wholeDays),
+                            texts.countOnly(wholeDays)};
     auto* poster = new ReferralPoster(posterTexts, link, [actions, code] { actions.savePoster(code); });
     posterKey = poster;
     card->column()->addWidget(poster);

@@ -1,8 +1,8 @@
 #include "app/community/round_icon_button.h"
 
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/loading_spinner.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/loading_spinner.h"
 #include "platform/toolkit/ui/lerp.h"
 
 #include <QPainter>

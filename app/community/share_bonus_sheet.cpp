@@ -6,16 +6,17 @@
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/service/api_provider.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/column_frame.h"
-#include "app/shell/kit/external_url.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/padded_list_view.h"
-#include "app/shell/kit/provider_lookups.h"
-#include "app/shell/kit/responsive_metrics.h"
-#include "app/shell/kit/sheet_action_button.h"
-#include "app/shell/kit/tlx_messenger.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/column_frame.h"
+#include "app/kit/glue/external_url.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/padded_list_view.h"
+#include "app/kit/glue/provider_lookups.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/sheet_action_button.h"
+#include "app/kit/glue/tlx_messenger.h"
+#include "app/kit/type_scale.h"
 #include "common/async.h"
 #include "common/build_settings.h"
 #include "common/log.h"
@@ -151,7 +152,7 @@ ShareBonusSheet::ShareBonusSheet(Json bonus, QWidget* parent) : QWidget(parent),
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("share-bonus-title"));
     m_title->setTextFormat(Qt::PlainText);
-    m_title->setFont(kitFont(scaledFontSize(22), QFont::DemiBold));
+    m_title->setFont(textFont(TextRole::pageTitle, QFont::DemiBold));
     header->addWidget(m_title);
     header->addStretch(1);
     column->addLayout(header);

@@ -1,8 +1,9 @@
 #include "app/community/share_target_tile.h"
 
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/lerp.h"
 
 #include <QMouseEvent>
@@ -52,7 +53,7 @@ void ShareTargetTile::paintEvent(QPaintEvent*) {
     const QRectF check(box.right() - kPadding - checkSize, box.center().y() - checkSize / 2, checkSize, checkSize);
     if (m_selected) ui::paintIcon(p, check, ui::Icon::material(u"check_circle"), kPurple, checkSize);
     p.setPen(colors.onSurface);
-    p.setFont(kitFont(scaledFontSize(16), QFont::Medium));
+    p.setFont(textFont(TextRole::title, QFont::Medium));
     const QRectF text(circle.right() + kPadding, box.top(), check.left() - circle.right() - 2 * kPadding, box.height());
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, p.fontMetrics().elidedText(m_name, Qt::ElideRight, int(text.width())));
 }

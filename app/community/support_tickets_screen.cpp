@@ -2,7 +2,7 @@
 #include "app/community/support_tickets_screen.h"
 
 #include "app/community/new_ticket_form.h"
-#include "app/community/plain_label.h"
+#include "app/kit/text.h"
 #include "app/community/round_icon_button.h"
 #include "app/community/support_error_texts.h"
 #include "app/community/ticket_conversation_view.h"
@@ -15,17 +15,18 @@
 #include "app/service/friendly_error.h"
 #include "app/service/model_json.h"
 #include "app/service/settings_store.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/branded_page_background.h"
-#include "app/shell/kit/brand_header.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/loading_spinner.h"
-#include "app/shell/kit/provider_lookups.h"
-#include "app/shell/kit/pull_to_refresh.h"
-#include "app/shell/kit/responsive_metrics.h"
-#include "app/shell/kit/tap_guard.h"
-#include "app/shell/kit/tlx_messenger.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/branded_page_background.h"
+#include "app/kit/brand_header.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/loading_spinner.h"
+#include "app/kit/glue/provider_lookups.h"
+#include "app/kit/pull_to_refresh.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/glue/tap_guard.h"
+#include "app/kit/glue/tlx_messenger.h"
+#include "app/kit/type_scale.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/button.h"
@@ -38,6 +39,7 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QScrollArea>
+#include <QTextDocument>
 
 namespace qm {
 namespace {
@@ -55,11 +57,11 @@ QWidget* stateBox(const char* key, const ui::Icon& icon, const QString& title, c
     column->setSpacing(int(scaledSpacing(12)));
     column->addStretch(1);
     column->addWidget(new ui::IconView(icon, scaledIconSize(64), colors.onSurfaceVariant), 0, Qt::AlignHCenter);
-    auto* heading = plainLabel(title, kitFont(scaledFontSize(18), QFont::Bold), colors.onSurface);
+    auto* heading = plainLabel(title, textFont(TextRole::titleLarge), colors.onSurface);
     heading->setAlignment(Qt::AlignCenter);
     column->addWidget(heading);
     if (!hint.isEmpty()) {
-        auto* sub = plainLabel(hint, kitFont(scaledFontSize(14), QFont::Normal), colors.onSurfaceVariant);
+        auto* sub = plainLabel(hint, textFont(TextRole::body), colors.onSurfaceVariant);
         sub->setAlignment(Qt::AlignCenter);
         column->addWidget(sub);
     }
@@ -116,9 +118,9 @@ void SupportTicketsScreen::buildView() {
     header->addWidget(m_back);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    m_title = plainLabel({}, kitFont(scaledFontSize(22), QFont::Bold), {}, false);
+    m_title = plainLabel({}, textFont(TextRole::pageTitle), {}, LabelOptions().singleLine());
     m_title->setObjectName(QStringLiteral("support-title"));
-    m_subtitle = plainLabel({}, kitFont(scaledFontSize(12), QFont::Normal), {}, false);
+    m_subtitle = plainLabel({}, textFont(TextRole::small), {}, LabelOptions().singleLine());
     m_subtitle->setObjectName(QStringLiteral("support-subtitle"));
     m_subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titles->addWidget(m_title);
@@ -226,7 +228,8 @@ void SupportTicketsScreen::updateHeader() {
     m_title->setText(QStringLiteral("#") + ticketIdText(*m_selectedTicket));
     const QString subject = model::anyText(*m_selectedTicket, "subject");
     m_subtitle->setText(m_subtitle->fontMetrics().elidedText(subject, Qt::ElideRight, std::max(40, m_subtitle->width())));
-    m_subtitle->setToolTip(subject);
+    // Qt reads a tooltip that looks like markup as rich text; the subject is the user's own.
+    m_subtitle->setToolTip(subject.isEmpty() ? QString() : Qt::convertFromPlainText(subject, Qt::WhiteSpaceNormal));
     m_subtitle->setVisible(!subject.isEmpty());
 }
 

@@ -2,17 +2,18 @@
 
 #include "app/community/message_bubble.h"
 #include "app/community/multi_line_field.h"
-#include "app/community/plain_label.h"
+#include "app/kit/text.h"
 #include "app/community/round_icon_button.h"
 #include "app/community/ticket_status_chip.h"
 #include "app/community/ticket_texts.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/service/model_json.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/loading_spinner.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/loading_spinner.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/curve.h"
 #include "platform/toolkit/ui/icon_view.h"
@@ -79,7 +80,7 @@ TicketConversationView::TicketConversationView(QWidget* parent)
       m_statusBar(new TintedBox),
       m_scroll(new QScrollArea),
       m_messages(nullptr),
-      m_counter(plainLabel({}, kitFont(scaledFontSize(12), QFont::Normal), {}, false)),
+      m_counter(plainLabel({}, textFont(TextRole::small), {}, LabelOptions().singleLine())),
       m_reply(new MultiLineField(kReplyMax, 1, 3, MultiLineField::EnterAction::send)),
       m_send(new RoundIconButton(ui::Icon::fromCodePoint(ui::IconFamily::faRegular, 61912), 48, 20)),
       m_scrollMotion(new ui::AnimationController(kScrollDuration, this)) {
@@ -158,8 +159,7 @@ void TicketConversationView::showConversation(const Json& ticket, const QList<Js
     status->setContentsMargins(scaledSymmetricPadding(12, 10).toMargins());
     status->addWidget(new TicketStatusChip(ticketStatusLook(model::anyText(ticket, "status", QStringLiteral("unknown")), texts)));
     status->addStretch(1);
-    status->addWidget(plainLabel(ticketListTimeText(model::anyText(ticket, "created_at"), nowUtcMs, texts),
-                                 kitFont(scaledFontSize(12), QFont::Normal), colors.onSurfaceVariant, false));
+    status->addWidget(plainLabel(ticketListTimeText(model::anyText(ticket, "created_at"), nowUtcMs, texts), textFont(TextRole::small), colors.onSurfaceVariant, LabelOptions().singleLine()));
 
     clearMessages();
     if (messages.isEmpty()) {
@@ -169,7 +169,7 @@ void TicketConversationView::showConversation(const Json& ticket, const QList<Js
         emptyColumn->addWidget(new ui::IconView(ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 62864), scaledIconSize(48),
                                                 colors.onSurfaceVariant),
                                0, Qt::AlignHCenter);
-        emptyColumn->addWidget(plainLabel(texts.typeMessage(), kitFont(scaledFontSize(14), QFont::Normal), colors.onSurfaceVariant, false),
+        emptyColumn->addWidget(plainLabel(texts.typeMessage(), textFont(TextRole::body), colors.onSurfaceVariant, LabelOptions().singleLine()),
                                0, Qt::AlignHCenter);
         m_messages->addWidget(empty);
     }

@@ -6,10 +6,11 @@
 #include "app/community/ticket_texts.h"
 #include "app/community/ticket_unread_rules.h"
 #include "app/service/model_json.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
 
@@ -64,13 +65,13 @@ TicketRow::TicketRow(const Json& ticket, bool unread, const AppLocalizations& te
                                     kitFont(scaledFontSize(16), unread ? QFont::Bold : QFont::DemiBold), colors.onSurface, 1);
     subject->setObjectName(QStringLiteral("ticket-subject"));
     titles->addWidget(subject);
-    titles->addWidget(new ClampedText(QStringLiteral("#") + id, kitFont(scaledFontSize(12), QFont::Normal), muted, 1));
+    titles->addWidget(new ClampedText(QStringLiteral("#") + id, textFont(TextRole::small), muted, 1));
     head->addLayout(titles, 1);
     head->addWidget(new TicketStatusChip(ticketStatusLook(model::anyText(ticket, "status", QStringLiteral("unknown")), texts)), 0,
                     Qt::AlignTop);
     column->addLayout(head);
 
-    auto* content = new ClampedText(stripDeviceFooter(model::anyText(ticket, "content")), kitFont(scaledFontSize(14), QFont::Normal),
+    auto* content = new ClampedText(stripDeviceFooter(model::anyText(ticket, "content")), textFont(TextRole::body),
                                     colors.onSurface, 2);
     content->setObjectName(QStringLiteral("ticket-content"));
     column->addWidget(content);
@@ -79,7 +80,7 @@ TicketRow::TicketRow(const Json& ticket, bool unread, const AppLocalizations& te
     foot->setSpacing(int(scaledSpacing(6)));
     foot->addWidget(new ui::IconView(ui::Icon::fromCodePoint(ui::IconFamily::faRegular, 61463), scaledIconSize(14), muted));
     foot->addWidget(new ClampedText(ticketListTimeText(model::anyText(ticket, "created_at"), nowUtcMs, texts),
-                                    kitFont(scaledFontSize(12), QFont::Normal), muted, 1),
+                                    textFont(TextRole::small), muted, 1),
                     1);
     column->addLayout(foot);
 }

@@ -1,7 +1,8 @@
 #include "app/community/ticket_status_chip.h"
 
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/lerp.h"
 
 #include <QFontMetricsF>
@@ -13,7 +14,7 @@ constexpr double kRadius = 8;
 constexpr double kIconSize = 14;
 constexpr double kGap = 4;
 
-QFont chipFont() { return kitFont(scaledFontSize(12), QFont::DemiBold); }
+QFont chipFont() { return textFont(TextRole::small, QFont::DemiBold); }
 QMarginsF chipPadding() { return scaledSymmetricPadding(8, 4); }
 }  // namespace
 

@@ -1,9 +1,10 @@
 #include "app/community/underline_tab_bar.h"
 
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/curve.h"
 
@@ -13,7 +14,7 @@
 namespace qm {
 namespace {
 constexpr Millis kSlideDuration{300};
-QFont tabFont() { return kitFont(scaledFontSize(14), QFont::DemiBold); }
+QFont tabFont() { return textFont(TextRole::body, QFont::DemiBold); }
 }  // namespace
 
 UnderlineTabBar::UnderlineTabBar(QStringList labels, QWidget* parent)

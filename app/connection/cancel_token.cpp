@@ -29,12 +29,12 @@ CancelToken::CallbackId CancelToken::onCancel(Callback callback) {
         runGuarded(callback);
         return 0;
     }
-    m_callbacks.emplace_back(++m_lastId, std::move(callback));
+    m_callbacks.emplace(++m_lastId, std::move(callback));
     return m_lastId;
 }
 
 void CancelToken::removeCancelCallback(CallbackId id) {
-    std::erase_if(m_callbacks, [id](const auto& entry) { return entry.first == id; });
+    m_callbacks.erase(id);
 }
 
 }  // namespace qm

@@ -2,8 +2,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <utility>
-#include <vector>
+#include <map>
 
 namespace qm {
 
@@ -24,12 +23,15 @@ public:
 
     // On a cancelled token the callback runs at once, nothing is registered and the id is 0.
     CallbackId onCancel(Callback callback);
+    // Every probe drops its callback when it ends, so a batch's token holds only the running
+    // ones' and a removal costs little however many there are.
     void removeCancelCallback(CallbackId id);
+    std::size_t callbackCount() const { return m_callbacks.size(); }
 
 private:
     bool m_cancelled = false;
     CallbackId m_lastId = 0;
-    std::vector<std::pair<CallbackId, Callback>> m_callbacks;
+    std::map<CallbackId, Callback> m_callbacks;  // ids grow, so this is registration order
 };
 
 }  // namespace qm

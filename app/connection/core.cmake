@@ -8,6 +8,7 @@ target_sources(app_connection PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/core_channel_client.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linux_connectivity.cpp
   ${CMAKE_CURRENT_LIST_DIR}/network_watcher.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rule_set_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rule_set_helper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/service_log_buffer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tlx_provider.cpp)

@@ -1,6 +1,7 @@
 #include "app/connection/core_channel_client.h"
 
 #include "common/base64.h"
+#include "common/log.h"
 #include "common/utf8.h"
 #include "platform/toolkit/event_channel.h"
 #include "platform/toolkit/method_channel.h"
@@ -8,6 +9,19 @@
 namespace qm {
 
 using toolkit::Value;
+
+namespace {
+
+const Logger kLog(QStringLiteral("[TlxProvider] "));
+
+// A newer host may send a status this build does not know: it is passed on as it came, and
+// noted so the log explains why the tunnel reads as unknown.
+ReportedTunnelStatus readStatus(QString text) {
+    if (!isTunnelStatusText(text)) kLog.warning(QStringLiteral("status not known here, passed on as it came: ") + text);
+    return ReportedTunnelStatus::read(std::move(text));
+}
+
+}  // namespace
 
 CoreChannelClient::CoreChannelClient(toolkit::BinaryMessenger& messenger, QObject* parent)
     : QObject(parent), m_core(std::make_unique<toolkit::MethodChannel>(kCoreChannel, messenger)), m_messenger(messenger) {
@@ -49,13 +63,18 @@ QCoro::Task<bool> CoreChannelClient::stopTlx() {
     return invokeBool(QStringLiteral("stopTlx"), {});
 }
 
-QCoro::Task<TunnelStatus> CoreChannelClient::getTlxStatus() {
+QCoro::Task<ReportedTunnelStatus> CoreChannelClient::getTlxStatus() {
     const auto text = co_await invokeText(QStringLiteral("getTlxStatus"));
-    co_return text ? tunnelStatusFromText(*text) : TunnelStatus::stopped;
+    if (!text) co_return ReportedTunnelStatus::of(TunnelStatus::stopped);
+    co_return readStatus(*text);
 }
 
 QCoro::Task<std::optional<QString>> CoreChannelClient::getLogFilePath() {
     return invokeText(QStringLiteral("getLogFilePath"));
+}
+
+QCoro::Task<bool> CoreChannelClient::pullProviderLog() {
+    return invokeBool(QStringLiteral("pullProviderLog"), {});
 }
 
 QCoro::Task<std::optional<QString>> CoreChannelClient::getRuleSetDir() {
@@ -96,7 +115,10 @@ void CoreChannelClient::subscribeStatus(int attempt) {
 void CoreChannelClient::onStatusMessage(const Value& event) {
     if (m_statusClosed || !event.map()) return;
     if (event.value(QStringLiteral("type")).string() != QStringLiteral("status")) return;
-    if (const auto status = event.value(QStringLiteral("data")).string()) Q_EMIT statusEvent(tunnelStatusFromText(*status));
+    if (const auto text = event.value(QStringLiteral("data")).string()) {
+        const ReportedTunnelStatus status = readStatus(*text);
+        Q_EMIT statusEvent(status.status, status.text);
+    }
 }
 
 void CoreChannelClient::onStatusStreamError(const toolkit::ChannelError& error) {

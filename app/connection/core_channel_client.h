@@ -23,8 +23,8 @@ namespace qm {
 
 // App's side of the host's core and status channels. Every call answers a fixed fall-back
 // value instead of failing, so no caller ever handles a channel error. The host's status
-// texts are read into a TunnelStatus here, where they arrive; its events come out as
-// statusEvent().
+// texts are read into a TunnelStatus here, where they arrive, and passed on with the text as
+// the host wrote it; its events come out as statusEvent().
 class CoreChannelClient : public QObject {
     Q_OBJECT
 public:
@@ -43,8 +43,10 @@ public:
     // not strict base64 of UTF-8 answers false without a call.
     QCoro::Task<bool> startTlx(QString config);
     QCoro::Task<bool> stopTlx();
-    QCoro::Task<TunnelStatus> getTlxStatus();
+    QCoro::Task<ReportedTunnelStatus> getTlxStatus();
     QCoro::Task<std::optional<QString>> getLogFilePath();
+    // The host appends the extension's new lines to the log file; true when it did.
+    QCoro::Task<bool> pullProviderLog();
     QCoro::Task<std::optional<QString>> getRuleSetDir();
     QCoro::Task<bool> selectOutbound(QString groupTag, QString outboundTag);
     QCoro::Task<QString> getDistributionChannel();
@@ -58,7 +60,8 @@ public:
     int resubscriptions() const { return m_attempt; }
 
 Q_SIGNALS:
-    void statusEvent(qm::TunnelStatus status);
+    // `text` is the host's own, kept for a status the enum does not know.
+    void statusEvent(qm::TunnelStatus status, const QString& text);
 
 private:
     QCoro::Task<bool> invokeBool(QString method, toolkit::Value arguments);

@@ -42,6 +42,12 @@ QString localTimeText(std::int64_t msSinceEpoch) {
 
 const QString kBreakerKey = QStringLiteral("node_selection_breaker_until_ms");
 
+// The host's status as the value node selection acts on.
+QCoro::Task<TunnelStatus> queryTunnelStatus(CoreChannelClient* channel) {
+    const ReportedTunnelStatus reported = co_await channel->getTlxStatus();
+    co_return reported.status;
+}
+
 QCoro::Task<> awaitReady(Shared<void> ready) {
     co_await ready;
 }
@@ -66,7 +72,7 @@ void attachNodeSelection(NodeSelection& selection, ApiProvider& api, SettingsSto
                       [&settings] { return settings.selectedZone(); },
                       [&settings] { return awaitReady(settings.ready()); },
                       [&api](const QString& code) { return api.isCountryRestricted(code); },
-                      [&channel] { return channel.getTlxStatus(); }});
+                      [&channel] { return queryTunnelStatus(&channel); }});
 }
 
 NodeSelection::NodeSelection(NodeSelectionServices services, QObject* parent)

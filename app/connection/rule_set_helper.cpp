@@ -14,8 +14,6 @@
 namespace qm {
 namespace {
 
-const QString kExtension = QStringLiteral(".srs");
-
 QString pathIn(const QString& dir, const QString& name) {
     return dir + QLatin1Char('/') + name;
 }
@@ -35,54 +33,7 @@ bool replaceFile(const QString& path, const QString& suffix, const QByteArray& b
     return ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
 }
 
-bool startsAsRuleSet(const QByteArray& bytes) {
-    return bytes.size() >= 4 && bytes.startsWith("SRS");
-}
-
-// More than one entity tag: the header came more than once, and the client joined them with
-// commas (commas inside a quoted tag do not count).
-bool holdsSeveralEtags(const QByteArray& value) {
-    bool quoted = false;
-    for (const char c : value) {
-        if (c == '"') quoted = !quoted;
-        else if (c == ',' && !quoted) return true;
-    }
-    return false;
-}
-
 }  // namespace
-
-void putRuleSetUrl(RuleSetUrls& urls, const QString& fileName, const QString& url) {
-    for (RuleSetUrl& entry : urls) {
-        if (entry.fileName == fileName) {
-            entry.url = url;
-            return;
-        }
-    }
-    urls.append({fileName, url});
-}
-
-bool isValidRuleSetFileName(const QString& name) {
-    if (!name.endsWith(kExtension) || name.contains(QLatin1String(".."))) return false;
-    for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
-    }
-    return true;
-}
-
-std::optional<QString> ruleSetFileName(const Json& entry) {
-    if (!entry.is_object()) return std::nullopt;
-    const auto url = readText(entry, "url");
-    if (!url || url->isEmpty()) return std::nullopt;
-    const QUrl parsed(*url, QUrl::StrictMode);
-    if (!parsed.isValid()) return std::nullopt;
-    // Split before decoding, so an encoded slash stays inside its segment (and is refused).
-    const QString path = parsed.path(QUrl::FullyEncoded);
-    if (path.isEmpty()) return std::nullopt;
-    const QString name = QUrl::fromPercentEncoding(path.section(QLatin1Char('/'), -1).toUtf8());
-    if (!isValidRuleSetFileName(name)) return std::nullopt;
-    return name;
-}
 
 bool isBinaryRuleSet(const QString& path) {
     QFile file(path);
@@ -157,15 +108,7 @@ RuleSetUrls RuleSetHelper::loadRuleSetUrls() const {
     if (!m_store) return urls;
     const auto stored = m_store->getString(kUrlsKey);
     if (!stored || stored->isEmpty()) return urls;
-    const auto parsed = parseJson(stored->toUtf8());
-    if (!parsed || !parsed->is_object()) return urls;
-    for (const auto& [key, value] : parsed->items()) {
-        if (!value.is_string()) continue;
-        const QString name = fromStdString(key);
-        const QString url = fromStdString(value.get_ref<const std::string&>());
-        if (!name.isEmpty() && !url.isEmpty()) putRuleSetUrl(urls, name, url);
-    }
-    return urls;
+    return readRuleSetUrls(stored->toUtf8());
 }
 
 QCoro::Task<int> RuleSetHelper::refreshRuleSetsOnce(RuleSetUrls urls) {
@@ -213,8 +156,8 @@ QCoro::Task<bool> RuleSetHelper::downloadRuleSet(PooledHttpClient& client, const
     const QString etagKey = kEtagKeyPrefix + entry.fileName;
     HttpRequest request;
     request.url = url;
-    // Release hosts hand rule sets out from a CDN; the request carries nothing private.
-    request.redirects = Redirects::Follow;
+    // The address came with the configuration; a redirect may not take the download elsewhere.
+    request.redirects = Redirects::SameOrigin;
     if (m_store) {
         if (const auto etag = m_store->getString(etagKey); etag && !etag->isEmpty()) {
             request.headers.append({QByteArrayLiteral("if-none-match"), etag->toUtf8()});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/connection/rule_set_files.h"
 #include "common/async.h"
 #include "common/json.h"
 
@@ -17,23 +18,7 @@ namespace qm {
 class KeyValueStore;
 class PooledHttpClient;
 
-// A rule set's file name and the address it is downloaded from.
-struct RuleSetUrl {
-    QString fileName;
-    QString url;
-    friend bool operator==(const RuleSetUrl&, const RuleSetUrl&) = default;
-};
-// In the order the configuration names them; a name appears once.
-using RuleSetUrls = QList<RuleSetUrl>;
-// Sets the name's address, keeping its place when it is already there.
-void putRuleSetUrl(RuleSetUrls& urls, const QString& fileName, const QString& url);
-
-// A name that can only ever mean a file directly inside the rule-set directory: ends in
-// ".srs", and holds no path separator, "..", NUL or other control character.
-bool isValidRuleSetFileName(const QString& name);
-// The file name of a rule-set entry: the decoded last path segment of its "url", when valid.
-std::optional<QString> ruleSetFileName(const Json& entry);
-// At least four bytes, the first three "SRS".
+// The file at `path` starts as a rule set.
 bool isBinaryRuleSet(const QString& path);
 
 // Keeps the rule-set files in the host's rule-set directory: seeds them from the files that

@@ -20,29 +20,40 @@ QString textAt(const Json& server, const char* key) {
     return it != server.end() && it->is_string() ? fromStdString(it->get_ref<const std::string&>()) : QString();
 }
 
-QCoro::Task<> probeOne(Json server, std::shared_ptr<CancelToken> group, QString serverDomain,
-                       ServerProbeCallback onResult, quint16 port) {
-    auto probe = queueServerProbe(serverHost(server, serverDomain), group, port);
+// One probe for every server at one endpoint; each is reported unless the group was aborted.
+QCoro::Task<> probeEndpoint(ServerEndpoint endpoint, std::vector<Json> servers, std::shared_ptr<CancelToken> group,
+                            ServerProbeCallback onResult) {
+    auto probe = queueServerProbe(endpoint.host, group, endpoint.port);
     const auto latency = co_await probe;
-    if (!group->cancelled()) onResult(server, latency);
+    for (const auto& server : servers) {
+        if (group->cancelled()) co_return;
+        onResult(server, latency);
+    }
 }
 
 }  // namespace
 
-QString serverHost(const Json& server, const QString& serverDomain) {
+ServerEndpoint serverEndpoint(const Json& server, const QString& serverDomain, quint16 port) {
     const QString zone = textAt(server, "zone");
-    if (!zone.isEmpty()) return zone.toLower() + u'.' + serverDomain;
-    return textAt(server, "addr");
+    if (!zone.isEmpty() && !serverDomain.isEmpty()) return {zone.toLower() + u'.' + serverDomain, port};
+    const QString addr = textAt(server, "addr");
+    // "host:port"; more than one ':' is an IPv6 address without a port.
+    if (addr.count(u':') == 1) {
+        bool ok = false;
+        const uint own = addr.section(u':', 1).toUInt(&ok);
+        if (ok && own >= 1 && own <= 65535) return {addr.section(u':', 0, 0), quint16(own)};
+    }
+    return {addr, port};
 }
 
 QString serverProbeTaskKey(const QString& host, quint16 port) {
     return QStringLiteral("tcp|") + host + u'|' + QString::number(port);
 }
 
-std::vector<Json> interleaveByCountry(const std::vector<Json>& servers) {
-    std::vector<std::vector<const Json*>> groups;
+std::vector<Json> interleaveByCountry(std::vector<Json> servers) {
+    std::vector<std::vector<Json*>> groups;
     QHash<QString, std::size_t> groupOf;
-    for (const auto& server : servers) {
+    for (auto& server : servers) {
         const QString country = textAt(server, "country");
         const auto it = groupOf.constFind(country);
         if (it == groupOf.cend()) {
@@ -57,7 +68,7 @@ std::vector<Json> interleaveByCountry(const std::vector<Json>& servers) {
     ordered.reserve(servers.size());
     for (std::size_t round = 0; ordered.size() < servers.size(); ++round) {
         for (const auto& group : groups) {
-            if (round < group.size()) ordered.push_back(*group[round]);
+            if (round < group.size()) ordered.push_back(std::move(*group[round]));
         }
     }
     return ordered;
@@ -95,11 +106,25 @@ QCoro::Task<std::optional<std::int64_t>> queueServerProbe(QString host, std::sha
 
 QCoro::Task<> probeServers(std::vector<Json> servers, std::shared_ptr<CancelToken> group, QString serverDomain,
                            ServerProbeCallback onResult, quint16 port) {
+    // The servers of one endpoint (a zone's, under the server domain) share one probe, so a
+    // long list costs one waiting task per endpoint, not per server.
+    std::vector<std::pair<ServerEndpoint, std::vector<Json>>> byEndpoint;
+    QHash<QString, std::size_t> indexOf;
+    for (auto& server : interleaveByCountry(std::move(servers))) {
+        ServerEndpoint endpoint = serverEndpoint(server, serverDomain, port);
+        const QString key = serverProbeTaskKey(endpoint.host, endpoint.port);
+        const auto found = indexOf.constFind(key);
+        if (found != indexOf.cend()) {
+            byEndpoint[*found].second.push_back(std::move(server));
+            continue;
+        }
+        indexOf.insert(key, byEndpoint.size());
+        byEndpoint.emplace_back(std::move(endpoint), std::vector<Json>{});
+        byEndpoint.back().second.push_back(std::move(server));
+    }
     std::vector<QCoro::Task<>> pending;
     // Tasks start at once; the queue limits how many connect and keeps their order.
-    for (auto& server : interleaveByCountry(servers)) {
-        pending.push_back(probeOne(std::move(server), group, serverDomain, onResult, port));
-    }
+    for (auto& [endpoint, members] : byEndpoint) pending.push_back(probeEndpoint(endpoint, std::move(members), group, onResult));
     for (auto& probe : pending) co_await probe;
 }
 

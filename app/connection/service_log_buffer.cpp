@@ -87,7 +87,8 @@ QString exportLogText(const QStringList& lines, const QString& exportedAt) {
 
 ServiceLogBuffer::ServiceLogBuffer(QObject* parent) : QObject(parent) {}
 
-QCoro::Task<> ServiceLogBuffer::initLogFile(PathQuery logFilePath) {
+QCoro::Task<> ServiceLogBuffer::initLogFile(PathQuery logFilePath, LogPull pull) {
+    m_pull = std::move(pull);
     QPointer guard(this);
     try {
         const auto path = co_await logFilePath();
@@ -98,13 +99,24 @@ QCoro::Task<> ServiceLogBuffer::initLogFile(PathQuery logFilePath) {
         }
         m_logFile = *path;
         kLog.debug(QStringLiteral("Using native log path: ") + *path);
-        startLogTail();
+        updateTail();
     } catch (const std::exception& error) {
         if (guard) kLog.debug(QStringLiteral("Error initializing log file: ") + QString::fromUtf8(error.what()));
     }
 }
 
-void ServiceLogBuffer::startLogTail() {
+void ServiceLogBuffer::setWatched(bool watched) {
+    if (std::exchange(m_watched, watched) == watched) return;
+    updateTail();
+}
+
+void ServiceLogBuffer::updateTail() {
+    const bool tail = m_watched && m_logFile && !m_disposed;
+    if (tail == m_tailTimer.isActive()) return;
+    if (!tail) {
+        m_tailTimer.cancel();
+        return;
+    }
     m_tailTimer = Clock::instance().repeating(kTailInterval, [this] { detach(tailLogFile(), "tailLogFile"); });
     detach(tailLogFile(), "tailLogFile");
 }
@@ -112,8 +124,18 @@ void ServiceLogBuffer::startLogTail() {
 QCoro::Task<> ServiceLogBuffer::tailLogFile() {
     if (m_tailing || m_clearing || m_disposed || !m_logFile) co_return;
     m_tailing = true;
-    const int generation = m_logGeneration;
     QPointer guard(this);
+    if (m_pull) {
+        const LogPull pull = m_pull;
+        auto pulling = pull();
+        co_await pulling;
+        if (!guard) co_return;
+        if (m_disposed || !m_logFile) {
+            m_tailing = false;
+            co_return;
+        }
+    }
+    const int generation = m_logGeneration;
     const LogChunk chunk = co_await QtConcurrent::run(readLogChunk, *m_logFile, m_logOffset);
     if (!guard) co_return;
     m_tailing = false;

@@ -21,13 +21,17 @@ qsizetype incompleteUtf8Tail(QByteArrayView bytes);
 QString exportLogText(const QStringList& lines, const QString& exportedAt);
 
 // The newest lines of the tunnel's log file, read as it grows: the file's path is asked once,
-// then what was appended is read every second. Other processes append to the file and may
-// empty it; a file that shrank is read again from its start. A large file is never read
-// whole: only its newest kMaxReadBytes, from the first line that starts in them.
+// then, while someone watches the lines, the extension's new lines are pulled into the file
+// and what was appended is read, every second in one step. Nobody watching, nothing wakes.
+// Other processes append to the file and may empty it; a file that shrank is read again from
+// its start. A large file is never read whole: only its newest kMaxReadBytes, from the first
+// line that starts in them.
 class ServiceLogBuffer : public QObject {
     Q_OBJECT
 public:
     using PathQuery = std::function<QCoro::Task<std::optional<QString>>()>;
+    // Asks the host to append the extension's new lines to the file; ends once they are there.
+    using LogPull = std::function<QCoro::Task<bool>()>;
 
     static constexpr int kMaxLines = 7000;
     static constexpr int kExportLines = 1000;
@@ -37,8 +41,10 @@ public:
 
     explicit ServiceLogBuffer(QObject* parent = nullptr);
 
-    QCoro::Task<> initLogFile(PathQuery logFilePath);
-    void startLogTail();
+    QCoro::Task<> initLogFile(PathQuery logFilePath, LogPull pull = {});
+    // The log panel watches while it shows the lines; the tail runs only then.
+    void setWatched(bool watched);
+    bool isWatched() const { return m_watched; }
     QCoro::Task<> tailLogFile();
     void appendLogText(const QString& text);
 
@@ -53,6 +59,10 @@ Q_SIGNALS:
     void changed();
 
 private:
+    void updateTail();
+
+    LogPull m_pull;
+    bool m_watched = false;
     QStringList m_lines;
     std::optional<QString> m_logFile;
     qint64 m_logOffset = 0;

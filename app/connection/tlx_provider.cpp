@@ -41,9 +41,10 @@ TlxProvider::TlxProvider(CoreChannelClient& channelClient, TlxProviderServices s
     : ui::ChangeNotifier(parent), m_channelClient(channelClient), m_services(std::move(services)) {
     ui::addLifecycleObserver(this);
     m_statusSubscription = connect(&m_channelClient, &CoreChannelClient::statusEvent, this, &TlxProvider::onStatusEvent);
-    connect(&m_log, &ServiceLogBuffer::changed, this, &TlxProvider::notifyListeners);
     detach(pollStatus(), "pollStatus");
-    detach(m_log.initLogFile([client = &m_channelClient] { return client->getLogFilePath(); }), "initLogFile");
+    detach(m_log.initLogFile([client = &m_channelClient] { return client->getLogFilePath(); },
+                             [client = &m_channelClient] { return client->pullProviderLog(); }),
+           "initLogFile");
 }
 
 TlxProvider::~TlxProvider() {
@@ -51,23 +52,23 @@ TlxProvider::~TlxProvider() {
 }
 
 bool TlxProvider::isIdle() const {
-    return !m_isBusy && !isTransitional(m_status);
+    return !m_isBusy && !isTransitional(m_status.status);
 }
 
 QString TlxProvider::statusText(const QWidget* context) const {
     const AppLocalizations* texts = catalogueOf(context);
-    return texts ? statusTextOf(*texts, m_status) : QString();
+    return texts ? statusTextOf(*texts, m_status.status) : QString();
 }
 
 QString TlxProvider::actionText(const QWidget* context) const {
     const AppLocalizations* texts = catalogueOf(context);
-    return texts ? actionTextOf(*texts, m_status, m_isBusy) : QString();
+    return texts ? actionTextOf(*texts, m_status.status, m_isBusy) : QString();
 }
 
-void TlxProvider::onStatusEvent(TunnelStatus status) {
+void TlxProvider::onStatusEvent(TunnelStatus status, const QString& text) {
     if (m_disposed) return;
-    const bool wasStarted = m_status == TunnelStatus::started;
-    m_status = status;
+    const bool wasStarted = m_status.status == TunnelStatus::started;
+    m_status = {status, text};
     m_isBusy = isTransitional(status);
     notifyListeners();
     if (status == TunnelStatus::started) {
@@ -90,13 +91,13 @@ void TlxProvider::applyConnectionClock(bool started) {
 
 QCoro::Task<> TlxProvider::pollStatus() {
     QPointer guard(this);
-    const TunnelStatus before = m_status;
-    const TunnelStatus answer = co_await m_channelClient.getTlxStatus();
+    const ReportedTunnelStatus before = m_status;
+    const ReportedTunnelStatus answer = co_await m_channelClient.getTlxStatus();
     // An event or a toggle moved on while the host answered: its news is newer than ours.
     if (!guard || m_disposed || m_isBusy || m_status != before) co_return;
     m_status = answer;
-    m_isBusy = isTransitional(answer);
-    if (answer != TunnelStatus::started) {
+    m_isBusy = isTransitional(answer.status);
+    if (answer.status != TunnelStatus::started) {
         applyConnectionClock(false);
     } else if (!m_connectedAt) {
         applyConnectionClock(true);
@@ -105,7 +106,7 @@ QCoro::Task<> TlxProvider::pollStatus() {
 }
 
 QCoro::Task<> TlxProvider::toggleService(QWidget* context, std::optional<QString> config) {
-    if (m_disposed || m_isBusy || isTransitional(m_status)) co_return;
+    if (m_disposed || m_isBusy || isTransitional(m_status.status)) co_return;
     m_isBusy = true;
     notifyListeners();
     QPointer guard(this);
@@ -115,7 +116,7 @@ QCoro::Task<> TlxProvider::toggleService(QWidget* context, std::optional<QString
         logEscaped("TlxProvider toggleService", std::current_exception());
         if (guard && !m_disposed) {
             m_isBusy = false;
-            m_status = TunnelStatus::invalid;
+            m_status = ReportedTunnelStatus::of(TunnelStatus::invalid);
             notifyListeners();
         }
     }
@@ -130,7 +131,7 @@ QCoro::Task<> TlxProvider::toggle(QWidget* rawContext, std::optional<QString> co
         notifyListeners();
     };
 
-    if (m_status == TunnelStatus::stopped || m_status == TunnelStatus::invalid) {
+    if (m_status.status == TunnelStatus::stopped || m_status.status == TunnelStatus::invalid) {
         const bool permitted = co_await m_channelClient.checkTlxPermission();
         if (!alive()) co_return;
         if (!permitted) {
@@ -154,7 +155,7 @@ QCoro::Task<> TlxProvider::toggle(QWidget* rawContext, std::optional<QString> co
             endBusy();
         }
         // Started: the status events that follow end the busy phase.
-    } else if (m_status == TunnelStatus::started) {
+    } else if (m_status.status == TunnelStatus::started) {
         const bool stopping = co_await m_channelClient.stopTlx();
         if (alive() && !stopping) endBusy();
     } else {
@@ -167,7 +168,7 @@ void TlxProvider::showError(QWidget* context, const QString& text) const {
 }
 
 QCoro::Task<bool> TlxProvider::applyRouteMode(bool global) {
-    if (m_disposed || m_status != TunnelStatus::started) co_return false;
+    if (m_disposed || m_status.status != TunnelStatus::started) co_return false;
     co_return co_await m_channelClient.selectOutbound(QStringLiteral("DomesticSplit"),
                                                       global ? QStringLiteral("Proxy") : QStringLiteral("direct-out"));
 }
@@ -186,7 +187,7 @@ void TlxProvider::armRuleSetTimer() {
     if (m_ruleSetTimer.isActive()) return;
     m_ruleSetTimer = Clock::instance().singleShot(kRuleSetRefreshAfter, [this] {
         m_ruleSetTimer = {};
-        if (m_disposed || m_status != TunnelStatus::started) return;
+        if (m_disposed || m_status.status != TunnelStatus::started) return;
         m_ruleSetRefreshed = true;
         detach(triggerRuleSetRefresh(), "triggerRuleSetRefresh");
     });
@@ -197,7 +198,7 @@ void TlxProvider::cancelRuleSetTimer() {
 }
 
 void TlxProvider::refreshRuleSetsIfDue() {
-    if (m_disposed || m_status != TunnelStatus::started || m_ruleSetRefreshed || !m_connectedAt) return;
+    if (m_disposed || m_status.status != TunnelStatus::started || m_ruleSetRefreshed || !m_connectedAt) return;
     // Wall time, not a timer: a computer that slept through the timer still counts the hours.
     if (Clock::instance().nowUtcMs() - *m_connectedAt < kRuleSetRefreshAfter.count()) return;
     cancelRuleSetTimer();

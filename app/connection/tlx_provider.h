@@ -47,12 +47,14 @@ public:
     TlxProvider(CoreChannelClient& channelClient, TlxProviderServices services, QObject* parent = nullptr);
     ~TlxProvider() override;
 
-    TunnelStatus status() const { return m_status; }
+    TunnelStatus status() const { return m_status.status; }
+    // The status text as the host reported it, also one the enum does not know.
+    QString reportedStatus() const { return m_status.text; }
     bool isBusy() const { return m_isBusy; }
     bool isIdle() const;
     QString statusText(const QWidget* context) const;
     QString actionText(const QWidget* context) const;
-    QColor statusColor() const { return statusColorOf(m_status); }
+    QColor statusColor() const { return statusColorOf(m_status.status); }
     // Wall time in ms since the epoch when the current connection was first seen up.
     std::optional<std::int64_t> connectedAt() const { return m_connectedAt; }
 
@@ -68,6 +70,11 @@ public:
     void refreshRuleSetsIfDue();
     QCoro::Task<> triggerRuleSetRefresh();
 
+    // The log's own signal: a new line is no change of the tunnel.
+    const ServiceLogBuffer* serviceLog() const { return &m_log; }
+    void setLogWatched(bool watched) { m_log.setWatched(watched); }
+    // One pull and read of the log now, watched or not.
+    QCoro::Task<> readLogNow() { return m_log.tailLogFile(); }
     QStringList logLines() const { return m_log.logLines(); }
     QString exportLogs() const { return m_log.exportLogs(); }
     QCoro::Task<> clearLogs() { return m_log.clearLogs(); }
@@ -75,7 +82,7 @@ public:
     void dispose();
 
 private:
-    void onStatusEvent(TunnelStatus status);
+    void onStatusEvent(TunnelStatus status, const QString& text);
     void applyConnectionClock(bool started);
     void showError(QWidget* context, const QString& text) const;
     QCoro::Task<> toggle(QWidget* context, std::optional<QString> config);
@@ -83,7 +90,7 @@ private:
 
     CoreChannelClient& m_channelClient;
     TlxProviderServices m_services;
-    TunnelStatus m_status = TunnelStatus::stopped;
+    ReportedTunnelStatus m_status;
     bool m_isBusy = false;
     ServiceLogBuffer m_log;
     QMetaObject::Connection m_statusSubscription;

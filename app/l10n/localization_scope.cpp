@@ -1,8 +1,9 @@
 #include "app/l10n/localization_scope.h"
 
 #include "app/l10n/app_localizations.h"
+#include "app/l10n/font_families.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
@@ -18,6 +19,14 @@ void LocalizationScope::setLocale(const AppLocale& locale) {
     m_locale = locale;
     m_catalogue = m_delegate.isSupported(locale) ? m_delegate.load(locale) : nullptr;
     m_owner->setLayoutDirection(layoutDirectionFor(locale.canonicalLanguageCode()));
+    // The owner's widgets inherit the families; windows opened later (sheets, tooltips) and
+    // pictures drawn off screen take them from the application's font.
+    QFont families;
+    families.setFamilies(fontFamiliesFor(locale));
+    m_owner->setFont(families);
+    QFont applicationFont = QApplication::font();
+    applicationFont.setFamilies(families.families());
+    QApplication::setFont(applicationFont);
     // A page may close or open others while it rebuilds, so each widget is checked before its turn.
     QList<QPointer<QWidget>> widgets{m_owner};
     for (QWidget* child : m_owner->findChildren<QWidget*>()) widgets.append(child);

@@ -14,9 +14,9 @@ namespace qm {
 class AppLocalizations;
 
 // Holds the app's locale and the catalogue loaded for it, for the widgets under its owner.
-// A change of locale loads the new language's catalogue, lays the owner's widgets out in that
-// language's direction and sends each of them QEvent::LanguageChange, on which a page rebuilds
-// its texts from catalogueOf().
+// A change of locale loads the new language's catalogue, writes the app in that language's
+// font families, lays the owner's widgets out in its direction and sends each of them
+// QEvent::LanguageChange, on which a page rebuilds its texts from catalogueOf().
 class LocalizationScope : public QObject {
     Q_OBJECT
 public:

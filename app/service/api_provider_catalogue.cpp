@@ -140,9 +140,12 @@ QCoro::Task<bool> ApiProvider::claimBonus(QString name) {
 }
 
 QCoro::Task<> ApiProvider::loadServers() {
-    if (m_settings && m_settings->serverList() && !m_settings->serverList()->empty()) {
-        m_servers = *m_settings->serverList();
-        notify();
+    // The stored list shows until the service answers; it is read once, not kept twice.
+    if (m_settings && m_servers.empty()) {
+        if (auto stored = m_settings->storedServerList(); stored && !stored->empty()) {
+            m_servers = *std::move(stored);
+            notify();
+        }
     }
     // The calls are built before the wait: temporaries inside it would be destroyed twice.
     Call<bool> fetch = [this]() -> QCoro::Task<Result<bool>> {
@@ -153,9 +156,9 @@ QCoro::Task<> ApiProvider::loadServers() {
         Json entries = Json::array();
         for (const auto& server : *servers) entries.push_back(serverEntry(server));
         if (entries.empty()) co_return true;
-        m_servers = entries;
+        m_servers = std::move(entries);
         if (m_settings) {
-            auto saving = alive(m_settings->saveServerList(entries));
+            auto saving = alive(m_settings->saveServerList(m_servers));
             co_await std::move(saving);
         }
         co_return true;

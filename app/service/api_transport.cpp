@@ -117,6 +117,8 @@ QCoro::Task<Result<ApiResponse<std::any>>> ApiTransport::send(QString path, Data
             const auto answer = co_await entry->waitAtMost(kSharedWaitLimit);
             if (answer && *answer) {
                 auto read = readAnswer(**answer, reader, method, path);
+                // A bootstrap section serves the read it was fetched for, then goes.
+                if (read && entry->isPrefetched() && m_sharedEntries.value(*key) == entry) m_sharedEntries.remove(*key);
                 if (read) co_return read;
                 if (m_sharedEntries.value(*key) == entry) m_sharedEntries.remove(*key);
             } else {
@@ -135,7 +137,7 @@ QCoro::Task<Result<ApiResponse<std::any>>> ApiTransport::send(QString path, Data
     auto entry = options.sharedEntry;
     if (key && !entry && (m_startupWindow || options.background) && !lookupShared(*key)) {
         entry = std::make_shared<PrefetchedResponse>(*key, m_token);
-        m_sharedEntries.insert(*key, entry);
+        shareEntry(entry);
     }
 
     const bool quick = options.quick && key;

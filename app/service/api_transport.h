@@ -68,6 +68,8 @@ public:
 
     // Shared answers of the seven shareable reads.
     std::shared_ptr<PrefetchedResponse> lookupShared(const QString& key);
+    // Keeps `entry` under its key until its lifetime ends (or, from a bootstrap, until read).
+    void shareEntry(const std::shared_ptr<PrefetchedResponse>& entry);
     void clearPerUserEntries();
     void clearSharedEntries();
     void noteNonGetCall(const QString& method);
@@ -86,6 +88,8 @@ private:
                                              const QString& method, const QString& path);
     QList<QPair<QByteArray, QByteArray>> headersFor(const RequestOptions& options) const;
     void reportTimeout(const RequestOptions& options, int maxRetries);
+    // Answers are large (the server list): none outlives its lifetime waiting for a look-up.
+    void dropStaleShared();
 
     NetworkManager& m_networkManager;
     std::optional<QString> m_token;
@@ -94,6 +98,7 @@ private:
     std::function<void()> m_onUnauthorized;
     std::optional<Millis> m_startupDeadline;
     QHash<QString, std::shared_ptr<PrefetchedResponse>> m_sharedEntries;
+    Timer m_staleSweep;
     QHash<QString, QString> m_failedAt;
     bool m_startupWindow = false;
     std::optional<Shared<void>> m_startupSignal;

@@ -28,6 +28,25 @@ std::shared_ptr<PrefetchedResponse> ApiTransport::lookupShared(const QString& ke
     return nullptr;
 }
 
+void ApiTransport::shareEntry(const std::shared_ptr<PrefetchedResponse>& entry) {
+    m_sharedEntries.insert(entry->key(), entry);
+    if (!m_staleSweep.isActive()) m_staleSweep = Clock::instance().singleShot(kSharedLifetime, [this] { dropStaleShared(); });
+}
+
+void ApiTransport::dropStaleShared() {
+    const Millis now = Clock::instance().monotonic();
+    std::optional<Millis> oldest;
+    for (auto it = m_sharedEntries.begin(); it != m_sharedEntries.end();) {
+        if (now - it.value()->createdAt() > kSharedLifetime) {
+            it = m_sharedEntries.erase(it);
+            continue;
+        }
+        oldest = oldest ? std::min(*oldest, it.value()->createdAt()) : it.value()->createdAt();
+        ++it;
+    }
+    if (oldest) m_staleSweep = Clock::instance().singleShot(*oldest + kSharedLifetime - now + Millis(1), [this] { dropStaleShared(); });
+}
+
 void ApiTransport::clearPerUserEntries() {
     for (const auto& call : kCacheableCalls) {
         if (call.perUser) m_sharedEntries.remove(QLatin1String(call.key));
@@ -133,7 +152,7 @@ QCoro::Task<Result<BootstrapResult>> ApiTransport::prefetchBootstrap(bool probe)
                                     (*section)["status"] == 200 && section->contains("body") && (*section)["body"].is_object();
                 const bool sameUser = !call->perUser || (m_sharedGeneration == generation && m_token == token);
                 if (usable && sameUser) {
-                    m_sharedEntries.insert(key, std::make_shared<PrefetchedResponse>(key, token, (*section)["body"]));
+                    shareEntry(std::make_shared<PrefetchedResponse>(key, token, (*section)["body"]));
                 } else if (key != kKeyCheckKey) {
                     unanswered << key;
                 }

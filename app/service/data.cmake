@@ -18,6 +18,7 @@ target_sources(app_service PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/device_api.cpp
   ${CMAKE_CURRENT_LIST_DIR}/device_descriptor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/device_list.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/distribution_channel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/friendly_error.cpp
   ${CMAKE_CURRENT_LIST_DIR}/membership.cpp
   ${CMAKE_CURRENT_LIST_DIR}/membership_api.cpp

@@ -1,5 +1,6 @@
 #include "app/service/file_secret_store.h"
 
+#include "app/service/stored_values.h"
 #include "common/json.h"
 #include "platform/foundation/private_folder.h"
 
@@ -15,8 +16,7 @@ namespace {
 Json readAll(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return Json::object();
-    auto doc = parseJson(file.readAll());
-    return doc && doc->is_object() ? *std::move(doc) : Json::object();
+    return readSecretFile(file.readAll());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "app/service/key_value_store.h"
 
-#include "common/json.h"
+#include "app/service/stored_values.h"
 #include "platform/foundation/private_folder.h"
 
 #include <QFileInfo>
@@ -54,14 +54,9 @@ std::optional<KeyValueStore::Value> readRow(sqlite3_stmt* stmt) {
     case Kind::Integer: return KeyValueStore::Value(qint64(sqlite3_column_int64(stmt, 2)));
     case Kind::Boolean: return KeyValueStore::Value(sqlite3_column_int64(stmt, 2) != 0);
     case Kind::TextList: {
-        const auto doc = parseJson(columnText(stmt, 2).toUtf8());
-        if (!doc || !doc->is_array()) return std::nullopt;
-        QStringList list;
-        for (const auto& item : *doc) {
-            if (!item.is_string()) return std::nullopt;
-            list << QString::fromStdString(item.get<std::string>());
-        }
-        return KeyValueStore::Value(list);
+        auto list = readStoredTextList(columnText(stmt, 2).toUtf8());
+        if (!list) return std::nullopt;
+        return KeyValueStore::Value(*std::move(list));
     }
     }
     return std::nullopt;

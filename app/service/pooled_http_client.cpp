@@ -64,23 +64,34 @@ void PooledHttpClient::closeIfIdle() {
 }
 
 QCoro::Task<HttpExchange> PooledHttpClient::send(HttpRequest request, Millis limit) {
+    // Counted from here, so the manager is not released while the trust store is read.
+    ++m_inFlight;
+    // The first request waits for the trust store to be read off the UI thread.
+    const Shared<void> roots = trustedRootsLoaded();
+    co_await roots;
     QNetworkRequest req(request.url);
     for (const auto& [name, value] : request.headers) req.setRawHeader(name, value);
     req.setSslConfiguration(tlsConfiguration());
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                     request.redirects == Redirects::Follow ? QNetworkRequest::NoLessSafeRedirectPolicy
-                                                            : QNetworkRequest::ManualRedirectPolicy);
+                     request.redirects == Redirects::SameOrigin ? QNetworkRequest::SameOriginRedirectPolicy
+                                                                : QNetworkRequest::ManualRedirectPolicy);
 
-    ++m_inFlight;
     QNetworkReply* reply = request.body ? m_inner->sendCustomRequest(req, request.method, *request.body)
                                         : m_inner->sendCustomRequest(req, request.method);
+    // Qt's network thread takes in no more than this ahead of our reads, so an endless answer
+    // waits on the socket, also while the UI thread is busy elsewhere.
+    reply->setReadBufferSize(kReadBufferBytes);
     markStartup(QStringLiteral("first request sent"),
                 QString::fromLatin1(request.method) + u' ' + request.url.host() + request.url.path());
 
     enum class Cut { None, Deadline, Connect, Size };
     Cut cut = Cut::None;
     bool sent = false;
-    // Aborted from the event loop, never from inside one of the reply's own signals.
+    // The answer as it came, in the pieces read: joined only once whole, so an answer refused
+    // at the cap never costs a copy on top.
+    QByteArrayList parts;
+    qint64 received = 0;
+    // The time limits abort from the event loop, outside the timer callbacks.
     const auto cutShort = [reply, &cut](Cut why) {
         if (cut != Cut::None) return;
         cut = why;
@@ -96,18 +107,33 @@ QCoro::Task<HttpExchange> PooledHttpClient::send(HttpRequest request, Millis lim
         connectTimer.stop();
     });
     QObject::connect(reply, &QNetworkReply::encrypted, &connectTimer, &QTimer::stop);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, &cutShort, &connectTimer] {
+    // An answer past the cap ends at once, on the path that reads it, not whenever the UI
+    // thread gets round to a queued abort.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, &cut, &parts, &connectTimer] {
         connectTimer.stop();
-        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxAnswerBytes) cutShort(Cut::Size);
+        if (cut != Cut::None || reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() <= kMaxAnswerBytes) return;
+        cut = Cut::Size;
+        parts.clear();
+        reply->abort();
     });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&cutShort](qint64 received, qint64) {
-        if (received > kMaxAnswerBytes) cutShort(Cut::Size);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, &cut, &parts, &received] {
+        if (cut != Cut::None) return;
+        parts.append(reply->readAll());
+        received += parts.back().size();
+        if (received <= kMaxAnswerBytes) return;
+        cut = Cut::Size;
+        parts.clear();
+        reply->abort();
     });
     connectTimer.start(m_connectLimit);
     Timer deadline = Clock::instance().singleShot(limit, [&cutShort] { cutShort(Cut::Deadline); });
     if (!reply->isFinished()) co_await qCoro(reply).waitForFinished();
     deadline.cancel();
     connectTimer.stop();
+    if (cut == Cut::None) {
+        parts.append(reply->readAll());
+        received += parts.back().size();
+    }
 
     HttpExchange exchange;
     const auto status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -115,7 +141,7 @@ QCoro::Task<HttpExchange> PooledHttpClient::send(HttpRequest request, Millis lim
         exchange.failure = {HttpFailure::Kind::Timeout, QStringLiteral("Request timeout"), sent, false};
     } else if (cut == Cut::Connect) {
         exchange.failure = {HttpFailure::Kind::ConnectTimeout, QStringLiteral("HTTP connection timed out"), false, true};
-    } else if (cut == Cut::Size) {
+    } else if (cut == Cut::Size || received > kMaxAnswerBytes) {
         exchange.failure = {HttpFailure::Kind::TooLarge,
                             QStringLiteral("answer larger than %1 bytes").arg(kMaxAnswerBytes), sent, false};
     } else if (status.isValid()) {
@@ -123,7 +149,7 @@ QCoro::Task<HttpExchange> PooledHttpClient::send(HttpRequest request, Millis lim
         answer.status = status.toInt();
         markStartup(QStringLiteral("first response"), QStringLiteral("HTTP ") + QString::number(answer.status));
         for (const auto& pair : reply->rawHeaderPairs()) answer.headers << pair;
-        answer.body = reply->readAll();
+        answer.body = parts.join();
         exchange.answer = std::move(answer);
     } else {
         const auto error = reply->error();

@@ -18,8 +18,9 @@ class QNetworkAccessManager;
 namespace qm {
 
 // Whether a request follows a redirect. API requests carry the token, the room id and bodies,
-// so they never do: their 3xx answer comes back as it is.
-enum class Redirects { Refuse, Follow };
+// so they never do: their 3xx answer comes back as it is. Downloads follow one only within
+// their own origin (scheme, host and port); a redirect elsewhere comes back as it is.
+enum class Redirects { Refuse, SameOrigin };
 
 struct HttpRequest {
     QByteArray method = "GET";
@@ -67,8 +68,10 @@ public:
 
     // How long making a connection (and its TLS handshake) may take.
     static constexpr Millis kConnectLimit{10'000};
-    // Answers beyond this are refused before they are read whole.
+    // Answers beyond this are refused as the bytes arrive, announced length or not.
     static constexpr qint64 kMaxAnswerBytes = 16 * 1024 * 1024;
+    // How far Qt's network thread reads ahead of the exchange.
+    static constexpr qint64 kReadBufferBytes = 64 * 1024;
 
     explicit PooledHttpClient(Millis connectLimit = kConnectLimit);
     ~PooledHttpClient();

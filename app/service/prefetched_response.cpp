@@ -7,6 +7,7 @@ PrefetchedResponse::PrefetchedResponse(QString key, std::optional<QString> token
 
 PrefetchedResponse::PrefetchedResponse(QString key, std::optional<QString> token, nlohmann::ordered_json body)
     : PrefetchedResponse(std::move(key), std::move(token)) {
+    m_prefetched = true;
     complete(std::move(body));
 }
 

@@ -25,6 +25,8 @@ public:
     const QString& key() const { return m_key; }
     const std::optional<QString>& token() const { return m_token; }
     Millis createdAt() const { return m_createdAt; }
+    // Made from a bootstrap section rather than by a call of its own.
+    bool isPrefetched() const { return m_prefetched; }
 
     void complete(Answer answer);
     bool isCompleted() const;
@@ -35,6 +37,7 @@ private:
     QString m_key;
     std::optional<QString> m_token;
     Millis m_createdAt;
+    bool m_prefetched = false;
     Shared<Answer> m_answer;
 };
 

@@ -48,6 +48,12 @@ bool isSeedPoolBody(const QString& text) {
     return std::any_of(lines.begin(), lines.end(), isValidSeed);
 }
 
+std::optional<QString> readSeedFile(QByteArrayView body) {
+    const QString text = QString::fromUtf8(body);
+    if (!isSeedPoolBody(text)) return std::nullopt;
+    return text.trimmed();
+}
+
 std::optional<QString> parseSeedPool(const QString& text) {
     QStringList valid;
     for (const QString& line : seedLines(text)) {

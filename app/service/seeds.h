@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,8 @@ std::optional<QString> decodeSeed(const QString& line, const SeedHost& host);
 // The lines of a text split at "\r\n" or "\n", trimmed, without empty ones.
 QStringList seedLines(const QString& text);
 bool isSeedPoolBody(const QString& text);
+// A seed source's answer body: its text, trimmed, when it holds a valid seed.
+std::optional<QString> readSeedFile(QByteArrayView body);
 // The valid seeds, keeping the file's last lines within 64 lines and 4096 characters.
 std::optional<QString> parseSeedPool(const QString& text);
 // A seed file's lines, last line first.

@@ -4,6 +4,7 @@
 #include "app/service/key_value_store.h"
 #include "app/service/preference_keys.h"
 #include "app/service/secret_store.h"
+#include "app/service/stored_values.h"
 #include "common/iso_time.h"
 #include "common/json.h"
 #include "common/log.h"
@@ -54,9 +55,7 @@ SettingsStore::SettingsStore(KeyValueStore& preferences, ApiTransport& transport
 std::optional<Json> SettingsStore::readJson(const char* name, bool wantList) const {
     const auto text = m_preferences.getString(key(name));
     if (!text || text->isEmpty()) return std::nullopt;
-    auto json = parseJson(text->toUtf8());
-    if (!json || (wantList ? !json->is_array() : !json->is_object())) return std::nullopt;
-    return *std::move(json);
+    return readStoredJson(text->toUtf8(), wantList ? StoredShape::List : StoredShape::Object);
 }
 
 QCoro::Task<> SettingsStore::loadAllSettings() {
@@ -80,7 +79,6 @@ QCoro::Task<> SettingsStore::loadAllSettings() {
     m_transport.setRouteModeGlobal(m_routeModeGlobal);
 
     co_await loadConfig();
-    m_serverList = readJson("server_list", true);
     m_selectedZone = m_preferences.getString(key("selected_zone"));
     Q_EMIT changed();
     m_membershipExpiredAt = m_preferences.getString(key("membership_expired_at"));
@@ -95,12 +93,7 @@ QCoro::Task<> SettingsStore::loadAllSettings() {
     m_cachedSupportTickets = readJson("cached_support_tickets", true);
 
     m_ticketLastSeen.clear();
-    if (const auto seen = readJson("support_ticket_last_seen", false)) {
-        for (const auto& [id, time] : seen->items()) {
-            m_ticketLastSeen.insert(QString::fromStdString(id),
-                                    time.is_string() ? QString::fromStdString(time.get<std::string>()) : QString::fromStdString(time.dump()));
-        }
-    }
+    if (const auto seen = readJson("support_ticket_last_seen", false)) m_ticketLastSeen = readTicketLastSeen(*seen);
     m_ready.complete();
 }
 
@@ -221,7 +214,10 @@ QCoro::Task<Result<void>> SettingsStore::saveJson(std::optional<Json>& field, co
     co_return co_await m_preferences.setString(key(name), QString::fromStdString(value.dump()));
 }
 
-QCoro::Task<Result<void>> SettingsStore::saveServerList(Json list) { return saveJson(m_serverList, "server_list", std::move(list)); }
+QCoro::Task<Result<void>> SettingsStore::saveServerList(const Json& list) {
+    // Written out before the call returns: the caller keeps the list, nothing here copies it.
+    return m_preferences.setString(key("server_list"), QString::fromStdString(list.dump()));
+}
 QCoro::Task<Result<void>> SettingsStore::saveProducts(Json list) { return saveJson(m_cachedProducts, "cached_products", std::move(list)); }
 QCoro::Task<Result<void>> SettingsStore::saveBonuses(Json list) { return saveJson(m_cachedBonuses, "cached_bonuses", std::move(list)); }
 QCoro::Task<Result<void>> SettingsStore::saveReferralRules(Json object) {
@@ -352,7 +348,6 @@ QCoro::Task<Result<void>> SettingsStore::removeAll(std::vector<const char*> name
 QCoro::Task<Result<void>> SettingsStore::clearAllCaches() {
     auto step = co_await removeConfig();
     if (!step) co_return step;
-    m_serverList.reset();
     Q_EMIT changed();
     if (step = co_await removeKeys("server_list"); !step) co_return step;
     if (step = co_await saveSelectedZone(std::nullopt); !step) co_return step;

@@ -72,8 +72,10 @@ public:
     const std::optional<qint64>& configSavedAt() const { return m_configSavedAt; }
     QCoro::Task<Result<void>> saveConfig(QString text);
 
-    const std::optional<Json>& serverList() const { return m_serverList; }
-    QCoro::Task<Result<void>> saveServerList(Json list);
+    // The last server list, read from the preferences when asked: the app's one copy in
+    // memory is the ApiProvider's, which takes it at start and saves each new one here.
+    std::optional<Json> storedServerList() const { return readJson("server_list", true); }
+    QCoro::Task<Result<void>> saveServerList(const Json& list);
 
     const std::optional<Json>& cachedMembership() const { return m_cachedMembership; }
     const std::optional<QString>& membershipExpiredAt() const { return m_membershipExpiredAt; }
@@ -151,7 +153,6 @@ private:
     Shared<void> m_ready;
     std::optional<QString> m_encodedConfig;
     std::optional<qint64> m_configSavedAt;
-    std::optional<Json> m_serverList;
     std::optional<QString> m_selectedZone;
     std::optional<QString> m_membershipExpiredAt;
     std::optional<Json> m_cachedMembership;

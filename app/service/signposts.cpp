@@ -82,7 +82,7 @@ QCoro::Task<std::optional<QString>> NetworkManager::networkTypeName() {
 }
 
 QCoro::Task<std::optional<QString>> NetworkManager::fetchCloudflareTrace() {
-    const auto exchange = co_await get(m_settings.traceBase + QStringLiteral("/cdn-cgi/trace"), Redirects::Follow);
+    const auto exchange = co_await get(m_settings.traceBase + QStringLiteral("/cdn-cgi/trace"), Redirects::SameOrigin);
     if (!exchange.answer || exchange.answer->status != 200) co_return std::nullopt;
     co_return summariseTrace(QString::fromUtf8(exchange.answer->body));
 }
@@ -166,10 +166,10 @@ QCoro::Task<std::optional<QString>> NetworkManager::fetchSeedContent() {
 }
 
 QCoro::Task<std::optional<QString>> NetworkManager::fetchSeedSource(LifeWatch life, ContentSource source) {
-    const auto exchange = co_await get(source.url, Redirects::Follow);
+    const auto exchange = co_await get(source.url, Redirects::SameOrigin);
     if (!life) co_return std::nullopt;
-    if (exchange.answer && exchange.answer->status == 200 && isSeedPoolBody(QString::fromUtf8(exchange.answer->body))) {
-        co_return QString::fromUtf8(exchange.answer->body).trimmed();
+    if (exchange.answer && exchange.answer->status == 200) {
+        if (auto content = readSeedFile(exchange.answer->body)) co_return content;
     }
     if (exchange.answer) {
         appendLog(QStringLiteral("[Step 5/7] FAILED [") + source.name + QStringLiteral("] - Status: ") +

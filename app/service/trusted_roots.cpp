@@ -2,20 +2,45 @@
 
 #include "common/build_settings.h"
 
+#include <QCoreApplication>
 #include <QSslConfiguration>
+#include <QThreadPool>
+
+#include <future>
 
 namespace qm {
+namespace {
 
-QList<QSslCertificate> trustedRootsWithExtraCa() {
-    static QString loadedFrom;
-    static QList<QSslCertificate> roots;
+// One read, for the extra CA file it was made for. Touched on the UI thread only; the worker
+// sees just its promise and its own copy of the Shared handle.
+struct RootsRead {
+    QString extraCa;
+    std::shared_future<QList<QSslCertificate>> roots;
+    Shared<void> loaded;
+};
+
+RootsRead& currentRead() {
+    static RootsRead read;
     const QString extra = buildSettings().extraCaFile;
-    if (extra.isEmpty()) return {};
-    if (extra != loadedFrom) {
-        loadedFrom = extra;
-        roots = QSslConfiguration::systemCaCertificates() + QSslCertificate::fromPath(extra, QSsl::Pem);
+    if (read.roots.valid() && read.extraCa == extra) return read;
+    auto promise = std::make_shared<std::promise<QList<QSslCertificate>>>();
+    read = RootsRead{extra, promise->get_future().share(), Shared<void>()};
+    if (extra.isEmpty()) {
+        promise->set_value({});
+        read.loaded.complete();
+        return read;
     }
-    return roots;
+    QThreadPool::globalInstance()->start([promise, extra, loaded = read.loaded] {
+        promise->set_value(QSslConfiguration::systemCaCertificates() + QSslCertificate::fromPath(extra, QSsl::Pem));
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [loaded] { loaded.complete(); }, Qt::QueuedConnection);
+    });
+    return read;
 }
+
+}  // namespace
+
+Shared<void> trustedRootsLoaded() { return currentRead().loaded; }
+
+QList<QSslCertificate> trustedRootsWithExtraCa() { return currentRead().roots.get(); }
 
 }  // namespace qm

@@ -2,6 +2,7 @@
 #include "app/service/api_transport.h"
 #include "app/service/key_value_store.h"
 #include "app/service/secret_store.h"
+#include "app/service/trusted_roots.h"
 #include "app/shell/app_root.h"
 #include "app/shell/app_startup.h"
 #include "common/async.h"
@@ -27,6 +28,8 @@ QCoro::Task<> initializeService() {
 extern "C" Q_DECL_EXPORT void qm_app_main(qm::toolkit::AppContext* context) {
     // Nothing may cross back into the engine's C call.
     try {
+        // Read on a worker while the first screen comes up; the first request awaits it.
+        qm::trustedRootsLoaded();
         // Lives for the process: it holds the core-channel client that the root keeps using.
         static std::unique_ptr<qm::AppStartup> startup;
         startup = std::make_unique<qm::AppStartup>(

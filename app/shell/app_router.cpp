@@ -14,8 +14,8 @@
 #include "app/connection/screens/dashboard.h"
 #include "app/connection/screens/landing_screen.h"
 #include "app/service/api_provider.h"
-#include "app/shell/kit/provider_lookups.h"
-#include "app/shell/kit/root_navigator_key.h"
+#include "app/kit/glue/provider_lookups.h"
+#include "app/kit/glue/root_navigator_key.h"
 #include "app/shell/navigation_shell.h"
 
 namespace qm {

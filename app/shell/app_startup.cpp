@@ -1,6 +1,7 @@
 #include "app/shell/app_startup.h"
 
 #include "app/connection/core_channel_client.h"
+#include "app/service/distribution_channel.h"
 #include "common/startup_trace.h"
 #include "common/async.h"
 #include "platform/toolkit/app_context.h"
@@ -8,17 +9,6 @@
 #include "platform/toolkit/ui/asset_image.h"
 
 namespace qm {
-namespace {
-
-bool g_directBuild = false;
-
-}  // namespace
-
-bool isDirectBuild() { return g_directBuild; }
-
-bool isDirectChannel(const QString& distributionChannel) {
-    return distributionChannel == QLatin1String("direct");
-}
 
 AppStartup::AppStartup(toolkit::AppContext& context, Services services)
     : m_context(context), m_services(std::move(services)) {}
@@ -32,7 +22,7 @@ QCoro::Task<> AppStartup::run() {
     ui::ImageCache::instance().setMaximumBytes(kImageCacheBytes);
     // The desktop window has no system bars to draw under, so there is no edge-to-edge mode to ask for.
     m_client = std::make_unique<CoreChannelClient>(m_context.messenger());
-    g_directBuild = isDirectChannel(co_await m_client->getDistributionChannel());
+    rememberDistributionChannel(co_await m_client->getDistributionChannel());
     co_await m_services.initializeService();
     markStartup(QStringLiteral("storage ready"));
     detach(m_services.ensureStarted(), "ensureStarted");

@@ -14,12 +14,6 @@ namespace toolkit { class AppContext; }
 
 class CoreChannelClient;
 
-// Set once by start-up, before any view exists: the host ships the tunnel provider as a
-// system extension. The commerce screens read it.
-bool isDirectBuild();
-// Only this exact answer of the host marks the direct build.
-bool isDirectChannel(const QString& distributionChannel);
-
 // App's start-up steps in their fixed order, up to the root view. The service steps are
 // given so a test can stand in for the service layer.
 class AppStartup {

@@ -2,8 +2,9 @@
 
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/kit_painting.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/text.h"
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/modal_dialog.h"
@@ -14,18 +15,6 @@
 
 namespace qm {
 namespace {
-
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, Qt::Alignment alignment) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(alignment);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 // The header's lock-with-clock in a circle tinted with the error colour.
 class ErrorBadge : public QWidget {
@@ -60,16 +49,13 @@ SessionNoticeDialog::SessionNoticeDialog(std::function<void()> primaryAction, st
     column->setContentsMargins(24, 24, 24, 16);
     column->setSpacing(12);
     column->addWidget(new ErrorBadge, 0, Qt::AlignHCenter);
-    column->addWidget(plainLabel(text(&AppLocalizations::sessionExpired), kitFont(20, QFont::Bold), colors.onSurface,
-                                 Qt::AlignCenter));
-    column->addWidget(plainLabel(text(&AppLocalizations::sessionExpiredLoginAgain), kitFont(15, QFont::Normal),
-                                 colors.onSurface, Qt::AlignCenter));
+    column->addWidget(plainLabel(text(&AppLocalizations::sessionExpired), kitFont(20, QFont::Bold), colors.onSurface, LabelOptions().aligned(Qt::AlignCenter)));
+    column->addWidget(plainLabel(text(&AppLocalizations::sessionExpiredLoginAgain), kitFont(15, QFont::Normal), colors.onSurface, LabelOptions().aligned(Qt::AlignCenter)));
 
     auto* info = new QHBoxLayout;
     auto* infoIcon = new ui::IconView(ui::Icon::material(u"info_outline"), 18, colors.onSurfaceVariant);
     info->addWidget(infoIcon, 0, Qt::AlignTop);
-    info->addWidget(plainLabel(text(&AppLocalizations::sessionExpiryExplain), kitFont(13, QFont::Normal),
-                               colors.onSurfaceVariant, Qt::AlignLeft), 1);
+    info->addWidget(plainLabel(text(&AppLocalizations::sessionExpiryExplain), kitFont(13, QFont::Normal), colors.onSurfaceVariant), 1);
     column->addLayout(info);
 
     auto* login = new ui::Button(ui::ButtonKind::filled, text(&AppLocalizations::loginAgain));

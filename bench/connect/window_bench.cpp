@@ -1,18 +1,22 @@
 // The connection screens through every process on loopback: `quillmoor` offscreen against
-// the demo service (200 servers in its list), the broker, the real packetry and the engine
-// stand-in; the window is pressed with real mouse events through the UI driver.
+// the demo service, the broker, the real packetry and the engine stand-in; the window is
+// pressed with real mouse events through the UI driver. The demo lists as many servers as
+// asked, on ten loopback listeners (one per country) that the app's probes really connect to.
 //
-//  1. The dashboard shown to its first paint, median over several starts of the app (the
-//     first start registers the guest and is not counted), and the app's resident memory
-//     once the 200 servers are loaded and being probed.
-//  2. A press of the connect button to the card showing connected, median of several
+//  1. For 200, 2,000 and 10,000 servers, the second start of the app (the first registers
+//     the guest): when the dashboard had the list, when every server was probed, and the
+//     app's resident memory then, with each figure against the one for 200.
+//  2. With 200 servers: the dashboard shown to its first paint, median over several starts.
+//  3. A press of the connect button to the card showing connected, median of several
 //     presses, each followed by a press that disconnects.
 //
 //   window_bench [presses] [starts]
+#include "bench/demo_app_run.h"
 #include "platform/netext/broker_endpoint.h"
 #include "platform/netext/peer.h"
 #include "support/ui_driver_client.h"
 #include "tests/fakes/service/demo_backend.h"
+#include "tests/fakes/service/demo_node.h"
 #include "tests/fakes/service/fake_service.h"
 #include "tests/fakes/service/test_ca.h"
 
@@ -27,6 +31,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -39,7 +44,7 @@ using namespace qm::test;
 using Json = nlohmann::ordered_json;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kServers = 200;
+constexpr int kCounts[] = {200, 2'000, 10'000};
 constexpr int kWaitMs = 60'000;
 
 double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
@@ -59,58 +64,42 @@ double statusMb(qint64 pid, const char* field) {
     return 0;
 }
 
-Json serverList() {
-    Json servers = Json::array();
-    const char* countries[] = {"JP", "SG", "US", "DE", "GB", "FR", "NL", "CA", "AU", "KR"};
-    for (int i = 0; i < kServers; ++i) {
-        const char* country = countries[i % 10];
-        servers.push_back({{"id", i + 1}, {"zone", country}, {"addr", "127.0.0.1"}, {"city", "City " + std::to_string(i)},
-                           {"country", country}, {"premium", i % 3 == 0}, {"created_at", "2026-01-01T00:00:00Z"}});
+// The CPU time `pid`'s threads have run, in ms.
+double runMs(qint64 pid) {
+    double total = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks.filePath(tid + QStringLiteral("/schedstat")));
+        if (schedstat.open(QIODevice::ReadOnly)) total += schedstat.readAll().split(' ').value(0).toDouble() / 1e6;
     }
-    return servers;
+    return total;
+}
+
+// Waits (at most 30 s) until the app runs under 2 ms in each of two seconds in a row: the
+// landing's pictures and the probes' work are over, so what stays resident is what it keeps.
+void settle(qint64 pid) {
+    const auto until = Clock::now() + std::chrono::seconds(30);
+    for (int quiet = 0; quiet < 2 && Clock::now() < until;) {
+        const double before = runMs(pid);
+        QTest::qWait(1000);
+        quiet = runMs(pid) - before < 2 ? quiet + 1 : 0;
+    }
 }
 
 class Road {
 public:
-    Road() {
+    explicit Road(int servers) {
         m_backend.emplace(m_service);
-        m_service.on({"GET", "/v1/public/server"}, FakeService::json(0, QStringLiteral("ok"), {{"servers", serverList()}}));
+        std::vector<DemoBackend::ServerNode> nodes;
+        for (const char* country : {"JP", "SG", "US", "DE", "GB", "FR", "NL", "CA", "AU", "KR"}) {
+            const auto& node = m_nodes.emplace_back(std::make_unique<DemoNode>(0));
+            nodes.push_back({QString::fromLatin1(country), QStringLiteral("City"), QStringLiteral("127.0.0.1"), node->port()});
+        }
+        m_backend->setServerNodes(std::move(nodes));
+        m_backend->setServerCount(servers);
         m_service.on({"GET", "/v1/notices"}, FakeService::json(0, QStringLiteral("ok"), {{"notices", Json::array()}, {"unread_count", 0}}));
         m_service.on({"GET", "/v1/notices/unread-count"}, FakeService::json(0, QStringLiteral("ok"), {{"unread_count", 0}}));
-        QFile settings(path("settings.json"));
-        settings.open(QIODevice::WriteOnly);
-        settings.write(QByteArray::fromStdString(Json{{"extra_ca_file", testCaFile().toStdString()},
-                                                      {"fake_service_address", m_service.address().toStdString()},
-                                                      {"fixed_api_base", m_service.baseUrl().toString().toStdString()}}
-                                                     .dump()));
-        settings.close();
-        QDir().mkpath(path("providers"));
-        QFile::link(QStringLiteral(QM_PACKETRY), path("providers/com.tarbeck.quillmoor.direct.packetry"));
-
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const std::pair<const char*, QString> variables[] = {
-            {"QT_QPA_PLATFORM", QStringLiteral("offscreen")},
-            {"QM_SETTINGS_FILE", path("settings.json")},
-            {"QM_UI_DRIVER_SOCKET", path("driver.sock")},
-            {"HOME", path("home")},
-            {"XDG_DATA_HOME", path("home/data")},
-            {"XDG_CONFIG_HOME", path("home/config")},
-            {"XDG_CACHE_HOME", path("home/cache")},
-            {"QM_MAIN_BUNDLE", QStringLiteral(QM_DIRECT_BUNDLE)},
-            {"QM_ASSET_DIR", QStringLiteral(QM_SOURCE_DIR)},
-            {"QM_NETEXTD", QStringLiteral(QM_NETEXTD)},
-            {"QM_NETEXT_SOCKET", path("run/netextd.sock")},
-            {"QM_NETEXT_STATE", path("netext")},
-            {"QM_NETEXT_PROVIDERS", path("providers")},
-            {"QM_NETEXT_AUTO_APPROVE", QStringLiteral("1")},
-            {"QM_GROUP_CONTAINERS", path("groups")},
-            {"QM_DEFAULTS_DIR", path("defaults")},
-            {"QM_STOREKIT_STATE", path("storekit")},
-        };
-        for (const auto& [name, value] : variables) environment.insert(QString::fromLatin1(name), value);
-        environment.remove(QStringLiteral("QM_APP_LIBRARY"));
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        m_app.setProcessEnvironment(environment);
+        m_app.setProcessEnvironment(qm::bench::prepareDemoAppRun(m_dir, m_service));
         QObject::connect(&m_app, &QProcess::readyReadStandardError, [this] { m_log += QString::fromUtf8(m_app.readAllStandardError()); });
     }
 
@@ -144,7 +133,6 @@ public:
     UiDriverClient& driver() { return m_driver; }
     const QString& log() const { return m_log; }
 
-private:
     // The start-up trace's "+<ms> ms  <label>" line, once the app has written it.
     std::optional<double> markOf(const QString& label) {
         const QRegularExpression line(QStringLiteral("\\+(\\d+) ms  ") + QRegularExpression::escape(label) + QStringLiteral("\\b"));
@@ -159,8 +147,10 @@ private:
 
     QString path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
 
+private:
     QTemporaryDir m_dir;
     FakeService m_service;
+    std::vector<std::unique_ptr<DemoNode>> m_nodes;
     std::optional<DemoBackend> m_backend;
     QProcess m_app;
     QString m_log;
@@ -177,7 +167,39 @@ int main(int argc, char** argv) {
     const QString connected = QStringLiteral("connection-pose-connected");
     const QString disconnected = QStringLiteral("connection-pose-disconnected");
 
-    Road road;
+    struct ListFigures {
+        int servers;
+        double listed;
+        double probed;
+        double rss;
+        double anonymous;
+    };
+    std::vector<ListFigures> lists;
+    for (const int count : kCounts) {
+        Road listRoad(count);
+        // The first start registers the guest; the second is the one a returning user sees.
+        for (int i = 0; i < 2; ++i) {
+            if (!listRoad.start()) {
+                std::fprintf(stderr, "the dashboard did not paint:\n%s\n", qPrintable(listRoad.log()));
+                return 1;
+            }
+            const auto listed = listRoad.markOf(QStringLiteral("dashboard servers listed"));
+            const auto probed = listRoad.markOf(QStringLiteral("dashboard servers probed"));
+            if (!listed || !probed) {
+                std::fprintf(stderr, "%d servers were not listed and probed:\n%s\n", count, qPrintable(listRoad.log()));
+                return 1;
+            }
+            if (i == 0) {
+                listRoad.stop();
+                continue;
+            }
+            // What the app keeps once the probes' transient work is over.
+            settle(listRoad.pid());
+            lists.push_back({count, *listed, *probed, statusMb(listRoad.pid(), "VmRSS:"), statusMb(listRoad.pid(), "RssAnon:")});
+        }
+    }
+
+    Road road(kCounts[0]);
     std::vector<double> firstPaints;
     for (int i = 0; i <= starts; ++i) {
         const auto firstPaint = road.start();
@@ -224,7 +246,17 @@ int main(int argc, char** argv) {
     }
     if (!driver.waitFor(disconnected, kWaitMs)) return 1;
 
-    std::printf("dashboard shown to first paint, %d servers in the list, median of %d starts: %.1f ms\n", kServers, starts,
+    const ListFigures& reference = lists.front();
+    std::printf("the server list at the app's second start, ms since the process began; memory once the app is idle:\n");
+    std::printf("  %7s %10s %12s %10s %10s   %s\n", "servers", "list ready", "probes done", "RSS MB", "heap MB", "against 200");
+    for (const auto& list : lists) {
+        std::printf("  %7d %10.0f %12.0f %10.1f %10.1f   list x%.2f, probes x%.2f, RSS %+.1f MB (%.2f KB a server)\n", list.servers,
+                    list.listed, list.probed, list.rss, list.anonymous, list.listed / reference.listed, list.probed / reference.probed,
+                    list.rss - reference.rss,
+                    list.servers == reference.servers ? 0.0 : (list.rss - reference.rss) * 1024 / (list.servers - reference.servers));
+    }
+    std::printf("  (target: 10,000 servers within +40 MB of 200)\n");
+    std::printf("dashboard shown to first paint, %d servers in the list, median of %d starts: %.1f ms\n", kCounts[0], starts,
                 median(firstPaints));
     std::printf("  app's resident memory, 3 s after the first paint: %.1f MB; 10 s after: %.1f MB (heap %.1f MB, mapped\n"
                 "  files %.1f MB); peak %.1f MB (target: under 80 MB)\n",

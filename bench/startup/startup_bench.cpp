@@ -1,89 +1,228 @@
-// Time from process start to the first painted frame, for the host with App and for a bare
-// Qt Widgets window, on the offscreen platform; both in the same run, median of several.
+// Start-up of the host with App on the offscreen platform, against a bare Qt Widgets window
+// started in turn with it, so drift in the machine's load hits both:
 //
-//   startup_bench [runs]
+//  - bare window: process start to its first painted frame;
+//  - landing: process start to the first frame of the landing page with its content, with
+//    the extra CA of tests and the demo service, and without either;
+//  - dashboard: process start to the dashboard's first frame, signed in (the first start
+//    registers the guest and is not counted) against the demo service;
+//  - memory: one signed-in start, its peak and resident memory 10 s after the dashboard's
+//    first frame.
+//
+// Each figure as min / median / max over the rounds; the landing also as its ratio to the
+// bare window of the same round.
+//
+//   startup_bench [rounds]
 #include "macos/host/first_frame_probe.h"
+#include "tests/fakes/service/demo_backend.h"
+#include "tests/fakes/service/fake_service.h"
+#include "tests/fakes/service/test_ca.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <vector>
 
 namespace {
 
-struct Sample {
-    double ms;
-    long rssKb;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWaitMs = 60'000;
+// The start-up trace's lines ("+<ms> ms  <label>") that close each measurement.
+constexpr char kLandingMark[] = " ms  landing first frame\n";
+constexpr char kDashboardMark[] = " ms  dashboard first frame\n";
+
+// One started program and the times its standard error first showed each awaited text,
+// read on the event loop, so the demo service in this process keeps answering.
+class Launch {
+public:
+    Launch(const QString& program, const QProcessEnvironment& environment) {
+        m_process.setProcessEnvironment(environment);
+        QObject::connect(&m_process, &QProcess::readyReadStandardError, [this] {
+            m_errors += m_process.readAllStandardError();
+            m_loop.quit();
+        });
+        QObject::connect(&m_process, &QProcess::finished, &m_loop, &QEventLoop::quit);
+        m_started = Clock::now();
+        m_process.start(program, {});
+    }
+
+    ~Launch() {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    // Milliseconds from the start until `text` appeared; none when the program ended first or
+    // took longer than kWaitMs.
+    std::optional<double> waitFor(const QByteArray& text) {
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &m_loop, &QEventLoop::quit);
+        limit.start(kWaitMs);
+        while (!m_errors.contains(text)) {
+            if (m_process.state() == QProcess::NotRunning || !limit.isActive()) {
+                std::fprintf(stderr, "%s never wrote \"%s\":\n%s\n", qPrintable(m_process.program()), text.trimmed().constData(),
+                             m_errors.constData());
+                return std::nullopt;
+            }
+            m_loop.exec();
+        }
+        return std::chrono::duration<double, std::milli>(Clock::now() - m_started).count();
+    }
+
+    // "<field>: <n> kB" of the program's /proc status, in MB.
+    double statusMb(const char* field) const {
+        QFile status(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
+        if (!status.open(QIODevice::ReadOnly)) return 0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith(field)) return line.mid(qsizetype(qstrlen(field)) + 1).simplified().split(' ').value(0).toDouble() / 1024;
+        return 0;
+    }
+
+private:
+    QProcess m_process;
+    QEventLoop m_loop;
+    QByteArray m_errors;
+    Clock::time_point m_started;
 };
 
-std::optional<Sample> measure(const QString& program) {
-    QTemporaryDir dir;
-    QProcess process;
+struct Spread {
+    double min, median, max;
+};
+
+Spread spreadOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return {values.front(), values[values.size() / 2], values.back()};
+}
+
+void print(const char* name, const std::vector<double>& values, const char* unit) {
+    const Spread s = spreadOf(values);
+    std::printf("  %-34s %8.2f %8.2f %8.2f %s\n", name, s.min, s.median, s.max, unit);
+}
+
+// The host's environment: offscreen, a profile of its own, and, with `settings`, the demo
+// service and the extra CA of tests.
+QProcessEnvironment hostEnvironment(const QString& profile, const QString& settings) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const std::pair<const char*, QString> variables[] = {
+        {"QT_QPA_PLATFORM", QStringLiteral("offscreen")},
+        {"HOME", profile},
+        {"XDG_DATA_HOME", profile + QStringLiteral("/data")},
+        {"XDG_CONFIG_HOME", profile + QStringLiteral("/config")},
+        {"XDG_CACHE_HOME", profile + QStringLiteral("/cache")},
+        {"XDG_RUNTIME_DIR", profile},
+        {"QM_ASSET_DIR", QStringLiteral(QM_SOURCE_DIR)},
+        {"QM_MAIN_BUNDLE", QStringLiteral(QM_DIRECT_BUNDLE)},
+        {"QM_NETEXT_SOCKET", profile + QStringLiteral("/run/netextd.sock")},
+        {"QM_NETEXT_STATE", profile + QStringLiteral("/netext")},
+        {"QM_GROUP_CONTAINERS", profile + QStringLiteral("/groups")},
+        {"QM_DEFAULTS_DIR", profile + QStringLiteral("/defaults")},
+        {"QM_STOREKIT_STATE", profile + QStringLiteral("/storekit")},
+    };
+    for (const auto& [name, value] : variables) environment.insert(QString::fromLatin1(name), value);
+    if (settings.isEmpty()) {
+        environment.remove(QStringLiteral("QM_SETTINGS_FILE"));
+    } else {
+        environment.insert(QStringLiteral("QM_SETTINGS_FILE"), settings);
+    }
+    for (const char* name : {"QM_APP_LIBRARY", "DBUS_SESSION_BUS_ADDRESS", "QM_FIRST_FRAME_FILE", "QM_FRAME_FILE"})
+        environment.remove(QString::fromLatin1(name));
+    return environment;
+}
+
+QProcessEnvironment bareEnvironment(const QString& frameFile) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("QM_FIRST_FRAME_FILE"), dir.filePath(QStringLiteral("frame.png")));
+    environment.insert(QStringLiteral("QM_FIRST_FRAME_FILE"), frameFile);
     environment.insert(QStringLiteral("QM_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
-    process.setProcessEnvironment(environment);
-    process.setReadChannel(QProcess::StandardError);
-
-    const auto started = std::chrono::steady_clock::now();
-    process.start(program, {});
-    std::optional<Sample> sample;
-    QByteArray errors;
-    while (!sample && process.waitForReadyRead(30'000)) {
-        errors += process.readAllStandardError();
-        const qsizetype at = errors.indexOf(qm::kFirstFrameMarker);
-        if (at < 0 || errors.indexOf('\n', at) < 0) continue;
-        const auto elapsed = std::chrono::steady_clock::now() - started;
-        // The rest of the line reads " VmRSS <kB> kB".
-        const QByteArray rest = errors.mid(at + qsizetype(std::strlen(qm::kFirstFrameMarker))).split('\n').first();
-        sample = Sample{std::chrono::duration<double, std::milli>(elapsed).count(), rest.simplified().split(' ').value(1).toLong()};
-    }
-    process.waitForFinished(30'000);
-    if (!sample) std::fprintf(stderr, "%s painted no first frame:\n%s\n", qPrintable(program), errors.constData());
-    return sample;
+    return environment;
 }
 
-Sample median(std::vector<Sample> samples) {
-    const auto middle = samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2);
-    std::nth_element(samples.begin(), middle, samples.end(), [](auto& a, auto& b) { return a.ms < b.ms; });
-    Sample result = *middle;
-    std::nth_element(samples.begin(), middle, samples.end(), [](auto& a, auto& b) { return a.rssKb < b.rssKb; });
-    result.rssKb = middle->rssKb;
-    return result;
-}
+struct SignedInStart {
+    double landing;
+    double dashboard;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     const QString host = QString::fromUtf8(QUILLMOOR_EXECUTABLE);
     const QString bare = QString::fromUtf8(BARE_WINDOW_EXECUTABLE);
 
-    // One unmeasured start each, so both find the libraries in the page cache.
-    if (!measure(host) || !measure(bare)) return 1;
-    std::vector<Sample> hostSamples;
-    std::vector<Sample> bareSamples;
-    for (int i = 0; i < runs; ++i) {  // interleaved, so drift in the machine's load hits both
-        const auto h = measure(host);
-        const auto b = measure(bare);
-        if (!h || !b) return 1;
-        hostSamples.push_back(*h);
-        bareSamples.push_back(*b);
+    QTemporaryDir dir;
+    qm::test::FakeService service;
+    qm::test::DemoBackend backend(service);
+    const QString settings = dir.filePath(QStringLiteral("settings.json"));
+    {
+        QFile file(settings);
+        if (!file.open(QIODevice::WriteOnly)) return 1;
+        file.write(QByteArray::fromStdString(nlohmann::ordered_json{{"extra_ca_file", qm::test::testCaFile().toStdString()},
+                                                                    {"fake_service_address", service.address().toStdString()},
+                                                                    {"fixed_api_base", service.baseUrl().toString().toStdString()}}
+                                                 .dump()));
+    }
+    const QProcessEnvironment signedIn = hostEnvironment(dir.filePath(QStringLiteral("signed-in")), settings);
+    const QProcessEnvironment plain = hostEnvironment(dir.filePath(QStringLiteral("plain")), {});
+    const QProcessEnvironment bareWindow = bareEnvironment(dir.filePath(QStringLiteral("bare.png")));
+
+    const auto bareStart = [&] { return Launch(bare, bareWindow).waitFor(qm::kFirstFrameMarker); };
+    const auto plainStart = [&] { return Launch(host, plain).waitFor(kLandingMark); };
+    const auto signedInStart = [&]() -> std::optional<SignedInStart> {
+        Launch launch(host, signedIn);
+        const auto landing = launch.waitFor(kLandingMark);
+        const auto dashboard = landing ? launch.waitFor(kDashboardMark) : std::nullopt;
+        if (!dashboard) return std::nullopt;
+        return SignedInStart{*landing, *dashboard};
+    };
+
+    // Unmeasured: the libraries reach the page cache, and the first signed-in start registers
+    // the guest account the others sign in with.
+    if (!bareStart() || !plainStart() || !signedInStart()) return 1;
+
+    std::vector<double> bareMs, landingMs, plainMs, dashboardMs, ratio, plainRatio;
+    for (int i = 0; i < rounds; ++i) {
+        const auto b = bareStart();
+        const auto s = signedInStart();
+        const auto p = plainStart();
+        if (!b || !s || !p) return 1;
+        bareMs.push_back(*b);
+        landingMs.push_back(s->landing);
+        plainMs.push_back(*p);
+        dashboardMs.push_back(s->dashboard);
+        ratio.push_back(s->landing / *b);
+        plainRatio.push_back(*p / *b);
     }
 
-    const Sample h = median(hostSamples);
-    const Sample b = median(bareSamples);
-    std::printf("start-up to first painted frame, offscreen, median of %d runs\n", runs);
-    std::printf("  quillmoor     %8.1f ms   VmRSS %7ld kB\n", h.ms, h.rssKb);
-    std::printf("  bare window   %8.1f ms   VmRSS %7ld kB\n", b.ms, b.rssKb);
-    std::printf("  ratio         %8.2fx     (target <= 1.30x)\n", h.ms / b.ms);
+    // Peak and resident memory of one signed-in start, once the start-up has settled.
+    Launch settled(host, signedIn);
+    if (!settled.waitFor(kDashboardMark)) return 1;
+    QEventLoop wait;
+    QTimer::singleShot(10'000, &wait, &QEventLoop::quit);
+    wait.exec();
+
+    std::printf("start-up on the offscreen platform, %d rounds, bare window and host in turn\n", rounds);
+    std::printf("  %-34s %8s %8s %8s\n", "", "min", "median", "max");
+    print("bare window, first frame", bareMs, "ms");
+    print("landing first frame, extra CA", landingMs, "ms");
+    print("landing first frame, no extra CA", plainMs, "ms");
+    print("dashboard first frame, signed in", dashboardMs, "ms");
+    print("landing / bare, extra CA", ratio, "x   (target <= 1.5x, goal 1.3x)");
+    print("landing / bare, no extra CA", plainRatio, "x");
+    std::printf("signed-in start, 10 s after the dashboard's first frame\n");
+    std::printf("  peak (VmHWM)      %7.1f MB   (target <= 110 MB)\n", settled.statusMb("VmHWM:"));
+    std::printf("  resident (VmRSS)  %7.1f MB   (target <= 70 MB)\n", settled.statusMb("VmRSS:"));
+    std::printf("  anonymous         %7.1f MB\n", settled.statusMb("RssAnon:"));
     return 0;
 }

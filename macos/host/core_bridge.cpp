@@ -85,6 +85,8 @@ void CoreBridge::handleCall(const toolkit::MethodCall& call, const MethodReply& 
         detach(getStatus(reply), "getTlxStatus");
     } else if (method == QLatin1String("getLogFilePath")) {
         getLogFilePath(reply);
+    } else if (method == QLatin1String("pullProviderLog")) {
+        pullLogForApp(reply);
     } else if (method == QLatin1String("getRuleSetDir")) {
         getRuleSetDir(reply);
     } else if (method == QLatin1String("getDistributionChannel")) {

@@ -101,7 +101,10 @@ private:
     // Configuration handoff and log relay (core_bridge_relay.cpp).
     std::optional<QVariantMap> makeHandoff(const QString& config) const;
     void updateLogRelay(std::int64_t status);
-    void pullProviderLog();
+    // App's "pullProviderLog": answers whether new lines were appended to "debug.log".
+    void pullLogForApp(const toolkit::MethodReply& reply);
+    // Pulls the extension's new lines into "debug.log"; `reply` hears once they are there.
+    void pullProviderLog(std::optional<toolkit::MethodReply> reply);
     void appendLastDisconnectError();
     void appendToUserLog(const QStringList& lines) const;
 
@@ -117,9 +120,9 @@ private:
     bool m_sysexAwaitingApproval = false;
     Timer m_sysexApprovalTimer;
     std::optional<QVariantMap> m_pendingHandoff;
-    Timer m_logRelayTimer;
     std::int64_t m_logRelayCursor = 0;
     bool m_logRelayBusy = false;
+    QList<toolkit::MethodReply> m_logRelayWaiters;
     std::int64_t m_logRelayLastStatus = 0;
     // The end of the latest "startTlx" chain: the next one waits for it.
     Shared<void> m_startChain;

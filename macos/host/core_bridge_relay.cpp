@@ -1,5 +1,7 @@
 // The configuration handoff to a system extension and the relay of its log lines into the
-// host's "debug.log", which App tails.
+// host's "debug.log", which App tails. Lines are pulled when the tunnel comes up or goes down
+// and when App asks, which it does only while its log panel shows them: an idle tunnel
+// wakes neither the broker nor the extension.
 #include "macos/host/core_bridge.h"
 
 #include "common/log.h"
@@ -17,7 +19,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const Logger kLog(QStringLiteral("[CoreBridge] "));
-constexpr Millis kLogRelayInterval = 1s;
 
 bool isRelayed(std::int64_t status) { return status >= 2 && status <= 5; }
 
@@ -34,41 +35,50 @@ std::optional<QVariantMap> CoreBridge::makeHandoff(const QString& config) const 
 
 void CoreBridge::updateLogRelay(std::int64_t status) {
     if (!m_system.packaging.systemExtensionMode) return;
+    const std::int64_t previous = std::exchange(m_logRelayLastStatus, status);
     if (isRelayed(status)) {
-        if (!m_logRelayTimer.isActive()) {
-            m_logRelayTimer = m_system.clock.repeating(kLogRelayInterval, [this] { pullProviderLog(); });
-            pullProviderLog();
-        }
-    } else {
-        if (m_logRelayTimer.isActive()) {
-            m_logRelayTimer.cancel();
-            pullProviderLog();
-        }
-        if (status == 1 && m_logRelayLastStatus > 1) appendLastDisconnectError();
+        if (!isRelayed(previous)) pullProviderLog({});
+        return;
     }
-    m_logRelayLastStatus = status;
+    // The lines the extension wrote before it stopped.
+    if (isRelayed(previous)) pullProviderLog({});
+    if (status == 1 && previous > 1) appendLastDisconnectError();
 }
 
-void CoreBridge::pullProviderLog() {
-    if (m_logRelayBusy || !m_vpnManager) return;
+void CoreBridge::pullLogForApp(const toolkit::MethodReply& reply) {
+    // Nothing to pull: without a system extension Packetry writes the shared file itself.
+    if (!m_system.packaging.systemExtensionMode || !m_vpnManager || !isRelayed(m_logRelayLastStatus)) return reply.success(false);
+    pullProviderLog(reply);
+}
+
+void CoreBridge::pullProviderLog(std::optional<toolkit::MethodReply> reply) {
+    if (reply) m_logRelayWaiters.push_back(*reply);
+    // A pull on its way answers every request that came meanwhile.
+    if (m_logRelayBusy) return;
+    const auto finish = [](QList<toolkit::MethodReply> waiters, bool appended) {
+        for (const auto& waiter : waiters) waiter.success(appended);
+    };
+    if (!m_vpnManager) return finish(std::exchange(m_logRelayWaiters, {}), false);
     m_logRelayBusy = true;
     const QPointer<CoreBridge> self(this);
     Shared<std::optional<QByteArray>> answered;
     const auto refused = m_vpnManager->connection()->sendProviderMessage(logRelayRequest(m_logRelayCursor), completeOnMainThread(answered));
     if (refused) {
         m_logRelayBusy = false;
-        return;
+        return finish(std::exchange(m_logRelayWaiters, {}), false);
     }
-    detach([](QPointer<CoreBridge> bridge, Shared<std::optional<QByteArray>> answer) -> QCoro::Task<> {
+    detach([](QPointer<CoreBridge> bridge, Shared<std::optional<QByteArray>> answer, auto finish) -> QCoro::Task<> {
         const std::optional<QByteArray> data = co_await answer;
         if (!bridge) co_return;
         bridge->m_logRelayBusy = false;
-        if (!data) co_return;
-        const auto parsed = parseLogRelayAnswer(*data);
-        if (!parsed) co_return;
-        bridge->m_logRelayCursor = parsed->next;
-        bridge->appendToUserLog(parsed->lines);
-    }(self, answered), "pullProviderLog");
+        const auto waiters = std::exchange(bridge->m_logRelayWaiters, {});
+        const auto parsed = data ? parseLogRelayAnswer(*data) : std::nullopt;
+        if (parsed) {
+            bridge->m_logRelayCursor = parsed->next;
+            bridge->appendToUserLog(parsed->lines);
+        }
+        finish(waiters, parsed && !parsed->lines.isEmpty());
+    }(self, answered, finish), "pullProviderLog");
 }
 
 void CoreBridge::appendLastDisconnectError() {

@@ -6,7 +6,13 @@
 
 #include <QApplication>
 
+#include <malloc.h>
+
 int main(int argc, char** argv) {
+    // A fixed threshold: every large block (decoded pictures and their working buffers) is its
+    // own mapping and goes back to the system when freed. Left to glibc, the threshold grows
+    // past the pictures' size and they stay in the decoding thread's pool once freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     QApplication application(argc, argv);
     qm::AppDelegate delegate(application);
 

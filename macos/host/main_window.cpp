@@ -2,6 +2,7 @@
 
 #include "platform/foundation/bundle.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QResizeEvent>
@@ -32,13 +33,14 @@ Result<void> MainWindow::awakeFromNib() {
     m_coreBridge->setup(messenger);
     m_storeKitBridge = std::make_unique<StoreKitBridge>(m_store ? *m_store : storekit::Store::shared());
     m_storeKitBridge->setup(messenger);
+    publishPackageInfo();
     if (auto ran = m_engine->run(); !ran) return ran;
     setCentralWidget(m_engine->view());
     sizeWindow();
     centreWindow();
     takeTitleFromBundle();
     openBrandingChannel();
-    // No platform plugins to register: the toolkit's services (URL launcher, clipboard,
+    // No other platform plugins to register: the toolkit's services (URL launcher, clipboard,
     // haptics) are process-wide and App, in this process, calls them directly.
     return {};
 }
@@ -66,6 +68,13 @@ void MainWindow::sizeWindow() {
 
 void MainWindow::centreWindow() {
     if (const auto frames = screenFrames()) move(centredOrigin(*frames, size()));
+}
+
+// App, in this process, reads the package information from the application: its version text
+// is the bundle's, so the About card and the landing can show it.
+void MainWindow::publishPackageInfo() {
+    const QVariant version = foundation::Bundle::main().infoValue(QStringLiteral("CFBundleShortVersionString"));
+    if (version.typeId() == QMetaType::QString) QCoreApplication::setApplicationVersion(version.toString());
 }
 
 void MainWindow::takeTitleFromBundle() {

@@ -40,6 +40,7 @@ protected:
 private:
     void sizeWindow();
     void centreWindow();
+    void publishPackageInfo();
     void takeTitleFromBundle();
     void openBrandingChannel();
     std::optional<ScreenFrames> screenFrames() const;

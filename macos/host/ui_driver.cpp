@@ -47,12 +47,28 @@ QList<QWidget*> viewsWithKey(const QString& key, bool prefix) {
     return found;
 }
 
-// Scrolls every enclosing scroll area so the view is on screen, as a person would first.
-void bringIntoView(QWidget* widget) {
-    for (QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(parent)) area->ensureWidgetVisible(widget, 0, 0);
+QWidget* firstViewWithKey(const QString& key) {
+    const QList<QWidget*> views = viewsWithKey(key, false);
+    return views.isEmpty() ? nullptr : views.first();
+}
+
+// Scrolls every enclosing scroll area so the view is on screen, as a person would first,
+// and lets the app catch up. Events run meanwhile, and a page that rebuilds then deletes the
+// view it had: so the view is looked up by its key again afterwards, and the one found then
+// is brought into view in turn. Answers the view to use, or none when the key has gone.
+QWidget* viewBroughtIntoView(const QString& key) {
+    constexpr int kRebuildsFollowed = 3;
+    QWidget* view = firstViewWithKey(key);
+    for (int pass = 0; view && pass < kRebuildsFollowed; ++pass) {
+        const QPointer<QWidget> scrolled(view);
+        for (QWidget* parent = view->parentWidget(); parent; parent = parent->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(parent)) area->ensureWidgetVisible(view, 0, 0);
+        }
+        QApplication::processEvents();
+        view = firstViewWithKey(key);
+        if (view && view == scrolled) break;
     }
-    QApplication::processEvents();
+    return view;
 }
 
 QString textOf(QWidget* widget) {
@@ -101,14 +117,19 @@ void UiDriver::onConnection() {
 }
 
 void UiDriver::onReadable(QLocalSocket* socket) {
-    while (socket->canReadLine()) {
-        const QByteArray line = socket->readLine().trimmed();
-        if (!line.isEmpty()) handle(socket, line);
+    // A request runs events, and the client may hang up in them.
+    const QPointer guard(socket);
+    while (guard && guard->canReadLine()) {
+        const QByteArray line = guard->readLine().trimmed();
+        if (!line.isEmpty()) handle(guard, line);
     }
 }
 
 void UiDriver::handle(QLocalSocket* socket, const QByteArray& line) {
-    const auto reply = [socket](const Json& answer) { send(socket, answer); };
+    // Events run below (a view is scrolled into place first): the client may hang up meanwhile.
+    const auto reply = [socket = QPointer(socket)](const Json& answer) {
+        if (socket) send(socket, answer);
+    };
     const auto request = parseJson(line);
     if (!request || !request->is_object()) return reply(failure(QStringLiteral("not a JSON object")));
     const QString command = readText(*request, "command").value_or(QString());
@@ -119,52 +140,55 @@ void UiDriver::handle(QLocalSocket* socket, const QByteArray& line) {
         const bool saved = m_window && m_window->grab().save(path, "PNG");
         return reply(saved ? Json{{"ok", true}} : failure(QStringLiteral("cannot save ") + path));
     }
-    const QList<QWidget*> views = viewsWithKey(key, false);
     if (command == QLatin1String("find")) {
-        Json found{{"ok", true}, {"found", !views.isEmpty()}};
-        if (!views.isEmpty()) found["text"] = textOf(views.first()).toStdString();
+        QWidget* view = firstViewWithKey(key);
+        Json found{{"ok", true}, {"found", view != nullptr}};
+        if (view) found["text"] = textOf(view).toStdString();
         return reply(found);
     }
-    if (views.isEmpty()) return reply(failure(QStringLiteral("no visible view ") + key));
-    QWidget* view = views.first();
-    bringIntoView(view);
-    if (command == QLatin1String("click")) return press(socket, view, *request);
+    const bool known = command == QLatin1String("click") || command == QLatin1String("type") || command == QLatin1String("key");
+    if (!known) return reply(failure(QStringLiteral("unknown command ") + command));
+    const QPointer guard(this);
+    QWidget* view = viewBroughtIntoView(key);
+    if (!guard) return;
+    if (!view) return reply(failure(QStringLiteral("no visible view ") + key));
+    if (command == QLatin1String("click")) return press(reply, view, *request);
+    // What a key or a click sets off runs inside the call, so the target can go between two
+    // events; the rest of the input is then the driver's error, never a freed view's.
+    const QPointer<QWidget> target(typingTarget(view));
     if (command == QLatin1String("type")) {
-        QWidget* target = typingTarget(view);
-        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
-        QTest::keyClicks(target, readText(*request, "text").value_or(QString()));
-    } else if (command == QLatin1String("key")) {
-        const int code = int(readInt(*request, "code").value_or(0));
-        QTest::keyClick(typingTarget(view), Qt::Key(code));
+        QTest::mousePress(target, Qt::LeftButton, {}, target->rect().center());
+        if (target) QTest::mouseRelease(target, Qt::LeftButton, {}, target->rect().center());
+        for (const QChar character : readText(*request, "text").value_or(QString())) {
+            if (!target) break;
+            QTest::keyClick(target, character.toLatin1());
+        }
     } else {
-        return reply(failure(QStringLiteral("unknown command ") + command));
+        QTest::keyClick(target, Qt::Key(int(readInt(*request, "code").value_or(0))));
     }
-    reply(Json{{"ok", true}});
+    reply(target ? Json{{"ok", true}} : failure(QStringLiteral("the view closed while it took the input")));
 }
 
-void UiDriver::press(QLocalSocket* socket, QWidget* view, const Json& request) {
+void UiDriver::press(const Reply& reply, QWidget* view, const Json& request) {
     const double x = readReal(request, "x", 0.5).value_or(-1);
     const double y = readReal(request, "y", 0.5).value_or(-1);
     const std::int64_t holdMs = readInt(request, "holdMs", 0).value_or(-1);
-    const auto reply = [socket = QPointer(socket)](const Json& answer) {
-        if (socket) send(socket, answer);
-    };
     if (x < 0 || x > 1 || y < 0 || y > 1 || holdMs < 0 || holdMs > kMaxHoldMs) {
         return reply(failure(QStringLiteral("a press point is a fraction of the view, held at most 10 s")));
     }
     // Inside the view: a fraction of 1 would name the first pixel past its edge.
     const QPoint point(std::min(int(x * view->width()), view->width() - 1), std::min(int(y * view->height()), view->height() - 1));
-    if (holdMs == 0) {
-        QTest::mouseClick(view, Qt::LeftButton, {}, point);
-        return reply(Json{{"ok", true}});
-    }
+    const QPointer<QWidget> pressed(view);
     QTest::mousePress(view, Qt::LeftButton, {}, point);
-    // The release comes later from the event loop, so the app runs its timers meanwhile.
-    QTimer::singleShot(int(holdMs), this, [view = QPointer(view), point, reply] {
-        if (!view) return reply(failure(QStringLiteral("the view closed while it was pressed")));
-        QTest::mouseRelease(view, Qt::LeftButton, {}, point);
+    const auto release = [pressed, point, reply] {
+        // The release belongs to the view that took the press; a rebuilt one never saw it.
+        if (!pressed) return reply(failure(QStringLiteral("the view closed while it was pressed")));
+        QTest::mouseRelease(pressed, Qt::LeftButton, {}, point);
         reply(Json{{"ok", true}});
-    });
+    };
+    if (holdMs == 0) return release();
+    // The release comes later from the event loop, so the app runs its timers meanwhile.
+    QTimer::singleShot(int(holdMs), this, release);
 }
 
 }  // namespace qm

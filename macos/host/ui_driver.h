@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+
 class QLocalServer;
 class QLocalSocket;
 class QWidget;
@@ -18,7 +20,8 @@ namespace qm {
 // views that paint several targets, and held down for a long press), type into it, press
 // a key, read its text, count views. Input arrives as real, spontaneous mouse and key
 // events delivered to the view by the application; views are found by objectName among
-// the visible ones.
+// the visible ones, and found again after the app has run events, so a page that rebuilds
+// meanwhile has its new view pressed and one that drops the view gets an error back.
 class UiDriver : public QObject {
     Q_OBJECT
 public:
@@ -30,7 +33,8 @@ private:
     void onReadable(QLocalSocket* socket);
     // Answers at once, or later for a press that is held: the client waits for each answer.
     void handle(QLocalSocket* socket, const QByteArray& line);
-    void press(QLocalSocket* socket, QWidget* view, const nlohmann::ordered_json& request);
+    using Reply = std::function<void(const nlohmann::ordered_json& answer)>;
+    void press(const Reply& reply, QWidget* view, const nlohmann::ordered_json& request);
 
     QPointer<QWidget> m_window;
     QLocalServer* m_server;

@@ -18,10 +18,18 @@ bool ActivationRegistry::load() {
     QFile file(m_file);
     if (!file.exists()) return true;
     if (!file.open(QIODevice::ReadOnly)) return false;
-    const auto parsed = parseJson(file.readAll());
-    if (!parsed || !parsed->is_object()) return false;
-    const auto& json = *parsed;
-    for (const auto& [identifier, item] : json.items()) {
+    auto installed = readActivations(file.readAll());
+    if (!installed) return false;
+    m_installed.insert(*installed);
+    return true;
+}
+
+Result<QMap<QString, ActivationRegistry::Installed>> readActivations(QByteArrayView json) {
+    const auto parsed = parseJson(json);
+    if (!parsed) return parsed.error();
+    if (!parsed->is_object()) return Error::format(QStringLiteral("the activations are not an object"));
+    QMap<QString, ActivationRegistry::Installed> installed;
+    for (const auto& [identifier, item] : parsed->items()) {
         const auto shortVersion = readText(item, "shortVersion");
         const auto bundleVersion = readText(item, "bundleVersion");
         if (!shortVersion || !bundleVersion) {
@@ -29,9 +37,9 @@ bool ActivationRegistry::load() {
                          (shortVersion ? bundleVersion.error() : shortVersion.error()).message);
             continue;
         }
-        m_installed.insert(QString::fromStdString(identifier), {*shortVersion, *bundleVersion});
+        installed.insert(QString::fromStdString(identifier), {*shortVersion, *bundleVersion});
     }
-    return true;
+    return installed;
 }
 
 std::optional<ActivationRegistry::Installed> ActivationRegistry::installed(const QString& identifier) const {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/result.h"
+
+#include <QByteArrayView>
 #include <QMap>
 #include <QString>
 
@@ -32,5 +35,9 @@ private:
     QString m_file;
     QMap<QString, Installed> m_installed;
 };
+
+// The entries an "activations.json" holds; an entry without both versions is skipped and
+// logged. An error when the bytes are not a JSON object.
+Result<QMap<QString, ActivationRegistry::Installed>> readActivations(QByteArrayView json);
 
 }  // namespace qm::netext

@@ -106,22 +106,25 @@ void BrokerClient::failLater(ReplyHandler handler, const NetextError& error) {
 }
 
 qint64 BrokerClient::request(const char* type, Json body, ReplyHandler handler) {
-    const bool open = m_channel && m_channel->isOpen();
-    if (!open && !connectNow() && !startBroker()) {
-        failLater(std::move(handler), unavailable());
-        return 0;
-    }
     const qint64 id = m_nextId++;
     body["type"] = type;
     body["id"] = id;
-    if (!m_channel) {
-        m_waiting.push_back(std::move(body));
-    } else if (!m_channel->send(std::move(body))) {
-        failLater(std::move(handler), unavailable());
-        return 0;
+    // A broker that died before its hang-up was read refuses the first write; the request
+    // then goes to a broker started anew, as it would had the hang-up come first.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const bool open = m_channel && m_channel->isOpen();
+        if (!open && !connectNow() && !startBroker()) break;
+        if (!m_channel) {
+            m_waiting.push_back(std::move(body));
+        } else if (!m_channel->send(body)) {
+            if (m_channel && m_channel->isOpen()) break;  // refused for its size
+            continue;
+        }
+        m_pending.emplace(id, std::move(handler));
+        return id;
     }
-    m_pending.emplace(id, std::move(handler));
-    return id;
+    failLater(std::move(handler), unavailable());
+    return 0;
 }
 
 void BrokerClient::activate(Json body, ActivationHandler onEvent) {

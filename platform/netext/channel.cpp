@@ -45,7 +45,9 @@ bool Channel::send(Json message, int descriptor) {
     }
     m_outgoing.push_back({std::move(frame), descriptor});
     flush();
-    return true;
+    // A peer gone before we noticed refuses the write, and the channel closes inside flush():
+    // the message never left, which the caller must hear.
+    return isOpen();
 }
 
 qint64 Channel::queuedBytes() const {

@@ -32,8 +32,9 @@ public:
     static constexpr qint64 kMaxQueuedBytes = 16 * 1024 * 1024;
 
     // Adds "v" to the message. `descriptor`, when given, is owned by the channel from here on
-    // and closed once sent. False when closed, when the message is over the size cap, or when
-    // the queue would grow past kMaxQueuedBytes (the channel then closes).
+    // and closed once sent. False when closed (also when the peer turns out to have gone while
+    // this message is written), when the message is over the size cap, or when the queue would
+    // grow past kMaxQueuedBytes (the channel then closes).
     bool send(Json message, int descriptor = -1);
     // The oldest received descriptor not yet taken (the caller owns it), or -1.
     int takeDescriptor();

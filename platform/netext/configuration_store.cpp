@@ -59,19 +59,26 @@ bool ConfigurationStore::load() {
     QFile file(m_file);
     if (!file.exists()) return true;
     if (!file.open(QIODevice::ReadOnly)) return false;
-    const auto parsed = parseJson(file.readAll());
-    if (!parsed || !parsed->is_array()) return false;
-    const Json& json = *parsed;
-    m_records.clear();
-    for (const auto& item : json) {
+    auto records = readStoredConfigurations(file.readAll());
+    if (!records) return false;
+    m_records = *std::move(records);
+    return true;
+}
+
+Result<QList<ConfigurationStore::Record>> readStoredConfigurations(QByteArrayView json) {
+    const auto parsed = parseJson(json);
+    if (!parsed) return parsed.error();
+    if (!parsed->is_array()) return Error::format(QStringLiteral("the stored configurations are not a list"));
+    QList<ConfigurationStore::Record> records;
+    for (const auto& item : *parsed) {
         auto record = recordFrom(item);
         if (!record) {
             kLog.warning(QStringLiteral("skipped a malformed stored configuration: ") + record.error().message);
             continue;
         }
-        m_records.append(*std::move(record));
+        records.append(*std::move(record));
     }
-    return true;
+    return records;
 }
 
 QList<ConfigurationStore::Record> ConfigurationStore::ofApp(uid_t uid, const QString& bundleId) const {

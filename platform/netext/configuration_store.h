@@ -1,7 +1,9 @@
 #pragma once
 
+#include "common/result.h"
 #include "platform/netext/netext_error.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -47,6 +49,10 @@ private:
     QString m_file;
     QList<Record> m_records;
 };
+
+// The records a "configurations.json" holds; an entry that is not a valid configuration is
+// skipped and logged. An error when the bytes are not a JSON list.
+Result<QList<ConfigurationStore::Record>> readStoredConfigurations(QByteArrayView json);
 
 // Checks a configuration as an app sends it; nullopt when it is acceptable.
 std::optional<NetextError> validateConfiguration(const nlohmann::ordered_json& configuration);

@@ -10,9 +10,13 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // The broker outlives whoever started it and holds its stderr: once that reader has gone, a
+    // line logged must fail with EPIPE, not end the daemon. Sockets send with MSG_NOSIGNAL too.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();

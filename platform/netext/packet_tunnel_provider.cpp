@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <csignal>
 #include <cstdio>
 #include <map>
 #include <sys/socket.h>
@@ -177,6 +178,9 @@ int startSystemExtensionMode(std::unique_ptr<PacketTunnelProvider> provider) {
         std::fprintf(stderr, "provider: not started by the VPN broker (no inherited broker socket)\n");
         return 78;
     }
+    // An extension logs to the broker's stderr, which may have lost its reader: a line then
+    // fails with EPIPE instead of ending the tunnel.
+    std::signal(SIGPIPE, SIG_IGN);
     QThread systemThread;
     systemThread.setObjectName(QStringLiteral("netext-provider"));
     ProviderRuntime runtime(fd, *provider);

@@ -68,7 +68,7 @@ std::optional<QString> perform(NetlinkRequest request, const QString& what) {
     if (fd < 0) return systemError(QStringLiteral("netlink socket"), errno);
     auto& bytes = request.bytes();
     std::optional<QString> failure = systemError(what, EIO);
-    if (::send(fd, bytes.data(), bytes.size(), 0) < 0) {
+    if (::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) < 0) {
         failure = systemError(what, errno);
     } else {
         alignas(nlmsghdr) std::array<char, 8192> answer;

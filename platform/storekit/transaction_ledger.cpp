@@ -53,25 +53,32 @@ Result<void> TransactionLedger::load() {
     QFile file(m_file);
     if (!file.exists()) return {};
     if (!file.open(QIODevice::ReadOnly)) return Error::io(QStringLiteral("cannot read %1").arg(m_file));
-    auto document = parseJson(file.readAll());
+    auto stored = readStored(file.readAll(), m_file);
+    if (!stored) return stored.error();
+    m_entries = std::move(stored->entries);
+    m_nextId = stored->nextId;
+    return {};
+}
+
+Result<TransactionLedger::Stored> TransactionLedger::readStored(QByteArrayView json, const QString& name) {
+    auto document = parseJson(json);
     if (!document) return document.error();
     const Json& root = *document;
     if (!root.is_object() || !root.contains("nextId") || !root["nextId"].is_number_unsigned())
-        return Error::format(QStringLiteral("%1 is not a transaction ledger").arg(m_file));
+        return Error::format(QStringLiteral("%1 is not a transaction ledger").arg(name));
     const auto list = readOptionalArray(root, "transactions");
-    if (!list) return Error::format(QStringLiteral("%1 is not a transaction ledger").arg(m_file));
-    QList<Entry> entries;
+    if (!list) return Error::format(QStringLiteral("%1 is not a transaction ledger").arg(name));
+    Stored stored;
+    stored.nextId = root["nextId"].get<std::uint64_t>();
     for (const auto& item : list->value_or(Json::array())) {
         auto entry = entryFrom(item);
         if (!entry) {
-            kLog.warning(QStringLiteral("skipped a malformed transaction in %1: %2").arg(m_file, entry.error().message));
+            kLog.warning(QStringLiteral("skipped a malformed transaction in %1: %2").arg(name, entry.error().message));
             continue;
         }
-        entries.append(*std::move(entry));
+        stored.entries.append(*std::move(entry));
     }
-    m_entries = std::move(entries);
-    m_nextId = root["nextId"].get<std::uint64_t>();
-    return {};
+    return stored;
 }
 
 Result<void> TransactionLedger::persist() const {

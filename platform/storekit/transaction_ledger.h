@@ -3,6 +3,7 @@
 #include "common/result.h"
 #include "platform/storekit/transaction.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -38,14 +39,22 @@ public:
     QList<VerificationResult> unfinished() const;
     QList<Pending> pending() const;
 
-private:
     enum class State { Pending, Unfinished, Finished };
     struct Entry {
         VerificationResult result;
         State state = State::Unfinished;
         std::optional<std::int64_t> approveAtMs;
     };
+    // What a ledger file holds.
+    struct Stored {
+        std::uint64_t nextId = 0;
+        QList<Entry> entries;
+    };
+    // The ledger in `json`; an entry that does not read is skipped and logged. An error when
+    // the bytes are not a ledger. `name` is the file as messages name it.
+    static Result<Stored> readStored(QByteArrayView json, const QString& name);
 
+private:
     // A stored entry; an error when any of its values is missing or of the wrong kind.
     static Result<Entry> entryFrom(const nlohmann::ordered_json& item);
     Entry* find(std::uint64_t id);

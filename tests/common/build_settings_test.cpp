@@ -56,4 +56,12 @@ TEST_F(BuildSettingsTest, UnreadableFilesKeepAllDefaults) {
     EXPECT_EQ(capture.lines().size(), 3);
 }
 
+TEST_F(BuildSettingsTest, ReaderRefusesAnythingButAnObject) {
+    for (const char* content : {"", "not json", "[1, 2]", "\"x\""}) EXPECT_FALSE(qm::readBuildSettings(content)) << content;
+    const auto read = qm::readBuildSettings(R"({"room_id": "r-1", "mirrors": null})");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->roomId, "r-1");
+    EXPECT_EQ(read->mirrors, qm::BuildSettings{}.mirrors);
+}
+
 }  // namespace

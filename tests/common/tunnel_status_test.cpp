@@ -6,19 +6,49 @@ namespace {
 
 using qm::TunnelStatus;
 
-TEST(TunnelStatusText, RoundTripsEveryStatusAndReadsAnyOtherTextAsUnknown) {
+TEST(TunnelStatusText, RoundTripsEveryStatus) {
     for (const TunnelStatus status : {TunnelStatus::invalid, TunnelStatus::stopped, TunnelStatus::starting, TunnelStatus::started,
                                       TunnelStatus::stopping, TunnelStatus::unknown}) {
         EXPECT_EQ(qm::tunnelStatusFromText(qm::tunnelStatusText(status)), status) << qm::tunnelStatusText(status).toStdString();
     }
     EXPECT_EQ(qm::tunnelStatusText(TunnelStatus::started), QStringLiteral("STARTED"));
-    for (const char* text : {"", "started", "STARTED ", "RUNNING"}) {
-        EXPECT_EQ(qm::tunnelStatusFromText(QString::fromUtf8(text)), TunnelStatus::unknown) << text;
-    }
     EXPECT_TRUE(qm::isTunnelUp(TunnelStatus::starting));
     EXPECT_TRUE(qm::isTunnelUp(TunnelStatus::started));
     EXPECT_FALSE(qm::isTunnelUp(TunnelStatus::stopping));
     EXPECT_FALSE(qm::isTunnelUp(TunnelStatus::unknown));
 }
+
+struct ReadCase {
+    const char* name;
+    const char* text;
+    TunnelStatus status;
+    bool known;
+};
+
+// "started" once read as unknown, so a host that wrote it in lower case never showed a tunnel up.
+const ReadCase kReads[] = {
+    {"UpperCase", "STARTED", TunnelStatus::started, true},
+    {"LowerCase", "started", TunnelStatus::started, true},
+    {"MixedCase", "Stopping", TunnelStatus::stopping, true},
+    {"UnknownWord", "unknown", TunnelStatus::unknown, true},
+    {"Empty", "", TunnelStatus::unknown, false},
+    {"TrailingBlank", "STARTED ", TunnelStatus::unknown, false},
+    {"OtherWord", "RUNNING", TunnelStatus::unknown, false},
+};
+
+class TunnelStatusRead : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(TunnelStatusRead, IgnoresCaseAndKeepsTheHostsText) {
+    const ReadCase& c = GetParam();
+    const QString text = QString::fromUtf8(c.text);
+    EXPECT_EQ(qm::tunnelStatusFromText(text), c.status);
+    EXPECT_EQ(qm::isTunnelStatusText(text), c.known);
+    const auto reported = qm::ReportedTunnelStatus::read(text);
+    EXPECT_EQ(reported.status, c.status);
+    EXPECT_EQ(reported.text, text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TunnelStatusRead, testing::ValuesIn(kReads),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "tests/fakes/service/fake_service_fixture.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -48,12 +47,7 @@ protected:
         environment.insert("QM_DEFAULTS_DIR", path("defaults"));
         environment.insert("QM_STOREKIT_STATE", path("storekit"));
         environment.remove("QM_APP_LIBRARY");  // the App built beside the host
-        // The icon fonts stay where the setup installed them for the developer, not in the
-        // private home.
-        if (!qEnvironmentVariableIsSet("QM_FONT_DIR"))
-            environment.insert("QM_FONT_DIR", QDir::homePath() + QStringLiteral("/.local/share/quillmoor/fontawesome"));
-        // The app reads its images from the source tree, as a local run from there does.
-        if (qEnvironmentVariableIsSet("QM_SOURCE_DIR")) environment.insert("QM_ASSET_DIR", qEnvironmentVariable("QM_SOURCE_DIR"));
+        environment.remove("QM_ASSET_DIR");  // the pictures App carries
         environment.remove("DBUS_SESSION_BUS_ADDRESS");  // never the developer's own keyring
         app.setProcessEnvironment(environment);
         QObject::connect(&app, &QProcess::readyReadStandardError, [this] { log += QString::fromUtf8(app.readAllStandardError()); });

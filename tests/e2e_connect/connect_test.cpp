@@ -29,6 +29,9 @@ bool processGone(int pid) { return !QFile::exists(QStringLiteral("/proc/%1").arg
 
 class ConnectTest : public testing::Test {
 protected:
+    // The log is read as the open log panel has it read.
+    void SetUp() override { provider.setLogWatched(true); }
+
     ConnectEnvironment environment;
     TlxProvider provider{*environment.app, {}};
     QSignalSpy events{environment.app.get(), &CoreChannelClient::statusEvent};
@@ -70,7 +73,7 @@ TEST_F(ConnectTest, TogglesTheTunnelUpAndDownAndShowsTheEngineLog) {
                     .contains(QStringLiteral("System extension mode: exiting the extension process with the session")));
     // The host's status answer goes to the broker after its last-error question on the same
     // connection, so an error would be in "debug.log" by now.
-    EXPECT_EQ(QCoro::waitFor(environment.app->getTlxStatus()), TunnelStatus::stopped);
+    EXPECT_EQ(QCoro::waitFor(environment.app->getTlxStatus()).status, TunnelStatus::stopped);
     EXPECT_FALSE(ConnectEnvironment::readAll(environment.hostLogPath()).contains(QStringLiteral("Tunnel stopped:")));
 }
 

@@ -18,7 +18,6 @@ protected:
         useWideScreen();
         QProcessEnvironment environment = app.processEnvironment();
         environment.insert("QM_MAIN_BUNDLE", QM_DIRECT_BUNDLE);
-        environment.insert("QM_ASSET_DIR", QM_TEST_SOURCE_DIR);  // the pictures, as a bundle would carry them
         environment.insert("QM_NETEXT_PROVIDERS", path("providers"));
         environment.insert("QM_NETEXT_AUTO_APPROVE", "1");
         app.setProcessEnvironment(environment);

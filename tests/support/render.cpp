@@ -10,11 +10,15 @@ QImage render(QWidget& widget, const QString& name) {
     widget.ensurePolished();
     QImage image = widget.grab().toImage();
     if (!name.isEmpty() && qEnvironmentVariableIsSet("QM_SAVE_RENDERS")) {
-        const QString dir = qEnvironmentVariable("QM_BINARY_DIR", QDir::currentPath()) + QStringLiteral("/renders");
-        QDir().mkpath(dir);
-        image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+        image.save(renderDir(QStringLiteral("renders")) + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
     return image;
+}
+
+QString renderDir(const QString& subfolder) {
+    const QString dir = QStringLiteral(QM_TEST_BINARY_DIR "/") + subfolder;
+    QDir().mkpath(dir);
+    return dir;
 }
 
 bool isBlank(const QImage& image) {

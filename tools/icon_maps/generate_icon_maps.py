@@ -3,7 +3,7 @@
 
 Material Icons: read from the Debian package's SCSS code point map.
 Font Awesome Free 6: read from its metadata (free styles only).
-The fonts themselves are installed by scripts/setup and never committed.
+The fonts themselves are fetched by scripts/setup (Font Awesome into .deps/) and never committed.
 """
 import json
 import os
@@ -12,9 +12,7 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 MATERIAL_SCSS = "/usr/share/fonts-material-design-icons-iconfont/scss/_variables.scss"
-FA_DIR = os.environ.get(
-    "QM_FONT_DIR", os.path.expanduser("~/.local/share/quillmoor/fontawesome")
-) + "/node_modules/@fortawesome/fontawesome-free"
+FA_DIR = os.path.join(ROOT, ".deps", "fontawesome", "node_modules", "@fortawesome", "fontawesome-free")
 
 
 def material():

@@ -1,6 +1,6 @@
 #include "app/connection/screens/compact_icon_button.h"
 
-#include "app/shell/kit/active_theme.h"
+#include "app/kit/active_theme.h"
 #include "platform/toolkit/ui/lerp.h"
 #include "platform/toolkit/ui/tooltip.h"
 

@@ -2,9 +2,9 @@
 
 #include "app/connection/screens/connection_scene.h"
 #include "app/connection/screens/connection_sizes.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/lerp.h"
 #include "platform/toolkit/ui/media_data.h"

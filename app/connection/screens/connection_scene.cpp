@@ -1,8 +1,8 @@
 #include "app/connection/screens/connection_scene.h"
 
 #include "app/connection/screens/connection_sizes.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/responsive_metrics.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/asset_image.h"

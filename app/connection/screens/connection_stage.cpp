@@ -1,8 +1,8 @@
 #include "app/connection/screens/connection_stage.h"
 
 #include "app/connection/screens/connection_sizes.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/kit_painting.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/kit_painting.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/asset_image.h"
 #include "platform/toolkit/ui/lerp.h"

@@ -24,12 +24,12 @@
 #include "app/l10n/localization_scope.h"
 #include "app/service/api_provider.h"
 #include "app/service/settings_store.h"
-#include "app/shell/kit/brand_header.h"
-#include "app/shell/kit/column_frame.h"
-#include "app/shell/kit/header_card.h"
-#include "app/shell/kit/page_scaffold.h"
-#include "app/shell/kit/provider_lookups.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/brand_header.h"
+#include "app/kit/column_frame.h"
+#include "app/kit/header_card.h"
+#include "app/kit/page_scaffold.h"
+#include "app/kit/glue/provider_lookups.h"
+#include "app/kit/responsive_metrics.h"
 #include "common/async.h"
 #include "common/build_settings.h"
 #include "common/log.h"
@@ -46,6 +46,11 @@ std::vector<Json> asList(const Json& servers) {
     std::vector<Json> list;
     if (servers.is_array()) list.assign(servers.begin(), servers.end());
     return list;
+}
+
+QCoro::Task<> markWhenProbed(QCoro::Task<> probing) {
+    co_await probing;
+    markStartup(QStringLiteral("dashboard servers probed"));
 }
 
 QCoro::Task<> refreshVia(QPointer<Dashboard> page) {
@@ -279,19 +284,20 @@ QCoro::Task<> Dashboard::loadAndProbeServers(bool force) {
     if (!guard || !isStillShown()) co_return;
     const ApiProvider* api = findApiProvider(this);
     if (!api) co_return;
-    const std::vector<Json> servers = asList(api->servers());
+    std::vector<Json> servers = asList(api->servers());
     if (servers.empty()) co_return;
+    markStartup(QStringLiteral("dashboard servers listed"), QString::number(servers.size()));
     m_autoProbeProgress = CountryProbeProgress{.total = int(servers.size())};
     rebuildAccount();
     if (m_probeGroup) m_probeGroup->cancel();
     m_probeGroup = std::make_shared<CancelToken>();
-    detach(probeServers(servers, m_probeGroup, buildSettings().serverDomain,
-                        [page = QPointer(this)](const Json&, std::optional<std::int64_t> latencyMs) {
-                            if (!page || !page->isStillShown() || !page->m_autoProbeProgress) return;
-                            recordServerResult(*page->m_autoProbeProgress, latencyMs);
-                            page->rebuildAccount();
-                        }),
-           "dashboard probes");
+    auto probing = probeServers(std::move(servers), m_probeGroup, buildSettings().serverDomain,
+                                [page = QPointer(this)](const Json&, std::optional<std::int64_t> latencyMs) {
+                                    if (!page || !page->isStillShown() || !page->m_autoProbeProgress) return;
+                                    recordServerResult(*page->m_autoProbeProgress, latencyMs);
+                                    page->rebuildAccount();
+                                });
+    detach(markWhenProbed(std::move(probing)), "dashboard probes");
 }
 
 QCoro::Task<> Dashboard::refreshDashboard() {

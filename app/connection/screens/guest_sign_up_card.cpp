@@ -1,9 +1,10 @@
 #include "app/connection/screens/guest_sign_up_card.h"
 
-#include "app/connection/screens/plain_label.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
+#include "app/kit/text.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/type_scale.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/icon_view.h"
@@ -29,7 +30,7 @@ GuestSignUpCard::GuestSignUpCard(const QString& notice, const QString& action, Q
     row->setContentsMargins(kPadding);
     row->setSpacing(kSpacing);
     row->addWidget(new ui::IconView(ui::Icon::material(u"warning"), kIconSize, kAmber));
-    m_text = plainLabel(notice, kitFont(14, QFont::Medium), colors.onSurface, QStringLiteral("guest-sign-up-text"));
+    m_text = plainLabel(notice, fixedTextFont(TextRole::body, QFont::Medium), colors.onSurface, LabelOptions().singleLine().keyed(QStringLiteral("guest-sign-up-text")));
     m_text->setWordWrap(true);
     m_body = new QBoxLayout(QBoxLayout::LeftToRight);
     m_body->setSpacing(kSpacing);
@@ -39,7 +40,7 @@ GuestSignUpCard::GuestSignUpCard(const QString& notice, const QString& action, Q
     m_button = button;
     button->setObjectName(QStringLiteral("guest-sign-up-button"));
     ui::ButtonStyle style = button->buttonStyle();
-    style.font = kitFont(12, QFont::Bold);
+    style.font = fixedTextFont(TextRole::small, QFont::Bold);
     style.minimumSize.setHeight(32);
     style.radius = 16;
     style.padding = QMarginsF(14, 0, 14, 0);

@@ -1,10 +1,11 @@
 #include "app/connection/screens/landing_scene.h"
 
 #include "app/connection/screens/landing_status_strip.h"
-#include "app/connection/screens/plain_label.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/brand_header.h"
-#include "app/shell/kit/kit_painting.h"
+#include "app/kit/text.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/brand_header.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/type_scale.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/asset_image.h"
 #include "platform/toolkit/ui/lerp.h"
@@ -159,14 +160,14 @@ LandingScene::LandingScene(const QString& title, const QString& subtitle, const 
     logo->setFixedSize(40, 40);
     logo->setCornerRadius(10);
     brand->addWidget(logo);
-    m_title = plainLabel(title, kitFont(24, QFont::Bold), colors.onSurface, QStringLiteral("landing-title"));
+    m_title = plainLabel(title, fixedTextFont(TextRole::display), colors.onSurface, LabelOptions().singleLine().keyed(QStringLiteral("landing-title")));
     brand->addWidget(m_title, 1);
     column->addLayout(brand);
-    auto* tagline = plainLabel(subtitle, kitFont(15, QFont::Normal), colors.onSurfaceVariant, QStringLiteral("landing-subtitle"));
+    auto* tagline = plainLabel(subtitle, fixedTextFont(TextRole::emphasis, QFont::Normal), colors.onSurfaceVariant, LabelOptions().singleLine().keyed(QStringLiteral("landing-subtitle")));
     tagline->setWordWrap(true);
     column->addWidget(tagline);
     column->addWidget(strip);
-    m_version = plainLabel({}, kitFont(11, QFont::Normal), colors.onSurfaceVariant, QStringLiteral("landing-version"));
+    m_version = plainLabel({}, fixedTextFont(TextRole::caption, QFont::Normal), colors.onSurfaceVariant, LabelOptions().singleLine().keyed(QStringLiteral("landing-version")));
     m_version->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_version);
     setVersion(version);

@@ -1,7 +1,7 @@
 #include "app/connection/screens/landing_status_strip.h"
 
 #include "app/l10n/app_localizations.h"
-#include "app/shell/kit/kit_painting.h"
+#include "app/kit/kit_painting.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/curve.h"
 #include "platform/toolkit/ui/lerp.h"

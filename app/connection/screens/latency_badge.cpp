@@ -1,7 +1,8 @@
 #include "app/connection/screens/latency_badge.h"
 
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/kit_painting.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/lerp.h"
 
@@ -23,7 +24,7 @@ constexpr Millis kSpinPeriod{1200};
 const QColor kRed(0xF44336);
 const QColor kGreen(0x4CAF50);
 
-QFont badgeFont() { return kitFont(11, QFont::DemiBold); }
+QFont badgeFont() { return fixedTextFont(TextRole::caption); }
 
 }  // namespace
 

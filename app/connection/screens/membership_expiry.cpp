@@ -2,7 +2,7 @@
 
 #include "app/service/api_provider.h"
 #include "app/service/settings_store.h"
-#include "app/shell/kit/provider_lookups.h"
+#include "app/kit/glue/provider_lookups.h"
 #include "common/clock.h"
 #include "common/iso_time.h"
 

@@ -2,11 +2,12 @@
 
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/app_bottom_sheet.h"
-#include "app/shell/kit/app_scroll_behavior.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/sheet_action_button.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/app_bottom_sheet.h"
+#include "app/kit/app_scroll_behavior.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/sheet_action_button.h"
+#include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/modal_overlay.h"
 
 #include <QLabel>
@@ -39,7 +40,7 @@ MessageSheet::MessageSheet(const QString& text, QWidget* parent) : QWidget(paren
     label->setText(QStringLiteral("<p style=\"line-height:150%\">") + text.toHtmlEscaped() + QStringLiteral("</p>"));
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    label->setFont(kitFont(14, QFont::Normal));
+    label->setFont(fixedTextFont(TextRole::body));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, ActiveTheme::instance().colors().onSurface);
     label->setPalette(palette);

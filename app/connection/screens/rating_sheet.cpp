@@ -1,17 +1,18 @@
 #include "app/connection/screens/rating_sheet.h"
 
 #include "app/connection/screens/compact_icon_button.h"
-#include "app/connection/screens/plain_label.h"
+#include "app/kit/text.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/service/api_provider.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/loading_spinner.h"
-#include "app/shell/kit/provider_lookups.h"
-#include "app/shell/kit/responsive_metrics.h"
-#include "app/shell/kit/tlx_messenger.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/loading_spinner.h"
+#include "app/kit/glue/provider_lookups.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/glue/tlx_messenger.h"
+#include "app/kit/type_scale.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
@@ -70,7 +71,7 @@ RatingSheet::RatingSheet(QWidget* parent)
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
     header->addWidget(new ui::IconView(ui::Icon::material(u"speed"), 24, colors.primary));
-    m_title = plainLabel({}, kitFont(18, QFont::Bold), colors.onSurface, QStringLiteral("rating-title"));
+    m_title = plainLabel({}, fixedTextFont(TextRole::titleLarge), colors.onSurface, LabelOptions().singleLine().keyed(QStringLiteral("rating-title")));
     header->addWidget(m_title, 1);
     m_close->setObjectName(QStringLiteral("rating-close"));
     connect(m_close, &QAbstractButton::clicked, this, [this] { closeSheet(); });

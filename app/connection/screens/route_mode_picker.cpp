@@ -1,15 +1,16 @@
 #include "app/connection/screens/route_mode_picker.h"
 
 #include "app/connection/screens/message_sheet.h"
-#include "app/connection/screens/plain_label.h"
+#include "app/kit/text.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/service/settings_store.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/app_bottom_sheet.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/provider_lookups.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/app_bottom_sheet.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/glue/provider_lookups.h"
+#include "app/kit/type_scale.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
@@ -40,8 +41,8 @@ public:
                        0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(4);
-        texts->addWidget(plainLabel(title, kitFont(15, QFont::DemiBold), colors.onSurface));
-        auto* detail = plainLabel(description, kitFont(13, QFont::Normal), ui::withOpacity(colors.onSurface, 0.65));
+        texts->addWidget(plainLabel(title, fixedTextFont(TextRole::emphasis), colors.onSurface, LabelOptions().singleLine()));
+        auto* detail = plainLabel(description, fixedTextFont(TextRole::label), ui::withOpacity(colors.onSurface, 0.65), LabelOptions().singleLine());
         detail->setWordWrap(true);
         texts->addWidget(detail);
         row->addLayout(texts, 1);

@@ -1,16 +1,17 @@
 #include "app/connection/screens/service_log_panel.h"
 
 #include "app/connection/screens/compact_icon_button.h"
-#include "app/connection/screens/plain_label.h"
+#include "app/kit/text.h"
 #include "app/connection/tlx_provider.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/expandable_section_card.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
-#include "app/shell/kit/tlx_messenger.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/expandable_section_card.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/glue/tlx_messenger.h"
+#include "app/kit/type_scale.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/clipboard.h"
 #include "platform/toolkit/ui/icon_view.h"
@@ -58,8 +59,7 @@ public:
         row->setContentsMargins(16, 12, 16, 12);
         row->setSpacing(12);
         row->addWidget(new ui::IconView(ui::Icon::material(u"terminal"), 18, colors.onSurfaceVariant));
-        row->addWidget(plainLabel(QStringLiteral("Service Logs (Provider not available)"), kitFont(14, QFont::Medium),
-                                  colors.onSurface),
+        row->addWidget(plainLabel(QStringLiteral("Service Logs (Provider not available)"), fixedTextFont(TextRole::body, QFont::Medium), colors.onSurface, LabelOptions().singleLine()),
                        1);
     }
 
@@ -161,12 +161,12 @@ ServiceLogPanel::ServiceLogPanel(TlxProvider* provider, const AppLocalizations& 
     auto* stack = new QStackedLayout(m_box);
     stack->setStackingMode(QStackedLayout::StackAll);
     m_list = new ServiceLogList;
-    m_empty = plainLabel({}, kitFont(13, QFont::Normal), {}, QStringLiteral("service-log-empty"));
+    m_empty = plainLabel({}, fixedTextFont(TextRole::label), {}, LabelOptions().singleLine().keyed(QStringLiteral("service-log-empty")));
     m_empty->setAlignment(Qt::AlignCenter);
     stack->addWidget(m_list);
     stack->addWidget(m_empty);
     bodyColumn->addWidget(m_box);
-    m_count = plainLabel({}, kitFont(scaledTextSize(10, 1.2), QFont::Normal), {}, QStringLiteral("service-log-count"));
+    m_count = plainLabel({}, kitFont(scaledTextSize(10, 1.2), QFont::Normal), {}, LabelOptions().singleLine().keyed(QStringLiteral("service-log-count")));
     bodyColumn->addWidget(m_count);
 
     auto* copy = new CompactIconButton(ui::Icon::material(u"content_copy"), 18, 24, texts.copyLogs());
@@ -181,11 +181,13 @@ ServiceLogPanel::ServiceLogPanel(TlxProvider* provider, const AppLocalizations& 
                                         .trailing = copy});
     m_card->setObjectName(QStringLiteral("service-log-section"));
     column->addWidget(m_card);
-    connect(provider, &TlxProvider::changed, this, &ServiceLogPanel::refresh);
+    connect(provider->serviceLog(), &ServiceLogBuffer::changed, this, &ServiceLogPanel::refresh);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &ServiceLogPanel::applyTheme);
     applyTheme();
     refresh();
 }
+
+ServiceLogPanel::~ServiceLogPanel() { updateWatching(false); }
 
 bool ServiceLogPanel::isExpanded() const { return m_card && m_card->isExpanded(); }
 
@@ -193,16 +195,34 @@ void ServiceLogPanel::toggleLogsSection() {
     if (!m_card) return;
     toggleHaptic();
     m_card->setExpanded(!m_card->isExpanded());
+    updateWatching(isVisible());
     Q_EMIT expandedChanged(m_card->isExpanded());
 }
 
+void ServiceLogPanel::updateWatching(bool shown) {
+    const bool watch = m_provider && shown && isExpanded();
+    if (watch == m_watching) return;
+    m_watching = watch;
+    if (m_provider) m_provider->setLogWatched(watch);
+}
+
 QCoro::Task<> ServiceLogPanel::copyServiceLogs() {
+    QPointer guard(this);
     if (!m_provider) co_return;
+    // A closed panel's lines are not read as they come: read what is new first.
+    auto reading = m_provider->readLogNow();
+    co_await reading;
+    if (!guard || !m_provider) co_return;
     ui::Clipboard::setText(m_provider->exportLogs());
     if (const AppLocalizations* texts = catalogueOf(this)) showInfoMessage(this, texts->logsCopiedClipboard());
 }
 
-void ServiceLogPanel::showEvent(QShowEvent*) { refresh(); }
+void ServiceLogPanel::showEvent(QShowEvent*) {
+    refresh();
+    updateWatching(true);
+}
+
+void ServiceLogPanel::hideEvent(QHideEvent*) { updateWatching(false); }
 
 void ServiceLogPanel::refresh() {
     if (!m_provider || !m_list) return;

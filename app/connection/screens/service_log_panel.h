@@ -58,6 +58,7 @@ class ServiceLogPanel : public QWidget {
 public:
     // Without a provider the panel only says so.
     ServiceLogPanel(TlxProvider* provider, const AppLocalizations& texts, bool expanded = false, QWidget* parent = nullptr);
+    ~ServiceLogPanel() override;
 
     bool isExpanded() const;
     void toggleLogsSection();
@@ -69,8 +70,11 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    // The log is read only while its lines are on screen: shown and opened.
+    void updateWatching(bool shown);
     void refresh();
     void applyTheme();
 
@@ -80,6 +84,7 @@ private:
     ServiceLogList* m_list = nullptr;
     QLabel* m_empty = nullptr;
     QLabel* m_count = nullptr;
+    bool m_watching = false;
 };
 
 }  // namespace qm

@@ -1,9 +1,10 @@
 #include "app/connection/screens/status_summary.h"
 
-#include "app/connection/screens/plain_label.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/text.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/type_scale.h"
 
 #include <QVBoxLayout>
 
@@ -11,9 +12,9 @@ namespace qm {
 
 StatusSummary::StatusSummary(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("status-summary"));
-    m_label = plainLabel({}, kitFont(13, QFont::Medium), {}, QStringLiteral("status-summary-label"));
-    m_state = plainLabel({}, kitFont(26, QFont::Bold), {}, QStringLiteral("status-summary-state"));
-    m_action = plainLabel({}, kitFont(13, QFont::Normal), {}, QStringLiteral("status-summary-action"));
+    m_label = plainLabel({}, fixedTextFont(TextRole::label, QFont::Medium), {}, LabelOptions().singleLine().keyed(QStringLiteral("status-summary-label")));
+    m_state = plainLabel({}, fixedTextFont(TextRole::display), {}, LabelOptions().singleLine().keyed(QStringLiteral("status-summary-state")));
+    m_action = plainLabel({}, fixedTextFont(TextRole::label), {}, LabelOptions().singleLine().keyed(QStringLiteral("status-summary-action")));
     m_state->setWordWrap(true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

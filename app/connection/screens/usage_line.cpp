@@ -2,10 +2,11 @@
 
 #include "app/connection/screens/compact_icon_button.h"
 #include "app/connection/screens/message_sheet.h"
-#include "app/connection/screens/plain_label.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
+#include "app/kit/text.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/type_scale.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/lerp.h"
 
@@ -15,7 +16,7 @@ namespace qm {
 
 UsageLine::UsageLine(QWidget* parent)
     : QWidget(parent),
-      m_text(plainLabel({}, kitFont(13, QFont::Medium), {}, QStringLiteral("usage-line-text"))),
+      m_text(plainLabel({}, fixedTextFont(TextRole::label, QFont::Medium), {}, LabelOptions().singleLine().keyed(QStringLiteral("usage-line-text")))),
       m_info(new CompactIconButton(ui::Icon::material(u"error_outline"), 18, 24, {})) {
     setObjectName(QStringLiteral("usage-line"));
     m_info->setObjectName(QStringLiteral("usage-line-info"));

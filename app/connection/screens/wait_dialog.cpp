@@ -1,15 +1,16 @@
 #include "app/connection/screens/wait_dialog.h"
 
 #include "app/connection/screens/compact_icon_button.h"
-#include "app/connection/screens/plain_label.h"
+#include "app/kit/text.h"
 #include "app/connection/screens/tunnel_reading.h"
 #include "app/connection/tlx_provider.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/app_scroll_behavior.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/root_navigator_key.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/app_scroll_behavior.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/glue/root_navigator_key.h"
+#include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/app_lifecycle.h"
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/modal_dialog.h"
@@ -39,8 +40,7 @@ WaitDialog::WaitDialog(QWidget* context, QWidget* parent) : QWidget(parent) {
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
     header->addWidget(new ui::IconView(ui::Icon::material(u"info_outline"), 24, colors.primary));
-    auto* title = plainLabel(texts ? texts->connectingSlow() : QString(), kitFont(17, QFont::Bold), colors.onSurface,
-                             QStringLiteral("wait-dialog-title"));
+    auto* title = plainLabel(texts ? texts->connectingSlow() : QString(), fixedTextFont(TextRole::titleLarge), colors.onSurface, LabelOptions().singleLine().keyed(QStringLiteral("wait-dialog-title")));
     title->setWordWrap(true);
     header->addWidget(title, 1);
     auto* close = new CompactIconButton(ui::Icon::material(u"close"), 20, 32, texts ? texts->close() : QString());
@@ -50,8 +50,7 @@ WaitDialog::WaitDialog(QWidget* context, QWidget* parent) : QWidget(parent) {
     });
     header->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(header);
-    auto* text = plainLabel(texts ? texts->connectingSlowExplain() : QString(), kitFont(14, QFont::Normal),
-                            colors.onSurfaceVariant, QStringLiteral("wait-dialog-text"));
+    auto* text = plainLabel(texts ? texts->connectingSlowExplain() : QString(), fixedTextFont(TextRole::body), colors.onSurfaceVariant, LabelOptions().singleLine().keyed(QStringLiteral("wait-dialog-text")));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     auto* scroll = new QScrollArea;

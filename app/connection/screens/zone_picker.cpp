@@ -2,18 +2,19 @@
 
 #include "app/connection/screens/latency_badge.h"
 #include "app/connection/screens/message_sheet.h"
-#include "app/connection/screens/plain_label.h"
+#include "app/kit/text.h"
 #include "app/connection/screens/zone_groups.h"
 #include "app/connection/server_probe.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/country_names.h"
 #include "app/l10n/localization_scope.h"
 #include "app/service/api_provider.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/app_scroll_behavior.h"
-#include "app/shell/kit/haptic_feedback.h"
-#include "app/shell/kit/kit_painting.h"
-#include "app/shell/kit/provider_lookups.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/app_scroll_behavior.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/glue/provider_lookups.h"
+#include "app/kit/type_scale.h"
 #include "common/async.h"
 #include "common/build_settings.h"
 #include "platform/toolkit/ui/divider.h"
@@ -55,7 +56,7 @@ protected:
             ui::paintIcon(painter, rect(), m_icon, m_iconColor, 22);
             return;
         }
-        painter.setFont(kitFont(20, QFont::Normal));
+        painter.setFont(fixedTextFont(TextRole::headline, QFont::Normal));
         painter.setPen(ActiveTheme::instance().colors().onSurface);
         painter.drawText(rect(), Qt::AlignCenter, m_flag);
     }
@@ -81,9 +82,8 @@ public:
         row->addWidget(leading);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(plainLabel(title, kitFont(16, bold ? QFont::DemiBold : QFont::Normal), colors.onSurface,
-                                    QStringLiteral("zone-tile-title")));
-        texts->addWidget(plainLabel(subtitle, kitFont(13, QFont::Normal), colors.onSurfaceVariant, QStringLiteral("zone-tile-subtitle")));
+        texts->addWidget(plainLabel(title, fixedTextFont(TextRole::title, bold ? QFont::DemiBold : QFont::Normal), colors.onSurface, LabelOptions().singleLine().keyed(QStringLiteral("zone-tile-title"))));
+        texts->addWidget(plainLabel(subtitle, fixedTextFont(TextRole::label), colors.onSurfaceVariant, LabelOptions().singleLine().keyed(QStringLiteral("zone-tile-subtitle"))));
         row->addLayout(texts, 1);
         if (trailing) row->addWidget(trailing, 0, Qt::AlignVCenter);
     }

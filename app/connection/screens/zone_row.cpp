@@ -1,9 +1,10 @@
 #include "app/connection/screens/zone_row.h"
 
 #include "app/connection/screens/latency_badge.h"
-#include "app/connection/screens/plain_label.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/kit_painting.h"
+#include "app/kit/text.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/icon_view.h"
 
 #include <QHBoxLayout>
@@ -15,9 +16,9 @@ ZoneRow::ZoneRow(std::function<void()> onTap, QWidget* parent)
     : QWidget(parent),
       m_onTap(std::move(onTap)),
       m_sparkle(new ui::IconView(ui::Icon::material(u"auto_awesome"), 26, {})),
-      m_flag(plainLabel({}, kitFont(24, QFont::Normal), {}, QStringLiteral("zone-row-flag"))),
-      m_label(plainLabel({}, kitFont(12, QFont::Medium), {}, QStringLiteral("zone-row-label"))),
-      m_value(plainLabel({}, kitFont(16, QFont::DemiBold), {}, QStringLiteral("zone-row-value"))),
+      m_flag(plainLabel({}, fixedTextFont(TextRole::display, QFont::Normal), {}, LabelOptions().singleLine().keyed(QStringLiteral("zone-row-flag")))),
+      m_label(plainLabel({}, fixedTextFont(TextRole::small, QFont::Medium), {}, LabelOptions().singleLine().keyed(QStringLiteral("zone-row-label")))),
+      m_value(plainLabel({}, fixedTextFont(TextRole::title), {}, LabelOptions().singleLine().keyed(QStringLiteral("zone-row-value")))),
       m_badge(new LatencyBadge),
       m_chevron(new ui::IconView(ui::Icon::material(u"expand_more"), 24, {})) {
     setObjectName(QStringLiteral("zone-row"));

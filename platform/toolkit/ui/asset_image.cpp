@@ -4,15 +4,21 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QThreadPool>
 
+#include <webp/decode.h>
+
+#include <cstring>
+#include <optional>
+
 namespace qm::ui {
 
 QString assetPath(const QString& name) {
-    const QString root = qEnvironmentVariable("QM_ASSET_DIR", QDir::currentPath());
+    const QString root = qEnvironmentVariable("QM_ASSET_DIR", QStringLiteral(":/qm"));
     return QDir(root).filePath(name);
 }
 
@@ -37,18 +43,89 @@ void ImageCache::clear() { m_images.clear(); }
 
 namespace {
 
-QImage decode(const QString& path, QSize size) {
+bool isWebp(const uchar* data, qint64 size) {
+    return size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0;
+}
+
+// libwebp's own decoder, which can scale while it decodes; Qt's WebP reader decodes the
+// whole picture and scales afterwards. None for a picture it cannot take in one pass (an
+// animation), which Qt's reader then reads.
+std::optional<QImage> decodeWebp(const uchar* data, qint64 size, QSize box) {
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config)) return QImage();
+    if (WebPGetFeatures(data, size_t(size), &config.input) != VP8_STATUS_OK) return QImage();
+    if (config.input.has_animation) return std::nullopt;
+    const QSize natural(config.input.width, config.input.height);
+    QSize target = natural;
+    if (box.isValid() && !box.isEmpty()) target = natural.scaled(box, Qt::KeepAspectRatio).boundedTo(natural).expandedTo(QSize(1, 1));
+    const bool alpha = config.input.has_alpha;
+    QImage image(target, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (image.isNull()) return QImage();
+    // Straight into the image's memory, in its byte order (premultiplied when it has alpha).
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    config.output.colorspace = alpha ? MODE_bgrA : MODE_BGRA;
+#else
+    config.output.colorspace = alpha ? MODE_Argb : MODE_ARGB;
+#endif
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = image.bits();
+    config.output.u.RGBA.stride = int(image.bytesPerLine());
+    config.output.u.RGBA.size = size_t(image.sizeInBytes());
+    if (target != natural) {
+        config.options.use_scaling = 1;
+        config.options.scaled_width = target.width();
+        config.options.scaled_height = target.height();
+    }
+    const VP8StatusCode status = WebPDecode(data, size_t(size), &config);
+    WebPFreeDecBuffer(&config.output);
+    if (status != VP8_STATUS_OK) return QImage();
+    return image;
+}
+
+QImage decodeWithQt(const QString& path, QSize box) {
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    if (size.isValid() && !size.isEmpty()) {
+    if (box.isValid() && !box.isEmpty()) {
         // Keep the aspect: the requested box bounds the decoded size.
         const QSize natural = reader.size();
-        reader.setScaledSize(natural.isValid() ? natural.scaled(size, Qt::KeepAspectRatio) : size);
+        reader.setScaledSize(natural.isValid() ? natural.scaled(box, Qt::KeepAspectRatio) : box);
     }
     return reader.read();
 }
 
+QThreadPool& decodeQueue();
+
+// Decodes run one after another on their own thread. A decode still running when the process
+// ends would read Qt's image handlers after they are gone, so the application waits for it
+// while it is being destroyed, before any of Qt's own statics go.
+class DecodeQueue : public QThreadPool {
+public:
+    DecodeQueue() {
+        setMaxThreadCount(1);
+        qAddPostRoutine([] {
+            decodeQueue().clear();
+            decodeQueue().waitForDone();
+        });
+    }
+};
+
+QThreadPool& decodeQueue() {
+    static DecodeQueue queue;
+    return queue;
+}
+
 }  // namespace
+
+QImage decodeImageFile(const QString& path, QSize box) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    // Mapped, so the compressed file is not copied into memory first.
+    if (const uchar* data = file.map(0, file.size()); data && isWebp(data, file.size())) {
+        if (auto image = decodeWebp(data, file.size(), box)) return *std::move(image);
+    }
+    file.close();
+    return decodeWithQt(path, box);
+}
 
 QCoro::Task<QImage> loadAssetImage(const QString& name, QSize size) {
     const QString path = assetPath(name);
@@ -57,9 +134,9 @@ QCoro::Task<QImage> loadAssetImage(const QString& name, QSize size) {
     if (QImage cached = ImageCache::instance().find(key); !cached.isNull()) co_return cached;
     // Decoded on a worker; completed back on the UI thread, where its awaiter runs.
     const Shared<QImage> decoded;
-    QThreadPool::globalInstance()->start([decoded, path, size] {
+    decodeQueue().start([decoded, path, size] {
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [decoded, image = decode(path, size)] { decoded.complete(image); },
+            QCoreApplication::instance(), [decoded, image = decodeImageFile(path, size)] { decoded.complete(image); },
             Qt::QueuedConnection);
     });
     const QImage image = co_await decoded;

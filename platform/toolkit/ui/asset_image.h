@@ -8,7 +8,8 @@
 
 namespace qm::ui {
 
-// Folder the app's "assets/..." names are read from: $QM_ASSET_DIR, else the current folder.
+// Where the app's "assets/..." names are read from: $QM_ASSET_DIR when a test or a run names a
+// folder, else the resource the app is built with (":/qm/assets/...").
 QString assetPath(const QString& name);
 
 // Decoded images by file and size, bounded in bytes (the app sets the bound at start-up).
@@ -25,8 +26,15 @@ private:
     QCache<QString, QImage> m_images;  // cost in KiB, so the bound fits an int
 };
 
+// Reads an image file at the largest size that fits `box`, keeping its aspect (its own size
+// when `box` is empty); a null image when the file is missing or does not decode. A WebP
+// picture is scaled while it is decoded and never grows past its own size, so only the
+// shown size is ever held.
+QImage decodeImageFile(const QString& path, QSize box);
+
 // Decodes an asset off the UI thread at `size` (its own size when empty); a null image
-// when the file is missing or does not decode.
+// when the file is missing or does not decode. One image decodes at a time: the pictures
+// are large, and decoding them side by side adds their working memory up.
 QCoro::Task<QImage> loadAssetImage(const QString& name, QSize size);
 
 // An asset image drawn to fit its box (aspect kept, centred), with rounded corners when

@@ -7,27 +7,18 @@
 #include <QHash>
 #include <QPainter>
 #include <QSet>
-#include <QStandardPaths>
 
 namespace qm::ui {
 
 namespace {
 
-QString fontAwesomeDir() {
-    const QString base = qEnvironmentVariableIsSet("QM_FONT_DIR")
-                             ? qEnvironmentVariable("QM_FONT_DIR")
-                             : QStandardPaths::writableLocation(QStandardPaths::HomeLocation) +
-                                   QStringLiteral("/.local/share/quillmoor/fontawesome");
-    return base + QStringLiteral("/node_modules/@fortawesome/fontawesome-free/webfonts/");
-}
-
+// Built into the library, so no run depends on what a user's home holds.
 QString fontFile(IconFamily family) {
     switch (family) {
-    case IconFamily::material:
-        return QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
-    case IconFamily::faSolid: return fontAwesomeDir() + QStringLiteral("fa-solid-900.ttf");
-    case IconFamily::faRegular: return fontAwesomeDir() + QStringLiteral("fa-regular-400.ttf");
-    case IconFamily::faBrands: return fontAwesomeDir() + QStringLiteral("fa-brands-400.ttf");
+    case IconFamily::material: return QStringLiteral(":/qm/fonts/MaterialIcons-Regular.ttf");
+    case IconFamily::faSolid: return QStringLiteral(":/qm/fonts/fa-solid-900.ttf");
+    case IconFamily::faRegular: return QStringLiteral(":/qm/fonts/fa-regular-400.ttf");
+    case IconFamily::faBrands: return QStringLiteral(":/qm/fonts/fa-brands-400.ttf");
     }
     return {};
 }

@@ -26,9 +26,10 @@ struct Icon {
     static Icon fontAwesome(IconFamily style, QStringView name);
 };
 
-// The icon font of a family at a pixel size; the fonts are registered on first use.
+// The icon font of a family at a pixel size; the fonts, built into this library, are
+// registered on first use.
 QFont iconFont(IconFamily family, double pixelSize);
-// False when the family's font file is not installed (its glyphs then draw nothing).
+// False when the family's font did not register (its glyphs then draw nothing).
 bool isIconFontAvailable(IconFamily family);
 
 // Draws the icon `size` pixels high, centred in `box`; a glyph that points along the line of

@@ -1,5 +1,5 @@
 #include "app/account/back_circle_button.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/haptics.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "app/account/code_input.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/clipboard.h"
 
 #include <QApplication>

@@ -4,11 +4,11 @@
 #include "app/service/api_provider.h"
 #include "app/service/settings_store.h"
 #include "app/service/tunnel_control.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/message_bar_content.h"
-#include "app/shell/kit/provider_lookups.h"
-#include "app/shell/kit/responsive_metrics.h"
-#include "app/shell/kit/tlx_messenger.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/message_bar_content.h"
+#include "app/kit/glue/provider_lookups.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/glue/tlx_messenger.h"
 #include "platform/toolkit/ui/media_data.h"
 #include "platform/toolkit/ui/message_bar.h"
 #include "platform/toolkit/ui/message_bar_host.h"
@@ -201,8 +201,7 @@ protected:
         settleUi(40, Millis(50));
         const QImage image = render(*root);
         EXPECT_FALSE(isBlank(image)) << name.toStdString();
-        const QString dir = qEnvironmentVariable("QM_BINARY_DIR", QDir::currentPath()) + QStringLiteral("/account_pages");
-        QDir().mkpath(dir);
+        const QString dir = test::renderDir(QStringLiteral("account_pages"));
         image.save(QStringLiteral("%1/%2.png").arg(dir, name));
     }
 

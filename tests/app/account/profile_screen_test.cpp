@@ -6,7 +6,8 @@
 #include "tests/app/account/page_fixture.h"
 
 #include "app/l10n/app_localizations.h"
-#include "app/shell/kit/expandable_section_card.h"
+#include "app/l10n/bidi_text.h"
+#include "app/kit/expandable_section_card.h"
 #include "platform/toolkit/ui/clipboard.h"
 
 namespace qm::test {
@@ -68,9 +69,9 @@ TEST_F(ProfileScreenTest, AccountCardShowsTheAccountAndCopiesTheWholeId) {
     drive(provider->loadDevices());
     open();
     EXPECT_EQ(shownText("profile-name"), QStringLiteral("ada"));
-    EXPECT_EQ(shownText("profile-account-line"), QStringLiteral("Email: ada@example.test"));
-    EXPECT_EQ(shownText("profile-user-id-text"), QStringLiteral("User ID: ") + provider->userId());
-    EXPECT_EQ(shownText("profile-registered"), QStringLiteral("Registered: ") + provider->registrationDate()->left(10));
+    EXPECT_EQ(shownText("profile-account-line"), QStringLiteral("Email: ") + isolated(QStringLiteral("ada@example.test")));
+    EXPECT_EQ(shownText("profile-user-id-text"), QStringLiteral("User ID: ") + isolated(provider->userId()));
+    EXPECT_EQ(shownText("profile-registered"), QStringLiteral("Registered: ") + isolated(provider->registrationDate()->left(10)));
     EXPECT_EQ(findVisible<StatusChip>(QStringLiteral("profile-status-chip"))->text(), QStringLiteral("MEMBER"));
     EXPECT_EQ(shownText("profile-devices-entry-subtitle"), QStringLiteral("1"));
     click(findVisible(QStringLiteral("profile-user-id")));
@@ -133,7 +134,7 @@ TEST_F(ProfileScreenTest, GuestLogoutWarnsOfTheDataAndRevokesNothing) {
     ASSERT_TRUE(drive(provider->ensureGuestAccount()));
     open();
     EXPECT_EQ(shownText("profile-name"), QStringLiteral("Guest"));
-    EXPECT_EQ(shownText("profile-account-line"), QStringLiteral("Email: Not available"));
+    EXPECT_EQ(shownText("profile-account-line"), QStringLiteral("Email: ") + isolated(QStringLiteral("Not available")));
     click(findVisible(QStringLiteral("profile-logout-entry")));
     settleUi(20, 20ms);
     EXPECT_TRUE(shownText("logout-message").startsWith(QStringLiteral("Your data is stored on this device only.")));

@@ -1,4 +1,5 @@
 #include "app/commerce/payment_answers.h"
+#include "app/commerce/payment_step_views.h"
 #include "app/commerce/store_credit.h"
 #include "app/commerce/store_purchases.h"
 #include "common/log.h"
@@ -72,33 +73,123 @@ TEST_F(PaymentCallsTest, OneCheckAtATimeAndOverlappingSuccessConfirmsOnce) {
     EXPECT_EQ(closes.size(), 1u) << "closed once, with its result";
 }
 
-TEST_F(PaymentCallsTest, DeclinedStatusEndsPollingAndCompletedKeepsIt) {
-    service.onPrefix({"PUT", "/v1/confirm/payment/"}, inSequence({FakeService::json(0, QStringLiteral("ok"), Json{{"status", "completed"}}),
+TEST_F(PaymentCallsTest, DeclinedStatusEndsPollingAndPendingKeepsIt) {
+    service.onPrefix({"PUT", "/v1/confirm/payment/"}, inSequence({FakeService::json(0, QStringLiteral("ok"), Json{{"status", "pending"}}),
                                                                   FakeService::json(0, QStringLiteral("ok"), Json{{"status", "canceled"}})}));
     open();
     payByCheckoutAddress();
     clock.advance(15s);
     ASSERT_TRUE(settle([this] { return statusChecks() == 1; }));
     settle([] { return false; }, 0ms, 10);
-    EXPECT_EQ(sheet->state(), PaymentState::qrCode) << "a check takes only succeeded as success";
+    EXPECT_EQ(sheet->state(), PaymentState::qrCode) << "a pending payment is checked again";
     clock.advance(15s);
     ASSERT_TRUE(settle([this] { return sheet->state() == PaymentState::error; }));
     EXPECT_EQ(sheet->errorMessage(), QStringLiteral("Payment was declined"));
     EXPECT_FALSE(sheet->isPolling());
 }
 
-TEST_F(PaymentCallsTest, CancelWhileACheckRunsWaitsForItsOutcome) {
-    service.onPrefix({"PUT", "/v1/confirm/payment/"}, statusAnswer("succeeded", 5s));
+// Both final statuses of a status check: a paid order, confirmed once and never cancelled.
+class FinalStatusTest : public PaymentCallsTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(FinalStatusTest, CheckEndsInSuccessEvenWhenCancelWasPressedWhileItRan) {
+    service.onPrefix({"PUT", "/v1/confirm/payment/"}, statusAnswer(GetParam(), 5s));
     open();
     payByCheckoutAddress();
+    const QString orderId = *sheet->orderId();
+    const qint64 paymentId = *sheet->paymentId();
     clock.advance(15s);
     ASSERT_TRUE(settle([this] { return statusChecks() == 1; }));
     sheet->cancelPendingOrder();
     ASSERT_TRUE(settle([this] { return sheet->state() == PaymentState::success; }, 500ms));
-    EXPECT_EQ(prefixCount("DELETE", QStringLiteral("/v1/order/")), 0u) << "a paid order is never cancelled";
+    EXPECT_FALSE(sheet->isPolling());
+    EXPECT_EQ(requestCount("PUT", QStringLiteral("/v1/confirm/order/") + orderId), 1u);
     clock.advance(1s);
     ASSERT_EQ(closes.size(), 1u);
     ASSERT_TRUE(closes[0]) << "the payment's result, not the cancellation";
+    EXPECT_EQ(*closes[0], (Json{{"success", true}, {"order_id", orderId.toStdString()}, {"payment_id", paymentId},
+                                {"payment_method", "wechat_pay"}, {"cashback_credited", false}}));
+    // Well past the check limit: nothing more is asked and the paid order stays.
+    clock.advance(16min);
+    settle([] { return false; }, 0ms, 20);
+    EXPECT_EQ(statusChecks(), 1u);
+    EXPECT_EQ(prefixCount("DELETE", QStringLiteral("/v1/order/")), 0u) << "a paid order is never cancelled";
+    EXPECT_EQ(closes.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, FinalStatusTest, testing::Values("succeeded", "completed"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_F(PaymentCallsTest, NothingIsPaidWhileTheOrderIsBeingCancelled) {
+    service.onPrefix({"DELETE", "/v1/order/"}, [this](const RecordedRequest& request) { return backend->answer(request).after(5s); });
+    open();
+    sheet->choosePaymentMethod(QStringLiteral("alipay"));
+    sheet->cancelPendingOrder();
+    ASSERT_TRUE(settle([this] { return prefixCount("DELETE", QStringLiteral("/v1/order/")) == 1; }));
+    sheet->createPayment();
+    clock.advance(5s);
+    ASSERT_TRUE(settle([this] { return !closes.empty(); }));
+    EXPECT_FALSE(closes[0]);
+    EXPECT_EQ(requestCount("POST", QStringLiteral("/v1/payment")), 0u);
+}
+
+struct AddressCase {
+    const char* name;
+    const char* address;
+    bool shownAsCode;
+};
+void PrintTo(const AddressCase& c, std::ostream* out) { *out << c.address; }
+
+const AddressCase kAddressCases[] = {
+    {"Https", "https://pay.demo.test/checkout/9", true},
+    {"HttpsInCapitals", "HTTPS://PAY.demo.test/checkout/9", true},
+    {"Http", "http://pay.demo.test/checkout/9", false},
+    {"Script", "javascript:alert(1)", false},
+    {"File", "file:///etc/passwd", false},
+    {"Data", "data:text/html,<b>pay</b>", false},
+    {"HttpsWithoutHost", "https:///checkout/9", false},
+    {"NoScheme", "pay.demo.test/checkout/9", false},
+};
+
+class CheckoutAddressTest : public PaymentCallsTest, public testing::WithParamInterface<AddressCase> {};
+
+TEST_P(CheckoutAddressTest, OnlyAnHttpsPageBecomesAQrCode) {
+    const AddressCase& c = GetParam();
+    service.on({"POST", "/v1/payment"}, FakeService::json(0, QStringLiteral("ok"), Json{{"id", 7}, {"status", "pending"}, {"redirect_url", c.address}}));
+    service.onPrefix({"PUT", "/v1/confirm/payment/"}, statusAnswer("pending"));
+    open();
+    sheet->choosePaymentMethod(QStringLiteral("wechat_pay"));
+    sheet->createPayment();
+    ASSERT_TRUE(settle([this] { return sheet->state() != PaymentState::processing; }));
+    if (c.shownAsCode) {
+        EXPECT_EQ(sheet->state(), PaymentState::qrCode);
+        EXPECT_TRUE(sheet->isPolling());
+        return;
+    }
+    EXPECT_EQ(sheet->state(), PaymentState::error);
+    EXPECT_EQ(sheet->errorMessage(), QStringLiteral("We couldn't complete this payment. Please try again or choose another payment method."));
+    EXPECT_FALSE(sheet->isPolling());
+    clock.advance(15s);
+    settle([] { return false; }, 0ms, 20);
+    EXPECT_EQ(statusChecks(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, CheckoutAddressTest, testing::ValuesIn(kAddressCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PaymentCallsTest, QrPaymentCreditsTheCashbackTheSheetStates) {
+    // 20 % of A$89.99 is 1799.8 cents: the sheet promises A$18.00.
+    const Json yearly{{"id", 2}, {"name", "Yearly"}, {"price", 8999}, {"apple_sku", "QM_YEA"}, {"period", 365}, {"quantity", 1}};
+    open(yearly, true, 8999);
+    sheet->setPromoText(QStringLiteral("SPRING20"));
+    sheet->applyPromoCode();
+    ASSERT_TRUE(settle([this] { return sheet->promoCode().has_value(); }));
+    payByCheckoutAddress();
+    ASSERT_TRUE(settle([this] { return sheet->state() == PaymentState::success; }, 1s));
+    const auto cashback = std::find_if(account->transactions.begin(), account->transactions.end(),
+                                       [](const Json& t) { return t["reason"] == "promo_cashback"; });
+    ASSERT_NE(cashback, account->transactions.end());
+    EXPECT_EQ((*cashback)["amount"], cashbackCents(8999, 20));
+    EXPECT_EQ((*cashback)["amount"], 1800);
 }
 
 TEST_F(PaymentCallsTest, StorePurchaseIsCreditedThenFinished) {
@@ -176,7 +267,8 @@ TEST_F(PaymentCallsTest, UnfinishedPurchaseIsSentAgainOnceTheAppHasASignIn) {
 
 TEST_F(PaymentCallsTest, UnfinishedTransactionWithoutARecordIsCreditedToANewOrderOfItsPlan) {
     storeBuild = true;
-    const QString transaction = *drive(storeSide->iap->purchase(QStringLiteral("QM_MON")));
+    // The shop buys "Monthly" under the identifier of its own table, not the service's.
+    const QString transaction = *drive(storeSide->iap->purchase(QStringLiteral("VORNKASTELUMBRIDARGANSELQLMON")));
     EXPECT_EQ(drive(resendUnfinishedStoreTransactions({*transport, *storeSide->iap, *ledger}, provider.get())), 1);
     ASSERT_EQ(account->orders.size(), 1u);
     EXPECT_EQ(account->orders[0]["product_id"], "1");
@@ -273,6 +365,25 @@ TEST(CardTokenClient, RefusesAnAddressThatIsNotHttps) {
     CardTokenClient client(QStringLiteral("http://cards.processor.test"));
     const auto answer = QCoro::waitFor(client.createToken(QStringLiteral("pk_x"), CardDetails{}));
     EXPECT_FALSE(answer);
+}
+
+TEST(StoreProducts, NameThePlanTheShopSellsUnderThem) {
+    const Json plans = Json::array({{{"id", 1}, {"name", "Monthly"}, {"apple_sku", "QM_MON"}},
+                                    {{"id", "2"}, {"name", "monthly"}, {"apple_sku", "QM_MON2"}},
+                                    {{"id", 3}, {"name", "Yearly"}, {"apple_sku", 4242}},
+                                    {{"id", 4}, {"name", "Promo"}, {"apple_sku", "VORNKASTELUMBRIDARGANSELQLDAY"}},
+                                    {{"id", 5}, {"name", "Daily"}}});
+    const std::pair<const char*, std::optional<QString>> rows[] = {
+        {"VORNKASTELUMBRIDARGANSELQLMON", QStringLiteral("1")},  // the table's, first match
+        {"QM_MON2", QStringLiteral("2")},                        // the service's own
+        {"QM_MON", QStringLiteral("1")},
+        {"4242", QStringLiteral("3")},
+        {"VORNKASTELUMBRIDARGANSELQLDAY", QStringLiteral("5")},  // the table before the service's
+        {"VORNKASTELUMBRIDARGANSELQLYEA", std::nullopt},         // "Yearly" is no name of the table
+        {"", std::nullopt},
+    };
+    for (const auto& [product, plan] : rows) EXPECT_EQ(planSellingStoreProduct(plans, QString::fromLatin1(product)), plan) << product;
+    EXPECT_EQ(planSellingStoreProduct(Json::object(), QStringLiteral("QM_MON")), std::nullopt);
 }
 
 TEST(CardProcessorKey, DecodesAndPrefixes) {

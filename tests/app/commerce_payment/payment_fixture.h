@@ -51,7 +51,8 @@ protected:
         ledger = std::make_unique<StorePurchaseLedger>(*store);
         QFile catalogue(dir.filePath(QStringLiteral("catalogue.json")));
         ASSERT_TRUE(catalogue.open(QIODevice::WriteOnly));
-        catalogue.write(R"({"products": [{"id": "QM_MON", "displayName": "Monthly", "displayPrice": "$9.99"}]})");
+        catalogue.write(R"({"products": [{"id": "QM_MON", "displayName": "Monthly", "displayPrice": "$9.99"},
+                                         {"id": "VORNKASTELUMBRIDARGANSELQLMON", "displayName": "Monthly", "displayPrice": "$9.99"}]})");
         catalogue.close();
         storeSide = std::make_unique<StoreSide>(dir.path(), clock, [this] { return storeBuild; });
     }
@@ -74,8 +75,8 @@ protected:
     }
 
     // Opens a sheet for the plan and waits until its order exists (or its creation failed).
-    PaymentSheetState& open(Json product = monthlyPlan(), bool waitForOrder = true) {
-        sheet = std::make_unique<PaymentSheetState>(PaymentSheetRequest{std::move(product), 999, 1}, services());
+    PaymentSheetState& open(Json product = monthlyPlan(), bool waitForOrder = true, qint64 amountCents = 999) {
+        sheet = std::make_unique<PaymentSheetState>(PaymentSheetRequest{std::move(product), amountCents, 1}, services());
         QObject::connect(sheet.get(), &PaymentSheetState::closeRequested, [this](std::optional<Json> result) { closes.push_back(result); });
         QObject::connect(sheet.get(), &PaymentSheetState::methodUnavailable, [this] { ++unavailable; });
         QObject::connect(sheet.get(), &PaymentSheetState::errorReported, [this](const QString& text) { reported << text; });

@@ -7,7 +7,7 @@
 #include "app/commerce/qr_code_view.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
-#include "app/shell/kit/active_theme.h"
+#include "app/kit/active_theme.h"
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/media_data.h"
 #include "platform/toolkit/ui/modal_overlay.h"
@@ -108,8 +108,7 @@ protected:
         settleUi();
         const QImage image = test::render(*view);
         EXPECT_FALSE(test::isBlank(image)) << step;
-        const QString dir = qEnvironmentVariable("QM_BINARY_DIR", QDir::currentPath()) + QStringLiteral("/payment_sheet");
-        QDir().mkpath(dir);
+        const QString dir = test::renderDir(QStringLiteral("payment_sheet"));
         image.save(QStringLiteral("%1/%2_%3.png").arg(dir, QLatin1String(step), QLatin1String(GetParam().name)));
     }
 
@@ -176,7 +175,11 @@ TEST_P(PaymentSheetViewTest, CardPaymentTypedByHand) {
     EXPECT_TRUE(find<ui::Button>(QStringLiteral("payment-continue"))->isEnabled());
     shoot("card_form");
 
-    click(find<ui::Button>(QStringLiteral("payment-continue")));
+    // Virtual time stands still until the payment has gone through: the sheet closes a second
+    // after it, so time run while a busy machine was still paying closed (and freed) the sheet
+    // before its success step was taken.
+    auto* pay = find<ui::Button>(QStringLiteral("payment-continue"));
+    QTest::mouseClick(pay, Qt::LeftButton, {}, pay->rect().center());
     ASSERT_TRUE(settle([this] { return state->state() == PaymentState::success; }));
     EXPECT_FALSE(find<ui::Button>(QStringLiteral("payment-cancel"))->isEnabled());
     shoot("success");

@@ -2,6 +2,7 @@
 #include "app/commerce/membership_card_rules.h"
 #include "app/commerce/shop_refresh_rules.h"
 #include "app/l10n/app_localizations.h"
+#include "app/l10n/bidi_text.h"
 #include "common/iso_time.h"
 
 #include <gtest/gtest.h>
@@ -16,25 +17,47 @@ constexpr std::int64_t kDay = 24 * kHour;
 
 TEST(MembershipTitle, NamesTheStatusOrItsLabelAsAMembership) {
     CatalogueEn texts;
-    const std::pair<Json, const char*> rows[] = {
-        {{{"status", "active"}}, "Active Membership"},
-        {{{"status", "ACTIVE"}, {"status_label", "VIP"}}, "Active Membership"},  // the label never replaces the status
-        {{{"status_label", "Gold"}}, "Gold Membership"},
-        {{{"status", "trial"}}, "Trial Membership"},
-        {{{"status", "expired"}}, "Expired Membership"},
-        {{{"status", "paused"}}, "paused Membership"},
-        {Json::object(), "Membership Status"},
-        {{{"status", nullptr}}, "Membership Status"},
+    // The service's own words are isolated, so they stay whole in a right-to-left title.
+    const std::pair<Json, QString> rows[] = {
+        {{{"status", "active"}}, QStringLiteral("Active Membership")},
+        {{{"status", "ACTIVE"}, {"status_label", "VIP"}}, QStringLiteral("Active Membership")},  // the label never replaces the status
+        {{{"status_label", "Gold"}}, isolated(QStringLiteral("Gold")) + QStringLiteral(" Membership")},
+        {{{"status", "trial"}}, QStringLiteral("Trial Membership")},
+        {{{"status", "expired"}}, QStringLiteral("Expired Membership")},
+        {{{"status", "paused"}}, isolated(QStringLiteral("paused")) + QStringLiteral(" Membership")},
+        {Json::object(), QStringLiteral("Membership Status")},
+        {{{"status", nullptr}}, QStringLiteral("Membership Status")},
     };
-    for (const auto& [membership, expected] : rows) {
-        EXPECT_EQ(membershipTitle(texts, membership), QString::fromUtf8(expected)) << membership.dump();
-    }
+    for (const auto& [membership, expected] : rows) EXPECT_EQ(membershipTitle(texts, membership), expected) << membership.dump();
     EXPECT_EQ(membershipStatusLabel(texts, QStringLiteral("Trial")), QStringLiteral("Trial"));
     EXPECT_EQ(membershipStatusLabel(texts, QStringLiteral("VIP")), QStringLiteral("VIP"));
     EXPECT_EQ(membershipStatusIcon(QStringLiteral("Active")), ui::Icon::material(u"check_circle"));
     EXPECT_EQ(membershipStatusIcon(QStringLiteral("trial")), ui::Icon::material(u"restore"));
     EXPECT_EQ(membershipStatusIcon(QStringLiteral("expired")), ui::Icon::material(u"cancel"));
     EXPECT_EQ(membershipStatusIcon(QStringLiteral("gold")), ui::Icon::material(u"badge"));
+}
+
+TEST(MembershipTitle, FollowsEachLanguagesWordOrder) {
+    const CatalogueAr ar;
+    const CatalogueDe de;
+    const CatalogueJa ja;
+    const CatalogueZhSg zhSg;
+    const CatalogueRu ru;
+    const Json trial{{"status", "trial"}};
+    const struct {
+        const AppLocalizations& texts;
+        Json membership;
+        const char* expected;
+    } rows[] = {
+        {ar, trial, "عضوية تجريبية"},
+        {de, trial, "Mitgliedschaft: Testphase"},
+        {ja, trial, "メンバーシップ（トライアル）"},
+        {zhSg, {{"status", "active"}}, "有效会员"},
+        {ru, {{"status", "active"}}, "Подписка: Активна"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(membershipTitle(row.texts, row.membership), QString::fromUtf8(row.expected)) << row.texts.localeName().toStdString();
+    }
 }
 
 TEST(MembershipDates, DayMonthYearInUtcAndTheRemainingTime) {

@@ -2,7 +2,7 @@
 #include "app/commerce/plan_texts.h"
 #include "app/commerce/product_helper.h"
 #include "app/l10n/app_localizations.h"
-#include "app/shell/kit/currency_display.h"
+#include "app/kit/currency_display.h"
 #include "common/log.h"
 
 #include <gtest/gtest.h>
@@ -115,16 +115,21 @@ TEST(PlanColor, BlendsAlongTheScaleRoundingHalvesUp) {
     }
 }
 
-TEST(PriceTexts, WriteCentsWithTwoDecimalsAfterThePrefix) {
+TEST(PriceTexts, WriteCentsWithTwoDecimalsAfterThePrefixAndTheMinusBeforeIt) {
     EXPECT_EQ(formatPriceAud(1250), QStringLiteral("A$12.50"));
     EXPECT_EQ(formatPriceAud(0), QStringLiteral("A$0.00"));
     EXPECT_EQ(formatPriceAud(123456), QStringLiteral("A$1234.56"));
     EXPECT_EQ(formatPriceAud(12.5), QStringLiteral("A$0.13"));
     EXPECT_EQ(formatPriceUsd(999), QStringLiteral("US$9.99"));
+    EXPECT_EQ(formatPriceAud(-62501), QStringLiteral("-A$625.01"));
+    EXPECT_EQ(formatPriceAud(-1), QStringLiteral("-A$0.01"));
+    EXPECT_EQ(formatPriceAud(-0.4), QStringLiteral("A$0.00")) << "no minus on an amount that shows as zero";
+    EXPECT_EQ(formatPriceUsd(-999), QStringLiteral("-US$9.99"));
 
     const QString saved = audPricePrefix;
     audPricePrefix = currencyPrefix(QStringLiteral("澳元"), QStringLiteral("A$"), QStringLiteral("AUD"));
     EXPECT_EQ(formatPriceAud(1250), QStringLiteral("澳元 12.50"));
+    EXPECT_EQ(formatPriceAud(-1250), QStringLiteral("-澳元 12.50"));
     audPricePrefix = saved;
 }
 

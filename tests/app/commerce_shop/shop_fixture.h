@@ -4,10 +4,10 @@
 #include "app/commerce/shop_screen.h"
 #include "app/l10n/localization_scope.h"
 #include "app/service/api_provider.h"
-#include "app/shell/kit/message_bar_content.h"
-#include "app/shell/kit/currency_display.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/provider_lookups.h"
+#include "app/kit/message_bar_content.h"
+#include "app/kit/currency_display.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/glue/provider_lookups.h"
 #include "platform/toolkit/ui/media_data.h"
 #include "platform/toolkit/ui/message_bar.h"
 #include "platform/toolkit/ui/message_bar_host.h"
@@ -150,8 +150,7 @@ protected:
     void shoot(QWidget& view, const QString& name) {
         const QImage image = render(view);
         EXPECT_FALSE(isBlank(image)) << name.toStdString();
-        const QString dir = qEnvironmentVariable("QM_BINARY_DIR", QCoreApplication::applicationDirPath()) + QStringLiteral("/shop");
-        QDir().mkpath(dir);
+        const QString dir = test::renderDir(QStringLiteral("shop"));
         image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
 

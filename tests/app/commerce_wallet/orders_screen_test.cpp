@@ -1,7 +1,7 @@
 #include "app/commerce/order_card.h"
 #include "app/commerce/orders_screen.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/app_theme.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/app_theme.h"
 #include "tests/app/shell/app_root_fixture.h"
 #include "tests/support/render.h"
 
@@ -89,8 +89,7 @@ TEST_F(OrdersScreenTest, FailedLoadShowsTheErrorStateWithRetry) {
 }
 
 TEST_F(OrdersScreenTest, Screenshots) {
-    const QString dir = QDir::currentPath() + QStringLiteral("/screens");
-    QDir().mkpath(dir);
+    const QString dir = test::renderDir(QStringLiteral("screens"));
     for (const bool dark : {false, true}) {
         ActiveTheme::instance().setTheme(dark ? darkTheme() : lightTheme(), ui::Animate::No);
         for (const double width : {390.0, 1100.0}) {

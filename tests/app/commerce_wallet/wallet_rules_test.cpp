@@ -44,7 +44,7 @@ TEST_F(WalletRules, RelativeTimesCountWholeUnits) {
     EXPECT_EQ(relativeTimeAgo(QStringLiteral("2026-03-20T11:15:00")), QStringLiteral("45 min ago"));
 }
 
-TEST(TransactionDirection, FollowsTypeThenSign) {
+TEST(TransactionDirection, NegativeAmountsAreExpensesElseTheTypeDecides) {
     struct Row {
         Json transaction;
         bool credit;
@@ -54,7 +54,10 @@ TEST(TransactionDirection, FollowsTypeThenSign) {
         {Json{{"type", "DEBIT"}, {"amount", 500}}, false, "-A$5.00"},
         {Json{{"amount", -500}}, false, "-A$5.00"},
         {Json::object(), true, "+A$0.00"},
-        {Json{{"type", "credit"}, {"amount", -1250}}, true, "+A$12.50"},
+        {Json{{"type", "credit"}, {"amount", -1250}}, false, "-A$12.50"},
+        {Json{{"type", "CREDIT"}, {"amount", -60001.9}}, false, "-A$600.01"},
+        {Json{{"type", "credit"}, {"amount", 1250}}, true, "+A$12.50"},
+        {Json{{"type", "debit"}, {"amount", -500}}, false, "-A$5.00"},
         {Json{{"type", "debit"}, {"amount", 0}}, false, "+A$0.00"},
         {Json{{"amount", -0.9}}, true, "+A$0.00"},
         {Json{{"type", "other"}, {"amount", 50000.7}}, true, "+A$500.00"},

@@ -1,9 +1,9 @@
 #include "app/commerce/transaction_tile.h"
 #include "app/commerce/wallet_screen.h"
 #include "app/commerce/withdrawal_form.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/app_theme.h"
-#include "app/shell/kit/message_bar_content.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/app_theme.h"
+#include "app/kit/message_bar_content.h"
 #include "platform/toolkit/ui/message_bar.h"
 #include "platform/toolkit/ui/message_bar_host.h"
 #include "platform/toolkit/ui/overlay_host.h"
@@ -189,11 +189,23 @@ TEST_F(WalletScreenTest, PickerListMeasuresItsRoomOnceAndSettles) {
     EXPECT_FALSE(form()->isPickerOpen());
 }
 
+TEST_F(WalletScreenTest, ANegativeAmountIsListedAsAnExpenseWhateverItsType) {
+    account->transactions = {{{"id", 1}, {"type", "credit"}, {"reason", "deposit"}, {"amount", -60'001}},
+                             {{"id", 2}, {"type", "credit"}, {"reason", "deposit"}, {"amount", 500}}};
+    open(-62'501);
+    const auto listed = [this](const char* id) { return root->findChild<QWidget*>(QStringLiteral("wallet-transaction-") + QLatin1String(id)) != nullptr; };
+    click(QStringLiteral("wallet-chip-debit"));
+    EXPECT_TRUE(listed("1"));
+    EXPECT_FALSE(listed("2"));
+    click(QStringLiteral("wallet-chip-credit"));
+    EXPECT_FALSE(listed("1"));
+    EXPECT_TRUE(listed("2"));
+}
+
 TEST_F(WalletScreenTest, Screenshots) {
     account->transactions = {{{"id", 1}, {"type", "credit"}, {"reason", "commission"}, {"amount", 60'000}},
                              {{"id", 2}, {"type", "debit"}, {"reason", "purchase"}, {"amount", 999}}};
-    const QString dir = QDir::currentPath() + QStringLiteral("/screens");
-    QDir().mkpath(dir);
+    const QString dir = test::renderDir(QStringLiteral("screens"));
     open(62'500, 2'500);
     for (const bool dark : {false, true}) {
         ActiveTheme::instance().setTheme(dark ? darkTheme() : lightTheme(), ui::Animate::No);

@@ -2,7 +2,7 @@
 
 #include "app/connection/core_channel_client.h"
 #include "app/shell/app_root.h"
-#include "app/shell/kit/message_bar_content.h"
+#include "app/kit/message_bar_content.h"
 #include "app/shell/window_title_updater.h"
 #include "platform/toolkit/method_channel.h"
 #include "platform/toolkit/ui/media_data.h"
@@ -13,6 +13,7 @@
 #include "tests/app/service_data/data_fixture.h"
 
 #include <QElapsedTimer>
+#include <QTest>
 
 namespace qm::test {
 
@@ -54,13 +55,19 @@ protected:
     }
 
     // Runs the app (network included) until `done` holds, for at most 5 s of real time.
+    // Virtual time keeps pace with real time and never runs ahead of it: the loopback
+    // exchanges take real time, and a clock that raced on while a busy machine answered
+    // late cut them off at the clients' deadlines.
     template <typename Predicate>
     bool runUntil(Predicate done) {
         QElapsedTimer timer;
         timer.start();
+        Millis moved{0};
         while (!done() && timer.elapsed() < 5000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            clock.advance(Millis(16));
+            QTest::qWait(2);
+            const Millis real{timer.elapsed()};
+            clock.advance(real - moved);
+            moved = real;
         }
         return done();
     }

@@ -2,6 +2,7 @@
 qm_add_test(referral_rules_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/referral_links_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/referral_poster_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/referral_tab_loader_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/referral_tiers_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/referral_team_test.cpp

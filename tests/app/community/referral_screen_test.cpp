@@ -1,7 +1,7 @@
 #include "common/build_settings.h"
 #include "app/community/referral_poster.h"
 #include "app/community/referral_screen.h"
-#include "app/shell/kit/active_theme.h"
+#include "app/kit/active_theme.h"
 #include "tests/app/community/app_root_fixture.h"
 #include "tests/app/community/qr_reader.h"
 #include "tests/support/render.h"
@@ -150,8 +150,7 @@ TEST_F(ReferralScreenTest, LongPressSavesThePosterUnderASanitisedName) {
 TEST_F(ReferralScreenTest, ScreenshotsOfEveryTabInBothThemesAndSizes) {
     auto* screen = open();
     ASSERT_TRUE(screen);
-    const QString dir = qEnvironmentVariable("QM_BINARY_DIR", QDir::currentPath()) + QStringLiteral("/renders/referral");
-    QDir().mkpath(dir);
+    const QString dir = test::renderDir(QStringLiteral("renders/referral"));
     struct Size { const char* name; int width; int height; };
     for (const Size size : {Size{"narrow", 390, 844}, Size{"wide", 1280, 800}}) {
         setSize(size.width, size.height);

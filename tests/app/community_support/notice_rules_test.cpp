@@ -4,6 +4,7 @@
 #include "app/l10n/catalogue_delegate.h"
 #include "app/community/notice_popup_store.h"
 #include "app/community/notice_time_text.h"
+#include "app/l10n/bidi_text.h"
 #include "app/service/key_value_store.h"
 #include "common/clock.h"
 
@@ -112,11 +113,31 @@ TEST(NoticeTimeText, FollowsTheClockSetting) {
     const QDateTime local(QDate(2025, 3, 1), QTime(14, 5));
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     const QString day = english.toString(QDate(2025, 3, 1), QLocale::ShortFormat);
-    EXPECT_EQ(noticeTimeText(local.toMSecsSinceEpoch(), english, true), day + QStringLiteral(" · 14:05"));
+    EXPECT_EQ(noticeTimeText(local.toMSecsSinceEpoch(), english, true), joinIsolated({day, QStringLiteral("14:05")}, QStringLiteral(" · ")));
     // CLDR may put a narrow no-break space before the marker.
-    const QString twelve = noticeTimeText(local.toMSecsSinceEpoch(), english, false).simplified().replace(QChar(0x202F), u' ');
+    QString twelve = noticeTimeText(local.toMSecsSinceEpoch(), english, false);
+    twelve = twelve.remove(QChar(kFirstStrongIsolate)).remove(QChar(kPopDirectionalIsolate)).simplified().replace(QChar(0x202F), u' ');
     EXPECT_TRUE(twelve.endsWith(QStringLiteral("2:05 PM"))) << twelve.toStdString();
     EXPECT_TRUE(twelve.startsWith(day)) << twelve.toStdString();
+}
+
+// The date and the time of one line are written in one digit system, the locale's.
+TEST(NoticeTimeText, WritesTheDateAndTheTimeInOneDigitSystem) {
+    const QDateTime local(QDate(2025, 3, 1), QTime(14, 5));
+    for (const char* name : {"fa", "my", "ar_EG", "en", "ru"}) {
+        const QLocale locale(QString::fromLatin1(name));
+        const QChar zero = locale.zeroDigit().at(0);
+        for (const bool use24Hour : {true, false}) {
+            const QString text = noticeTimeText(local.toMSecsSinceEpoch(), locale, use24Hour);
+            int digits = 0;
+            for (const QChar ch : text) {
+                if (!ch.isDigit()) continue;
+                ++digits;
+                EXPECT_EQ(ch.unicode() - ch.digitValue(), zero.unicode()) << name << " " << text.toStdString();
+            }
+            EXPECT_GE(digits, 6) << name << " " << text.toStdString();
+        }
+    }
 }
 
 TEST(NoticeCompose, LengthsAreCountedOnTheTrimmedTexts) {

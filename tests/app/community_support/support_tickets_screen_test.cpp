@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 
 namespace qm::test {
 namespace {
@@ -261,6 +262,27 @@ TEST_F(SupportScreenTest, OpenTicketRefreshesEvery10sMergesNewRepliesAndStopsWhe
     advanceSlowly(40s);
     settleUi();
     EXPECT_EQ(ticketLoads(), afterClose) << "the closed page's timer is gone";
+}
+
+// What Qt's tooltip shows: text that looks like markup as rich text, any other as it stands.
+QString shownTooltip(const QString& tip) {
+    if (!Qt::mightBeRichText(tip)) return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
+
+// The subject once went to Qt's tooltip as it stood, which showed "<b>x</b>" in bold.
+TEST_F(SupportScreenTest, SubjectTooltipShowsTheSubjectAsWritten) {
+    QList<Json> tickets;
+    for (const char* subject : {"<b>x</b>", "Tom & Jerry", "a < b &lt; c", "Cannot connect"}) tickets.append(addTicket(subject, "open"));
+    openSupport();
+    for (const Json& ticket : tickets) {
+        openRow(ticket);
+        const QString subject = QString::fromStdString(ticket["subject"].get<std::string>());
+        EXPECT_EQ(shownTooltip(find(QStringLiteral("support-subtitle"))->toolTip()), subject);
+        tap(find(QStringLiteral("support-back-button")));
+    }
 }
 
 TEST_F(SupportScreenTest, ReplyIsSentOnceOnADoublePressAndOnEnterWhileSending) {

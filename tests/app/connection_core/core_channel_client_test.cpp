@@ -30,8 +30,8 @@ std::function<QCoro::Task<Value>(CoreChannelClient&)> asValue(QCoro::Task<T> (Co
         auto answer = co_await (client.*op)();
         if constexpr (std::is_same_v<T, std::optional<QString>>) {
             co_return answer ? Value(*answer) : Value();
-        } else if constexpr (std::is_same_v<T, TunnelStatus>) {
-            co_return Value(tunnelStatusText(answer));
+        } else if constexpr (std::is_same_v<T, ReportedTunnelStatus>) {
+            co_return Value(tunnelStatusText(answer.status) + QLatin1Char(':') + answer.text);
         } else {
             co_return Value(answer);
         }
@@ -52,12 +52,14 @@ const FallbackCase kFallbacks[] = {
     {"PermissionOfAnotherType", "checkTlxPermission", kCheck, Host::Answers, "yes", false},
     {"PermissionError", "checkTlxPermission", kCheck, Host::Fails, {}, false},
     {"PermissionNoHandler", "checkTlxPermission", kCheck, Host::NoHandler, {}, false},
-    {"StatusText", "getTlxStatus", kStatus, Host::Answers, "STARTING", "STARTING"},
-    {"StatusUnknownTextKept", "getTlxStatus", kStatus, Host::Answers, "UNKNOWN", "UNKNOWN"},
-    {"StatusOtherTextIsUnknown", "getTlxStatus", kStatus, Host::Answers, "started", "UNKNOWN"},
-    {"StatusNull", "getTlxStatus", kStatus, Host::AnswersNull, {}, "STOPPED"},
-    {"StatusError", "getTlxStatus", kStatus, Host::Fails, {}, "STOPPED"},
-    {"StatusNumber", "getTlxStatus", kStatus, Host::Answers, 2, "STOPPED"},
+    // Status rows read "<the value App acts on>:<the text passed on>".
+    {"StatusText", "getTlxStatus", kStatus, Host::Answers, "STARTING", "STARTING:STARTING"},
+    {"StatusUnknownTextKept", "getTlxStatus", kStatus, Host::Answers, "UNKNOWN", "UNKNOWN:UNKNOWN"},
+    {"StatusInLowerCase", "getTlxStatus", kStatus, Host::Answers, "started", "STARTED:started"},
+    {"StatusOtherTextKept", "getTlxStatus", kStatus, Host::Answers, "RUNNING", "UNKNOWN:RUNNING"},
+    {"StatusNull", "getTlxStatus", kStatus, Host::AnswersNull, {}, "STOPPED:STOPPED"},
+    {"StatusError", "getTlxStatus", kStatus, Host::Fails, {}, "STOPPED:STOPPED"},
+    {"StatusNumber", "getTlxStatus", kStatus, Host::Answers, 2, "STOPPED:STOPPED"},
     {"LogPath", "getLogFilePath", kLogPath, Host::Answers, "/tmp/debug.log", "/tmp/debug.log"},
     {"LogPathNull", "getLogFilePath", kLogPath, Host::AnswersNull, {}, {}},
     {"LogPathNotImplemented", "getLogFilePath", kLogPath, Host::NotImplemented, {}, {}},
@@ -130,10 +132,12 @@ struct EventCase {
     QStringList expected;
 };
 
+// Seen events read "<the value App acts on>:<the text passed on>".
 const EventCase kEvents[] = {
-    {"Status", Value::Map{{"type", "status"}, {"data", "STARTED"}}, {"STARTED"}},
-    {"UnknownStateKept", Value::Map{{"type", "status"}, {"data", "UNKNOWN"}}, {"UNKNOWN"}},
-    {"OtherTextIsUnknown", Value::Map{{"type", "status"}, {"data", "RUNNING"}}, {"UNKNOWN"}},
+    {"Status", Value::Map{{"type", "status"}, {"data", "STARTED"}}, {"STARTED:STARTED"}},
+    {"UnknownStateKept", Value::Map{{"type", "status"}, {"data", "UNKNOWN"}}, {"UNKNOWN:UNKNOWN"}},
+    {"LowerCase", Value::Map{{"type", "status"}, {"data", "started"}}, {"STARTED:started"}},
+    {"OtherTextKept", Value::Map{{"type", "status"}, {"data", "RUNNING"}}, {"UNKNOWN:RUNNING"}},
     {"OtherType", Value::Map{{"type", "log"}, {"data", "STARTED"}}, {}},
     {"TypeNotText", Value::Map{{"type", 1}, {"data", "STARTED"}}, {}},
     {"DataNotText", Value::Map{{"type", "status"}, {"data", 3}}, {}},
@@ -151,8 +155,8 @@ TEST_P(CoreChannelStatusEvent, PassesOnOnlyStatusTexts) {
     host.sink->event(GetParam().event);
     host.sendStatus(QStringLiteral("STOPPED"));  // the subscription goes on after a dropped event
     QStringList seen;
-    for (const auto& args : spy) seen << tunnelStatusText(args.at(0).value<TunnelStatus>());
-    EXPECT_EQ(seen, GetParam().expected + QStringList{QStringLiteral("STOPPED")});
+    for (const auto& args : spy) seen << tunnelStatusText(args.at(0).value<TunnelStatus>()) + QLatin1Char(':') + args.at(1).toString();
+    EXPECT_EQ(seen, GetParam().expected + QStringList{QStringLiteral("STOPPED:STOPPED")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CoreChannelStatusEvent, testing::ValuesIn(kEvents),

@@ -55,6 +55,23 @@ TEST(RuleSetFileName, UrlThatIsNotTextHasNoName) {
     EXPECT_EQ(ruleSetFileName(Json::array()), std::nullopt);
 }
 
+TEST(RuleSetAnswers, SavedAddressesKeepTextPairsInOrder) {
+    EXPECT_EQ(readRuleSetUrls(R"({"b.srs": "https://r.example/b", "": "x", "n.srs": 7, "a.srs": "https://r.example/a", "c.srs": ""})"),
+              (RuleSetUrls{{QStringLiteral("b.srs"), QStringLiteral("https://r.example/b")},
+                           {QStringLiteral("a.srs"), QStringLiteral("https://r.example/a")}}));
+    for (const char* stored : {"", "not json", R"(["a.srs"])", R"("a.srs")"}) EXPECT_TRUE(readRuleSetUrls(stored).isEmpty()) << stored;
+}
+
+TEST(RuleSetAnswers, BodyAndEntityTags) {
+    EXPECT_TRUE(startsAsRuleSet("SRS\x01"));
+    EXPECT_FALSE(startsAsRuleSet("SRS"));
+    EXPECT_FALSE(startsAsRuleSet("<html>"));
+    EXPECT_FALSE(holdsSeveralEtags(R"("v1")"));
+    EXPECT_FALSE(holdsSeveralEtags(R"(W/"a,b")"));
+    EXPECT_TRUE(holdsSeveralEtags(R"("v1", "v2")"));
+    EXPECT_TRUE(holdsSeveralEtags(R"("a,b","c")"));
+}
+
 class RuleSetFiles : public test::RuleSetFixture {};
 
 TEST_F(RuleSetFiles, BinaryRuleSetNeedsFourBytesStartingSrs) {
@@ -163,6 +180,25 @@ TEST_F(RuleSetRefresh, LastRefreshInTheFutureDoesNotBlock) {
     (void)QCoro::waitFor(store->setInt(RuleSetHelper::kLastRefreshKey, clock.nowUtcMs() + 3'600'000));
     service.on(route, ruleSet("SRS\x01v1", "\"v1\""));
     EXPECT_EQ(refresh(site()), 1);
+}
+
+// Downloads once followed a redirect to any https host.
+TEST_F(RuleSetRefresh, RedirectIsFollowedOnlyWithinItsOrigin) {
+    test::FakeService elsewhere;
+    elsewhere.on(route, ruleSet("SRS\x01elsewhere", "\"e\""));
+    const test::Route moved{"GET", QStringLiteral("/moved/geosite-cn.srs")};
+    service.on(moved, ruleSet("SRS\x01v1", "\"v1\""));
+    service.on(route, test::Answer{.status = 302, .headers = {{"Location", url(moved.path).toUtf8()}}});
+    EXPECT_EQ(refresh(site()), 1);
+    EXPECT_EQ(test::readFile(rulePath(QStringLiteral("geosite-cn.srs"))), QByteArray("SRS\x01v1"));
+
+    clock.advance(24h);
+    const QString target = QStringLiteral("https://") + elsewhere.address() + route.path;
+    service.on(route, test::Answer{.status = 302, .headers = {{"Location", target.toUtf8()}}});
+    EXPECT_EQ(refresh(site()), 0);
+    EXPECT_TRUE(elsewhere.requests().empty());
+    EXPECT_EQ(test::readFile(rulePath(QStringLiteral("geosite-cn.srs"))), QByteArray("SRS\x01v1"));
+    EXPECT_EQ(etag(), QStringLiteral("\"v1\""));
 }
 
 TEST_F(RuleSetRefresh, OnlySafeNamesOverHttpsAreFetched) {

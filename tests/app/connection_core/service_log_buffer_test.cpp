@@ -69,8 +69,10 @@ protected:
         Clock::setInstance(nullptr);
     }
 
-    void start() {
-        QCoro::waitFor(buffer.initLogFile([this]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(path); }));
+    void start(ServiceLogBuffer::LogPull pull = {}) {
+        buffer.setWatched(true);
+        QCoro::waitFor(buffer.initLogFile([this]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(path); },
+                                          std::move(pull)));
         tick(Millis(0));
     }
     void append(const QByteArray& bytes) {
@@ -175,8 +177,49 @@ TEST_F(LogTail, ClearEmptiesFileAndBufferAndDropsAReadInFlight) {
 }
 
 TEST_F(LogTail, NoPathMeansNoTicker) {
+    buffer.setWatched(true);
     QCoro::waitFor(buffer.initLogFile([]() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }));
     EXPECT_EQ(clock.pendingTimers(), 0u);
+}
+
+// The file was once read every second from the start, watched or not, and a missing one too.
+TEST_F(LogTail, ReadsOnlyWhileWatched) {
+    append("early\n");
+    QCoro::waitFor(buffer.initLogFile([this]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(path); }));
+    tick();
+    EXPECT_EQ(clock.pendingTimers(), 0u);
+    EXPECT_TRUE(buffer.logLines().isEmpty());
+
+    buffer.setWatched(true);
+    tick(Millis(0));
+    EXPECT_EQ(buffer.logLines(), QStringList{QStringLiteral("early")}) << "read at once when watched";
+    append("later\n");
+    tick();
+    EXPECT_EQ(buffer.logLines().size(), 2);
+
+    buffer.setWatched(false);
+    EXPECT_EQ(clock.pendingTimers(), 0u);
+    append("unseen\n");
+    tick();
+    EXPECT_EQ(buffer.logLines().size(), 2);
+    QCoro::waitFor(buffer.tailLogFile());
+    tick(Millis(0));
+    EXPECT_EQ(buffer.logLines().last(), QStringLiteral("unseen")) << "a read on demand still works";
+}
+
+// The host's pull and the file's read were two timers; now one step reads what the pull wrote.
+TEST_F(LogTail, EachTickPullsThenReadsWhatThePullWrote) {
+    int pulls = 0;
+    start([this, &pulls]() -> QCoro::Task<bool> {
+        ++pulls;
+        append("pulled " + QByteArray::number(pulls) + "\n");
+        co_return true;
+    });
+    EXPECT_EQ(pulls, 1);
+    EXPECT_EQ(buffer.logLines(), QStringList{QStringLiteral("pulled 1")});
+    tick();
+    EXPECT_EQ(pulls, 2);
+    EXPECT_EQ(buffer.logLines().last(), QStringLiteral("pulled 2"));
 }
 
 }  // namespace

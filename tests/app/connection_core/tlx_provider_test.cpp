@@ -3,6 +3,7 @@
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/catalogue_delegate.h"
 #include "app/l10n/localization_scope.h"
+#include "common/log.h"
 #include "fake_host.h"
 
 #include <QCoroTask>
@@ -187,6 +188,24 @@ TEST_F(TlxProviderTest, ToggleFromAnUnknownStateSendsNothing) {
     toggle(&page);
     EXPECT_FALSE(tlx.isBusy());
     EXPECT_EQ(host.calls.size(), 2u);  // the first status poll and the log path
+}
+
+// "Started" from the host once read as unknown, and a status of a newer host lost its text.
+TEST_F(TlxProviderTest, StatusIsReadWithoutRegardToCaseAndAnUnknownTextIsKept) {
+    host.answer(QStringLiteral("getTlxStatus"), "Started");
+    log::Capture capture;
+    auto& tlx = make();
+    EXPECT_EQ(tlx.status(), TunnelStatus::started);
+    EXPECT_EQ(tlx.reportedStatus(), QStringLiteral("Started"));
+    EXPECT_TRUE(tlx.connectedAt());
+
+    host.sendStatus(QStringLiteral("RECONNECTING"));
+    EXPECT_EQ(tlx.status(), TunnelStatus::unknown);
+    EXPECT_EQ(tlx.reportedStatus(), QStringLiteral("RECONNECTING"));
+    EXPECT_FALSE(tlx.isBusy());
+    EXPECT_FALSE(tlx.connectedAt());
+    EXPECT_EQ(capture.lines().filter(QStringLiteral("RECONNECTING")).size(), 1) << capture.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(capture.lines().filter(QStringLiteral("Started")).isEmpty()) << "a known status is not noted";
 }
 
 TEST_F(TlxProviderTest, PollAnswerIsDroppedWhenTheStatusMovedMeanwhile) {

@@ -53,11 +53,38 @@ TEST_P(InterleaveTest, GivesEveryCountryAnEarlyTurn) {
 INSTANTIATE_TEST_SUITE_P(Table, InterleaveTest, testing::ValuesIn(kInterleave),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ServerHost, ZoneUnderTheServerDomainElseTheAddress) {
-    EXPECT_EQ(qm::serverHost(server("US", "US-West", "1.2.3.4"), "svc.test"), "us-west.svc.test");
-    EXPECT_EQ(qm::serverHost(server("US", "", "1.2.3.4"), "svc.test"), "1.2.3.4");
-    EXPECT_EQ(qm::serverHost(Json{{"zone", 5}, {"addr", "h"}}, "svc.test"), "h");
-    EXPECT_EQ(qm::serverHost(Json::object(), "svc.test"), "");
+struct EndpointCase {
+    const char* name;
+    Json server;
+    const char* domain;
+    qm::ServerEndpoint expected;
+};
+
+const EndpointCase kEndpoints[] = {
+    {"ZoneUnderTheDomain", server("US", "US-West", "1.2.3.4:8443"), "svc.test", {"us-west.svc.test", 443}},
+    {"NoZoneGivesTheAddress", server("US", "", "1.2.3.4"), "svc.test", {"1.2.3.4", 443}},
+    {"ZoneOfAnotherKindIsNone", Json{{"zone", 5}, {"addr", "h"}}, "svc.test", {"h", 443}},
+    {"NoDomainGivesTheAddress", server("JP", "JP", "127.0.0.1:40001"), "", {"127.0.0.1", 40001}},
+    {"AddressNamesItsPort", server("JP", "", "h.test:8443"), "svc.test", {"h.test", 8443}},
+    {"PortOutOfRangeIsPartOfTheHost", server("JP", "", "h.test:70000"), "svc.test", {"h.test:70000", 443}},
+    {"PortZeroIsPartOfTheHost", server("JP", "", "h.test:0"), "svc.test", {"h.test:0", 443}},
+    {"Ipv6HasNoPort", server("JP", "", "fe80::1"), "svc.test", {"fe80::1", 443}},
+    {"NothingToProbe", Json::object(), "svc.test", {"", 443}},
+};
+
+class EndpointTest : public testing::TestWithParam<EndpointCase> {};
+
+TEST_P(EndpointTest, ZoneUnderTheServerDomainElseTheAddress) {
+    const auto& c = GetParam();
+    const auto endpoint = qm::serverEndpoint(c.server, QString::fromLatin1(c.domain));
+    EXPECT_EQ(endpoint.host, c.expected.host);
+    EXPECT_EQ(endpoint.port, c.expected.port);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EndpointTest, testing::ValuesIn(kEndpoints),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ServerProbe, TaskKeyNamesHostAndPort) {
     EXPECT_EQ(qm::serverProbeTaskKey("us-west.svc.test"), "tcp|us-west.svc.test|443");
 }
 
@@ -108,6 +135,22 @@ TEST(ServerProbe, EqualHostsShareOneProbeAndHostlessServersGetNone) {
     EXPECT_EQ(byCountry["JP"], std::nullopt);
     EXPECT_TRUE(QTest::qWaitFor([&] { return listening.open() == 0; }, 2000));
     EXPECT_EQ(listening.accepted(), 1);
+}
+
+// A long list once left a registration on its group for every server; the address's own
+// port is where a demo server listens.
+TEST(ServerProbe, ServersAtTheirAddressesLeaveNoCallbackOnTheirGroup) {
+    LoopbackServer listening(LoopbackServer::Mode::Tcp);
+    const std::string addr = "127.0.0.1:" + std::to_string(listening.port());
+    std::vector<Json> servers;
+    for (const char* country : {"US", "DE", "JP", "US", "DE", "JP"}) servers.push_back(server(country, "JP", addr.c_str()));
+    auto group = std::make_shared<qm::CancelToken>();
+    int reached = 0;
+    QCoro::waitFor(qm::probeServers(servers, group, "", [&](const Json&, std::optional<std::int64_t> latency) { reached += latency ? 1 : 0; }));
+    EXPECT_EQ(reached, 6);
+    EXPECT_EQ(group->callbackCount(), 0u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listening.open() == 0; }, 2000));
+    EXPECT_EQ(listening.accepted(), 1) << "one endpoint, one probe";
 }
 
 TEST(ServerProbe, AbortedGroupReportsNothing) {

@@ -1,8 +1,8 @@
 #include "app/connection/screens/connection_card.h"
 #include "app/connection/screens/connection_scene.h"
 #include "app/connection/screens/connection_sizes.h"
-#include "app/shell/kit/active_theme.h"
-#include "app/shell/kit/responsive_metrics.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/responsive_metrics.h"
 #include "common/clock.h"
 #include "platform/toolkit/ui/media_data.h"
 #include "support/render.h"
@@ -150,7 +150,14 @@ TEST_F(CardTest, RingShowsTheGradientOfEachState) {
 TEST_F(CardTest, SceneDecodesThePoseAtTheSteppedSideAndKeepsItUntilTheNextIsReady) {
     auto& c = make(inputs("STOPPED", false));
     ConnectionScene* scene = c.scene();
-    ASSERT_EQ(scene->shownState(), State::disconnected);
+    // Poses decode on a worker thread: wait for the picture itself, however busy the machine.
+    const auto shows = [&](State state) {
+        return QTest::qWaitFor([&] {
+            clock.advance(Millis(20));
+            return scene->shownState() == state;
+        }, 30'000);
+    };
+    ASSERT_TRUE(shows(State::disconnected));
     const int area = std::max(scene->width() - 24, scene->height() - 37);
     const int stepped = std::min(1254, (area + 127) / 128 * 128);
     EXPECT_EQ(scene->decodedSize(), QSize(stepped, stepped));
@@ -158,8 +165,7 @@ TEST_F(CardTest, SceneDecodesThePoseAtTheSteppedSideAndKeepsItUntilTheNextIsRead
 
     c.setInputs(inputs("STARTED", false));
     EXPECT_TRUE(scene->findChild<QWidget*>(QStringLiteral("connection-pose-connected")));
-    settle();
-    EXPECT_EQ(scene->shownState(), State::connected);
+    EXPECT_TRUE(shows(State::connected));
     EXPECT_FALSE(scene->poseFailed());
 }
 
@@ -167,7 +173,7 @@ TEST_F(CardTest, MissingPoseShowsTheBadgeAndTheBackdropRepaintsOnlyForTheTheme) 
     QTemporaryDir empty;
     qputenv("QM_ASSET_DIR", empty.path().toUtf8());
     auto& c = make(inputs("STARTED", false));
-    EXPECT_TRUE(c.scene()->poseFailed());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return c.scene()->poseFailed(); }, 30'000));
     const QImage shot = test::render(c);
     EXPECT_FALSE(test::isBlank(shot));
 

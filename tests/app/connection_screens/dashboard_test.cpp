@@ -24,12 +24,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QString screensDir() {
-    const QString dir = qEnvironmentVariable("QM_BINARY_DIR", QDir::currentPath()) + QStringLiteral("/screens");
-    QDir().mkpath(dir);
-    return dir;
-}
-
 class DashboardTest : public ScreensFixture {
 protected:
     void SetUp() override {
@@ -130,7 +124,7 @@ TEST_F(DashboardTest, ScreenshotsOfTheFourStatesInBothThemesWideAndNarrow) {
                 EXPECT_EQ(nameOf(card()->visualState()), QString::fromLatin1(state.name));
                 const QImage shot = render(*root);
                 EXPECT_FALSE(isBlank(shot));
-                shot.save(QStringLiteral("%1/dashboard_%2_%3_%4.png").arg(screensDir(), QLatin1String(state.name),
+                shot.save(QStringLiteral("%1/dashboard_%2_%3_%4.png").arg(test::renderDir(QStringLiteral("screens")), QLatin1String(state.name),
                                                                          QLatin1String(look), QLatin1String(width)));
             }
         }
@@ -149,7 +143,7 @@ TEST_F(DashboardTest, WaitingDialogComesOnceForASlowStartAndGoesWhenItIsUp) {
     ASSERT_TRUE(WaitDialogWatch::waitDialogOpen());
     ASSERT_TRUE(find("wait-dialog"));
     EXPECT_EQ(find<QLabel>("wait-dialog-title")->text(), QStringLiteral("Connecting is taking a little longer"));
-    render(*root).save(screensDir() + QStringLiteral("/wait_dialog.png"));
+    render(*root).save(test::renderDir(QStringLiteral("screens")) + QStringLiteral("/wait_dialog.png"));
     host.sendStatus(QStringLiteral("STARTED"));
     settle(20);
     EXPECT_FALSE(WaitDialogWatch::waitDialogOpen());
@@ -245,7 +239,7 @@ TEST_F(DashboardTest, ServiceLogShowsOnlyWhenSwitchedOnWithLevelColoursAndCopies
     run(panel->copyServiceLogs());
     EXPECT_TRUE(ui::Clipboard::text().startsWith(QStringLiteral("=== Service Logs ===")));
     EXPECT_EQ(shownMessage(), QStringLiteral("Logs copied to clipboard"));
-    render(*root).save(screensDir() + QStringLiteral("/log_panel.png"));
+    render(*root).save(test::renderDir(QStringLiteral("screens")) + QStringLiteral("/log_panel.png"));
 }
 
 struct ColourCase {

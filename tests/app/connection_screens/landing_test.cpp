@@ -10,12 +10,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QString screensDir() {
-    const QString dir = qEnvironmentVariable("QM_BINARY_DIR", QDir::currentPath()) + QStringLiteral("/screens");
-    QDir().mkpath(dir);
-    return dir;
-}
-
 class LandingTest : public ScreensFixture {
 protected:
     void SetUp() override {
@@ -134,7 +128,7 @@ TEST_F(LandingTest, ScreenshotsWideAndNarrow) {
         }
         const QImage shot = render(*root);
         EXPECT_FALSE(isBlank(shot));
-        shot.save(QStringLiteral("%1/landing_%2.png").arg(screensDir(), QLatin1String(name)));
+        shot.save(QStringLiteral("%1/landing_%2.png").arg(test::renderDir(QStringLiteral("screens")), QLatin1String(name)));
     }
 }
 

@@ -2,8 +2,8 @@
 #include "app/connection/screens/rating_sheet.h"
 #include "app/connection/screens/route_mode_picker.h"
 #include "app/connection/screens/zone_picker.h"
-#include "app/shell/kit/app_bottom_sheet.h"
-#include "app/shell/kit/sheet_action_button.h"
+#include "app/kit/app_bottom_sheet.h"
+#include "app/kit/sheet_action_button.h"
 #include "support/render.h"
 #include "tests/app/connection_screens/screens_fixture.h"
 
@@ -15,12 +15,6 @@ namespace qm::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-QString screensDir() {
-    const QString dir = qEnvironmentVariable("QM_BINARY_DIR", QDir::currentPath()) + QStringLiteral("/screens");
-    QDir().mkpath(dir);
-    return dir;
-}
 
 // The sheets over a bare page under the app's state objects.
 class SheetsTest : public ScreensFixture {
@@ -86,7 +80,7 @@ TEST_F(ZonePickerTest, CountriesByDisplayNameWithOffsetCountsAndTheirOwnProgress
     EXPECT_EQ(picker->countryProgress().value(QStringLiteral("Japan")).total, 2);
     EXPECT_FALSE(picker->countryProgress().contains(QString())) << "a server without a country is probed but listed nowhere";
     EXPECT_TRUE(find(QStringLiteral("zone-tile-auto"))->findChild<QWidget*>(QStringLiteral("zone-tile-check")));
-    render(*root).save(screensDir() + QStringLiteral("/zone_picker.png"));
+    render(*root).save(test::renderDir(QStringLiteral("screens")) + QStringLiteral("/zone_picker.png"));
 }
 
 TEST_F(ZonePickerTest, ChoosingACountryClosesTheSheetAndAppliesItEvenWhenAlreadySelected) {
@@ -150,7 +144,7 @@ TEST_F(SheetsTest, RouteModeSheetChecksTheModeInForceAndHandsOnTheChoice) {
     settle(10);
     auto* smart = find(QStringLiteral("route-mode-smart"));
     ASSERT_TRUE(smart) << "smart routing when nothing is stored";
-    render(*root).save(screensDir() + QStringLiteral("/route_mode_sheet.png"));
+    render(*root).save(test::renderDir(QStringLiteral("screens")) + QStringLiteral("/route_mode_sheet.png"));
     tap(find(QStringLiteral("route-mode-global")));
     settle(10);
     EXPECT_EQ(chosen, std::vector{true});
@@ -180,7 +174,7 @@ TEST_F(RatingSheetTest, ShowsTheEarlierRatingAndSendsATapAtOnce) {
     settle(10);
     EXPECT_FALSE(sheet->isLoading());
     EXPECT_EQ(sheet->stars(), 4);
-    render(*root).save(screensDir() + QStringLiteral("/rating_sheet.png"));
+    render(*root).save(test::renderDir(QStringLiteral("screens")) + QStringLiteral("/rating_sheet.png"));
     tap(find(QStringLiteral("rating-star-3")));
     settle(10);
     EXPECT_EQ(account.stars, 3);

@@ -97,11 +97,25 @@ const PluralMessageCase kPluralMessages[] = {
     // An exact count takes its own form even where the language's rules have no such category.
     {"ja", "serversAvailable", 1, u"1台のサーバーが利用可能"_s},
     {"ja", "serversAvailable", 7, u"7台のサーバーが利用可能"_s},
+    {"en", "posterBonusLine", 7, u"Using Code for Extra 7 Days Free"_s},
+    {"ar", "posterBonusLine", 1, u"باستخدام الرمز تحصل على يوم إضافي واحد مجاناً"_s},
+    {"ar", "posterBonusLine", 2, u"باستخدام الرمز تحصل على يومين إضافيين مجاناً"_s},
+    {"ar", "posterBonusLine", 7, u"باستخدام الرمز تحصل على 7 أيام إضافية مجاناً"_s},
+    {"ar", "posterBonusLine", 11, u"باستخدام الرمز تحصل على 11 يوماً إضافياً مجاناً"_s},
+    {"ar", "posterBonusLine", 100, u"باستخدام الرمز تحصل على 100 يوم إضافي مجاناً"_s},
+    {"ru", "posterBonusLine", 21, u"С кодом вы получите дополнительно 21 день бесплатно"_s},
+    {"ru", "posterBonusLine", 3, u"С кодом вы получите дополнительно 3 дня бесплатно"_s},
+    {"ru", "posterBonusLine", 7, u"С кодом вы получите дополнительно 7 дней бесплатно"_s},
+    {"de", "posterBonusLine", 1, u"Code verwenden für 1 zusätzlichen Gratistag"_s},
+    {"te", "posterBonusLine", 1, u"కోడ్ ఉపయోగిస్తే అదనంగా 1 రోజు ఉచితం"_s},
+    {"ja", "posterBonusLine", 7, u"コード利用でさらに7日間無料"_s},
+    {"zh_SG", "posterBonusLine", 7, u"使用推荐码额外获得7天免费"_s},
 };
 
 QString pluralMessage(const AppLocalizations& c, const std::string& key, qint64 count) {
     if (key == "daysRemaining") return c.daysRemaining(count);
     if (key == "serversAvailable") return c.serversAvailable(count);
+    if (key == "posterBonusLine") return c.posterBonusLine(count);
     if (key == "dayUnit") return c.dayUnit(double(count));
     if (key == "hourUnit") return c.hourUnit(double(count));
     return c.minuteUnit(double(count));
@@ -111,6 +125,26 @@ TEST(PluralMessages, PickTheFormOfTheCount) {
     for (const PluralMessageCase& row : kPluralMessages) {
         EXPECT_EQ(pluralMessage(*catalogue(row.language), row.key, row.count), row.expected)
             << row.language << " " << row.key << " " << row.count;
+    }
+}
+
+constexpr const char* kAllLanguages[] = {"ar", "bn", "de", "en", "es", "fa", "fil", "fr", "hi", "id", "it", "ja", "jv", "km",
+                                         "ko", "ms", "my", "pt", "ru", "ta", "te", "th", "tr", "ur", "vi", "zh_SG", "zh"};
+
+// The poster sets the count apart in its bonus line, so every line of a count past two writes
+// it once; Japanese, Korean and Chinese put no blank between a count and its unit.
+TEST(PluralMessages, PosterLineWritesItsCountOnce) {
+    for (const char* language : kAllLanguages) {
+        const auto c = catalogue(language);
+        for (const qint64 count : {3, 7, 11, 21, 101}) {
+            const QString line = c->posterBonusLine(count);
+            const QString digits = QString::number(count);
+            EXPECT_EQ(line.count(digits), 1) << language << " " << count;
+            const qsizetype after = line.indexOf(digits) + digits.size();
+            if (QByteArrayView(language).startsWith("ja") || QByteArrayView(language).startsWith("ko") ||
+                QByteArrayView(language).startsWith("zh"))
+                EXPECT_NE(line.at(after), u' ') << language << " " << count;
+        }
     }
 }
 

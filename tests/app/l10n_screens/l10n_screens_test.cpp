@@ -1,9 +1,9 @@
-#include "app/commerce/clamped_label.h"
+#include "app/kit/text.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/service/settings_store.h"
 #include "app/shell/bottom_navigation_bar.h"
-#include "app/shell/kit/provider_lookups.h"
+#include "app/kit/glue/provider_lookups.h"
 #include "app/shell/window_title_updater.h"
 #include "platform/toolkit/ui/button.h"
 #include "tests/app/shell/app_root_fixture.h"
@@ -112,7 +112,7 @@ protected:
                 box = labelText(*label);
                 text = plainTextOf(*label);
                 // A label with a line limit shows an ellipsis rather than overflowing.
-                const auto* clamped = qobject_cast<const ClampedLabel*>(widget);
+                const auto* clamped = qobject_cast<const Text*>(widget);
                 if (box && clamped && clamped->text() != clamped->fullText()) {
                     cut.push_back({page, nameOf(widget), clamped->fullText(), box->drawn.size(), box->room});
                     continue;

@@ -1,5 +1,5 @@
 #include "app/service/settings_store.h"
-#include "app/shell/kit/provider_lookups.h"
+#include "app/kit/glue/provider_lookups.h"
 #include "app/shell/window_title_updater.h"
 #include "platform/toolkit/ui/router.h"
 #include "tests/app/shell/app_root_fixture.h"
@@ -66,8 +66,8 @@ protected:
         ASSERT_TRUE(settings);
         ASSERT_TRUE(drive(settings->setLanguage(QString::fromLatin1(GetParam()))));
         setWidth(390, 844);
-        // The demo's guest account opens the pages that need one.
-        settleUi();
+        // The demo's guest account opens the pages that need one: wait for it, not for a time.
+        ASSERT_TRUE(settleUntil([&] { return api->token().has_value(); })) << "no guest account";
         settleUi();
     }
 

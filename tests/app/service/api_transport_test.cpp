@@ -268,6 +268,9 @@ TEST_F(TransportTest, BootstrapFillsSectionsAndProvesTheEndpoint) {
     const auto member = call(QStringLiteral("/member"));
     EXPECT_EQ(member.data->value("plan", ""), "monthly");
     EXPECT_EQ(service.requests().size(), sent) << "a bootstrapped read went to the network";
+    // A section once stayed after its read: the server list was held twice.
+    EXPECT_EQ(transport->lookupShared(QStringLiteral("GET /member")), nullptr) << "a used section was kept";
+    EXPECT_NE(transport->lookupShared(QStringLiteral("GET /public/server")), nullptr) << "an unread section waits for its read";
 }
 
 TEST_F(TransportTest, BootstrapWithoutTokenAsksPublicSectionsOnly) {

@@ -127,6 +127,28 @@ TEST_F(DiscoveryTest, ShortLinkToAPlainAddressIsNotFollowed) {
     EXPECT_EQ(network->lastFailure()->reason, DiscoveryFailureReason::bitlyBlocked);
 }
 
+// The trace page and the seed sources once followed a redirect to any https host.
+TEST_F(DiscoveryTest, SignpostsFollowNoRedirectToAnotherOrigin) {
+    const QString elsewhere = QStringLiteral("elsewhere.test");
+    ASSERT_TRUE(service.serveHostNames({elsewhere}));
+    serveSignposts(service, site, seedOf("alpha"));
+    const QString seedFile = seedOf("beta");
+    for (const auto& [host, path, body] : {std::tuple{site.traceHost, QStringLiteral("/cdn-cgi/trace"), QStringLiteral("loc=NL\ncolo=AMS\n")},
+                                           std::tuple{site.rawHost, site.seedFilePath(), seedFile}}) {
+        const QByteArray target = (QStringLiteral("https://") + elsewhere + path).toUtf8();
+        service.on(Route{"GET", path, host}, Answer{.status = 302, .headers = {{"Location", target}}});
+        service.on(Route{"GET", path, elsewhere}, Answer{.body = body.toUtf8(), .headers = {{"Content-Type", "text/plain"}}});
+    }
+    live(QStringLiteral("api.alpha.test"));
+    live(QStringLiteral("api.beta.test"));
+    drive(network->runDiscovery());
+    EXPECT_EQ(requestsToHost(elsewhere), 0u);
+    EXPECT_TRUE(logged(QStringLiteral("[Step 3/7] FAILED - Could not reach Cloudflare")));
+    EXPECT_TRUE(logged(QStringLiteral("[Step 5/7] FAILED [GitHub Raw (shortlink)] - Status: 302")));
+    EXPECT_TRUE(logged(QStringLiteral("[Step 5/7] SUCCESS via [jsDelivr]")));
+    EXPECT_EQ(network->endpoint(), QStringLiteral("https://api.alpha.test/v1"));
+}
+
 TEST_F(DiscoveryTest, MirrorContentIsUsedButNotKept) {
     serveSignposts(service, site, seedOf("alpha"));
     for (const QString& host : QStringList{QStringLiteral("raw.test"), QStringLiteral("cdn.test")}) block(host);

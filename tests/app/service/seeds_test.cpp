@@ -68,5 +68,13 @@ TEST(SeedPoolTest, CandidatesComeLastLineFirst) {
     EXPECT_FALSE(isSeedPoolBody(QStringLiteral("<html>\n</html>")));
 }
 
+TEST(SeedPoolTest, SeedFileAnswerIsTakenTrimmedOnlyWithASeed) {
+    const QByteArray a = seedOf("a").toUtf8();
+    EXPECT_EQ(readSeedFile("\n " + a + "\r\n"), QString::fromUtf8(a));
+    EXPECT_EQ(readSeedFile("<html>\n" + a + "\n</html>"), QStringLiteral("<html>\n") + QString::fromUtf8(a) + QStringLiteral("\n</html>"));
+    EXPECT_EQ(readSeedFile("<html>\n</html>"), std::nullopt);
+    EXPECT_EQ(readSeedFile(""), std::nullopt);
+}
+
 }  // namespace
 }  // namespace qm

@@ -65,7 +65,7 @@ TEST_F(SettingsStoreTest, LoadsStoredChoicesAndDropsMisshapenCopies) {
     EXPECT_TRUE(settings->isGlobalRouteMode());
     EXPECT_TRUE(transport->routeModeGlobal());
     EXPECT_EQ(settings->locale(), (SettingsLocale{QStringLiteral("zh"), QStringLiteral("SG")}));
-    EXPECT_FALSE(settings->serverList());
+    EXPECT_FALSE(settings->storedServerList());
     EXPECT_TRUE(settings->hasCachedMembership());
     EXPECT_EQ(settings->ticketLastSeen().value(QStringLiteral("2")), QStringLiteral("5"));
 }

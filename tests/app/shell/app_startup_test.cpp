@@ -1,4 +1,5 @@
 #include "app/connection/core_channel_client.h"
+#include "app/service/distribution_channel.h"
 #include "app/shell/app_startup.h"
 #include "common/startup_trace.h"
 #include "platform/toolkit/app_context.h"

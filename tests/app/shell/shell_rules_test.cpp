@@ -1,6 +1,6 @@
 #include "app/shell/app_locales.h"
 #include "app/shell/app_router.h"
-#include "app/shell/kit/currency_display.h"
+#include "app/kit/currency_display.h"
 #include "app/shell/navigation_shell.h"
 
 #include <gtest/gtest.h>

@@ -103,11 +103,10 @@ DemoBackend::DemoBackend(FakeService& service) {
         {{"id", 3}, {"name", "Two years"}, {"price", 15999}, {"apple_sku", "QM_TWY"}, {"period", 730}, {"status", "active"}, {"created_at", created}},
     });
     m_bonuses = Json::array({{{"name", "welcome_bonus"}, {"days", 3}}, {{"name", "refer_bonus"}, {"days", 7}}, {{"name", "share_bonus"}, {"days", 1}}});
-    m_servers = Json::array({
-        {{"id", 1}, {"zone", "JP"}, {"addr", "jp1.demo.test"}, {"city", "Tokyo"}, {"country", "JP"}, {"premium", false}, {"created_at", created}},
-        {{"id", 2}, {"zone", "SG"}, {"addr", "sg1.demo.test"}, {"city", "Singapore"}, {"country", "SG"}, {"premium", true}, {"created_at", created}},
-        {{"id", 3}, {"zone", "US"}, {"addr", "us1.demo.test"}, {"city", "Seattle"}, {"country", "US"}, {"premium", false}, {"created_at", created}},
-    });
+    m_serverNodes = {{QStringLiteral("JP"), QStringLiteral("Tokyo"), QStringLiteral("jp1.demo.test")},
+                     {QStringLiteral("SG"), QStringLiteral("Singapore"), QStringLiteral("sg1.demo.test")},
+                     {QStringLiteral("US"), QStringLiteral("Seattle"), QStringLiteral("us1.demo.test")}};
+    buildServers();
     m_rule = {{"display_prices", {{"Monthly", {{"windows_onetime", 999}}}}},
               {"subscription_price_ids", Json::object()},
               {"referral_short_domains", Json::array({"go.demo.test"})},
@@ -375,7 +374,9 @@ Answer DemoBackend::deviceRemove(const RecordedRequest& request, Account* accoun
 Answer DemoBackend::member(const RecordedRequest&, Account* account) { return ok(account->membership); }
 
 Answer DemoBackend::memberConfig(const RecordedRequest&, Account* account) {
-    const Json config = demoEngineConfig(account->id);
+    std::vector<DemoEngineNode> nodes;
+    for (const auto& node : m_serverNodes) nodes.push_back({str(node.zone), str(node.host), node.port});
+    const Json config = demoEngineConfig(account->id, nodes);
     return ok({{"config", QByteArray::fromStdString(config.dump()).toBase64().toStdString()}});
 }
 
@@ -402,6 +403,34 @@ Answer DemoBackend::bonusClaim(const RecordedRequest& request, Account* account)
 
 Answer DemoBackend::publicBonuses(const RecordedRequest&, Account*) { return ok(m_bonuses); }
 Answer DemoBackend::products(const RecordedRequest&, Account*) { return ok({{"products", m_plans}, {"total", m_plans.size()}}); }
+void DemoBackend::setServerNodes(std::vector<ServerNode> nodes) {
+    if (nodes.empty()) return;
+    m_serverNodes = std::move(nodes);
+    buildServers();
+}
+
+void DemoBackend::setServerCount(int count) {
+    m_serverCount = std::max(1, count);
+    buildServers();
+}
+
+void DemoBackend::buildServers() {
+    static const char* const kMoreCountries[] = {"DE", "GB", "FR", "NL", "CA", "AU", "KR"};
+    const std::string created = isoNow(-30 * kDayMs);
+    m_servers = Json::array();
+    for (int i = 0; i < m_serverCount; ++i) {
+        const ServerNode& node = m_serverNodes[std::size_t(i) % m_serverNodes.size()];
+        const bool sample = std::size_t(i) < m_serverNodes.size();
+        const std::size_t zones = m_serverNodes.size() + std::size(kMoreCountries);
+        const std::size_t zone = std::size_t(i) % zones;
+        const std::string country = zone < m_serverNodes.size() ? str(m_serverNodes[zone].zone) : kMoreCountries[zone - m_serverNodes.size()];
+        const std::string addr = node.port == 443 ? str(node.host) : str(node.host) + ":" + std::to_string(node.port);
+        m_servers.push_back({{"id", i + 1}, {"zone", country}, {"addr", addr},
+                             {"city", sample ? str(node.city) : "City " + std::to_string(i + 1)}, {"country", country},
+                             {"premium", i % 3 == 1}, {"created_at", created}});
+    }
+}
+
 Answer DemoBackend::servers(const RecordedRequest&, Account*) { return ok({{"servers", m_servers}}); }
 Answer DemoBackend::publicRule(const RecordedRequest&, Account*) { return ok({{"rule", m_rule}}); }
 Answer DemoBackend::legal(const RecordedRequest&, Account*) { return ok({{"legal", m_legal}}); }

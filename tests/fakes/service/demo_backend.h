@@ -79,6 +79,21 @@ public:
     }
     Json& rule() { return m_rule; }
 
+    // Where the sample zones' servers are: by default names that lead nowhere; a local run
+    // points them at its DemoNode listeners ("127.0.0.1:<port>"). The engine configuration's
+    // nodes follow them.
+    struct ServerNode {
+        QString zone;
+        QString city;
+        QString host;
+        int port = 443;
+    };
+    void setServerNodes(std::vector<ServerNode> nodes);
+    // How many servers the list holds (3 by default, one per node): past the sample ones, more
+    // countries and cities, each server on one of the nodes in turn.
+    void setServerCount(int count);
+    const Json& serverList() const { return m_servers; }
+
     // What every new order offers: its payment methods and the card processor's key (base64).
     static Json demoPaymentMethods();
     static std::string demoProcessorKey();
@@ -163,6 +178,10 @@ private:
     std::vector<Json> m_notices;
     Json m_plans;
     Json m_bonuses;
+    void buildServers();
+
+    std::vector<ServerNode> m_serverNodes;
+    int m_serverCount = 3;
     Json m_servers;
     Json m_rule;
     Json m_legal;

@@ -2,15 +2,14 @@
 
 namespace qm::test {
 
-nlohmann::ordered_json demoEngineConfig(const QString& accountId) {
+nlohmann::ordered_json demoEngineConfig(const QString& accountId, const std::vector<DemoEngineNode>& engineNodes) {
     using Json = nlohmann::ordered_json;
     const std::string account = accountId.toStdString();
     Json nodes = Json::array();
     Json tags = Json::array();
-    for (const char* zone : {"JP", "SG", "US"}) {
-        const std::string host = QString::fromLatin1(zone).toLower().toStdString() + "1.demo.test";
-        nodes.push_back({{"type", "trojan"}, {"tag", zone}, {"server", host}, {"server_port", 443}, {"password", "demo-" + account}});
-        tags.push_back(zone);
+    for (const auto& node : engineNodes) {
+        nodes.push_back({{"type", "trojan"}, {"tag", node.tag}, {"server", node.server}, {"server_port", node.port}, {"password", "demo-" + account}});
+        tags.push_back(node.tag);
     }
     Json selectorMembers = Json::array({"auto"});
     for (const auto& tag : tags) selectorMembers.push_back(tag);

@@ -52,8 +52,10 @@ void DemoBackend::succeedPayment(Account& account, Json& payment) {
         markPaid(account, order);
         const std::int64_t discount = payment["promo_discount"].get<std::int64_t>();
         if (discount <= 0 || discount >= 100) break;
-        // A promo below 100 % pays back part of the price into the wallet.
-        const std::int64_t cashback = priceOf(planById(QString::fromStdString(order["product_id"].get<std::string>())), order) * discount / 100;
+        // A promo below 100 % pays back part of the price into the wallet, in whole cents with
+        // halves rounded up: the amount the payment sheet promises.
+        const std::int64_t price = priceOf(planById(QString::fromStdString(order["product_id"].get<std::string>())), order);
+        const std::int64_t cashback = (price * discount + 50) / 100;
         account.balance += cashback;
         account.transactions.push_back({{"id", m_nextId++}, {"type", "credit"}, {"reason", "promo_cashback"}, {"amount", cashback},
                                         {"reference", "order:" + orderId},

@@ -1,8 +1,10 @@
 // Serves the fake service with its sample data on loopback for local runs and end-to-end
 // tests. Prints the API base once it listens; with --settings-out, first writes the
-// settings file that points the app at it (QM_SETTINGS_FILE).
+// settings file that points the app at it (QM_SETTINGS_FILE). The sample servers are
+// listeners of their own on 127.0.0.1, so the app's probes find latencies.
 #include "tests/fakes/service/card_processor.h"
 #include "tests/fakes/service/demo_backend.h"
+#include "tests/fakes/service/demo_node.h"
 #include "tests/fakes/service/fake_service.h"
 #include "tests/fakes/service/test_ca.h"
 
@@ -13,6 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -22,6 +26,8 @@ bool writeSettings(const QString& path, const qm::test::FakeService& service, co
         {"fake_service_address", service.address().toStdString()},
         {"fixed_api_base", service.baseUrl().toString().toStdString()},
         {"card_processor_base", processor.base(service.port()).toStdString()},
+        // No server domain: the app probes each server at its "addr", a demo node.
+        {"server_domain", ""},
     };
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(QByteArray::fromStdString(settings.dump(2) + "\n")) >= 0 &&
@@ -40,7 +46,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption settingsOption(QStringLiteral("settings-out"),
                                             QStringLiteral("Write a settings file for QM_SETTINGS_FILE to PATH."),
                                             QStringLiteral("PATH"));
-    parser.addOptions({portOption, settingsOption});
+    const QCommandLineOption serversOption(QStringLiteral("servers"),
+                                           QStringLiteral("How many servers the list holds (default 3, one per zone)."),
+                                           QStringLiteral("N"), QStringLiteral("3"));
+    parser.addOptions({portOption, settingsOption, serversOption});
     parser.process(app);
 
     bool portOk = false;
@@ -55,7 +64,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fake-service: cannot listen on 127.0.0.1:%u\n", port);
         return 1;
     }
+    bool countOk = false;
+    const int servers = parser.value(serversOption).toInt(&countOk);
+    if (!countOk || servers < 1 || servers > 100'000) {
+        std::fprintf(stderr, "fake-service: --servers wants a number from 1 to 100000\n");
+        return 2;
+    }
+
+    std::vector<std::unique_ptr<qm::test::DemoNode>> nodes;
+    std::vector<qm::test::DemoBackend::ServerNode> serverNodes;
+    for (const auto& zone : qm::test::kDemoNodeZones) {
+        auto& node = nodes.emplace_back(std::make_unique<qm::test::DemoNode>(zone.retries));
+        if (!node->isListening()) {
+            std::fprintf(stderr, "fake-service: cannot listen for the %s node on 127.0.0.1\n", zone.zone);
+            return 1;
+        }
+        serverNodes.push_back({QString::fromLatin1(zone.zone), QString::fromLatin1(zone.city), QStringLiteral("127.0.0.1"), node->port()});
+    }
     qm::test::DemoBackend backend{service};
+    backend.setServerNodes(std::move(serverNodes));
+    backend.setServerCount(servers);
     backend.setSampleWallets(true);
     // No mail leaves a local run: the codes a registration, reset or deletion asks for are shown here.
     backend.setCodeListener([](const QString& email, const QString& code) {

@@ -120,7 +120,10 @@ public:
     std::shared_ptr<FakeManager> ours;
 };
 
-TEST_F(LogRelayTest, PullsOnceASecondWhileUpAndOnceMoreWhenDown) {
+// The relay once pulled every second while the tunnel was up, waking the broker and the
+// extension with nobody reading: now it pulls when the tunnel comes up or goes down and when
+// App asks.
+TEST_F(LogRelayTest, PullsWhenUpOnAppsRequestAndOnceMoreWhenDown) {
     ours->fake().lastDisconnectError = failure(QStringLiteral("engine crashed"));
     ours->fake().setStatus(VpnStatus::Connecting);
     EXPECT_EQ(ours->fake().messages, std::vector<QByteArray>{"log:0"});
@@ -129,25 +132,45 @@ TEST_F(LogRelayTest, PullsOnceASecondWhileUpAndOnceMoreWhenDown) {
     EXPECT_EQ(debugLog(), QByteArray("a\nb\n"));
 
     ours->fake().setStatus(VpnStatus::Connected);
-    EXPECT_EQ(ours->fake().messages.size(), 1u) << "already relaying";
-    clock.advance(1s);
-    EXPECT_EQ(ours->fake().messages.back(), QByteArray("log:2"));
-    clock.advance(1s);
-    EXPECT_EQ(ours->fake().messages.size(), 2u) << "no second message while one is unanswered";
+    clock.advance(5s);
+    EXPECT_EQ(ours->fake().messages.size(), 1u) << "no pull without a request";
+
+    auto first = call(QStringLiteral("pullProviderLog"));
+    auto second = call(QStringLiteral("pullProviderLog"));
+    settle();
+    EXPECT_EQ(ours->fake().messages, (std::vector<QByteArray>{"log:0", "log:2"})) << "one message for both requests";
+    EXPECT_FALSE(first.isDone());
+    ours->fake().answer(R"({"next": 3, "lines": ["c"]})");
+    settle();
+    ASSERT_TRUE(first.isDone() && second.isDone());
+    EXPECT_EQ(first.value().value(), Value(true));
+    EXPECT_EQ(second.value().value(), Value(true));
+    EXPECT_EQ(debugLog(), QByteArray("a\nb\nc\n")) << "the lines are there when the answer comes";
+
+    auto malformed = call(QStringLiteral("pullProviderLog"));
+    settle();
     ours->fake().answer(R"({"next": "5", "lines": ["x"]})");
     settle();
-    clock.advance(1s);
-    EXPECT_EQ(ours->fake().messages.back(), QByteArray("log:2")) << "a malformed answer keeps the cursor";
+    ASSERT_TRUE(malformed.isDone());
+    EXPECT_EQ(malformed.value().value(), Value(false));
+    auto again = call(QStringLiteral("pullProviderLog"));
+    settle();
+    EXPECT_EQ(ours->fake().messages.back(), QByteArray("log:3")) << "a malformed answer keeps the cursor";
     ours->fake().answer(R"({"next": 5, "lines": []})");
     settle();
+    ASSERT_TRUE(again.isDone());
+    EXPECT_EQ(again.value().value(), Value(false)) << "nothing new";
 
     ours->fake().setStatus(VpnStatus::Disconnected);  // the final pull is refused: the tunnel is down
     settle();
-    EXPECT_TRUE(debugLog().startsWith("a\nb\n["));
+    EXPECT_TRUE(debugLog().startsWith("a\nb\nc\n["));
     EXPECT_TRUE(debugLog().endsWith("] [E] Tunnel stopped: engine crashed\n")) << debugLog().toStdString();
     const auto sent = ours->fake().messages.size();
-    clock.advance(5s);
-    EXPECT_EQ(ours->fake().messages.size(), sent) << "the timer stopped";
+    auto down = call(QStringLiteral("pullProviderLog"));
+    settle();
+    ASSERT_TRUE(down.isDone());
+    EXPECT_EQ(down.value().value(), Value(false));
+    EXPECT_EQ(ours->fake().messages.size(), sent) << "nothing to pull from a stopped tunnel";
 }
 
 // In system-extension mode the host's copy once grew without bound.
@@ -168,7 +191,10 @@ TEST_F(LogRelayTest, NothingIsRelayedInTheAppExtensionPackaging) {
     auto store = preferences.add(providerId(false));
     makeBridge(false);
     store->fake().setStatus(VpnStatus::Connected);
-    clock.advance(3s);
+    auto pulled = call(QStringLiteral("pullProviderLog"));
+    settle();
+    ASSERT_TRUE(pulled.isDone());
+    EXPECT_EQ(pulled.value().value(), Value(false));
     EXPECT_TRUE(store->fake().messages.empty());
 }
 

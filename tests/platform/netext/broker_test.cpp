@@ -15,7 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace qm::netext;
@@ -180,13 +183,13 @@ TEST_F(BrokerTest, WaitsForAStartingBrokerOnTheClockWithoutBlocking) {
         EXPECT_FALSE(error);
         answered = true;
     });
-    QTest::qWait(300);  // the broker is up by now, but nobody tried again
+    // However long a busy machine takes to start the broker, the client tries again only on
+    // the clock: it has not connected once the broker answers others.
+    EXPECT_TRUE(QTest::qWaitFor([] { return brokerPid() != 0; }, 10'000)) << "the broker did not start";
+    QTest::qWait(50);
     EXPECT_FALSE(answered) << "the client waited for the broker without the clock";
-    for (int i = 0; i < 150 && !answered; ++i) {
-        clock.advance(std::chrono::milliseconds(20));
-        QTest::qWait(10);
-    }
-    EXPECT_TRUE(answered);
+    clock.advance(std::chrono::milliseconds(20));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 5000)) << "the next try on the clock did not connect";
     qm::Clock::setInstance(nullptr);
 }
 
@@ -243,6 +246,20 @@ TEST_F(BrokerTest, TunnelOutlivesTheHostAndConfigurationsOutliveEverything) {
     EXPECT_TRUE(reaches(*reloaded[0]->connection(), VpnStatus::Connected));
 }
 
+// A broker that died before its hang-up was read swallowed the next request: the write failed,
+// the channel closed inside it, and the caller waited for an answer that never came.
+TEST_F(BrokerTest, ARequestRacingTheBrokersDeathGoesToANewBroker) {
+    auto manager = saveConfiguration(*m_client);
+    const pid_t first = brokerPid();
+    ASSERT_NE(first, 0);
+    ::kill(first, SIGKILL);
+    // Waits without the event loop, so the client has not read the hang-up yet.
+    for (int i = 0; i < 500 && brokerPid() != 0; ++i) ::usleep(10'000);
+    const auto reloaded = loadAll(*m_client);
+    ASSERT_EQ(reloaded.size(), 1);
+    EXPECT_EQ(reloaded[0]->identifier(), manager->identifier());
+}
+
 TEST_F(BrokerTest, AMalformedFrameDisconnectsOnlyThatClient) {
     auto manager = saveConfiguration(*m_client);
     const int rogue = connectToBroker(brokerSocketPath());
@@ -283,6 +300,50 @@ private:
     int m_fd;
     FrameReader m_reader;
 };
+
+// Started with another process's stderr, the broker died of SIGPIPE at the first line it logged
+// once that pipe's reader had gone (the host restarted), and the next connect found no broker.
+TEST_F(BrokerTest, KeepsAnsweringAfterTheReaderOfItsStderrHasGone) {
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+    ::close(pipe[0]);
+    // Its stderr is the pipe, and it starts with SIGPIPE's default action whatever this test ignores.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDERR_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    char program[] = QM_NETEXTD;
+    char* arguments[] = {program, nullptr};
+    pid_t broker = 0;
+    const int spawned = posix_spawn(&broker, program, &actions, &attributes, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(pipe[1]);
+    ASSERT_EQ(spawned, 0);
+
+    // Each visit ends with the broker logging that the client left.
+    ASSERT_TRUE(QTest::qWaitFor([] { return brokerPid() != 0; }, 5000));
+    for (int visit = 0; visit < 3; ++visit) {
+        RawClient client;
+        ASSERT_TRUE(client.isConnected()) << "visit " << visit;
+        client.send({{"v", 1}, {"type", "hello"}, {"id", 1}, {"bundleId", kHostId.toStdString()}});
+        const Json answer = client.receive();
+        EXPECT_TRUE(answer.is_object() && answer.value("type", std::string()) == "reply") << "visit " << visit;
+    }
+    int status = 0;
+    const pid_t ended = ::waitpid(broker, &status, WNOHANG);
+    EXPECT_EQ(ended, 0) << "the broker ended" << (WIFSIGNALED(status) ? ", by signal " + std::to_string(WTERMSIG(status)) : "");
+    if (ended == 0) {
+        ::kill(broker, SIGTERM);
+        ::waitpid(broker, &status, 0);
+    }
+}
 
 struct WrongKindCase {
     const char* name;

@@ -1,3 +1,4 @@
+#include "platform/netext/activation_registry.h"
 #include "platform/netext/channel.h"
 #include "platform/netext/configuration_store.h"
 #include "platform/netext/messages.h"
@@ -81,6 +82,30 @@ TEST(MessagesTest, ReadsWellFormedMessages) {
     ASSERT_TRUE(statuses);
     ASSERT_EQ(statuses->size(), 1);
     EXPECT_EQ(statuses->front().status, 3);
+}
+
+TEST(StoredStateTest, KeepsTheEntriesThatReadAndRefusesFilesOfTheWrongShape) {
+    const auto records = readStoredConfigurations(R"([
+        {"uid": 1000, "bundleId": "a.host", "configuration": {"id": "c1", "enabled": true,
+            "protocol": {"providerBundleIdentifier": "a.b", "serverAddress": "Q"}}},
+        {"uid": 1000, "bundleId": "a.host", "configuration": {"enabled": true,
+            "protocol": {"providerBundleIdentifier": "a.b", "serverAddress": "Q"}}},
+        {"uid": -1, "bundleId": "a.host", "configuration": {"id": "c2", "enabled": true,
+            "protocol": {"providerBundleIdentifier": "a.b", "serverAddress": "Q"}}},
+        {"uid": 1000, "bundleId": "a.host", "configuration": {"id": "c3", "enabled": true,
+            "protocol": {"providerBundleIdentifier": "../a.b", "serverAddress": "Q"}}},
+        7])");
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), 1);
+    EXPECT_EQ(records->front().id(), QStringLiteral("c1"));
+
+    const auto installed = readActivations(
+        R"({"a.b": {"shortVersion": 1, "bundleVersion": "1"}, "c.d": {"shortVersion": "1.0", "bundleVersion": "2"}, "e.f": 3})");
+    ASSERT_TRUE(installed);
+    EXPECT_EQ(*installed, (QMap<QString, ActivationRegistry::Installed>{{QStringLiteral("c.d"), {QStringLiteral("1.0"), QStringLiteral("2")}}}));
+
+    for (const char* file : {"", "[1,", R"({"c1": {}})", "7"}) EXPECT_FALSE(readStoredConfigurations(file)) << file;
+    for (const char* file : {"", "{\"a\":", R"([{"shortVersion": "1"}])"}) EXPECT_FALSE(readActivations(file)) << file;
 }
 
 TEST(ChannelTest, APeerThatDoesNotReadIsDroppedOnceItsQueueIsFull) {

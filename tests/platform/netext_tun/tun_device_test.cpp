@@ -17,12 +17,13 @@ TEST(TunDeviceTest, TunnelGetsADeviceWithItsSettingsUntilItStops) {
     QProcess probe;
     probe.start(QStringLiteral("unshare"), {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--net"),
                                             QStringLiteral(QM_TUN_PROBE)});
-    ASSERT_TRUE(probe.waitForFinished(20000));
+    ASSERT_TRUE(probe.waitForFinished(240'000));
     const QByteArray output = probe.readAllStandardOutput();
-    if (probe.exitCode() != 0 && output.isEmpty() && !probe.readAllStandardError().contains("tun probe:")) {
+    const QByteArray errors = probe.readAllStandardError();
+    if (probe.exitCode() != 0 && output.isEmpty() && !errors.contains("tun probe:")) {
         GTEST_SKIP() << "network namespaces are not allowed here";
     }
-    ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+    ASSERT_EQ(probe.exitCode(), 0) << errors.toStdString();
     const Json report = Json::parse(output.toStdString());
 
     ASSERT_EQ(report["devices"].size(), 1u) << report.dump();

@@ -122,6 +122,10 @@ std::pair<int, int> linkOf(const QString& device) {
     return {mtu, flags};
 }
 
+// Each step waits for its event; the limit only ends a hang. Starting a broker and a provider
+// process can take seconds on a busy machine, so a tight limit would fail a working tunnel.
+constexpr int kHangLimitMs = 60'000;
+
 int fail(const char* step) {
     std::fprintf(stderr, "tun probe: %s\n", step);
     return 2;
@@ -143,7 +147,7 @@ int main(int argc, char** argv) {
     broker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     broker.start(QStringLiteral(QM_NETEXTD), {QStringLiteral("--real-tun"), QStringLiteral("--socket"), socket, QStringLiteral("--state"),
                                               dir.filePath(QStringLiteral("state")), QStringLiteral("--providers"), dir.filePath(QStringLiteral("providers"))});
-    if (!QTest::qWaitFor([&] { return QFile::exists(socket) || broker.state() == QProcess::NotRunning; }, 5000) || !QFile::exists(socket))
+    if (!QTest::qWaitFor([&] { return QFile::exists(socket) || broker.state() == QProcess::NotRunning; }, kHangLimitMs) || !QFile::exists(socket))
         return fail("the broker did not start");
 
     BrokerClient client(QStringLiteral("com.example.host"));
@@ -152,12 +156,12 @@ int main(int argc, char** argv) {
     manager->setProtocolConfiguration(TunnelProviderProtocol{kProviderId, QStringLiteral("Quillmoor"), QVariantMap{}});
     bool saved = false;
     manager->saveToPreferences([&](std::optional<NetextError> error) { saved = !error; });
-    if (!QTest::qWaitFor([&] { return saved; }, 5000)) return fail("save failed");
+    if (!QTest::qWaitFor([&] { return saved; }, kHangLimitMs)) return fail("save failed");
 
     VpnConnection& connection = *manager->connection();
     const QString settings = QString::fromStdString(toJson(tunnelSettings()).dump());
     connection.startVPNTunnel(QVariantMap{{QStringLiteral("settings"), settings}}, [](std::optional<NetextError>) {});
-    if (!QTest::qWaitFor([&] { return connection.status() == VpnStatus::Connected; }, 5000)) return fail("the tunnel did not connect");
+    if (!QTest::qWaitFor([&] { return connection.status() == VpnStatus::Connected; }, kHangLimitMs)) return fail("the tunnel did not connect");
 
     Json report;
     const QStringList devices = tunDevices();
@@ -174,7 +178,7 @@ int main(int argc, char** argv) {
     }
 
     connection.stopVPNTunnel();
-    if (!QTest::qWaitFor([&] { return connection.status() == VpnStatus::Disconnected; }, 5000)) return fail("the tunnel did not stop");
+    if (!QTest::qWaitFor([&] { return connection.status() == VpnStatus::Disconnected; }, kHangLimitMs)) return fail("the tunnel did not stop");
     report["devicesAfterStop"] = Json::array();
     for (const auto& device : tunDevices()) report["devicesAfterStop"].push_back(device.toStdString());
 

@@ -1,5 +1,6 @@
 #include "platform/storekit/catalogue.h"
 #include "platform/storekit/store.h"
+#include "platform/storekit/transaction_ledger.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -36,6 +37,25 @@ TEST_P(BadCatalogueTest, IsRefused) { EXPECT_FALSE(parseCatalogue(GetParam().jso
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, BadCatalogueTest, testing::ValuesIn(kBadCatalogues),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LedgerFileTest, ReadsTheEntriesThatReadAndRefusesOtherFiles) {
+    const auto stored = TransactionLedger::readStored(R"({"nextId": 1000000003, "transactions": [
+        {"id": 1000000001, "productId": "QMMON", "purchaseDateMs": 5, "state": "unfinished"},
+        {"id": 1000000002, "productId": "QMASK", "state": "pending", "approveAtMs": 60000},
+        {"id": -4, "productId": "QMMON", "state": "finished"},
+        {"id": 1000000003, "productId": "QMMON", "state": "refunded"}]})",
+                                                      QStringLiteral("ledger"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->nextId, 1'000'000'003u);
+    ASSERT_EQ(stored->entries.size(), 2);
+    EXPECT_EQ(stored->entries[0].result.transaction, (Transaction{1'000'000'001, QStringLiteral("QMMON"), 5}));
+    EXPECT_EQ(stored->entries[1].state, TransactionLedger::State::Pending);
+    EXPECT_EQ(stored->entries[1].approveAtMs, 60000);
+
+    for (const char* file : {"", "[]", R"({"transactions": []})", R"({"nextId": -1})", R"({"nextId": 1, "transactions": {}})"}) {
+        EXPECT_FALSE(TransactionLedger::readStored(file, QStringLiteral("ledger"))) << file;
+    }
+}
 
 // A store over a catalogue and a ledger in a temporary folder, on a virtual clock.
 class StoreTest : public testing::Test {

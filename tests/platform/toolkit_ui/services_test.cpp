@@ -8,10 +8,15 @@
 #include "ui_fixture.h"
 
 #include <QDesktopServices>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 namespace qm::ui::test {
 namespace {
@@ -92,6 +97,80 @@ TEST_F(AssetImageTest, AFailedSourceShowsTheFallbackAndKeepsTheLastImage) {
     EXPECT_TRUE(view.hasFailed());
     EXPECT_FALSE(fallback->isHidden());
     EXPECT_EQ(view.image().size(), QSize(40, 20));
+}
+
+// The peak resident memory of this process, in MB, since the last resetPeakMemory().
+double peakMemoryMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).simplified().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+void resetPeakMemory() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+}
+
+struct ShownWidthCase {
+    const char* name;
+    const char* asset;
+    int width;  // shown width in device-independent pixels
+    double ratio;
+    QSize decoded;
+};
+
+class ScaledWebpTest : public testing::TestWithParam<ShownWidthCase> {};
+
+// The shipped pictures are 5016 x 6688 and 6688 x 3764: decoded whole and scaled afterwards,
+// the whole picture (128 and 96 MB) is held, with the decoder's working buffers on top.
+// Scaled while decoded, only the portrait's alpha plane is held whole (a byte a pixel, and
+// as much again to decode it).
+TEST_P(ScaledWebpTest, DecodesAtTheShownWidthWithoutHoldingTheWholePicture) {
+    const ShownWidthCase& c = GetParam();
+    const QString path = qEnvironmentVariable("QM_SOURCE_DIR") + QStringLiteral("/assets/") + QLatin1String(c.asset);
+    const QSize whole = QImageReader(path).size();
+    const double wholeMb = double(whole.width()) * whole.height() * 4 / 1048576;
+    const int width = int(std::ceil(c.width * c.ratio));
+    resetPeakMemory();
+    const double before = peakMemoryMb();
+    const QImage image = decodeImageFile(path, QSize(width, width * 8));
+    const double growth = peakMemoryMb() - before;
+    EXPECT_EQ(image.size(), c.decoded);
+    EXPECT_LT(growth, wholeMb * 0.6) << "MB of peak memory, for a picture of " << wholeMb << " MB decoded whole";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shipped, ScaledWebpTest,
+    testing::Values(ShownWidthCase{"heroAtRatio2", "loading-portrait.webp", 401, 2, QSize(802, 1069)},
+                    ShownWidthCase{"heroAtRatio1", "loading-portrait.webp", 456, 1, QSize(456, 608)},
+                    ShownWidthCase{"sceneAtRatio1_5", "loading-scene.webp", 1280, 1.5, QSize(1920, 1080)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Colours and transparency come through the scaled WebP decoder in the image's own byte
+// order; swapped channels would turn the red half blue.
+TEST_F(AssetImageTest, ScaledWebpKeepsColoursAndTransparency) {
+    QImage picture(80, 40, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 40; ++x) picture.setPixelColor(x, y, Qt::red);
+        for (int x = 40; x < 80; ++x) picture.setPixelColor(x, y, Qt::blue);
+    }
+    QImageWriter writer(dir.filePath(QStringLiteral("halves.webp")), "webp");
+    writer.setQuality(100);  // lossless
+    ASSERT_TRUE(writer.write(picture)) << writer.errorString().toStdString();
+    const QImage image = QCoro::waitFor(loadAssetImage(QStringLiteral("halves.webp"), QSize(40, 40)));
+    ASSERT_EQ(image.size(), QSize(40, 20));
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) < 16 && std::abs(a.green() - b.green()) < 16 && std::abs(a.blue() - b.blue()) < 16 &&
+               std::abs(a.alpha() - b.alpha()) < 16;
+    };
+    EXPECT_TRUE(near(image.pixelColor(5, 4), Qt::red)) << image.pixelColor(5, 4).name(QColor::HexArgb).toStdString();
+    EXPECT_TRUE(near(image.pixelColor(35, 4), Qt::blue)) << image.pixelColor(35, 4).name(QColor::HexArgb).toStdString();
+    EXPECT_EQ(image.pixelColor(20, 17).alpha(), 0);
+    EXPECT_EQ(QCoro::waitFor(loadAssetImage(QStringLiteral("halves.webp"), QSize(400, 400))).size(), QSize(80, 40))
+        << "never decoded past its own size";
 }
 
 TEST(IconTest, FindsGlyphsByNameInTheirStylesOnly) {

@@ -307,7 +307,7 @@ TEST_F(VeltraxTest, ScriptReadsEveryFieldOfAWellFormedFile) {
 }
 
 TEST_F(VeltraxTest, DemoConfigurationStarts) {
-    const std::string config = qm::test::demoEngineConfig(QStringLiteral("42")).dump();
+    const std::string config = qm::test::demoEngineConfig(QStringLiteral("42"), {{"JP", "127.0.0.1", 40001}, {"SG", "127.0.0.1", 40002}, {"US", "127.0.0.1", 40003}}).dump();
     EXPECT_EQ(options(config.c_str()),
               R"({"mtu":9000,"autoRoute":true,"dnsServerAddress":"172.19.0.2","inet4Address":["172.19.0.1/30"],)"
               R"("inet6Address":["fdfe:dcba:9876::1/126"]})");

@@ -1,0 +1,20 @@
+#include "app/kit/app_bottom_sheet.h"
+
+#include "app/kit/sheet_action_button.h"
+#include "app/kit/sheet_body.h"
+#include "platform/toolkit/ui/media_data.h"
+#include "platform/toolkit/ui/modal_sheet.h"
+
+namespace qm {
+
+QCoro::Task<QVariant> showAppBottomSheet(QWidget* context, const QString& title, ui::Icon icon, QWidget* content,
+                                         SheetActionButton* action, std::optional<QColor> accentColor) {
+    auto* body = new SheetBody(title, icon, content, action, accentColor);
+    body->setFixedHeight(int(SheetBody::heightFor(ui::mediaDataOf(context).size.height())));
+    // The body draws its own surface, corners and handle, so the sheet that carries it
+    // draws none and is as tall as the body asks.
+    co_return co_await ui::showModalSheet(
+        context, body, {.showDragHandle = false, .background = QColor(Qt::transparent), .maxHeightFraction = 1});
+}
+
+}  // namespace qm

@@ -1,0 +1,136 @@
+#include "macos/host/ui_driver.h"
+
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace qm::test {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+enum class OnScroll { Rebuild, Remove };
+
+// A page whose keyed view lies below the fold and that, once scrolled, replaces (or drops)
+// that view from the event loop, as a page that redraws when its data arrives does.
+class RebuildingPage : public QScrollArea {
+public:
+    RebuildingPage(const QString& key, bool editor, OnScroll onScroll) : m_key(key), m_editor(editor), m_onScroll(onScroll) {
+        setObjectName(QStringLiteral("rebuilding-page"));
+        auto* content = new QWidget;
+        m_column = new QVBoxLayout(content);
+        m_column->addSpacing(2000);
+        setWidget(content);
+        setWidgetResizable(true);
+        m_view = makeView();
+        m_column->addWidget(m_view);
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { rebuildOnce(); }, Qt::QueuedConnection);
+    }
+
+    QWidget* view() const { return m_view; }
+    int clicks() const { return m_clicks; }
+    bool rebuilt() const { return m_rebuilt; }
+
+private:
+    QWidget* makeView() {
+        QWidget* view = m_editor ? static_cast<QWidget*>(new QLineEdit) : new QPushButton(QStringLiteral("Buy"));
+        view->setObjectName(m_key);
+        if (auto* button = qobject_cast<QPushButton*>(view)) connect(button, &QPushButton::clicked, this, [this] { ++m_clicks; });
+        return view;
+    }
+
+    void rebuildOnce() {
+        if (std::exchange(m_rebuilt, true)) return;
+        // The new view is made before the old one goes, so it cannot take the freed one's place.
+        QWidget* fresh = m_onScroll == OnScroll::Rebuild ? makeView() : nullptr;
+        delete std::exchange(m_view, fresh);
+        if (!fresh) return;
+        m_column->addWidget(fresh);
+        fresh->show();
+    }
+
+    QString m_key;
+    bool m_editor;
+    OnScroll m_onScroll;
+    QVBoxLayout* m_column;
+    QWidget* m_view = nullptr;
+    int m_clicks = 0;
+    bool m_rebuilt = false;
+};
+
+struct RebuildCase {
+    const char* name;
+    Json request;
+    bool editor;
+    OnScroll onScroll;
+    Json answer;
+};
+
+class UiDriverRebuildTest : public testing::TestWithParam<RebuildCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        qputenv("QM_UI_DRIVER_SOCKET", m_dir.filePath(QStringLiteral("driver.sock")).toUtf8());
+    }
+    void TearDown() override { qunsetenv("QM_UI_DRIVER_SOCKET"); }
+
+    // The driver answers from this thread's event loop, so the request is sent and its
+    // answer awaited without blocking it.
+    Json ask(QLocalSocket& socket, const Json& request) {
+        socket.write(QByteArray::fromStdString(request.dump()) + '\n');
+        if (!QTest::qWaitFor([&] { return socket.canReadLine(); }, 5000)) return Json();
+        return Json::parse(socket.readLine().toStdString(), nullptr, false);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+// Scrolling the view into place let the page rebuild, and the driver then pressed (and read
+// the size of) the view the page had just freed: the host crashed on a click while a page loaded.
+TEST_P(UiDriverRebuildTest, InputGoesToTheViewThatHasTheKeyAfterEventsRan) {
+    const RebuildCase& c = GetParam();
+    RebuildingPage page(QString::fromStdString(c.request.value("key", std::string())), c.editor, c.onScroll);
+    page.resize(320, 240);
+    UiDriver::installFromEnvironment(page);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+
+    QLocalSocket socket;
+    socket.connectToServer(m_dir.filePath(QStringLiteral("driver.sock")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == QLocalSocket::ConnectedState; }, 5000));
+    EXPECT_EQ(ask(socket, c.request), c.answer);
+    EXPECT_TRUE(page.rebuilt()) << "the page did not rebuild while the driver ran events";
+    if (c.onScroll == OnScroll::Remove) return;
+    ASSERT_TRUE(page.view());
+    if (c.editor) {
+        EXPECT_EQ(qobject_cast<QLineEdit*>(page.view())->text(), QStringLiteral("ada"));
+    } else {
+        EXPECT_EQ(page.clicks(), 1);
+    }
+}
+
+const Json kOk{{"ok", true}};
+
+INSTANTIATE_TEST_SUITE_P(
+    UiDriver, UiDriverRebuildTest,
+    testing::Values(
+        RebuildCase{"ClickOnARebuiltView", {{"command", "click"}, {"key", "shop-product-1"}}, false, OnScroll::Rebuild, kOk},
+        RebuildCase{"HeldPressOnARebuiltView", {{"command", "click"}, {"key", "shop-product-1"}, {"holdMs", 50}}, false,
+                    OnScroll::Rebuild, kOk},
+        RebuildCase{"TypingIntoARebuiltEditor", {{"command", "type"}, {"key", "login-account"}, {"text", "ada"}}, true,
+                    OnScroll::Rebuild, kOk},
+        RebuildCase{"ClickOnAViewThatWent", {{"command", "click"}, {"key", "shop-product-1"}}, false, OnScroll::Remove,
+                    Json{{"ok", false}, {"error", "no visible view shop-product-1"}}},
+        RebuildCase{"KeyIntoAnEditorThatWent", {{"command", "key"}, {"key", "login-account"}, {"code", int(Qt::Key_Return)}}, true,
+                    OnScroll::Remove, Json{{"ok", false}, {"error", "no visible view login-account"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qm::test
