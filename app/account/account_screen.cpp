@@ -236,7 +236,7 @@ QWidget* AccountScreen::buildPasswordStep() {
         parts << new NoticeBox(QStringLiteral("delete-username-notice"), ui::Icon::material(u"info"), QString(),
                                t.usernameAccountDeleteWarning(), NoticeBox::Tone::primary);
     }
-    m_passwordField = formField(QStringLiteral("delete-password"), t.password(), ui::Obscure::Yes);
+    m_passwordField = formField(QStringLiteral("delete-password"), t.password(), FormIcon::lock, ui::Obscure::Yes);
     setFocusHint(m_passwordField, t.enterPasswordConfirm());
     m_passwordField->setText(m_deletionPassword);
     connect(m_passwordField, &ui::TextField::textChanged, this, [this] {

@@ -77,12 +77,12 @@ QWidget* LoginScreen::buildSignInView() {
     subtitle->setAlignment(Qt::AlignCenter);
 
     m_signInForm = new ui::Form;
-    auto* account = formField(QStringLiteral("login-account"), t.emailOrUsername(), ui::Obscure::No,
+    auto* account = formField(QStringLiteral("login-account"), t.emailOrUsername(), FormIcon::user, ui::Obscure::No,
                               [this](const QString& text) { return validateLoginAccount(texts(), text); });
     account->editor()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     account->setText(m_account);
     connect(account, &ui::TextField::textChanged, this, [this](const QString& text) { m_account = text; });
-    auto* password = formField(QStringLiteral("login-password"), t.password(), ui::Obscure::Yes,
+    auto* password = formField(QStringLiteral("login-password"), t.password(), FormIcon::lock, ui::Obscure::Yes,
                                [this](const QString& text) -> FieldProblem {
                                    if (text.isEmpty()) return texts().enterPassword();
                                    return std::nullopt;
@@ -153,15 +153,15 @@ QWidget* LoginScreen::buildResetView() {
     m_stepIndicator = new StepIndicator(2);
 
     m_resetForm = new ui::Form;
-    m_resetEmailField = formField(QStringLiteral("reset-email"), t.email(), ui::Obscure::No,
+    m_resetEmailField = formField(QStringLiteral("reset-email"), t.email(), FormIcon::envelope, ui::Obscure::No,
                                   [this](const QString& text) { return validateResetEmail(texts(), text); });
     m_resetEmailField->editor()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     m_resetEmailField->setText(m_resetEmail);
     connect(m_resetEmailField, &ui::TextField::textChanged, this, [this](const QString& text) { m_resetEmail = text; });
-    m_newPasswordField = formField(QStringLiteral("reset-new-password"), t.newPassword(), ui::Obscure::Yes);
+    m_newPasswordField = formField(QStringLiteral("reset-new-password"), t.newPassword(), FormIcon::lock, ui::Obscure::Yes);
     m_newPasswordField->setText(m_newPassword);
     connect(m_newPasswordField, &ui::TextField::textChanged, this, [this](const QString& text) { m_newPassword = text; });
-    m_confirmField = formField(QStringLiteral("reset-confirm-password"), t.confirmPassword(), ui::Obscure::Yes);
+    m_confirmField = formField(QStringLiteral("reset-confirm-password"), t.confirmPassword(), FormIcon::lock, ui::Obscure::Yes);
     m_confirmField->setText(m_confirmPassword);
     connect(m_confirmField, &ui::TextField::textChanged, this, [this](const QString& text) { m_confirmPassword = text; });
     auto* fields = new QVBoxLayout(m_resetForm);
@@ -316,7 +316,9 @@ QCoro::Task<> LoginScreen::sendPasswordResetCodeAction() {
     const Json answer = co_await std::move(request);
     if (!guard || !isStillShown()) co_return;
     if (readBool(answer, "success", false).value_or(false)) {
-        showSuccessMessage(this, texts().codeSentTo());
+        // The text ends where the address belongs; the address takes a line of its own, as on the
+        // other code steps.
+        showSuccessMessage(this, texts().codeSentTo() + QChar(QChar::LineSeparator) + email);
         m_resetStep = 1;
         applyResetStep();
         if (m_code) m_code->focusFirst();

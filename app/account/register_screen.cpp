@@ -112,7 +112,7 @@ QWidget* RegisterScreen::buildFormView() {
     fields->setContentsMargins(0, kFloatingLabelRoom, 0, 0);
     fields->setSpacing(int(scaledSpacing(16)));
     if (byUsername) {
-        auto* username = formField(QStringLiteral("register-username"), t.username(), ui::Obscure::No,
+        auto* username = formField(QStringLiteral("register-username"), t.username(), FormIcon::user, ui::Obscure::No,
                                    [this](const QString& text) { return validateSignupUsername(texts(), text); });
         setFocusHint(username, t.usernameRuleShort());
         username->setFormatters({ui::allowPattern(QRegularExpression(QStringLiteral("[A-Za-z0-9]"))),
@@ -123,22 +123,22 @@ QWidget* RegisterScreen::buildFormView() {
         connect(username, &ui::TextField::textChanged, this, [this, username] { m_username = username->text(); });
         fields->addWidget(username);
     } else {
-        auto* email = formField(QStringLiteral("register-email"), t.email(), ui::Obscure::No,
+        auto* email = formField(QStringLiteral("register-email"), t.email(), FormIcon::envelope, ui::Obscure::No,
                                 [this](const QString& text) { return validateSignupEmail(texts(), text); });
         email->editor()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
         email->setText(m_email);
         connect(email, &ui::TextField::textChanged, this, [this](const QString& text) { m_email = text; });
         fields->addWidget(email);
     }
-    auto* password = formField(QStringLiteral("register-password"), t.password(), ui::Obscure::Yes,
+    auto* password = formField(QStringLiteral("register-password"), t.password(), FormIcon::lock, ui::Obscure::Yes,
                                [this](const QString& text) { return validateSignupPassword(texts(), text); });
     password->setText(m_password);
     connect(password, &ui::TextField::textChanged, this, [this](const QString& text) { m_password = text; });
-    auto* confirm = formField(QStringLiteral("register-confirm-password"), t.confirmPassword(), ui::Obscure::Yes,
+    auto* confirm = formField(QStringLiteral("register-confirm-password"), t.confirmPassword(), FormIcon::lock, ui::Obscure::Yes,
                               [this](const QString& text) { return validateSignupConfirmation(texts(), m_password, text); });
     confirm->setText(m_confirm);
     connect(confirm, &ui::TextField::textChanged, this, [this](const QString& text) { m_confirm = text; });
-    auto* invite = formField(QStringLiteral("register-invite-code"), t.referralCodeOptional());
+    auto* invite = formField(QStringLiteral("register-invite-code"), t.referralCodeOptional(), FormIcon::gift);
     invite->setFormatters({ui::lengthLimit(kInviteMaxLength),
                            ui::allowPattern(QRegularExpression(QStringLiteral("[A-Za-z0-9-]"))), ui::upperCase()});
     invite->editor()->setInputMethodHints(Qt::ImhUppercaseOnly);
