@@ -74,6 +74,7 @@ TEST_F(AppRootTest, ShellIsWideFrom960AndNarrowBelow) {
 
 // Before, a message bar lay over the tab labels in a short window.
 TEST_F(AppRootTest, MessageBarFloatsAboveTheTabBarInTheSmallestWindow) {
+    root->show();
     go(QStringLiteral("/dashboard"));
     setWidth(728, 450);
     auto* tabBar = root->findChild<QWidget*>(QStringLiteral("bottom-navigation-bar"));
