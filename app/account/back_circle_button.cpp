@@ -4,6 +4,7 @@
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
+#include "app/kit/palettes.h"
 #include "platform/toolkit/ui/lerp.h"
 
 #include <QPainter>
@@ -50,7 +51,7 @@ void BackCircleButton::paintEvent(QPaintEvent*) {
     for (int ring = 1; ring <= 3; ++ring) {
         const double spread = ring * kShadowBlur / 6;
         paintBox(painter, box.translated(0, kShadowDrop).adjusted(-spread, -spread, spread, spread), radius + spread,
-                 QColor(0, 0, 0, 26 / ring));
+                 palette::shadow(26 / ring));
     }
     QColor fill = ui::withOpacity(colors.surface, 0.8);
     if (isDown()) fill = ui::lerpColor(fill, colors.onSurface, 0.08);

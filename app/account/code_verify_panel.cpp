@@ -8,6 +8,7 @@
 #include "app/account/texts_of.h"
 #include "app/l10n/app_localizations.h"
 #include "app/kit/responsive_metrics.h"
+#include "platform/toolkit/ui/message_bar_host.h"
 
 #include <QVBoxLayout>
 
@@ -55,6 +56,7 @@ CodeVerifyPanel::CodeVerifyPanel(const AppLocalizations& t, Config config, QWidg
         Q_EMIT resendRequested();
     });
     if (m_config.danger) m_resendLink->setColor(Text::error());
+    ui::keepClearOfMessageBars(m_resendLink);
     m_countdown = new Text(QString(), accountFont(14), Text::onSurface(0.5));
     m_countdown->setObjectName(m_config.keyPrefix + QStringLiteral("-countdown"));
     m_countdown->setAlignment(Qt::AlignCenter);

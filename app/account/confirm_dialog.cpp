@@ -5,6 +5,7 @@
 #include "app/account/action_button.h"
 #include "app/account/sheet_buttons.h"
 #include "app/kit/responsive_metrics.h"
+#include "app/kit/palettes.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/icon_view.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr int kMaxWidth = 360;
 // The warning red of sign-out, a little softened.
-const QColor kDanger = QColor::fromRgba(0xCCF44336);
+const QColor kDanger = palette::color(palette::danger);
 
 }  // namespace
 

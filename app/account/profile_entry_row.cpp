@@ -7,6 +7,7 @@
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/tinted_icon_box.h"
+#include "app/kit/palettes.h"
 #include "platform/toolkit/ui/lerp.h"
 
 #include <QHBoxLayout>
@@ -46,7 +47,7 @@ void ProfileEntryRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5 - kShadow);
-    paintBox(painter, card.translated(0, kShadow / 2), kRadius, QColor(0, 0, 0, colors.isDark() ? 40 : 12));
+    paintBox(painter, card.translated(0, kShadow / 2), kRadius, palette::shadow(colors.isDark() ? 40 : 12));
     paintBox(painter, card, kRadius, colors.surface, ui::withOpacity(colors.primary, 0.14), 1);
 }
 

@@ -30,6 +30,7 @@
 #include "app/kit/page_scaffold.h"
 #include "app/kit/glue/tap_guard.h"
 #include "app/kit/glue/tlx_messenger.h"
+#include "app/kit/palettes.h"
 #include "common/log.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/clipboard.h"
@@ -52,9 +53,9 @@ constexpr Millis kCopiedNotice = 4s;
 constexpr double kSideBySide = 760;
 const QString kAbout = QStringLiteral("about");
 // The sign-out's red, a little softened.
-const QColor kLogoutRed = QColor::fromRgba(0xCCF44336);
-const QColor kOrdersAccent = QColor::fromRgb(0x1269E8);
-const QColor kDevicesAccent = QColor::fromRgb(0x55BDF6);
+const QColor kLogoutRed = palette::color(palette::danger);
+const QColor kOrdersAccent = palette::color(palette::brand::blue);
+const QColor kDevicesAccent = palette::color(palette::brand::sky);
 
 // Replaces what a slot of the page holds.
 void fill(QWidget* slot, QWidget* content) {

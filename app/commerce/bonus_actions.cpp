@@ -3,6 +3,7 @@
 #include "app/commerce/bonus_rules.h"
 #include "app/commerce/page_presence.h"
 #include "app/commerce/plan_texts.h"
+#include "app/kit/app_scroll_behavior.h"
 #include "app/kit/text.h"
 #include "app/community/share_bonus_sheet.h"
 #include "app/l10n/app_localizations.h"
@@ -66,10 +67,8 @@ QWidget* shareInfoContent(const AppLocalizations& texts, const BonusEntry& bonus
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("share-bonus-info"));
     scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(body);
-    scroll->viewport()->setAutoFillBackground(false);
-    body->setAutoFillBackground(false);
+    applyAppScrollBehavior(scroll);
     return scroll;
 }
 

@@ -9,6 +9,7 @@
 #include "app/kit/active_theme.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
+#include "app/kit/palettes.h"
 #include "common/iso_time.h"
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/lerp.h"
@@ -22,9 +23,9 @@ namespace qm {
 namespace {
 
 constexpr double kRadius = 16;
-constexpr QRgb kSoonColor = 0xFFFF9800;
-constexpr QRgb kUpgradeFrom = 0xFF2196F3;
-constexpr QRgb kUpgradeTo = 0xFF00BCD4;
+constexpr QRgb kSoonColor = palette::membership::soon;
+constexpr QRgb kUpgradeFrom = palette::membership::upgrade.from;
+constexpr QRgb kUpgradeTo = palette::membership::upgrade.to;
 
 // The period still left, as a thin rounded bar.
 class PeriodBar : public QWidget {
@@ -68,7 +69,7 @@ protected:
         gradient.setColorAt(0, QColor::fromRgba(kUpgradeFrom));
         gradient.setColorAt(1, QColor::fromRgba(kUpgradeTo));
         paintBox(p, rect(), 12, gradient);
-        if (isDown()) paintBox(p, rect(), 12, QColor(0, 0, 0, 30));
+        if (isDown()) paintBox(p, rect(), 12, palette::shadow(30));
         const QFontMetricsF metrics(font());
         const double iconSize = 18;
         const double gap = 8;

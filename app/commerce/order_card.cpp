@@ -158,7 +158,7 @@ void OrderCard::paintEvent(QPaintEvent*) {
     const Geometry g = geometryFor(width());
     paintBox(p, g.card, kRadius, theme.cardColor, ui::withOpacity(colors.outlineVariant, 0.5), 1);
 
-    const QColor statusColor = orderStatusColor(m_content.status, colors.onSurface);
+    const QColor statusColor = orderStatusColor(m_content.status, colors);
     const bool styled = statusColor != colors.onSurface;
     paintBox(p, g.statusBox, 12, styled ? ui::withOpacity(statusColor, 0.05) : colors.surface);
     ui::paintIcon(p, g.statusBox, orderStatusIcon(m_content.status), statusColor, 24);

@@ -24,6 +24,7 @@
 #include "app/kit/glue/tlx_messenger.h"
 #include "app/kit/type_scale.h"
 #include "app/kit/text.h"
+#include "app/kit/palettes.h"
 #include "common/async.h"
 #include "common/iso_time.h"
 #include "common/json.h"
@@ -159,7 +160,7 @@ protected:
         const QRectF divider = place(QRectF(left + half, box.top() + 20, 0, box.height() - 40));
         p.drawLine(divider.topLeft(), divider.bottomLeft());
         paintFigure(p, place(QRectF(left + half + 16, box.top(), half - 32, box.height())), m_total,
-                    QColor::fromRgba(0xFF388E3C), m_totalCaption);
+                    palette::color(palette::kOrderTotal), m_totalCaption);
     }
 
 private:

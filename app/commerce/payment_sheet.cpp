@@ -14,6 +14,7 @@
 #include "app/service/api_provider.h"
 #include "app/service/api_transport.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/app_scroll_behavior.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/glue/provider_lookups.h"
 #include "app/kit/responsive_metrics.h"
@@ -103,10 +104,8 @@ PaymentSheet::PaymentSheet(QWidget* context, PaymentSheetRequest request, Paymen
 
     m_header = new PaymentSheetHeader(*m_state, this);
     m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
+    applyAppScrollBehavior(m_scroll);
     m_footer = new PaymentSheetFooter(*m_state, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

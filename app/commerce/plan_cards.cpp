@@ -36,7 +36,7 @@ Json numberOr(const Json& object, std::string_view key, Json fallback) {
 quint8 channel(quint32 argb, int shift) { return quint8((argb >> shift) & 0xFF); }
 
 quint32 blend(quint32 a, quint32 b, double t) {
-    quint32 rgb = 0xFF000000;
+    quint32 rgb = qRgb(0, 0, 0);
     for (int shift : {16, 8, 0}) {
         const double mixed = channel(a, shift) + (channel(b, shift) - channel(a, shift)) * t;
         rgb |= quint32(std::round(mixed)) << shift;

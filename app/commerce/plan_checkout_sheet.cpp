@@ -4,6 +4,7 @@
 #include "app/commerce/plan_cards.h"
 #include "app/commerce/plan_texts.h"
 #include "app/commerce/product_helper.h"
+#include "app/kit/app_scroll_behavior.h"
 #include "app/kit/text.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
@@ -152,10 +153,8 @@ PlanCheckoutSheet::PlanCheckoutSheet(Json plan, std::function<void(int)> onPurch
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("checkout-body"));
     scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(m_scrollBody);
-    scroll->viewport()->setAutoFillBackground(false);
-    m_scrollBody->setAutoFillBackground(false);
+    applyAppScrollBehavior(scroll);
     column->addWidget(scroll, 1);
 
     m_bottomBar = buildBottomBar(*texts);

@@ -5,6 +5,7 @@
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/type_scale.h"
+#include "app/kit/palettes.h"
 #include "platform/toolkit/ui/icon.h"
 #include "platform/toolkit/ui/lerp.h"
 #include "platform/toolkit/ui/mirroring.h"
@@ -18,8 +19,8 @@
 namespace qm {
 namespace {
 
-const QColor kGradientFrom = QColor::fromRgba(0xFF159E9A);
-const QColor kGradientTo = QColor::fromRgba(0xFF13795B);
+const QColor kGradientFrom = palette::color(palette::wallet::balance.from);
+const QColor kGradientTo = palette::color(palette::wallet::balance.to);
 
 // The card is painted inset from the widget: 2 at the top, and 8 at the bottom for the shadow.
 constexpr double kCardTop = 2;

@@ -28,6 +28,7 @@
 #include "app/kit/glue/tlx_messenger.h"
 #include "app/kit/type_scale.h"
 #include "app/kit/text.h"
+#include "app/kit/palettes.h"
 #include "common/async.h"
 #include "common/json.h"
 #include "platform/toolkit/ui/animation_controller.h"
@@ -53,8 +54,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const QColor kCredit = QColor::fromRgba(0xFF4CAF50);
-const QColor kDebit = QColor::fromRgba(0xFFF44336);
+const QColor kCredit = palette::color(palette::wallet::credit);
+const QColor kDebit = palette::color(palette::wallet::debit);
 
 QColor directionColor(const Json& transaction) { return isCreditTransaction(transaction) ? kCredit : kDebit; }
 
@@ -277,8 +278,8 @@ QWidget* WalletScreen::buildBalanceCard() {
 
 QWidget* WalletScreen::buildChips() {
     const AppLocalizations& texts = *catalogueOf(this);
-    const WalletFilterChip::SelectedColors selected{ui::withOpacity(QColor::fromRgba(0xFF3BBFB2), 0.16),
-                                                    QColor::fromRgba(0xFF075A4C)};
+    const WalletFilterChip::SelectedColors selected{ui::withOpacity(palette::color(palette::wallet::filterSelected), 0.16),
+                                                    palette::color(palette::wallet::filterSelectedText)};
     const std::pair<QString, const char*> chips[] = {
         {texts.all(), "all"}, {texts.income(), "credit"}, {texts.expense(), "debit"}};
     auto* strip = new QWidget;

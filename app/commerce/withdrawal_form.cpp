@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace qm {
 namespace {
 
@@ -246,6 +248,8 @@ QWidget* WithdrawalForm::buildSummary() {
     const auto row = [&](int line, const QString& label, QWidget* labelExtra, const QString& value, const QColor& color,
                          const char* key) {
         auto* left = new QHBoxLayout;
+        // The code chip beside a label stands apart from it ("Conversion Fee  AUD").
+        left->setSpacing(int(std::lround(scaledSpacing(8))));
         left->addWidget(plainLabel(label, labelFont, colors.onSurfaceVariant));
         if (labelExtra) left->addWidget(labelExtra);
         left->addStretch(1);
@@ -260,6 +264,7 @@ QWidget* WithdrawalForm::buildSummary() {
         colors.error, "withdrawal-fee");
     auto* chip = plainLabel(m_selected.code, fixedTextFont(TextRole::caption), colors.primary);
     chip->setWordWrap(false);
+    chip->setObjectName(QStringLiteral("withdrawal-conversion-code"));
     row(3, texts.conversionFee(), chip, conversionFeeText(m_configuration, m_selected.code), colors.error,
         "withdrawal-conversion");
     grid->addWidget(new ui::Divider, 4, 0, 1, 2);

@@ -1,6 +1,7 @@
 #include "app/community/notice_compose_dialog.h"
 
 #include "app/community/multi_line_field.h"
+#include "app/kit/app_scroll_behavior.h"
 #include "app/kit/text.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
@@ -86,10 +87,7 @@ NoticeComposeDialog::NoticeComposeDialog(QWidget* parent)
     auto* scroll = new QScrollArea;
     scroll->setWidget(body);
     scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    body->setAutoFillBackground(false);
+    applyAppScrollBehavior(scroll);
     column->addWidget(scroll, 1);
 
     auto* actions = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "app/community/notice_popup_dialog.h"
 
 #include "app/community/notice_time_text.h"
+#include "app/kit/app_scroll_behavior.h"
 #include "app/kit/text.h"
 #include "app/community/round_icon_button.h"
 #include "app/l10n/app_localizations.h"
@@ -77,10 +78,7 @@ NoticePopupDialog::NoticePopupDialog(QList<Notice> notices, std::function<void()
     scroll->setObjectName(QStringLiteral("notice-popup-list"));
     scroll->setWidget(list);
     scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    list->setAutoFillBackground(false);
+    applyAppScrollBehavior(scroll);
     column->addWidget(scroll, 1);
 
     if (moreCount > 0) {

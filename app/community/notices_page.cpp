@@ -2,6 +2,7 @@
 
 #include "app/community/notice_card.h"
 #include "app/community/notice_compose_dialog.h"
+#include "app/kit/app_scroll_behavior.h"
 #include "app/kit/text.h"
 #include "app/community/round_icon_button.h"
 #include "app/l10n/app_localizations.h"
@@ -136,10 +137,7 @@ void NoticesPage::build() {
     scroll->setObjectName(QStringLiteral("notice-list"));
     scroll->setWidget(list);
     scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    list->setAutoFillBackground(false);
+    applyAppScrollBehavior(scroll);
     auto* pull = new PullToRefresh(scroll, [this] { return loadNoticesPage(true); }, QString::fromLatin1(BrandHeader::kLogoAsset));
     layout->addWidget(new BrandedPageBackground(pull));
     redraw();

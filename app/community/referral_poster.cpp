@@ -3,6 +3,7 @@
 #include "app/kit/brand_header.h"
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/kit_painting.h"
+#include "app/kit/palettes.h"
 #include "app/l10n/bidi_text.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/asset_image.h"
@@ -18,7 +19,7 @@
 namespace qm {
 namespace {
 
-const QColor kGrey(0xff757575);
+const QColor kGrey = palette::color(palette::kPosterCaption);
 
 QFont posterFont(double size, int weight, double spacing, bool mono = false) {
     QFont font = kitFont(size, weight, spacing);
@@ -72,7 +73,7 @@ BonusLineParts splitBonusLine(const QString& line, const QString& days) {
     return {line.left(at), days, line.mid(at + days.size())};
 }
 
-const QColor PosterPanel::kBrandGreen(0xFF13795B);
+const QColor PosterPanel::kBrandGreen = palette::color(palette::teal::deep);
 
 PosterPanel::PosterPanel(PosterTexts texts, const QString& link)
     : m_texts(std::move(texts)), m_link(link), m_qr(encodeQr(link)) {}

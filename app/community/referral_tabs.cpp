@@ -13,6 +13,7 @@
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
+#include "app/kit/palettes.h"
 #include "common/build_settings.h"
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
@@ -30,10 +31,10 @@ namespace {
 
 using ui::withOpacity;
 
-const QColor kGreen(0xff4caf50);
-const QColor kDarkGreen(0xff388e3c);
-const QColor kTeal(0xff159e9a);
-const QColor kBrandGreen(0xff13795b);
+const QColor kGreen = palette::color(palette::accent::green);
+const QColor kDarkGreen = palette::color(palette::accent::darkGreen);
+const QColor kTeal = palette::color(palette::teal::mid);
+const QColor kBrandGreen = palette::color(palette::teal::deep);
 
 const ColorScheme& colors() { return ActiveTheme::instance().colors(); }
 

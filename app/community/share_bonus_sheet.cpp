@@ -17,6 +17,7 @@
 #include "app/kit/sheet_action_button.h"
 #include "app/kit/glue/tlx_messenger.h"
 #include "app/kit/type_scale.h"
+#include "app/kit/palettes.h"
 #include "common/async.h"
 #include "common/build_settings.h"
 #include "common/log.h"
@@ -37,7 +38,7 @@ namespace qm {
 namespace {
 
 const Logger kLog(QStringLiteral("[Share] "));
-const QColor kPurple(0xFF9C27B0);
+const QColor kPurple = palette::color(palette::share::system);
 constexpr double kTopRadius = 24;
 constexpr QSizeF kHandle{40, 4};
 constexpr double kAboveHandle = 12;
@@ -53,9 +54,9 @@ struct Target {
 
 const std::array<Target, 3>& targets() {
     static const std::array<Target, 3> list{{
-        {ui::Icon::material(u"share"), QColor(0xFF9C27B0), "", nullptr},
-        {ui::Icon::fromCodePoint(ui::IconFamily::faBrands, 0xF232), QColor(0xFF25D366), "WhatsApp", "whatsapp"},
-        {ui::Icon::fromCodePoint(ui::IconFamily::faBrands, 0xF2C6), QColor(0xFF0088CC), "Telegram", "telegram"},
+        {ui::Icon::material(u"share"), kPurple, "", nullptr},
+        {ui::Icon::fromCodePoint(ui::IconFamily::faBrands, 0xF232), palette::color(palette::share::whatsapp), "WhatsApp", "whatsapp"},
+        {ui::Icon::fromCodePoint(ui::IconFamily::faBrands, 0xF2C6), palette::color(palette::share::telegram), "Telegram", "telegram"},
     }};
     return list;
 }
@@ -217,7 +218,7 @@ void ShareBonusSheet::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     paintBox(p, rect(), CornerRadii{kTopRadius, kTopRadius, 0, 0}, theme.colors.surface);
     const QRectF handle((width() - kHandle.width()) / 2, kAboveHandle, kHandle.width(), kHandle.height());
-    paintBox(p, handle, kHandle.height() / 2, ui::withOpacity(kPurple, 0.3));
+    paintBox(p, handle, kHandle.height() / 2, theme.styles.modalSheet.dragHandleColor);
 }
 
 QCoro::Task<> ShareBonusSheet::shareToTarget(int index) {

@@ -4,6 +4,7 @@
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/type_scale.h"
+#include "app/kit/palettes.h"
 #include "platform/toolkit/ui/lerp.h"
 
 #include <QMouseEvent>
@@ -12,7 +13,7 @@
 namespace qm {
 namespace {
 
-const QColor kPurple(0xFF9C27B0);
+const QColor kPurple = palette::color(palette::share::system);
 constexpr double kRadius = 12;
 constexpr double kCircle = 40;
 constexpr double kPadding = 12;

@@ -2,6 +2,7 @@
 #include "app/community/support_tickets_screen.h"
 
 #include "app/community/new_ticket_form.h"
+#include "app/kit/app_scroll_behavior.h"
 #include "app/kit/text.h"
 #include "app/community/round_icon_button.h"
 #include "app/community/support_error_texts.h"
@@ -165,10 +166,7 @@ void SupportTicketsScreen::buildView() {
     auto* scroll = new QScrollArea;
     scroll->setWidget(rows);
     scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    rows->setAutoFillBackground(false);
+    applyAppScrollBehavior(scroll);
     m_pull = new PullToRefresh(scroll, [this] { return loadTicketsTask(); }, QString::fromLatin1(BrandHeader::kLogoAsset));
     pageColumn->addWidget(m_pull, 1);
     listColumn->addWidget(m_listPage, 1);
@@ -178,8 +176,7 @@ void SupportTicketsScreen::buildView() {
     auto* formScroll = static_cast<QScrollArea*>(m_formPage);
     formScroll->setWidget(m_form);
     formScroll->setWidgetResizable(true);
-    formScroll->setFrameShape(QFrame::NoFrame);
-    formScroll->viewport()->setAutoFillBackground(false);
+    applyAppScrollBehavior(formScroll);
     m_form->setAutoFillBackground(false);
     connect(m_form, &NewTicketForm::submitPressed, this, &SupportTicketsScreen::submitNewTicket);
     listColumn->addWidget(m_formPage, 1);

@@ -2,6 +2,7 @@
 
 #include "app/community/message_bubble.h"
 #include "app/community/multi_line_field.h"
+#include "app/kit/app_scroll_behavior.h"
 #include "app/kit/text.h"
 #include "app/community/round_icon_button.h"
 #include "app/community/ticket_status_chip.h"
@@ -97,9 +98,7 @@ TicketConversationView::TicketConversationView(QWidget* parent)
     m_messages->setSpacing(int(scaledSpacing(12)));
     m_scroll->setWidget(list);
     m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
+    applyAppScrollBehavior(m_scroll);
     list->setAutoFillBackground(false);
 
     auto* bar = new ReplyBar;

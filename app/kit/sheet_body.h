@@ -16,7 +16,8 @@ namespace qm {
 class SheetActionButton;
 
 // The body of the app's bottom sheet: a handle, the icon and title, a rule, the content
-// filling what is left, and the action area at the bottom. Exactly 70 % of the window high.
+// filling what is left (scrolling when it is taller), and the action area at the bottom.
+// Exactly 70 % of the window high.
 class SheetBody : public QWidget {
     Q_OBJECT
 public:

@@ -1,6 +1,8 @@
 #include "app/connection/screens/rating_sheet.h"
 
 #include "app/connection/screens/compact_icon_button.h"
+#include "app/kit/fixed_lengths.h"
+#include "app/kit/palettes.h"
 #include "app/kit/text.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
@@ -31,20 +33,21 @@
 namespace qm {
 namespace {
 
-const QColor kAmber(0xFFC107);
+const QColor kAmber = palette::color(palette::kRatingStar);
+constexpr QMargins kPadding = fixedPadding(20, 4, 20, 20);
 constexpr double kCorner = 24;
 
 // The short rounded bar at the top of the sheet.
 class DragHandle : public QWidget {
 public:
-    DragHandle() { setFixedHeight(16); }
+    DragHandle() { setFixedHeight(fixedLength(16)); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF bar(width() / 2.0 - 20, 6, 40, 4);
-        paintBox(painter, bar, 2, ui::withOpacity(ActiveTheme::instance().colors().onSurfaceVariant, 0.4));
+        paintBox(painter, bar, 2, ActiveTheme::instance().theme().styles.modalSheet.dragHandleColor);
     }
 };
 
@@ -64,12 +67,12 @@ RatingSheet::RatingSheet(QWidget* parent)
     setObjectName(QStringLiteral("rating-sheet"));
     const ColorScheme& colors = ActiveTheme::instance().colors();
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 4, 20, 20);
-    column->setSpacing(12);
+    column->setContentsMargins(kPadding);
+    column->setSpacing(fixedLength(12));
     column->addWidget(new DragHandle);
 
     auto* header = new QHBoxLayout;
-    header->setSpacing(10);
+    header->setSpacing(fixedLength(10));
     header->addWidget(new ui::IconView(ui::Icon::material(u"speed"), 24, colors.primary));
     m_title = plainLabel({}, fixedTextFont(TextRole::titleLarge), colors.onSurface, LabelOptions().singleLine().keyed(QStringLiteral("rating-title")));
     header->addWidget(m_title, 1);
@@ -81,7 +84,7 @@ RatingSheet::RatingSheet(QWidget* parent)
     column->addWidget(m_spinner, 0, Qt::AlignHCenter);
     auto* stars = new QHBoxLayout(m_starRow);
     stars->setContentsMargins(0, 0, 0, 0);
-    stars->setSpacing(4);
+    stars->setSpacing(fixedLength(4));
     stars->addStretch(1);
     const double size = scaledIconSize(40);
     for (int i = 0; i < 5; ++i) {
@@ -95,7 +98,7 @@ RatingSheet::RatingSheet(QWidget* parent)
     }
     stars->addStretch(1);
     column->addWidget(m_starRow);
-    m_progress->setFixedHeight(3);
+    m_progress->setFixedHeight(fixedLength(3));
     column->addWidget(m_progress);
     rebuild();
 }
@@ -104,7 +107,7 @@ void RatingSheet::showEvent(QShowEvent*) {
     if (std::exchange(m_loadStarted, true)) return;
     // Clear of the bottom safe area.
     const int bottom = int(std::ceil(ui::mediaDataOf(this).safeArea.bottom()));
-    layout()->setContentsMargins(20, 4, 20, 20 + bottom);
+    layout()->setContentsMargins(kPadding + QMargins(0, 0, 0, bottom));
     m_title->setText(textOf(this, &AppLocalizations::rateSpeed));
     m_close->setTooltip(textOf(this, &AppLocalizations::close));
     // After the first frame, so the sheet is on screen while the rating loads.

@@ -1,6 +1,7 @@
 #include "app/connection/screens/route_mode_picker.h"
 
 #include "app/connection/screens/message_sheet.h"
+#include "app/kit/fixed_lengths.h"
 #include "app/kit/text.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
@@ -34,13 +35,13 @@ public:
         setCursor(Qt::PointingHandCursor);
         const ColorScheme& colors = ActiveTheme::instance().colors();
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(14, 12, 14, 12);
-        row->setSpacing(12);
+        row->setContentsMargins(fixedSymmetricPadding(14, 12));
+        row->setSpacing(fixedLength(12));
         row->addWidget(new ui::IconView(ui::Icon::material(checked ? u"radio_button_checked" : u"radio_button_unchecked"), 24,
                                         checked ? colors.primary : colors.onSurfaceVariant),
                        0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
-        texts->setSpacing(4);
+        texts->setSpacing(fixedLength(4));
         texts->addWidget(plainLabel(title, fixedTextFont(TextRole::emphasis), colors.onSurface, LabelOptions().singleLine()));
         auto* detail = plainLabel(description, fixedTextFont(TextRole::label), ui::withOpacity(colors.onSurface, 0.65), LabelOptions().singleLine());
         detail->setWordWrap(true);
@@ -81,8 +82,8 @@ RouteModePicker::RouteModePicker(bool global, Chosen onChosen, QWidget* context,
         if (chosen) chosen(value);
     };
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 8, 20, 8);
-    column->setSpacing(8);
+    column->setContentsMargins(fixedSymmetricPadding(20, 8));
+    column->setSpacing(fixedLength(8));
     if (texts) {
         column->addWidget(new ModeTile(QStringLiteral("route-mode-smart"), texts->smartRouting(), texts->smartRoutingDesc(),
                                        !global, [choose] { choose(false); }));

@@ -1,6 +1,8 @@
 #include "app/connection/screens/service_log_panel.h"
 
 #include "app/connection/screens/compact_icon_button.h"
+#include "app/kit/app_scroll_behavior.h"
+#include "app/kit/fixed_lengths.h"
 #include "app/kit/text.h"
 #include "app/connection/tlx_provider.h"
 #include "app/l10n/app_localizations.h"
@@ -12,6 +14,7 @@
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/glue/tlx_messenger.h"
 #include "app/kit/type_scale.h"
+#include "app/kit/palettes.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/clipboard.h"
 #include "platform/toolkit/ui/icon_view.h"
@@ -44,7 +47,7 @@ protected:
         const ColorScheme& colors = ActiveTheme::instance().colors();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, dark ? QColor(Qt::black) : QColor(0xEEEEEE),
+        paintBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, palette::color(dark ? palette::log::wellDark : palette::log::wellLight),
                  ui::withOpacity(colors.outline, 0.3), 1);
     }
 };
@@ -56,8 +59,8 @@ public:
         setObjectName(QStringLiteral("service-log-unavailable"));
         const ColorScheme& colors = ActiveTheme::instance().colors();
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 12, 16, 12);
-        row->setSpacing(12);
+        row->setContentsMargins(fixedSymmetricPadding(16, 12));
+        row->setSpacing(fixedLength(12));
         row->addWidget(new ui::IconView(ui::Icon::material(u"terminal"), 18, colors.onSurfaceVariant));
         row->addWidget(plainLabel(QStringLiteral("Service Logs (Provider not available)"), fixedTextFont(TextRole::body, QFont::Medium), colors.onSurface, LabelOptions().singleLine()),
                        1);
@@ -75,17 +78,15 @@ protected:
 }  // namespace
 
 std::optional<QColor> logLineColor(const QString& line) {
-    if (line.contains(QLatin1String("[E]"))) return QColor(0xEF5350);
-    if (line.contains(QLatin1String("[W]"))) return QColor(0xFFA726);
-    if (line.contains(QLatin1String("[D]")) || line.contains(QLatin1String("[V]"))) return QColor(0x42A5F5);
+    if (line.contains(QLatin1String("[E]"))) return palette::color(palette::log::error);
+    if (line.contains(QLatin1String("[W]"))) return palette::color(palette::log::warning);
+    if (line.contains(QLatin1String("[D]")) || line.contains(QLatin1String("[V]"))) return palette::color(palette::log::debug);
     return std::nullopt;
 }
 
 ServiceLogList::ServiceLogList(QWidget* parent) : QAbstractScrollArea(parent) {
     setObjectName(QStringLiteral("service-log-lines"));
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAutoFillBackground(false);
+    applyAppScrollBehavior(this);
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAttribute(Qt::WA_TranslucentBackground);
 }
@@ -155,7 +156,7 @@ ServiceLogPanel::ServiceLogPanel(TlxProvider* provider, const AppLocalizations& 
     auto* body = new QWidget;
     auto* bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(0, 0, 0, 0);
-    bodyColumn->setSpacing(6);
+    bodyColumn->setSpacing(fixedLength(6));
     m_box = new LogBox;
     m_box->setFixedHeight(int(std::lround(scaledSpacing(300))));
     auto* stack = new QStackedLayout(m_box);

@@ -2,6 +2,7 @@
 
 #include "app/connection/screens/compact_icon_button.h"
 #include "app/connection/screens/message_sheet.h"
+#include "app/kit/fixed_lengths.h"
 #include "app/kit/text.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/glue/haptic_feedback.h"
@@ -21,8 +22,8 @@ UsageLine::UsageLine(QWidget* parent)
     setObjectName(QStringLiteral("usage-line"));
     m_info->setObjectName(QStringLiteral("usage-line-info"));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 0, 4, 0);
-    row->setSpacing(6);
+    row->setContentsMargins(fixedSymmetricPadding(4, 0));
+    row->setSpacing(fixedLength(6));
     row->addWidget(m_text);
     row->addWidget(m_info);
     row->addStretch(1);

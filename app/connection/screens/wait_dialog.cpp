@@ -1,6 +1,7 @@
 #include "app/connection/screens/wait_dialog.h"
 
 #include "app/connection/screens/compact_icon_button.h"
+#include "app/kit/fixed_lengths.h"
 #include "app/kit/text.h"
 #include "app/connection/screens/tunnel_reading.h"
 #include "app/connection/tlx_provider.h"
@@ -35,10 +36,10 @@ WaitDialog::WaitDialog(QWidget* context, QWidget* parent) : QWidget(parent) {
     const AppLocalizations* texts = catalogueOf(context);
     const ColorScheme& colors = ActiveTheme::instance().colors();
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 16, 12, 20);
-    column->setSpacing(12);
+    column->setContentsMargins(fixedPadding(20, 16, 12, 20));
+    column->setSpacing(fixedLength(12));
     auto* header = new QHBoxLayout;
-    header->setSpacing(10);
+    header->setSpacing(fixedLength(10));
     header->addWidget(new ui::IconView(ui::Icon::material(u"info_outline"), 24, colors.primary));
     auto* title = plainLabel(texts ? texts->connectingSlow() : QString(), fixedTextFont(TextRole::titleLarge), colors.onSurface, LabelOptions().singleLine().keyed(QStringLiteral("wait-dialog-title")));
     title->setWordWrap(true);
@@ -56,7 +57,7 @@ WaitDialog::WaitDialog(QWidget* context, QWidget* parent) : QWidget(parent) {
     auto* scroll = new QScrollArea;
     scroll->setWidget(text);
     scroll->setWidgetResizable(true);
-    scroll->setMaximumHeight(320);
+    scroll->setMaximumHeight(fixedLength(320));
     applyAppScrollBehavior(scroll);
     column->addWidget(scroll);
 }

@@ -2,6 +2,7 @@
 
 #include "app/connection/screens/latency_badge.h"
 #include "app/connection/screens/message_sheet.h"
+#include "app/kit/fixed_lengths.h"
 #include "app/kit/text.h"
 #include "app/connection/screens/zone_groups.h"
 #include "app/connection/server_probe.h"
@@ -77,11 +78,11 @@ public:
         const ColorScheme& colors = ActiveTheme::instance().colors();
         setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(20, 8, 20, 8);
-        row->setSpacing(16);
+        row->setContentsMargins(fixedSymmetricPadding(20, 8));
+        row->setSpacing(fixedLength(16));
         row->addWidget(leading);
         auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
+        texts->setSpacing(fixedLength(2));
         texts->addWidget(plainLabel(title, fixedTextFont(TextRole::title, bold ? QFont::DemiBold : QFont::Normal), colors.onSurface, LabelOptions().singleLine().keyed(QStringLiteral("zone-tile-title"))));
         texts->addWidget(plainLabel(subtitle, fixedTextFont(TextRole::label), colors.onSurfaceVariant, LabelOptions().singleLine().keyed(QStringLiteral("zone-tile-subtitle"))));
         row->addLayout(texts, 1);
@@ -174,7 +175,7 @@ void ZonePicker::build() {
     automatic->setObjectName(QStringLiteral("zone-tile-auto"));
     m_list->addWidget(automatic);
     auto* divider = new ui::Divider;
-    divider->setContentsMargins(20, 0, 20, 0);
+    divider->setContentsMargins(fixedSymmetricPadding(20, 0));
     m_list->addWidget(divider);
 
     const QString tag = texts->localeName();
@@ -190,7 +191,7 @@ void ZonePicker::build() {
         auto* trailing = new QWidget;
         auto* trailingRow = new QHBoxLayout(trailing);
         trailingRow->setContentsMargins(0, 0, 0, 0);
-        trailingRow->setSpacing(8);
+        trailingRow->setSpacing(fixedLength(8));
         trailingRow->addWidget(badge);
         trailingRow->addWidget(mark);
         auto* tile = new ZoneTile(

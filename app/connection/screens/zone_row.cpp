@@ -1,6 +1,7 @@
 #include "app/connection/screens/zone_row.h"
 
 #include "app/connection/screens/latency_badge.h"
+#include "app/kit/fixed_lengths.h"
 #include "app/kit/text.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/kit_painting.h"
@@ -24,12 +25,12 @@ ZoneRow::ZoneRow(std::function<void()> onTap, QWidget* parent)
     setObjectName(QStringLiteral("zone-row"));
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 12, 12, 12);
-    row->setSpacing(12);
+    row->setContentsMargins(fixedPadding(16, 12, 12, 12));
+    row->setSpacing(fixedLength(12));
     row->addWidget(m_sparkle);
     row->addWidget(m_flag);
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    texts->setSpacing(fixedLength(2));
     texts->addWidget(m_label);
     texts->addWidget(m_value);
     texts->addWidget(m_badge, 0, Qt::AlignLeft);

@@ -15,6 +15,7 @@
 #include "platform/toolkit/ui/text_field.h"
 #include "support/render.h"
 #include "tests/app/commerce_payment/payment_fixture.h"
+#include "tests/support/scroll_bars.h"
 
 #include <QApplication>
 #include <QDir>
@@ -188,6 +189,20 @@ TEST_P(PaymentSheetViewTest, CardPaymentTypedByHand) {
     ASSERT_EQ(closes.size(), 1u);
     EXPECT_EQ((*closes[0])["cashback_credited"], true);
     EXPECT_TRUE(ui::OverlayHost::of(page)->modals().isEmpty());
+}
+
+// Before, the sheet showed the platform's scroll bars with arrows.
+TEST_P(PaymentSheetViewTest, SmallestWindowScrollsWithTheKitsBarsAndKeepsTheFooterInView) {
+    ui::MediaData media;
+    media.size = QSizeF(728, 450);
+    ui::overrideMediaData(root.get(), media);
+    root->resize(728, 450);
+    openSheet();
+    EXPECT_EQ(areasWithPlatformScrollBars(view), QStringList());
+    auto* next = find<ui::Button>(QStringLiteral("payment-continue"));
+    ASSERT_TRUE(next);
+    const QRect inWindow(next->mapTo(root.get(), QPoint(0, 0)), next->size());
+    EXPECT_TRUE(root->rect().contains(inWindow)) << inWindow.y() << "+" << inWindow.height();
 }
 
 TEST_P(PaymentSheetViewTest, CheckoutAddressShowsAQrCodeThatReadsBackAndTheCashback) {

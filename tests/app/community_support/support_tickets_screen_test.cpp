@@ -3,6 +3,7 @@
 #include "app/community/ticket_unread_rules.h"
 #include "common/iso_time.h"
 #include "tests/app/community_support/community_fixture.h"
+#include "tests/support/scroll_bars.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -346,6 +347,15 @@ TEST_F(SupportScreenTest, ReplyToAClosedTicketSendsNothingAndAFailureKeepsTheTex
     tap(find(QStringLiteral("ticket-send-button")));
     ASSERT_TRUE(settleUntil([&] { return shownMessage() == QStringLiteral("Please wait 2 minutes before sending another message"); }));
     EXPECT_EQ(find<QPlainTextEdit>(QStringLiteral("ticket-reply-field"))->toPlainText(), QStringLiteral("Anyone?"));
+}
+
+TEST_F(SupportScreenTest, ListConversationAndFormScrollWithTheKitsOverlayBarsNotThePlatformsArrows) {
+    const Json ticket = addTicket("Cannot connect", "open");
+    openSupport();
+    EXPECT_EQ(areasWithPlatformScrollBars(screen()), QStringList()) << "the list and the form";
+    openRow(ticket);
+    ASSERT_TRUE(conversation());
+    EXPECT_EQ(areasWithPlatformScrollBars(conversation()), QStringList()) << "the messages and the reply field";
 }
 
 TEST_F(SupportScreenTest, Looks) {

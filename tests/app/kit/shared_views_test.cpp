@@ -24,6 +24,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -60,10 +62,10 @@ protected:
     }
 
     // Opens the app sheet; its outcome lands in `outcome` when it closes.
-    SheetBody* openSheet(std::optional<QVariant>& outcome, std::function<void()> onAction = {}) {
+    SheetBody* openSheet(std::optional<QVariant>& outcome, std::function<void()> onAction = {}, QWidget* content = nullptr) {
         auto* action = new SheetActionButton({.label = QStringLiteral("Confirm"), .onPressed = std::move(onAction)});
         auto task = showAppBottomSheet(page, QStringLiteral("Choose a zone"), ui::Icon::material(u"public"),
-                                       new QLabel(QStringLiteral("Body")), action);
+                                       content ? content : new QLabel(QStringLiteral("Body")), action);
         QCoro::connect(std::move(task), root.get(), [&outcome](const QVariant& value) { outcome = value; });
         advance(400);
         return root->findChild<SheetBody*>();
@@ -85,6 +87,24 @@ TEST_F(KitViewTest, SheetIsSeventyPercentOfTheWindowAndClosesWithTheActionsValue
     advance(400);
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(outcome->toInt(), 7);
+}
+
+// Before, content taller than the sheet's room pushed the action below the window.
+TEST_F(KitViewTest, TallContentScrollsAndTheActionStaysInTheSmallestWindow) {
+    root->resize(728, 450);
+    page->resize(root->size());
+    updateResponsiveMetrics(MetricsMedia{728, 450, 1});
+    auto* tall = new QWidget;
+    tall->setMinimumHeight(500);
+    std::optional<QVariant> outcome;
+    SheetBody* body = openSheet(outcome, [] {}, tall);
+    ASSERT_TRUE(body);
+    auto* action = body->findChild<SheetActionButton*>();
+    const QRect inWindow(action->mapTo(root.get(), QPoint(0, 0)), action->size());
+    EXPECT_TRUE(root->rect().contains(inWindow)) << inWindow.y() << "+" << inWindow.height();
+    auto* scroll = body->findChild<QAbstractScrollArea*>();
+    ASSERT_TRUE(scroll);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the content scrolls instead";
 }
 
 TEST_F(KitViewTest, OpeningTheAppSheetLeavesTheSharedWidgetStylesAlone) {
