@@ -277,7 +277,7 @@ QWidget* WalletScreen::buildBalanceCard() {
 
 QWidget* WalletScreen::buildChips() {
     const AppLocalizations& texts = *catalogueOf(this);
-    const WalletFilterChip::SelectedColors selected{ui::withOpacity(QColor::fromRgba(0xFF3BBFB2), 0.16),
+    const WalletFilterChipColors selected{ui::withOpacity(QColor::fromRgba(0xFF3BBFB2), 0.16),
                                                     QColor::fromRgba(0xFF075A4C)};
     const std::pair<QString, const char*> chips[] = {
         {texts.all(), "all"}, {texts.income(), "credit"}, {texts.expense(), "debit"}};
@@ -287,7 +287,7 @@ QWidget* WalletScreen::buildChips() {
     row->setSpacing(int(scaledSpacing(8)));
     for (const auto& [label, value] : chips) {
         const QString filter = QString::fromLatin1(value);
-        auto* chip = new WalletFilterChip(label, m_filter == filter, [this, filter] {
+        auto* chip = walletFilterChip(label, m_filter == filter, [this, filter] {
             m_filter = filter;
             scheduleRebuild();
         }, selected);
