@@ -22,12 +22,11 @@
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/header_card.h"
 #include "app/kit/icon_button.h"
-#include "app/kit/icon_circle.h"
+#include "app/kit/icon_disc.h"
 #include "app/kit/padded_list_view.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/glue/tap_guard.h"
 #include "app/kit/tap_tile.h"
-#include "app/kit/tinted_icon_box.h"
 #include "app/kit/glue/tlx_messenger.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/button.h"
@@ -131,7 +130,7 @@ QWidget* AccountScreen::accountRow(const QString& icon, const QString& label, co
     line->setContentsMargins(0, 10, 0, 10);
     line->setSpacing(12);
     const double side = scaledSpacing(36);
-    line->addWidget(new TintedIconBox(ui::Icon::material(icon), {side, side / 2, scaledIconSize(18)}));
+    line->addWidget(new IconDisc(tintedDiscStyle(Text::primary(), side, -1, scaledIconSize(18), 0.1), ui::Icon::material(icon)));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(new Text(label, accountFont(12), Text::onSurface(0.6)));
@@ -224,7 +223,7 @@ QWidget* AccountScreen::buildInformationView() {
 QWidget* AccountScreen::buildPasswordStep() {
     const AppLocalizations& t = texts();
     const bool byUsername = api()->hasUsername();
-    auto* badge = new IconCircle(ui::Icon::material(u"delete_outline"), IconCircle::Look::danger);
+    auto* badge = new IconDisc(dangerDiscStyle(), ui::Icon::material(u"delete_outline"));
     auto* title = new Text(t.deleteAccount(), accountFont(26, QFont::Bold), Text::error());
     auto* notice = new Text(t.deleteAccountNotice(), accountFont(15), Text::onSurface(0.7));
     notice->setWordWrap(true);
@@ -258,8 +257,7 @@ QWidget* AccountScreen::buildDeletionView() {
     const AppLocalizations& t = texts();
     m_steps = new QStackedWidget;
     m_passwordStep = buildPasswordStep();
-    m_verify = new CodeVerifyPanel(t, {.look = IconCircle::Look::danger,
-                                       .address = api()->email().value_or(QString()),
+    m_verify = new CodeVerifyPanel(t, {.address = api()->email().value_or(QString()),
                                        .buttonLabel = t.deleteMyAccount(),
                                        .keyPrefix = QStringLiteral("delete"),
                                        .danger = true});

@@ -1,5 +1,6 @@
 #include "app/account/code_verify_panel.h"
 
+#include "app/kit/icon_disc.h"
 #include "app/kit/text.h"
 #include "app/account/account_font.h"
 #include "app/account/action_button.h"
@@ -17,7 +18,7 @@ namespace qm {
 CodeVerifyPanel::CodeVerifyPanel(const AppLocalizations& t, Config config, QWidget* parent)
     : QWidget(parent), m_config(std::move(config)) {
     const auto accent = m_config.danger ? Text::error() : Text::primary();
-    auto* icon = new IconCircle(ui::Icon::material(u"mail"), m_config.look);
+    auto* icon = new IconDisc(m_config.danger ? dangerDiscStyle() : heroDiscStyle(), ui::Icon::material(u"mail"));
     auto* title = new Text(t.verifyEmail(), accountFont(26, QFont::Bold), Text::onSurface());
     auto* sentTo = new Text(t.codeSentTo(), accountFont(15), Text::onSurface(0.7));
     auto* address = new Text(m_config.address, accountFont(15, QFont::DemiBold), accent);

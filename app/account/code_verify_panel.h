@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/kit/icon_circle.h"
-
 #include <QPointer>
 #include <QWidget>
 
@@ -23,7 +21,6 @@ class CodeVerifyPanel : public QWidget {
     Q_OBJECT
 public:
     struct Config {
-        IconCircle::Look look = IconCircle::Look::gradient;
         QString address;        // shown as the service has it, plain text
         QString buttonLabel;
         QString keyPrefix;      // view keys: <prefix>-code, -verify, -resend

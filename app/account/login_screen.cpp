@@ -6,12 +6,12 @@
 #include "app/account/account_validation.h"
 #include "app/account/code_input.h"
 #include "app/account/form_parts.h"
-#include "app/account/step_indicator.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/kit/glue/haptic_feedback.h"
-#include "app/kit/icon_circle.h"
+#include "app/kit/icon_disc.h"
 #include "app/kit/progress_button.h"
+#include "app/kit/segmented_progress.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/glue/tap_guard.h"
 #include "app/kit/glue/tlx_messenger.h"
@@ -139,7 +139,7 @@ QWidget* LoginScreen::buildSignInView() {
 
 QWidget* LoginScreen::buildResetView() {
     const AppLocalizations& t = texts();
-    m_resetIcon = new IconCircle(materialIcon(u"lock"), IconCircle::Look::gradient);
+    m_resetIcon = new IconDisc(heroDiscStyle(), materialIcon(u"lock"));
     m_resetTitle = new Text(QString(), accountFont(26, QFont::Bold), Text::onSurface());
     m_resetTitle->setAlignment(Qt::AlignCenter);
     m_resetSubtitle = new Text(QString(), accountFont(15), Text::onSurface(0.7));
@@ -150,7 +150,9 @@ QWidget* LoginScreen::buildResetView() {
     m_delayHint = new Text(t.emailDelayHint(), italic, Text::onSurface(0.5));
     m_delayHint->setAlignment(Qt::AlignCenter);
     m_delayHint->setWordWrap(true);
-    m_stepIndicator = new StepIndicator(2);
+    // The reset's two steps.
+    m_stepIndicator = new SegmentedProgress(formStepsStyle(), 2);
+    m_stepIndicator->setObjectName(QStringLiteral("step-indicator"));
 
     m_resetForm = new ui::Form;
     m_resetEmailField = formField(QStringLiteral("reset-email"), t.email(), FormIcon::envelope, ui::Obscure::No,

@@ -4,10 +4,10 @@
 #include "app/account/themed_icon.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/icon_disc.h"
 #include "app/kit/kit_painting.h"
-#include "app/kit/responsive_metrics.h"
-#include "app/kit/tinted_icon_box.h"
 #include "app/kit/palettes.h"
+#include "app/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/lerp.h"
 
 #include <QHBoxLayout>
@@ -29,7 +29,12 @@ ProfileEntryRow::ProfileEntryRow(Config config, QWidget* parent) : QWidget(paren
     const int padding = int(scaledSpacing(14));
     row->setContentsMargins(padding, padding - 2, padding, padding - 2 + int(kShadow));
     row->setSpacing(12);
-    row->addWidget(new TintedIconBox(config.icon, {34, 10, 16}, config.iconColor));
+    IconDiscStyle disc = tintedDiscStyle(Text::primary(), 34, 10, 16, 0.1);
+    if (config.iconColor) {
+        disc.fill = Text::primary(0.1);
+        disc.tone = Text::fixed(*config.iconColor);
+    }
+    row->addWidget(new IconDisc(std::move(disc), config.icon));
     const auto titleColor = config.titleColor ? Text::fixed(*config.titleColor) : Text::onSurface();
     auto* title = new Text(config.title, accountFont(15, QFont::DemiBold), titleColor);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

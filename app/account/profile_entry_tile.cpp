@@ -2,12 +2,13 @@
 
 #include "app/kit/text.h"
 #include "app/account/account_font.h"
+#include "app/account/themed_icon.h"
+#include "app/kit/icon_disc.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/lerp.h"
-#include "platform/toolkit/ui/mirroring.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -20,32 +21,6 @@ namespace {
 constexpr double kRadius = 14;
 constexpr double kIconBox = 26;
 
-// The top row's icon box and chevron, painted in the tile's accent.
-class TileHead : public QWidget {
-public:
-    TileHead(ui::Icon icon, std::function<QColor()> accent) : m_icon(icon), m_accent(std::move(accent)) {
-        setFixedHeight(int(kIconBox));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const QColor accent = m_accent();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        // The icon box leads and the chevron trails, as the text runs.
-        const QRectF box = ui::visualRect(this, QRectF(0, 0, kIconBox, kIconBox));
-        paintBox(painter, box, 8, ui::withOpacity(accent, 0.1));
-        ui::paintIcon(painter, box, m_icon, accent, 17);
-        const QRectF chevron = ui::visualRect(this, QRectF(width() - 14, 0, 14, kIconBox));
-        ui::paintIcon(painter, chevron, ui::Icon::material(u"chevron_right"),
-                      ui::withOpacity(ActiveTheme::instance().colors().onSurface, 0.4), 14);
-    }
-
-private:
-    ui::Icon m_icon;
-    std::function<QColor()> m_accent;
-};
-
 }  // namespace
 
 ProfileEntryTile::ProfileEntryTile(Config config, QWidget* parent) : QWidget(parent), m_config(std::move(config)) {
@@ -56,10 +31,16 @@ ProfileEntryTile::ProfileEntryTile(Config config, QWidget* parent) : QWidget(par
     const int padding = int(scaledSpacing(12));
     column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(6);
-    column->addWidget(new TileHead(m_config.icon, [this] { return accent(); }));
+    const auto accentColor = [this](const AppTheme&) { return accent(); };
+    // The top row: the icon box leads and the chevron trails, as the text runs.
+    auto* head = new QHBoxLayout;
+    head->setContentsMargins(0, 0, 0, 0);
+    head->addWidget(new IconDisc(tintedDiscStyle(accentColor, kIconBox, 8, 17, 0.1), m_config.icon));
+    head->addStretch(1);
+    head->addWidget(new ThemedIcon(ui::Icon::material(u"chevron_right"), 14, Text::onSurface(0.4)));
+    column->addLayout(head);
     auto* title = new Text(m_config.title, accountFont(14, QFont::Bold), Text::onSurface());
     title->setWordWrap(true);
-    const auto accentColor = [this](const AppTheme&) { return accent(); };
     auto* subtitle = new Text(m_config.subtitle, accountFont(12, QFont::DemiBold), accentColor);
     subtitle->setObjectName(m_config.viewKey + QStringLiteral("-subtitle"));
     subtitle->setWordWrap(true);

@@ -223,8 +223,7 @@ QWidget* RegisterScreen::buildConsents() {
 
 QWidget* RegisterScreen::buildVerifyView() {
     const AppLocalizations& t = texts();
-    m_verify = new CodeVerifyPanel(t, {.look = IconCircle::Look::gradient,
-                                       .address = m_email.trimmed(),
+    m_verify = new CodeVerifyPanel(t, {.address = m_email.trimmed(),
                                        .buttonLabel = t.verify(),
                                        .keyPrefix = QStringLiteral("register"),
                                        .withButton = api() != nullptr});

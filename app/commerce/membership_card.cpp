@@ -1,6 +1,7 @@
 #include "app/commerce/membership_card.h"
 
-#include "app/commerce/icon_badge.h"
+#include "app/kit/icon_disc.h"
+#include "app/kit/linear_progress.h"
 #include "app/commerce/membership_card_rules.h"
 #include "app/kit/text.h"
 #include "app/l10n/app_localizations.h"
@@ -26,26 +27,6 @@ constexpr double kRadius = 16;
 constexpr QRgb kSoonColor = palette::membership::soon;
 constexpr QRgb kUpgradeFrom = palette::membership::upgrade.from;
 constexpr QRgb kUpgradeTo = palette::membership::upgrade.to;
-
-// The period still left, as a thin rounded bar.
-class PeriodBar : public QWidget {
-public:
-    explicit PeriodBar(double value) : m_value(value) {
-        setObjectName(QStringLiteral("shop-membership-progress"));
-        setFixedHeight(3);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const QColor primary = ActiveTheme::instance().colors().primary;
-        QPainter p(this);
-        paintBox(p, rect(), 1.5, ui::withOpacity(primary, 0.1));
-        if (m_value > 0) paintBox(p, QRectF(0, 0, width() * m_value, height()), 1.5, primary);
-    }
-
-private:
-    double m_value;
-};
 
 // The trial's upgrade button: a blue-to-cyan gradient with white text.
 class UpgradeButton : public QAbstractButton {
@@ -110,8 +91,7 @@ void MembershipCard::buildExpired(const AppLocalizations& texts, const QString& 
     const int padding = int(scaledSpacing(16));
     row->setContentsMargins(padding, padding, padding, padding);
     row->setSpacing(int(scaledSpacing(12)));
-    row->addWidget(new IconBadge(ui::Icon::material(u"warning_amber"), [](const AppTheme& t) { return t.colors.error; },
-                                 scaledSpacing(40), scaledIconSize(22)));
+    row->addWidget(new IconDisc(cardLeadingDiscStyle(Text::error()), ui::Icon::material(u"warning_amber")));
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
     auto* heading = new Text(title, kitFont(scaledFontSize(15), QFont::DemiBold), Text::onSurface());
@@ -152,13 +132,16 @@ void MembershipCard::buildRunning(const AppLocalizations& texts, const Json& mem
     statusLine->setObjectName(QStringLiteral("shop-membership-status"));
     names->addWidget(statusLine);
     top->addLayout(names, 1);
-    top->addWidget(new IconBadge(membershipStatusIcon(word), [](const AppTheme& t) { return t.colors.primary; },
-                                 scaledSpacing(40), scaledIconSize(22)),
+    top->addWidget(new IconDisc(cardLeadingDiscStyle(Text::primary()), membershipStatusIcon(word)),
                    0, Qt::AlignTop);
     column->addLayout(top);
 
     column->addSpacing(10);
-    column->addWidget(new PeriodBar(membershipProgress(model.updatedAt, model.expiredAt, nowUtc())));
+    // The period still left, as a thin rounded bar.
+    auto* period = new LinearProgress(roundedProgressStyle(3, Text::primary(), Text::primary(0.1)),
+                                      membershipProgress(model.updatedAt, model.expiredAt, nowUtc()));
+    period->setObjectName(QStringLiteral("shop-membership-progress"));
+    column->addWidget(period);
     column->addSpacing(8);
     auto* expiry = new Text(texts.expiresOn(date), kitFont(scaledFontSize12(), QFont::Normal), Text::muted());
     expiry->setObjectName(QStringLiteral("shop-membership-expiry"));

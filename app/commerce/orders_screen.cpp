@@ -12,7 +12,9 @@
 #include "app/kit/app_bottom_sheet.h"
 #include "app/kit/app_scroll_behavior.h"
 #include "app/kit/branded_page_background.h"
+#include "app/kit/chip.h"
 #include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/icon_disc.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/label_value_row.h"
 #include "app/kit/loading_spinner.h"
@@ -52,7 +54,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr Millis kListAnimation{1200};
-constexpr Millis kChipAnimation{200};
 
 QString quantityText(const Json& order) {
     const auto amount = order.find("amount");
@@ -70,60 +71,6 @@ int countWithStatus(const Json& orders, const char* status) {
     }
     return count;
 }
-
-// One of the three filter chips, with its count badge; selection changes fade over 200 ms.
-class OrderFilterChip : public QAbstractButton {
-public:
-    OrderFilterChip(QString label, int count, bool selected, std::function<void()> onTap)
-        : m_label(std::move(label)), m_count(count), m_selection(new ui::AnimationController(kChipAnimation, this)) {
-        setCursor(Qt::PointingHandCursor);
-        m_selection->setValue(selected ? 1 : 0);
-        connect(m_selection, &ui::AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
-        connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
-            tapHaptic();
-            onTap();
-        });
-    }
-
-    QSize sizeHint() const override {
-        const QFontMetricsF metrics(fixedTextFont(TextRole::body, QFont::DemiBold));
-        double width = metrics.horizontalAdvance(m_label) + 32;
-        if (m_count > 0) width += badgeWidth() + 8;
-        return {int(std::ceil(width)), int(std::ceil(metrics.height() + 20))};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ColorScheme& colors = ActiveTheme::instance().colors();
-        const double t = m_selection->value();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-        paintBox(p, box, box.height() / 2, ui::withOpacity(colors.primary, t));
-        const QColor text = ui::lerpColor(ui::withOpacity(colors.onSurface, 0.7), colors.onPrimary, t);
-        p.setPen(text);
-        p.setFont(fixedTextFont(TextRole::body, t >= 0.5 ? QFont::DemiBold : QFont::Medium));
-        QRectF textRect = box.adjusted(16, 0, -16, 0);
-        if (m_count > 0) textRect.setRight(textRect.right() - badgeWidth() - 8);
-        p.drawText(textRect, Qt::AlignCenter, m_label);
-        if (m_count <= 0) return;
-        const QRectF badge(textRect.right() + 8, box.center().y() - 10, badgeWidth(), 20);
-        paintBox(p, badge, 10,
-                 ui::lerpColor(ui::withOpacity(colors.primary, 0.1), ui::withOpacity(colors.onPrimary, 0.2), t));
-        p.setPen(ui::lerpColor(colors.primary, colors.onPrimary, t));
-        p.setFont(fixedTextFont(TextRole::caption, QFont::Bold));
-        p.drawText(badge, Qt::AlignCenter, QString::number(m_count));
-    }
-
-private:
-    double badgeWidth() const {
-        return std::max(20.0, QFontMetricsF(fixedTextFont(TextRole::caption, QFont::Bold)).horizontalAdvance(QString::number(m_count)) + 12);
-    }
-
-    QString m_label;
-    int m_count;
-    ui::AnimationController* m_selection;
-};
 
 // The summary under the header: the number of orders and what they came to.
 class OrdersSummaryCard : public QWidget {
@@ -185,27 +132,6 @@ private:
     QString m_count, m_countCaption, m_total, m_totalCaption;
 };
 
-// An icon on a filled circle, 80 across.
-class CircleIcon : public QWidget {
-public:
-    CircleIcon(ui::Icon icon, QColor fill, QColor color) : m_icon(icon), m_fill(fill), m_color(color) { setFixedSize(80, 80); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_fill);
-        p.drawEllipse(QRectF(rect()));
-        ui::paintIcon(p, QRectF(rect()), m_icon, m_color, 36);
-    }
-
-private:
-    ui::Icon m_icon;
-    QColor m_fill;
-    QColor m_color;
-};
-
 // A centred circle with an icon, a title, a text and an optional button: the error and
 // empty states of the body.
 QWidget* stateView(ui::Icon icon, const QColor& circle, const QColor& iconColor, const QString& title,
@@ -215,7 +141,8 @@ QWidget* stateView(ui::Icon icon, const QColor& circle, const QColor& iconColor,
     auto* column = new QVBoxLayout(view);
     column->setContentsMargins(24, 32, 24, 32);
     column->setSpacing(int(scaledSpacing(12)));
-    column->addWidget(new CircleIcon(icon, circle, iconColor), 0, Qt::AlignHCenter);
+    IconDiscStyle disc{.side = 80, .iconSize = 36, .tone = Text::fixed(iconColor), .fill = Text::fixed(circle)};
+    column->addWidget(new IconDisc(std::move(disc), icon), 0, Qt::AlignHCenter);
     column->addWidget(plainLabel(title, fixedTextFont(TextRole::titleLarge, QFont::DemiBold), colors.onSurface, LabelOptions().aligned(Qt::AlignHCenter)));
     column->addWidget(plainLabel(text, fixedTextFont(TextRole::body), ui::withOpacity(colors.onSurface, 0.6), LabelOptions().aligned(Qt::AlignHCenter)));
     if (button) column->addWidget(button, 0, Qt::AlignHCenter);
@@ -370,7 +297,12 @@ QWidget* OrdersScreen::buildChips() {
     QPointer api = m_api;
     for (const ChipRow& chip : rows) {
         const QString value = QString::fromLatin1(chip.value);
-        auto* button = new OrderFilterChip(chip.label, chip.count, filter == value, [api, value] {
+        // One of the three filter chips, with its count.
+        auto* button = new Chip(filledFilterChipStyle(), chip.label);
+        button->setCount(chip.count);
+        button->setSelected(filter == value, ui::Animate::No);
+        connect(button, &QAbstractButton::clicked, button, [api, value] {
+            tapHaptic();
             if (api) api->setOrderStatusFilter(value);
         });
         button->setObjectName(QStringLiteral("orders-chip-") + value);

@@ -1,7 +1,6 @@
 # The payment sheet: card entry rules, checkout error texts, the controller with its payment
 # calls, the card processor's client, the store purchase and the step views.
 find_package(Qt6 REQUIRED COMPONENTS Network)
-pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
 target_sources(app_commerce PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/apple_iap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/card_brand.cpp
@@ -22,8 +21,7 @@ target_sources(app_commerce PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/payment_view_kit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/promo_box.cpp
   ${CMAKE_CURRENT_LIST_DIR}/promo_code.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/qr_code_view.cpp
   ${CMAKE_CURRENT_LIST_DIR}/store_credit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/store_purchase_ledger.cpp
   ${CMAKE_CURRENT_LIST_DIR}/store_purchases.cpp)
-target_link_libraries(app_commerce PUBLIC Qt6::Network QCoro6::Network PRIVATE PkgConfig::QRENCODE)
+target_link_libraries(app_commerce PUBLIC Qt6::Network QCoro6::Network)

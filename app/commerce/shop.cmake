@@ -9,7 +9,6 @@ target_sources(app_commerce PRIVATE
   checkout_figures.cpp
   collapsible_section.cpp
   guest_account_dialog.cpp
-  icon_badge.cpp
   membership_card.cpp
   membership_card_rules.cpp
   membership_section.cpp

@@ -2,6 +2,7 @@
 
 #include "app/commerce/plan_cards.h"
 #include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/icon_disc.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/type_scale.h"
@@ -165,9 +166,9 @@ void WalletBalanceCard::paintEvent(QPaintEvent*) {
     const auto place = [&](const QRectF& logical) { return ui::visualRect(direction, card, logical); };
     const double pad = scaledSpacing(20);
     const QRectF circle = place(QRectF(card.left() + pad, card.top() + pad, kTopLine, kTopLine));
-    p.setBrush(white(0.2));
-    p.drawEllipse(circle);
-    ui::paintIcon(p, circle, ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF555), Qt::white, 18);
+    IconDiscView({.side = kTopLine, .iconSize = 18, .tone = Text::fixed(Qt::white), .fill = Text::fixed(white(0.2))},
+                 ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF555))
+        .paint(p, circle);
     const QFont codeFont = fixedTextFont(TextRole::body, QFont::Bold);
     const double codeWidth = QFontMetricsF(codeFont).horizontalAdvance(QStringLiteral("AUD")) + 2;
     if (!m_figures.walletId.isEmpty()) {

@@ -278,8 +278,8 @@ QWidget* WalletScreen::buildBalanceCard() {
 
 QWidget* WalletScreen::buildChips() {
     const AppLocalizations& texts = *catalogueOf(this);
-    const WalletFilterChip::SelectedColors selected{ui::withOpacity(palette::color(palette::wallet::filterSelected), 0.16),
-                                                    palette::color(palette::wallet::filterSelectedText)};
+    const WalletFilterChipColors selected{ui::withOpacity(palette::color(palette::wallet::filterSelected), 0.16),
+                                          palette::color(palette::wallet::filterSelectedText)};
     const std::pair<QString, const char*> chips[] = {
         {texts.all(), "all"}, {texts.income(), "credit"}, {texts.expense(), "debit"}};
     auto* strip = new QWidget;
@@ -288,7 +288,7 @@ QWidget* WalletScreen::buildChips() {
     row->setSpacing(int(scaledSpacing(8)));
     for (const auto& [label, value] : chips) {
         const QString filter = QString::fromLatin1(value);
-        auto* chip = new WalletFilterChip(label, m_filter == filter, [this, filter] {
+        auto* chip = walletFilterChip(label, m_filter == filter, [this, filter] {
             m_filter = filter;
             scheduleRebuild();
         }, selected);

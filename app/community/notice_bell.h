@@ -11,7 +11,7 @@
 namespace qm {
 
 class ApiProvider;
-class NoticeBadge;
+class Badge;
 class RoundIconButton;
 
 // The badge's text: empty below 1, the count up to 99, then "99+".
@@ -52,7 +52,7 @@ private:
 
     QPointer<ApiProvider> m_provider;
     RoundIconButton* m_button;
-    NoticeBadge* m_badge;
+    Badge* m_badge;
     Timer m_refreshTimer;
     std::optional<qint64> m_lastSeenCount;
     std::optional<qint64> m_lastSeenListLength;

@@ -12,6 +12,7 @@
 #include "app/kit/brand_header.h"
 #include "app/kit/branded_page_background.h"
 #include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/icon_disc.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/loading_spinner.h"
 #include "app/kit/glue/provider_lookups.h"
@@ -71,20 +72,8 @@ QWidget* emptyState(const AppLocalizations& texts) {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(scaledPaddingAll(32).toMargins());
     column->setSpacing(int(scaledSpacing(10)));
-    class BellCircle : public QWidget {
-    protected:
-        void paintEvent(QPaintEvent*) override {
-            const ColorScheme& c = ActiveTheme::instance().colors();
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(Qt::NoPen);
-            p.setBrush(ui::withOpacity(c.primary, 0.12));
-            p.drawEllipse(rect());
-            ui::paintIcon(p, rect(), ui::Icon::material(u"notifications_none"), c.primary, scaledIconSize(32));
-        }
-    };
-    auto* circle = new BellCircle;
-    circle->setFixedSize(int(scaledSpacing(64)), int(scaledSpacing(64)));
+    auto* circle = new IconDisc(tintedDiscStyle(Text::primary(), scaledSpacing(64), -1, scaledIconSize(32)),
+                                ui::Icon::material(u"notifications_none"));
     column->addWidget(circle, 0, Qt::AlignHCenter);
     auto* title = plainLabel(texts.noNotices(), textFont(TextRole::titleLarge), colors.onSurface);
     title->setAlignment(Qt::AlignCenter);

@@ -76,7 +76,7 @@ BonusLineParts splitBonusLine(const QString& line, const QString& days) {
 const QColor PosterPanel::kBrandGreen = palette::color(palette::teal::deep);
 
 PosterPanel::PosterPanel(PosterTexts texts, const QString& link)
-    : m_texts(std::move(texts)), m_link(link), m_qr(encodeQr(link)) {}
+    : m_texts(std::move(texts)), m_link(link), m_qr(printQrStyle(kBrandGreen), link, 0) {}
 
 double PosterPanel::heightFor(double w) const {
     return 0.05 * w + lineHeight(posterFont(22, QFont::Black, 1.5)) + 0.005 * w + lineHeight(posterFont(10, QFont::DemiBold, 0.8)) +
@@ -111,7 +111,7 @@ void PosterPanel::paint(QPainter& p, double w) const {
     y += lineHeight(days) + 0.025 * w;
 
     const QRectF qrBox((w - 0.55 * w) / 2, y, 0.55 * w, 0.55 * w);
-    if (m_qr) paintQr(p, qrBox, *m_qr, kBrandGreen);
+    m_qr.paint(p, qrBox);
     // The logo sits in a white box over the code's centre; error correction H reads through it.
     const double logoSide = 0.1 * w;
     const double pad = 0.015 * w;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/community/poster_qr_code.h"
+#include "app/kit/qr_code.h"
 #include "common/clock.h"
 
 #include <QImage>
@@ -45,7 +45,7 @@ public:
 private:
     PosterTexts m_texts;
     QString m_link;
-    std::optional<QrMatrix> m_qr;
+    QrCodeView m_qr;
     QImage m_logo;
 };
 

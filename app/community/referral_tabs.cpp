@@ -12,6 +12,7 @@
 #include "app/kit/currency_display.h"
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/kit_painting.h"
+#include "app/kit/linear_progress.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/palettes.h"
 #include "common/build_settings.h"
@@ -103,28 +104,6 @@ private:
     std::function<void()> m_onTap;
 };
 
-// A bar 8 high with round ends, filled to `fraction`; the fraction is readable as a property.
-class FractionBar : public QWidget {
-public:
-    FractionBar(double fraction, QColor bar, QColor track) : m_fraction(fraction), m_bar(std::move(bar)), m_track(std::move(track)) {
-        setFixedHeight(8);
-        setProperty("fraction", fraction);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintBox(p, rect(), 4, m_track);
-        if (m_fraction > 0) paintBox(p, QRectF(0, 0, width() * m_fraction, height()), 4, m_bar);
-    }
-
-private:
-    double m_fraction;
-    QColor m_bar;
-    QColor m_track;
-};
-
 // The circular tier badge: the style's icon over its name, in white.
 QWidget* tierBadge(const AppLocalizations& texts, qint64 level) {
     const TierStyle& style = tierStyles()[tierStyleIndex(level)];
@@ -196,7 +175,9 @@ QWidget* progressBox(const QString& label, const QString& value, bool reached, d
     valueLabel->setObjectName(QString::fromLatin1(name) + QStringLiteral("-value"));
     line->addWidget(valueLabel);
     box->column()->addLayout(line);
-    auto* bar = new FractionBar(fraction, reached ? kGreen : barColor, withOpacity(colors().outline, 0.1));
+    auto* bar = new LinearProgress(roundedProgressStyle(8, Text::fixed(reached ? kGreen : barColor),
+                                                        [](const AppTheme& t) { return withOpacity(t.colors.outline, 0.1); }),
+                                   fraction);
     bar->setObjectName(QString::fromLatin1(name) + QStringLiteral("-bar"));
     box->column()->addWidget(bar);
     return box;

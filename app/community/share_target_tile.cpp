@@ -1,6 +1,7 @@
 #include "app/community/share_target_tile.h"
 
 #include "app/kit/active_theme.h"
+#include "app/kit/icon_disc.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/type_scale.h"
@@ -45,10 +46,7 @@ void ShareTargetTile::paintEvent(QPaintEvent*) {
     else paintBox(p, box, kRadius, Qt::transparent, ui::withOpacity(colors.outline, 0.2), 1);
 
     const QRectF circle(box.left() + kPadding, box.center().y() - kCircle / 2, kCircle, kCircle);
-    p.setPen(Qt::NoPen);
-    p.setBrush(ui::withOpacity(m_color, 0.1));
-    p.drawEllipse(circle);
-    ui::paintIcon(p, circle, m_icon, m_color, scaledIconSize(22));
+    IconDiscView(tintedDiscStyle(Text::fixed(m_color), kCircle, -1, scaledIconSize(22), 0.1), m_icon).paint(p, circle);
 
     const double checkSize = scaledIconSize(22);
     const QRectF check(box.right() - kPadding - checkSize, box.center().y() - checkSize / 2, checkSize, checkSize);

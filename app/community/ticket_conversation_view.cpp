@@ -156,7 +156,7 @@ void TicketConversationView::showConversation(const Json& ticket, const QList<Js
     }
     auto* status = new QHBoxLayout(m_statusBar);
     status->setContentsMargins(scaledSymmetricPadding(12, 10).toMargins());
-    status->addWidget(new TicketStatusChip(ticketStatusLook(model::anyText(ticket, "status", QStringLiteral("unknown")), texts)));
+    status->addWidget(ticketStatusChip(ticketStatusLook(model::anyText(ticket, "status", QStringLiteral("unknown")), texts)));
     status->addStretch(1);
     status->addWidget(plainLabel(ticketListTimeText(model::anyText(ticket, "created_at"), nowUtcMs, texts), textFont(TextRole::small), colors.onSurfaceVariant, LabelOptions().singleLine()));
 

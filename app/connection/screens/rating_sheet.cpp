@@ -10,6 +10,7 @@
 #include "app/kit/active_theme.h"
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/kit_painting.h"
+#include "app/kit/linear_progress.h"
 #include "app/kit/loading_spinner.h"
 #include "app/kit/glue/provider_lookups.h"
 #include "app/kit/responsive_metrics.h"
@@ -21,7 +22,6 @@
 #include "platform/toolkit/ui/media_data.h"
 #include "platform/toolkit/ui/modal_overlay.h"
 #include "platform/toolkit/ui/modal_sheet.h"
-#include "platform/toolkit/ui/progress_indicator.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -63,7 +63,7 @@ RatingSheet::RatingSheet(QWidget* parent)
       m_close(new CompactIconButton(ui::Icon::material(u"close"), 22, 36, {})),
       m_spinner(new LoadingSpinner(28)),
       m_starRow(new QWidget),
-      m_progress(new ui::ProgressIndicator(ui::ProgressIndicator::Shape::linear)) {
+      m_progress(new LinearProgress(thinProgressStyle(3))) {
     setObjectName(QStringLiteral("rating-sheet"));
     const ColorScheme& colors = ActiveTheme::instance().colors();
     auto* column = new QVBoxLayout(this);
@@ -98,7 +98,6 @@ RatingSheet::RatingSheet(QWidget* parent)
     }
     stars->addStretch(1);
     column->addWidget(m_starRow);
-    m_progress->setFixedHeight(fixedLength(3));
     column->addWidget(m_progress);
     rebuild();
 }

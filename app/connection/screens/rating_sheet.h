@@ -10,8 +10,8 @@ class QLabel;
 namespace qm {
 
 class CompactIconButton;
+class LinearProgress;
 class LoadingSpinner;
-namespace ui { class ProgressIndicator; }
 
 // Rates the connection's speed with one to five stars: it shows the rating given before, and
 // a tap on a star sends that rating at once. A rating the service accepted closes the sheet.
@@ -44,7 +44,7 @@ private:
     LoadingSpinner* m_spinner;
     QWidget* m_starRow;
     std::array<CompactIconButton*, 5> m_starButtons{};
-    ui::ProgressIndicator* m_progress;
+    LinearProgress* m_progress;
 };
 
 // Opens the rating sheet as a modal bottom sheet over `context`.

@@ -4,15 +4,16 @@
 #include "app/commerce/payment_sheet.h"
 #include "app/commerce/payment_step_views.h"
 #include "app/commerce/promo_code.h"
-#include "app/commerce/qr_code_view.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/qr_code.h"
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/media_data.h"
 #include "platform/toolkit/ui/modal_overlay.h"
 #include "platform/toolkit/ui/overlay_host.h"
 #include "platform/toolkit/ui/text_field.h"
+#include "support/qr_reader.h"
 #include "support/render.h"
 #include "tests/app/commerce_payment/payment_fixture.h"
 #include "tests/support/scroll_bars.h"
@@ -22,21 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#define ZX_USE_UTF8 1
-#include <ZXing/ReadBarcode.h>
-
 namespace qm::test {
 namespace {
-
-// What a phone's camera would read from the rendered code.
-QString decodeQr(const QImage& image) {
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, int(grey.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-    return result.isValid() ? QString::fromStdString(result.text()) : QString();
-}
 
 struct Look {
     const char* name;
@@ -214,8 +202,8 @@ TEST_P(PaymentSheetViewTest, CheckoutAddressShowsAQrCodeThatReadsBackAndTheCashb
     click(find<ui::Button>(QStringLiteral("payment-continue")));
     ASSERT_TRUE(settle([this] { return state->state() == PaymentState::qrCode; }));
     settleUi();
-    auto* qr = find<QrCodeView>(QStringLiteral("payment-qr-code"));
-    EXPECT_EQ(decodeQr(test::render(*qr)), *state->redirectUrl());
+    auto* qr = find<QrCode>(QStringLiteral("payment-qr-code"));
+    EXPECT_EQ(readQrCode(test::render(*qr)), *state->redirectUrl());
     const QString texts = view->findChild<QWidget*>(QStringLiteral("payment-qr-step"))->findChildren<QLabel*>().constFirst()->text();
     EXPECT_EQ(texts, QStringLiteral("Open WeChat on another device and scan this code to pay."));
     // 20 % of 19.99 is 3.998, shown as 4.00.

@@ -3,7 +3,7 @@
 #include "app/community/referral_screen.h"
 #include "app/kit/active_theme.h"
 #include "tests/app/community/app_root_fixture.h"
-#include "tests/app/community/qr_reader.h"
+#include "support/qr_reader.h"
 #include "tests/support/render.h"
 
 #include <QAbstractButton>
