@@ -1,5 +1,6 @@
 #include "app/community/notice_bell.h"
 #include "app/community/notice_popup_dialog.h"
+#include "app/kit/dialog_body.h"
 #include "platform/toolkit/ui/modal_dialog.h"
 #include "tests/app/community_support/community_fixture.h"
 
