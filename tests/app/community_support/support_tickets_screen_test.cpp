@@ -60,6 +60,13 @@ protected:
         tap(row(ticket));
     }
 
+    // Opens the row and waits for the read that opening makes.
+    void openRowAndRead(const Json& ticket) {
+        const std::size_t loads = ticketLoads();
+        openRow(ticket);
+        ASSERT_TRUE(settleUntil([&] { return ticketLoads() == loads + 1; })) << "the read on opening";
+    }
+
     void typeReply(const QString& text) {
         auto* field = find<QPlainTextEdit>(QStringLiteral("ticket-reply-field"));
         field->setFocus();
@@ -243,9 +250,7 @@ TEST_F(SupportScreenTest, OpenTicketRefreshesEvery10sMergesNewRepliesAndStopsWhe
     Json& stored = addTicket("Cannot connect", "open");
     const Json ticket = stored;
     openSupport();
-    const std::size_t listed = ticketLoads();
-    openRow(ticket);
-    ASSERT_TRUE(settleUntil([&] { return ticketLoads() == listed + 1; })) << "the read on opening";
+    openRowAndRead(ticket);
     const std::size_t before = ticketLoads();
     advanceSlowly(10s);
     ASSERT_TRUE(settleUntil([&] { return ticketLoads() == before + 1; }));
@@ -301,9 +306,7 @@ TEST_F(SupportScreenTest, StatusChangedWithoutNewMessagesShowsOnTheNextTick) {
     Json& stored = addTicket("Cannot connect", "open");
     const Json listed = stored;
     openSupport();
-    const std::size_t before = ticketLoads();
-    openRow(listed);
-    ASSERT_TRUE(settleUntil([&] { return ticketLoads() == before + 1; }));
+    openRowAndRead(listed);
     stored["status"] = "closed";
     advanceSlowly(10s);
     ASSERT_TRUE(settleUntil([&] {
