@@ -35,7 +35,7 @@ ConfirmDialog::ConfirmDialog(const QString& keyPrefix, ui::Icon icon, Texts text
     m_body->addAction(confirm);
 }
 
-void ConfirmDialog::close() { m_body->close(); }
+void ConfirmDialog::close() { m_body->closeDialog(); }
 
 ConfirmDialog* ConfirmDialog::open(QWidget* context, const QString& keyPrefix, ui::Icon icon, Texts texts,
                                    std::function<void(ConfirmDialog*)> onConfirm) {

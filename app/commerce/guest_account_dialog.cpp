@@ -18,11 +18,11 @@ DialogBody* guestAccountDialog(QWidget* context) {
         ->setObjectName(QStringLiteral("guest-account-content"));
     auto* cancel = new ui::Button(ui::ButtonKind::text, texts->cancel());
     cancel->setObjectName(QStringLiteral("guest-account-cancel"));
-    QObject::connect(cancel, &ui::Button::clicked, dialog, [dialog] { dialog->close(false); });
+    QObject::connect(cancel, &ui::Button::clicked, dialog, [dialog] { dialog->closeDialog(false); });
     dialog->addAction(cancel);
     auto* create = new ui::Button(ui::ButtonKind::filled, texts->createAccountNow());
     create->setObjectName(QStringLiteral("guest-account-create"));
-    QObject::connect(create, &ui::Button::clicked, dialog, [dialog] { dialog->close(true); });
+    QObject::connect(create, &ui::Button::clicked, dialog, [dialog] { dialog->closeDialog(true); });
     dialog->addAction(create);
     return dialog;
 }

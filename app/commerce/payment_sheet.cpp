@@ -216,7 +216,7 @@ DialogBody* methodUnavailableDialog(QWidget* context) {
     auto* ok = new ui::Button(ui::ButtonKind::filled, QStringLiteral("OK"));
     ok->setObjectName(QStringLiteral("payment-method-unavailable-ok"));
     ok->setFixedHeight(int(scaledSpacing(48)));
-    QObject::connect(ok, &ui::Button::clicked, dialog, [dialog] { dialog->close(true); });
+    QObject::connect(ok, &ui::Button::clicked, dialog, [dialog] { dialog->closeDialog(true); });
     dialog->addAction(ok);
     return dialog;
 }

@@ -87,7 +87,7 @@ NoticeComposeDialog::NoticeComposeDialog(QWidget* context)
 
     auto* cancel = new ui::Button(ui::ButtonKind::text, texts->cancel());
     cancel->setObjectName(QStringLiteral("notice-compose-cancel"));
-    connect(cancel, &QAbstractButton::clicked, m_body, [this] { m_body->close(); });
+    connect(cancel, &QAbstractButton::clicked, m_body, [this] { m_body->closeDialog(); });
     m_body->addAction(cancel);
     auto* send = new ui::Button(ui::ButtonKind::filled, texts->sendToAllUsers());
     send->setObjectName(QStringLiteral("notice-compose-submit"));
@@ -112,7 +112,7 @@ void NoticeComposeDialog::submitNoticeCompose() {
     m_contentError->setText(contentError.value_or(QString()));
     m_contentError->setVisible(contentError.has_value());
     if (!titleFine || contentError) return;
-    m_body->close(QStringList{m_title->text().trimmed(), m_content->text().trimmed()});
+    m_body->closeDialog(QStringList{m_title->text().trimmed(), m_content->text().trimmed()});
 }
 
 QCoro::Task<std::optional<std::pair<QString, QString>>> showNoticeComposeDialog(QWidget* context) {

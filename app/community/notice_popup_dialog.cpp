@@ -58,7 +58,7 @@ DialogBody* noticePopupDialog(const QList<Notice>& notices, std::function<void()
     closeIcon->setObjectName(QStringLiteral("notice-popup-close-icon"));
     closeIcon->setColors(QColor(Qt::transparent), QColor(Qt::transparent), ActiveTheme::instance().colors().onSurfaceVariant);
     ui::Tooltip::attach(closeIcon, text(&AppLocalizations::close));
-    QObject::connect(closeIcon, &QAbstractButton::clicked, dialog, [dialog] { dialog->close(); });
+    QObject::connect(closeIcon, &QAbstractButton::clicked, dialog, [dialog] { dialog->closeDialog(); });
     dialog->setHeaderAction(closeIcon);
 
     dialog->addContent(new ui::Divider);
@@ -79,13 +79,13 @@ DialogBody* noticePopupDialog(const QList<Notice>& notices, std::function<void()
         tapHaptic();
         // Closing may free the dialog with this slot: the action is copied first.
         const auto then = onViewAll;
-        dialog->close();
+        dialog->closeDialog();
         if (then) then();
     });
     dialog->addAction(viewAll);
     auto* closeButton = new ui::Button(ui::ButtonKind::filled, text(&AppLocalizations::close));
     closeButton->setObjectName(QStringLiteral("notice-popup-close-button"));
-    QObject::connect(closeButton, &QAbstractButton::clicked, dialog, [dialog] { dialog->close(); });
+    QObject::connect(closeButton, &QAbstractButton::clicked, dialog, [dialog] { dialog->closeDialog(); });
     dialog->addAction(closeButton);
     return dialog;
 }

@@ -113,7 +113,7 @@ void DialogBody::addAction(QWidget* action) {
     relayout();
 }
 
-void DialogBody::close(const QVariant& value) {
+void DialogBody::closeDialog(const QVariant& value) {
     if (auto* overlay = ui::ModalOverlay::of(this)) overlay->close(value);
 }
 

@@ -60,7 +60,7 @@ public:
     const QList<QWidget*>& actions() const { return m_actions; }
 
     // Closes the dialog it is shown in, answering `value`.
-    void close(const QVariant& value = {});
+    void closeDialog(const QVariant& value = {});
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -38,7 +38,7 @@ DialogBody* waitDialog(QWidget* context) {
     dialog->titleLabel()->setObjectName(QStringLiteral("wait-dialog-title"));
     auto* close = new CompactIconButton(ui::Icon::material(u"close"), scaledIconSize(20), scaledSpacing(32), texts ? texts->close() : QString());
     close->setObjectName(QStringLiteral("wait-dialog-close"));
-    QObject::connect(close, &QAbstractButton::clicked, dialog, [dialog] { dialog->close(); });
+    QObject::connect(close, &QAbstractButton::clicked, dialog, [dialog] { dialog->closeDialog(); });
     dialog->setHeaderAction(close);
     dialog->setText(texts ? texts->connectingSlowExplain() : QString())->setObjectName(QStringLiteral("wait-dialog-text"));
     return dialog;

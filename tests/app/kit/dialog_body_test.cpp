@@ -53,7 +53,7 @@ protected:
         body->setText(text);
         auto* cancel = new ui::Button(ui::ButtonKind::text, QStringLiteral("Cancel"));
         cancel->setObjectName(QStringLiteral("cancel"));
-        QObject::connect(cancel, &ui::Button::clicked, body, [body] { body->close(QStringLiteral("cancelled")); });
+        QObject::connect(cancel, &ui::Button::clicked, body, [body] { body->closeDialog(QStringLiteral("cancelled")); });
         body->addAction(cancel);
         auto* ok = new ui::Button(ui::ButtonKind::filled, confirm);
         ok->setObjectName(QStringLiteral("confirm"));
@@ -145,7 +145,7 @@ TEST_F(DialogBodyTest, RightToLeftMirrorsTheHeaderAndTheActions) {
         EXPECT_EQ(icon->geometry().center().x() > body->width() / 2, rtl);
         EXPECT_EQ(body->actions()[1]->geometry().center().x() > body->width() / 2, !rtl) << "the confirming action ends the row";
         EXPECT_EQ(body->actions()[0]->geometry().center().x() < body->actions()[1]->geometry().center().x(), !rtl);
-        body->close();
+        body->closeDialog();
         settle();
     }
 }
