@@ -157,12 +157,14 @@ int ReferralPoster::heightForWidth(int width) const {
 
 QSize ReferralPoster::sizeHint() const { return QSize(320, heightForWidth(320)); }
 
-QByteArray ReferralPoster::capturePng() const {
+double ReferralPoster::capturePixelRatio() const { return std::max(kMinCaptureRatio, devicePixelRatioF()); }
+
+QByteArray ReferralPoster::capturePng(double pixelRatio) const {
     const int w = int(panelWidth());
     const int h = int(std::ceil(m_panel.heightFor(w)));
-    if (w <= 0 || h <= 0) return {};
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(1);
+    if (w <= 0 || h <= 0 || !(pixelRatio > 0)) return {};
+    QImage image(int(std::ceil(w * pixelRatio)), int(std::ceil(h * pixelRatio)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
     image.fill(Qt::white);
     {
         QPainter p(&image);

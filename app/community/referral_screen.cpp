@@ -31,6 +31,7 @@
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QScrollArea>
@@ -339,7 +340,7 @@ QByteArray ReferralScreen::capturePoster() {
         showErrorMessage(this, texts->captureQrFailed());
         return {};
     }
-    QByteArray bytes = m_posterKey->capturePng();
+    QByteArray bytes = m_posterKey->capturePng(m_posterKey->capturePixelRatio());
     if (bytes.isEmpty()) showErrorMessage(this, texts->failedGenerateImage());
     return bytes;
 }
@@ -351,7 +352,13 @@ QCoro::Task<> ReferralScreen::sharePosterImage(QString link, QString code) {
     sharing::ShareRequest request{link, {{bytes, QStringLiteral("image/png"), posterFileName(code)}}, shareAnchor()};
     const auto status = co_await sharing::ShareSheet::share(this, std::move(request));
     if (!guard || !isStillShown()) co_return;
-    if (!status) showErrorMessage(this, QStringLiteral("Failed to share: ") + status.error().message);
+    if (!status) {
+        showErrorMessage(this, QStringLiteral("Failed to share: ") + status.error().message);
+        co_return;
+    }
+    // Saved under an unused name, which may not be the one asked for: say which.
+    const AppLocalizations* texts = catalogueOf(this);
+    if (texts && !status->savedFiles.isEmpty()) showSuccessMessage(this, texts->fileSavedAs(QFileInfo(status->savedFiles.front()).fileName()));
 }
 
 QCoro::Task<> ReferralScreen::shareReferralLink(QString code, QString link) {

@@ -101,7 +101,7 @@ QCoro::Task<> runShare(ShareJob job) {
             showErrorMessage(nullptr, QStringLiteral("Could not open ") + job.systemName);
             co_return;
         }
-        if (*status == sharing::ShareStatus::dismissed) co_return;
+        if (status->status == sharing::ShareStatus::dismissed) co_return;
     } else {
         const ShareTargetTemplate& target = shareTargetTemplates().at(QString::fromLatin1(targets()[job.target].templateId));
         const QUrl address(fillShareTemplate(target.urlTemplate, job.message, job.link, job.title), QUrl::StrictMode);

@@ -261,9 +261,10 @@ TEST_P(PaymentSheetViewTest, RefusedMethodClosesTheSheetAndOpensComingSoon) {
     ASSERT_TRUE(settle([this] { return ui::OverlayHost::of(page)->modals().size() == 1 &&
                                        ui::OverlayHost::of(page)->modals()[0]->content()->objectName() == QStringLiteral("payment-method-unavailable"); }));
     auto* dialog = ui::OverlayHost::of(page)->modals()[0]->content();
-    QStringList texts;
-    for (auto* label : dialog->findChildren<QLabel*>()) texts << label->text();
-    EXPECT_EQ(texts, (QStringList{"Coming Soon", "This payment method is not available yet. Please select another payment method."}));
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("dialog-title"))->text(), QStringLiteral("Coming Soon"));
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("dialog-text"))->text(),
+              QStringLiteral("This payment method is not available yet. Please select another payment method."));
+    EXPECT_EQ(dialog->findChildren<QLabel*>().size(), 2);
     auto* ok = dialog->findChild<ui::Button*>(QStringLiteral("payment-method-unavailable-ok"));
     ASSERT_NE(ok, nullptr);
     QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());

@@ -1,5 +1,6 @@
 #include "app/community/support_tickets_screen.h"
 #include "app/community/ticket_conversation_view.h"
+#include "app/community/ticket_status_chip.h"
 #include "app/community/ticket_unread_rules.h"
 #include "common/iso_time.h"
 #include "tests/app/community_support/community_fixture.h"
@@ -58,6 +59,13 @@ protected:
     void openRow(const Json& ticket) {
         openId = ticket["id"].get<int>();
         tap(row(ticket));
+    }
+
+    // Opens the row and waits for the read that opening makes.
+    void openRowAndRead(const Json& ticket) {
+        const std::size_t loads = ticketLoads();
+        openRow(ticket);
+        ASSERT_TRUE(settleUntil([&] { return ticketLoads() == loads + 1; })) << "the read on opening";
     }
 
     void typeReply(const QString& text) {
@@ -243,7 +251,7 @@ TEST_F(SupportScreenTest, OpenTicketRefreshesEvery10sMergesNewRepliesAndStopsWhe
     Json& stored = addTicket("Cannot connect", "open");
     const Json ticket = stored;
     openSupport();
-    openRow(ticket);
+    openRowAndRead(ticket);
     const std::size_t before = ticketLoads();
     advanceSlowly(10s);
     ASSERT_TRUE(settleUntil([&] { return ticketLoads() == before + 1; }));
@@ -263,6 +271,50 @@ TEST_F(SupportScreenTest, OpenTicketRefreshesEvery10sMergesNewRepliesAndStopsWhe
     advanceSlowly(40s);
     settleUi();
     EXPECT_EQ(ticketLoads(), afterClose) << "the closed page's timer is gone";
+}
+
+// The row's record was the list's copy: a staff answer given after the list loaded stayed out
+// of the conversation until a refresh, and the list kept the old status.
+TEST_F(SupportScreenTest, RegressionAnswerGivenBeforeOpeningShowsOnOpeningAndInTheListAfterwards) {
+    Json& stored = addTicket("Cannot connect", "open");
+    const Json listed = stored;
+    openSupport();
+    ASSERT_TRUE(row(listed));
+    const std::int64_t replyAt = clock.nowUtcMs();
+    stored["status"] = "admin_responded";
+    stored["responses"].push_back(staffReply(replyAt, "Try another zone."));
+
+    const std::size_t before = ticketLoads();
+    const Millis openedAt = clock.monotonic();
+    openRow(listed);
+    ASSERT_TRUE(settleUntil([&] { return conversation()->bubbleCount() == 2; }));
+    EXPECT_LT(clock.monotonic() - openedAt, SupportTicketsScreen::kRefreshInterval) << "read on opening, not by the timer";
+    EXPECT_EQ(ticketLoads(), before + 1);
+    const auto* chip = conversation()->findChild<TicketStatusChip*>(QStringLiteral("ticket-status-chip"));
+    ASSERT_TRUE(chip);
+    EXPECT_EQ(chip->look().label, QStringLiteral("RESPONDED"));
+    ASSERT_TRUE(settleUntil([&] { return settings().ticketLastSeen().value(ticketIdText(listed)) == formatIsoUtc(replyAt); }));
+
+    tap(find(QStringLiteral("support-back-button")));
+    const auto* rowChip = row(listed)->findChild<TicketStatusChip*>(QStringLiteral("ticket-status-chip"));
+    ASSERT_TRUE(rowChip);
+    EXPECT_EQ(rowChip->look().label, QStringLiteral("RESPONDED")) << "the list shows what the conversation read";
+    EXPECT_FALSE(hasDot(listed));
+}
+
+// Closed by the staff without a word: the messages are the same, the status is not.
+TEST_F(SupportScreenTest, StatusChangedWithoutNewMessagesShowsOnTheNextTick) {
+    Json& stored = addTicket("Cannot connect", "open");
+    const Json listed = stored;
+    openSupport();
+    openRowAndRead(listed);
+    stored["status"] = "closed";
+    advanceSlowly(10s);
+    ASSERT_TRUE(settleUntil([&] {
+        const auto* chip = conversation()->findChild<TicketStatusChip*>(QStringLiteral("ticket-status-chip"));
+        return chip && chip->look().label == QStringLiteral("CLOSED");
+    }));
+    EXPECT_EQ(conversation()->bubbleCount(), 1);
 }
 
 // What Qt's tooltip shows: text that looks like markup as rich text, any other as it stands.
