@@ -13,6 +13,7 @@ target_sources(app_commerce PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/payment_answers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/payment_method.cpp
   ${CMAKE_CURRENT_LIST_DIR}/payment_method_list.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/payment_log.cpp
   ${CMAKE_CURRENT_LIST_DIR}/payment_sheet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/payment_sheet_calls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/payment_sheet_chrome.cpp

@@ -12,14 +12,10 @@
 #include "app/service/api_transport.h"
 #include "app/service/order_api.h"
 #include "app/service/payment_api.h"
-#include "common/log.h"
+#include "app/commerce/payment_log.h"
 
 namespace qm {
 namespace {
-
-const Logger kLog(QStringLiteral("[Payment] "));
-
-QString yesNo(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
 // A store product identifier may come as text or as a number.
 QString textOf(const Json& product, const char* key) {
@@ -56,19 +52,19 @@ QCoro::Task<> PaymentSheetState::sendPaymentRequest(std::optional<QString> cardT
     const QString method = *m_selectedMethod;
     const QString orderId = *m_orderId;
     const std::optional<QString> promo = m_promoCode;
-    kLog.debug(QStringLiteral("createPayment: orderId=%1, method=%2, hasToken=%3, hasPromo=%4")
+    paymentLog().debug(QStringLiteral("createPayment: orderId=%1, method=%2, hasToken=%3, hasPromo=%4")
                    .arg(orderId, method, yesNo(cardToken.has_value()), yesNo(promo.has_value())));
     auto paying = PaymentApi(m_services.transport).pay(method, orderId, promo, cardToken);
     const auto answer = co_await std::move(paying);
     cardToken.reset();
     if (!guard || !m_shown) co_return;
     if (!answer) {
-        kLog.debug(QStringLiteral("createPayment error: ") + answer.error().message);
+        paymentLog().debug(QStringLiteral("createPayment error: ") + answer.error().message);
         failPayment(answer.error().message);
         co_return;
     }
     const auto read = answer->data ? readPaymentAnswer(*answer->data) : Result<PaymentAnswer>(PaymentAnswer{});
-    kLog.debug(QStringLiteral("createPayment response: success=%1, paymentId=%2, status=%3")
+    paymentLog().debug(QStringLiteral("createPayment response: success=%1, paymentId=%2, status=%3")
                    .arg(yesNo(answer->code == 0),
                         read && read->paymentId ? QString::number(*read->paymentId) : QStringLiteral("null"),
                         read ? read->status : QString()));
@@ -81,7 +77,7 @@ QCoro::Task<> PaymentSheetState::sendPaymentRequest(std::optional<QString> cardT
         co_return;
     }
     if (!read) {
-        kLog.debug(QStringLiteral("createPayment error: ") + read.error().message);
+        paymentLog().debug(QStringLiteral("createPayment error: ") + read.error().message);
         failPayment(read.error().message);
         co_return;
     }
@@ -102,7 +98,7 @@ void PaymentSheetState::handleCheckoutUrl() {
     // phone opens whatever the code holds, so only an https page is ever put into one.
     if (!isCheckoutAddress(m_redirectUrl.value_or(QString()))) {
         const QString error = QStringLiteral("the checkout address is not an https page");
-        kLog.debug(QStringLiteral("createPayment error: ") + error);
+        paymentLog().debug(QStringLiteral("createPayment error: ") + error);
         failPayment(error);
         return;
     }
@@ -120,7 +116,7 @@ void PaymentSheetState::stopPolling() {
 void PaymentSheetState::startPolling() {
     m_pollCount = 0;
     m_pollTicker.cancel();
-    kLog.debug(QStringLiteral("startPolling: paymentId=%1, interval=%2s")
+    paymentLog().debug(QStringLiteral("startPolling: paymentId=%1, interval=%2s")
                    .arg(m_paymentId ? QString::number(*m_paymentId) : QStringLiteral("null"))
                    .arg(kPollInterval.count() / 1000));
     m_pollDeadline = Clock::instance().monotonic() + kPollInterval;
@@ -157,7 +153,7 @@ void PaymentSheetState::dueStatusCheck() {
     if (!token || !m_paymentId) return;
     // One check at a time: a check still waiting for its answer makes this one skip.
     if (m_moneyCall) {
-        kLog.debug(QStringLiteral("checkPaymentStatus: skipped, the last check is still running"));
+        paymentLog().debug(QStringLiteral("checkPaymentStatus: skipped, the last check is still running"));
         return;
     }
     startMoneyCall(checkPaymentStatus(*token, *m_paymentId, *m_orderId), "checkPaymentStatus");
@@ -169,26 +165,26 @@ QCoro::Task<> PaymentSheetState::checkPaymentStatus(QString authToken, qint64 pa
     auto preparing = preparePaymentTransport(transport, authToken);
     co_await std::move(preparing);
     if (!guard || !m_shown) co_return;
-    kLog.debug(QStringLiteral("checkPaymentStatus: paymentId=%1, pollCount=%2").arg(paymentId).arg(m_pollCount));
+    paymentLog().debug(QStringLiteral("checkPaymentStatus: paymentId=%1, pollCount=%2").arg(paymentId).arg(m_pollCount));
     auto checking = PaymentApi(transport).confirm(paymentId);
     const auto answer = co_await std::move(checking);
     if (!guard || !m_shown) co_return;
     if (!answer) {
-        kLog.debug(QStringLiteral("checkPaymentStatus error: ") + answer.error().message);
+        paymentLog().debug(QStringLiteral("checkPaymentStatus error: ") + answer.error().message);
         co_return;
     }
     if (answer->code != 0 || !answer->data) co_return;
     const auto status = readText(*answer->data, "status");
     if (!status) {
-        kLog.debug(QStringLiteral("checkPaymentStatus error: ") + status.error().message);
+        paymentLog().debug(QStringLiteral("checkPaymentStatus error: ") + status.error().message);
         co_return;
     }
-    kLog.debug(QStringLiteral("checkPaymentStatus response: status=") + *status);
+    paymentLog().debug(QStringLiteral("checkPaymentStatus response: status=") + *status);
     if (isFinalPaymentStatus(*status)) {
         if (m_isPaid) co_return;
         stopPolling();
         m_isPaid = true;
-        kLog.debug(QStringLiteral("confirmOrder: orderId=") + orderId);
+        paymentLog().debug(QStringLiteral("confirmOrder: orderId=") + orderId);
         auto confirming = OrderApi(transport).confirm(orderId);
         const auto confirmed = co_await std::move(confirming);
         Q_UNUSED(confirmed);
@@ -215,19 +211,19 @@ QCoro::Task<std::optional<QString>> PaymentSheetState::createStripeToken() {
     }
     CardDetails card{digitsOf(m_cardNumber), expiry->month, expiry->year, m_cvc.trimmed()};
     QString key = *m_cardProcessorKey;
-    kLog.debug(QStringLiteral("createStripeToken: submitting card to Stripe"));
+    paymentLog().debug(QStringLiteral("createStripeToken: submitting card to Stripe"));
     auto tokenising = m_services.cardTokens.createToken(std::move(key), std::move(card));
     const auto answer = co_await std::move(tokenising);
     if (!guard || !m_shown) co_return std::nullopt;
     if (!answer) {
-        kLog.debug(QStringLiteral("createStripeToken error: ") + answer.error().message);
+        paymentLog().debug(QStringLiteral("createStripeToken error: ") + answer.error().message);
         showPaymentError(texts().cardProcessFailed() + QStringLiteral(": ") + answer.error().message);
         co_return std::nullopt;
     }
-    kLog.debug(QStringLiteral("createStripeToken response: statusCode=%1").arg(answer->status));
+    paymentLog().debug(QStringLiteral("createStripeToken response: statusCode=%1").arg(answer->status));
     if (answer->status == 200) co_return answer->token;
     const QString message = answer->errorMessage.value_or(texts().cardProcessFailed());
-    kLog.debug(QStringLiteral("createStripeToken error: ") + message);
+    paymentLog().debug(QStringLiteral("createStripeToken error: ") + message);
     // The processor's own words, unchanged.
     showPaymentError(message);
     co_return std::nullopt;
@@ -249,7 +245,7 @@ QCoro::Task<> PaymentSheetState::purchaseWithStore() {
         co_return;
     }
     AppleIAP* store = m_services.store;
-    kLog.debug(QStringLiteral("Apple IAP: Initializing"));
+    paymentLog().debug(QStringLiteral("Apple IAP: Initializing"));
     bool ready = false;
     if (store) {
         auto initializing = store->initialize();
@@ -260,7 +256,7 @@ QCoro::Task<> PaymentSheetState::purchaseWithStore() {
         showPaymentError(texts().appleIapUnavailable());
         co_return;
     }
-    kLog.debug(QStringLiteral("Apple IAP: Starting purchase"));
+    paymentLog().debug(QStringLiteral("Apple IAP: Starting purchase"));
     const QString orderId = *m_orderId;
     const std::optional<QString> promo = m_promoCode;
     StorePurchaseLedger& ledger = m_services.ledger;
@@ -279,7 +275,7 @@ QCoro::Task<> PaymentSheetState::purchaseWithStore() {
         co_return;
     }
     m_heldTransaction = *transaction;
-    kLog.debug(QStringLiteral("Apple IAP: Purchase completed"));
+    paymentLog().debug(QStringLiteral("Apple IAP: Purchase completed"));
     auto sending = sendStoreTransaction();
     co_await std::move(sending);
 }

@@ -11,17 +11,14 @@
 #include "app/service/order_api.h"
 #include "app/service/promo_api.h"
 #include "app/kit/glue/haptic_feedback.h"
-#include "common/log.h"
+#include "app/commerce/payment_log.h"
 
 #include <QDateTime>
 
 namespace qm {
 namespace {
 
-const Logger kLog(QStringLiteral("[Payment] "));
 const QString kCancelFailed = QStringLiteral("Could not cancel the pending order on the server. Please try again.");
-
-QString yesNo(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
 // The product's "id" as text; "" when missing.
 QString productIdOf(const Json& product) { return readId(product, "id").value_or(QString()); }
@@ -135,17 +132,17 @@ QCoro::Task<> PaymentSheetState::createOrder() {
     co_await std::move(preparing);
     if (!guard || !m_shown) co_return;
     const QString productId = productIdOf(m_request.product);
-    kLog.debug(QStringLiteral("createOrder: productId=%1, quantity=%2").arg(productId).arg(m_request.orderQuantity));
+    paymentLog().debug(QStringLiteral("createOrder: productId=%1, quantity=%2").arg(productId).arg(m_request.orderQuantity));
     auto creating = OrderApi(m_services.transport).create(productId, m_request.orderQuantity);
     const auto answer = co_await std::move(creating);
     if (!guard || !m_shown) co_return;
     if (!answer) {
-        kLog.debug(QStringLiteral("createOrder error: ") + answer.error().message);
+        paymentLog().debug(QStringLiteral("createOrder error: ") + answer.error().message);
         showPaymentError(paymentErrorMessage(texts(), answer.error().message));
         co_return;
     }
     const bool created = answer->code == 0 && answer->data;
-    kLog.debug(QStringLiteral("createOrder response: success=%1, orderId=%2").arg(yesNo(created), created ? answer->data->id : QString()));
+    paymentLog().debug(QStringLiteral("createOrder response: success=%1, orderId=%2").arg(yesNo(created), created ? answer->data->id : QString()));
     if (!created) {
         showPaymentError(checkoutErrorMessage(texts(), answer->code, answer->message));
         co_return;
@@ -156,7 +153,7 @@ QCoro::Task<> PaymentSheetState::createOrder() {
     if (answer->data->pk) {
         auto key = decodeCardProcessorKey(*answer->data->pk);
         if (!key) {
-            kLog.debug(QStringLiteral("createOrder error: ") + key.error().message);
+            paymentLog().debug(QStringLiteral("createOrder error: ") + key.error().message);
             showPaymentError(paymentErrorMessage(texts(), key.error().message));
             co_return;
         }
