@@ -35,8 +35,8 @@ T* findSettingsStore(const QWidget* context) {
 
 // Moves `followed` to `found` (a state object just looked up), so that `receiver` hears the
 // changed() of the new one and no longer of the one it followed before.
-template <class T, class Slot>
-void followProvider(QPointer<T>& followed, T* found, QObject* receiver, Slot onChanged) {
+template <class T, class Receiver, class Slot>
+void followProvider(QPointer<T>& followed, T* found, Receiver* receiver, Slot onChanged) {
     if (found == followed) return;
     if (followed) QObject::disconnect(followed, nullptr, receiver, nullptr);
     followed = found;
