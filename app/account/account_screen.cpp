@@ -14,7 +14,7 @@
 #include "app/account/form_parts.h"
 #include "app/account/half_overscroll_physics.h"
 #include "app/account/notice_box.h"
-#include "app/account/resend_countdown.h"
+#include "app/account/email_code_step.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/kit/active_theme.h"
@@ -83,11 +83,9 @@ ui::Button* deleteButton(const QString& label) {
 
 }  // namespace
 
-AccountScreen::AccountScreen() : AccountPage("account-screen"), m_countdown(new ResendCountdown(this)) {
-    connect(m_countdown, &ResendCountdown::changed, this, [this](int seconds) {
-        if (m_verify) m_verify->setCountdown(seconds);
-    });
-}
+AccountScreen::AccountScreen() : AccountPage("account-screen"), m_code(new EmailCodeStep(this)) {}
+
+QString AccountScreen::codeError() const { return m_code->error(); }
 
 void AccountScreen::shown() {
     m_mode = new ui::AnimationController(kModeDuration, this);
@@ -260,15 +258,13 @@ QWidget* AccountScreen::buildDeletionView() {
     m_verify = new CodeVerifyPanel(t, {.address = api()->email().value_or(QString()),
                                        .buttonLabel = t.deleteMyAccount(),
                                        .keyPrefix = QStringLiteral("delete"),
-                                       .danger = true});
-    m_verify->setCodeError(m_codeError);
-    m_verify->setCountdown(m_countdown->seconds());
+                                       .danger = true},
+                                   m_code);
     connect(m_verify, &CodeVerifyPanel::verifyRequested, this, [this] { verifyTapped(); });
     connect(m_verify, &CodeVerifyPanel::completed, this, [this] {
         detach(verifyDeletionCode(m_verify->codeInput()->code()), "verifyDeletionCode");
     });
     connect(m_verify, &CodeVerifyPanel::resendRequested, this, [this] { resendTapped(); });
-    connect(m_verify->codeInput(), &CodeInput::codeChanged, this, [this] { m_codeError.clear(); });
     QScrollArea* codeStep = formColumn({m_verify}, scaledSpacing(16));
     m_steps->addWidget(m_passwordStep);
     m_steps->addWidget(codeStep);
@@ -381,17 +377,12 @@ QCoro::Task<> AccountScreen::continueAccountDeletion() {
         co_return;
     }
     m_codeStep = true;
-    setCodeError(QString());
+    m_code->setError(QString());
     if (m_steps) m_steps->setCurrentIndex(1);
     m_mode->forward(0);
     co_await Clock::instance().sleep(kFocusDelay);
     if (!guard || !isStillShown()) co_return;
     if (m_verify) m_verify->codeInput()->focusFirst();
-}
-
-void AccountScreen::setCodeError(const QString& error) {
-    m_codeError = error;
-    if (m_verify) m_verify->setCodeError(error);
 }
 
 void AccountScreen::verifyTapped() {
@@ -402,7 +393,7 @@ void AccountScreen::verifyTapped() {
 QCoro::Task<> AccountScreen::verifyDeletionCode(QString code) {
     QPointer guard(this);
     if (code.size() != kCodeLength) {
-        setCodeError(texts().enterVerificationCode());
+        m_code->setError(texts().enterVerificationCode());
         co_return;
     }
     QPointer<ApiProvider> provider = api();
@@ -420,7 +411,7 @@ QCoro::Task<> AccountScreen::verifyDeletionCode(QString code) {
     }
     m_leaving = false;
     const QString failure = provider ? provider->errorMessage().value_or(QString()) : QString();
-    if (namesTheCode(failure, CodeWord::counts)) setCodeError(texts().invalidVerificationCode());
+    if (namesTheCode(failure, CodeWord::counts)) m_code->setError(texts().invalidVerificationCode());
     showErrorMessage(this, failure.isEmpty() ? texts().accountDeletionFailed() : failure);
 }
 
@@ -438,7 +429,7 @@ QCoro::Task<> AccountScreen::resendDeletionCode() {
     const Json answer = co_await std::move(call);
     if (!guard || !isStillShown()) co_return;
     if (readBool(answer, "success", false).value_or(false)) {
-        m_countdown->start();
+        m_code->codeSent();
         showInfoMessage(this, texts().verificationCodeSent());
         co_return;
     }
@@ -460,7 +451,7 @@ QCoro::Task<> AccountScreen::leaveCodeStep() {
     co_await m_mode->whenSettled();
     if (!guard || !isStillShown() || !m_codeStep) co_return;
     m_codeStep = false;
-    setCodeError(QString());
+    m_code->setError(QString());
     if (m_verify) m_verify->codeInput()->clear();
     if (m_steps) m_steps->setCurrentIndex(0);
     m_mode->forward(0);

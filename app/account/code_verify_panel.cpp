@@ -5,6 +5,7 @@
 #include "app/account/account_font.h"
 #include "app/account/action_button.h"
 #include "app/account/code_input.h"
+#include "app/account/email_code_step.h"
 #include "app/account/link_label.h"
 #include "app/account/texts_of.h"
 #include "app/l10n/app_localizations.h"
@@ -15,8 +16,8 @@
 
 namespace qm {
 
-CodeVerifyPanel::CodeVerifyPanel(const AppLocalizations& t, Config config, QWidget* parent)
-    : QWidget(parent), m_config(std::move(config)) {
+CodeVerifyPanel::CodeVerifyPanel(const AppLocalizations& t, Config config, EmailCodeStep* step, QWidget* parent)
+    : QWidget(parent), m_config(std::move(config)), m_step(step) {
     const auto accent = m_config.danger ? Text::error() : Text::primary();
     auto* icon = new IconDisc(m_config.danger ? dangerDiscStyle() : heroDiscStyle(), ui::Icon::material(u"mail"));
     auto* title = new Text(t.verifyEmail(), accountFont(26, QFont::Bold), Text::onSurface());
@@ -33,7 +34,7 @@ CodeVerifyPanel::CodeVerifyPanel(const AppLocalizations& t, Config config, QWidg
     m_code->setObjectName(m_config.keyPrefix + QStringLiteral("-code"));
     if (m_config.danger) m_code->setAccent(CodeBox::Accent::error);
     connect(m_code, &CodeInput::codeChanged, this, [this] {
-        if (!m_codeError.isEmpty()) setCodeError(QString());
+        if (m_step) m_step->setError(QString());
     });
     connect(m_code, &CodeInput::completed, this, &CodeVerifyPanel::completed);
     m_error = new Text(QString(), accountFont(14, QFont::Normal, 1.2), Text::error());
@@ -63,17 +64,16 @@ CodeVerifyPanel::CodeVerifyPanel(const AppLocalizations& t, Config config, QWidg
     m_countdown->setAlignment(Qt::AlignCenter);
     column->addWidget(m_resendLink, 0, Qt::AlignHCenter);
     column->addWidget(m_countdown);
-    setCountdown(0);
+    connect(step, &EmailCodeStep::changed, this, &CodeVerifyPanel::refresh);
+    refresh();
 }
 
-void CodeVerifyPanel::setCodeError(const QString& error) {
-    m_codeError = error;
+void CodeVerifyPanel::refresh() {
+    const QString error = m_step ? m_step->error() : QString();
     m_error->setText(error);
     m_error->setVisible(!error.isEmpty());
     m_code->setHasError(!error.isEmpty());
-}
-
-void CodeVerifyPanel::setCountdown(int seconds) {
+    const int seconds = m_step ? m_step->countdown() : 0;
     const bool counting = seconds >= 1;
     m_resendLink->setVisible(!counting);
     m_countdown->setVisible(counting);

@@ -9,6 +9,7 @@ namespace qm {
 
 class AppLocalizations;
 class CodeInput;
+class EmailCodeStep;
 class LinkLabel;
 class ActionButton;
 class Text;
@@ -16,7 +17,8 @@ class Text;
 // The step that asks for the code an e-mail brought: the envelope badge, "Verify Email",
 // where the code went, the six boxes with an error line under them, the verify button and
 // the resend row (a link, or the countdown while it runs). Registration and account
-// deletion share it; the deletion draws it in the error colour.
+// deletion share it; the deletion draws it in the error colour. It shows `step` and clears
+// its error once the code is typed again.
 class CodeVerifyPanel : public QWidget {
     Q_OBJECT
 public:
@@ -28,13 +30,9 @@ public:
         bool danger = false;    // the error colour for accents
     };
 
-    CodeVerifyPanel(const AppLocalizations& texts, Config config, QWidget* parent = nullptr);
+    CodeVerifyPanel(const AppLocalizations& texts, Config config, EmailCodeStep* step, QWidget* parent = nullptr);
 
     CodeInput* codeInput() const { return m_code; }
-    void setCodeError(const QString& error);
-    QString codeError() const { return m_codeError; }
-    // Seconds left before a resend; below 1 the link shows.
-    void setCountdown(int seconds);
     void setBusy(bool busy);
 
 Q_SIGNALS:
@@ -43,8 +41,10 @@ Q_SIGNALS:
     void completed();
 
 private:
+    void refresh();
+
     Config m_config;
-    QString m_codeError;
+    QPointer<EmailCodeStep> m_step;
     CodeInput* m_code;
     Text* m_error;
     QPointer<ActionButton> m_button;

@@ -11,7 +11,7 @@
 #include "app/account/legal_documents.h"
 #include "app/account/link_label.h"
 #include "app/account/notice_box.h"
-#include "app/account/resend_countdown.h"
+#include "app/account/email_code_step.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/service/settings_store.h"
@@ -47,13 +47,9 @@ constexpr int kFloatingLabelRoom = 8;
 }  // namespace
 
 RegisterScreen::RegisterScreen(bool fromPurchase)
-    : AccountPage("register-screen"), m_fromPurchase(fromPurchase), m_countdown(new ResendCountdown(this)) {
-    connect(m_countdown, &ResendCountdown::changed, this, [this](int seconds) {
-        if (m_verify) m_verify->setCountdown(seconds);
-    });
-}
+    : AccountPage("register-screen"), m_fromPurchase(fromPurchase), m_code(new EmailCodeStep(this)) {}
 
-int RegisterScreen::resendCountdown() const { return m_countdown->seconds(); }
+int RegisterScreen::resendCountdown() const { return m_code->countdown(); }
 
 void RegisterScreen::shown() {
     runEntryAnimationKept(this, m_entry);
@@ -226,15 +222,13 @@ QWidget* RegisterScreen::buildVerifyView() {
     m_verify = new CodeVerifyPanel(t, {.address = m_email.trimmed(),
                                        .buttonLabel = t.verify(),
                                        .keyPrefix = QStringLiteral("register"),
-                                       .withButton = api() != nullptr});
-    m_verify->setCodeError(m_codeError);
-    m_verify->setCountdown(m_countdown->seconds());
+                                       .withButton = api() != nullptr},
+                                   m_code);
     connect(m_verify, &CodeVerifyPanel::verifyRequested, this, [this] {
         if (tapGuard(QStringLiteral("verify_code_button"))) submitCodeIfComplete();
     });
     connect(m_verify, &CodeVerifyPanel::completed, this, [this] { submitCodeIfComplete(); });
     connect(m_verify, &CodeVerifyPanel::resendRequested, this, [this] { resendTapped(); });
-    connect(m_verify->codeInput(), &CodeInput::codeChanged, this, [this] { m_codeError.clear(); });
     QScrollArea* view = formColumn({m_verify}, scaledSpacing(16));
     view->setObjectName(QStringLiteral("register-verify-view"));
     ui::fadeTransition(view, m_modeAnimation, ui::Curve::easeOut());
@@ -322,7 +316,7 @@ QCoro::Task<> RegisterScreen::sendSignupCode() {
         co_return;
     }
     m_verifyStep = true;
-    m_codeError.clear();
+    m_code->setError(QString());
     // The address the code went to is the one typed; the verify view shows it.
     scheduleRebuild();
     m_modeAnimation->forward(0);
@@ -331,15 +325,10 @@ QCoro::Task<> RegisterScreen::sendSignupCode() {
     if (m_verify) m_verify->codeInput()->focusFirst();
 }
 
-void RegisterScreen::setCodeError(const QString& error) {
-    m_codeError = error;
-    if (m_verify) m_verify->setCodeError(error);
-}
-
 void RegisterScreen::submitCodeIfComplete() {
     const QString code = m_verify ? m_verify->codeInput()->code() : QString();
     if (code.size() == kCodeLength) detach(verifySignupCode(code), "verifySignupCode");
-    else setCodeError(texts().enterVerificationCode());
+    else m_code->setError(texts().enterVerificationCode());
 }
 
 QCoro::Task<> RegisterScreen::verifySignupCode(QString code) {
@@ -359,7 +348,7 @@ QCoro::Task<> RegisterScreen::verifySignupCode(QString code) {
     }
     const QString failure = provider ? provider->errorMessage().value_or(QString()) : QString();
     if (namesTheCode(failure, CodeWord::ignored)) {
-        setCodeError(texts().invalidVerificationCode());
+        m_code->setError(texts().invalidVerificationCode());
         showErrorMessage(this, texts().invalidVerificationCode());
         co_return;
     }
@@ -381,7 +370,7 @@ QCoro::Task<> RegisterScreen::resendSignupCode() {
     const bool sent = co_await std::move(call);
     if (!guard || !isStillShown()) co_return;
     if (sent) {
-        m_countdown->start();
+        m_code->codeSent();
         showInfoMessage(this, texts().verificationCodeSent());
         co_return;
     }
@@ -418,7 +407,7 @@ QCoro::Task<> RegisterScreen::leaveVerifyStep() {
     co_await m_modeAnimation->whenSettled();
     if (!guard || !isStillShown() || !m_verifyStep) co_return;
     m_verifyStep = false;
-    setCodeError(QString());
+    m_code->setError(QString());
     if (m_verify) m_verify->codeInput()->clear();
     if (m_views) m_views->setCurrentWidget(m_formView);
 }

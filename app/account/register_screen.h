@@ -17,7 +17,7 @@ class Form;
 
 class CodeVerifyPanel;
 class ProgressButton;
-class ResendCountdown;
+class EmailCodeStep;
 
 // How a new account signs up: a username (registered at once) or an e-mail address (confirmed
 // by a six-digit code sent there).
@@ -60,7 +60,6 @@ private:
     void backPressed();
     QCoro::Task<> leaveVerifyStep();
     void finishRegistration();
-    void setCodeError(const QString& error);
     std::optional<QString> inviteCode() const;
 
     const bool m_fromPurchase;
@@ -69,10 +68,9 @@ private:
     bool m_ageConfirmed = true;
     bool m_termsAccepted = true;
     bool m_verifyStep = false;
-    QString m_codeError;
     EntryAnimation m_entry;
     ui::AnimationController* m_modeAnimation = nullptr;
-    ResendCountdown* m_countdown;
+    EmailCodeStep* m_code;
 
     QPointer<QStackedWidget> m_views;
     QPointer<QWidget> m_formView;

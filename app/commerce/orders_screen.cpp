@@ -162,8 +162,6 @@ QCoro::Task<> refreshOrders(QPointer<OrdersScreen> page) {
 OrdersScreen::OrdersScreen(QWidget* parent)
     : ui::Page(parent), m_listAnimation(new ui::AnimationController(kListAnimation, this)) {
     setObjectName(QStringLiteral("orders-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     runEntryAnimationKept(this, m_entry);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &OrdersScreen::scheduleRebuild);
     scheduleRebuild();
@@ -199,44 +197,16 @@ void OrdersScreen::scheduleRebuild() { m_rebuild.request(); }
 
 void OrdersScreen::rebuild() {
     updateResponsiveMetrics(this);
-    ApiProvider* api = findApiProvider(this);
-    if (api != m_api) {
-        if (m_api) disconnect(m_api, nullptr, this, nullptr);
-        m_api = api;
-        if (m_api) connect(m_api, &ApiProvider::changed, this, &OrdersScreen::scheduleRebuild);
-    }
+    followProvider(m_api, findApiProvider(this), this, &OrdersScreen::scheduleRebuild);
     if (!catalogueOf(this)) return;
-    // Keep the reading position across rebuilds.
-    const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
-    while (QLayoutItem* item = layout()->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    m_scroll = nullptr;
     if (!m_api) {
-        layout()->addWidget(new BrandedPageBackground(buildServiceUnavailable()));
+        m_frame.showPlain(buildServiceUnavailable());
         return;
     }
-    auto* content = new QWidget;
-    m_column = new QVBoxLayout(content);
-    const double side = pageSidePadding();
-    m_column->setContentsMargins(int(side), int(scaledSpacing(16)), int(side), int(scaledSpacing(24)));
-    m_column->setSpacing(int(scaledSpacing(16)));
-    m_column->addWidget(buildHeader());
-    m_column->addWidget(buildSummary());
-    m_column->addWidget(buildChips());
-    m_column->addWidget(buildBody());
-    m_column->addStretch(1);
-    applyEntryAnimation(content, m_entry);
-
-    m_scroll = new QScrollArea;
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setWidget(content);
-    applyAppScrollBehavior(m_scroll);
-    m_scroll->verticalScrollBar()->setValue(scrolled);
     QPointer guard(this);
-    auto* refresher = new PullToRefresh(m_scroll, [guard] { return refreshOrders(guard); }, QStringLiteral("assets/logo.png"));
-    layout()->addWidget(new BrandedPageBackground(refresher));
+    QWidget* content = m_frame.showList({buildHeader(), buildSummary(), buildChips(), buildBody()},
+                                        [guard] { return refreshOrders(guard); });
+    applyEntryAnimation(content, m_entry);
 }
 
 QWidget* OrdersScreen::buildHeader() {

@@ -21,12 +21,6 @@ const Json* valueAt(const Json& object, std::string_view key) {
     return it == object.end() || it->is_null() ? nullptr : &*it;
 }
 
-std::optional<double> numberAt(const Json& object, std::string_view key) {
-    const Json* value = valueAt(object, key);
-    if (!value || !value->is_number()) return std::nullopt;
-    return value->get<double>();
-}
-
 // The number as the service sent it (integer or real), else `fallback`.
 Json numberOr(const Json& object, std::string_view key, Json fallback) {
     const Json* value = valueAt(object, key);

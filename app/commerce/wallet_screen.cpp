@@ -139,8 +139,6 @@ QCoro::Task<> sendWithdrawalRequest(QPointer<QWidget> sheet, QPointer<WalletScre
 
 WalletScreen::WalletScreen(QWidget* parent) : ui::Page(parent), m_fade(new ui::AnimationController(Millis(500), this)) {
     setObjectName(QStringLiteral("wallet-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     m_fade->forward(0);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &WalletScreen::scheduleRebuild);
     scheduleRebuild();
@@ -207,42 +205,16 @@ void WalletScreen::scheduleRebuild() { m_rebuild.request(); }
 
 void WalletScreen::rebuild() {
     updateResponsiveMetrics(this);
-    ApiProvider* api = findApiProvider(this);
-    if (api != m_api) {
-        if (m_api) disconnect(m_api, nullptr, this, nullptr);
-        m_api = api;
-        if (m_api) connect(m_api, &ApiProvider::changed, this, &WalletScreen::scheduleRebuild);
-    }
+    followProvider(m_api, findApiProvider(this), this, &WalletScreen::scheduleRebuild);
     if (!catalogueOf(this)) return;
-    const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
-    while (QLayoutItem* item = layout()->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    const double side = pageSidePadding();
-    column->setContentsMargins(int(side), int(scaledSpacing(16)), int(side), int(scaledSpacing(24)));
-    column->setSpacing(int(scaledSpacing(16)));
-    column->addWidget(buildHeader());
-    column->addWidget(buildBalanceCard());
-    column->addWidget(buildChips());
-    column->addWidget(buildTransactions());
-    column->addStretch(1);
+    QPointer guard(this);
+    QWidget* content = m_frame.showList({buildHeader(), buildBalanceCard(), buildChips(), buildTransactions()},
+                                        [guard] { return refreshWallet(guard); });
     const auto fade = [content, curve = ui::CurvedAnimation(m_fade, ui::Curve::easeInOut())] {
         ui::TransitionEffect::of(content)->setOpacity(curve.value());
     };
     fade();
     connect(m_fade, &ui::AnimationController::valueChanged, content, fade);
-
-    m_scroll = new QScrollArea;
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setWidget(content);
-    applyAppScrollBehavior(m_scroll);
-    m_scroll->verticalScrollBar()->setValue(scrolled);
-    QPointer guard(this);
-    auto* refresher = new PullToRefresh(m_scroll, [guard] { return refreshWallet(guard); }, QStringLiteral("assets/logo.png"));
-    layout()->addWidget(new BrandedPageBackground(refresher));
 }
 
 QWidget* WalletScreen::buildHeader() {

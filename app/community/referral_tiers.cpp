@@ -17,13 +17,6 @@ TierStyle tierStyle(const char* name, const char* iconName, const palette::TierC
 
 qint64 clampedStyleIndex(qint64 level) { return std::clamp<qint64>(level - 1, 0, kStyleCount - 1); }
 
-// A count the rules or statistics give as a number; anything else reads as the fallback.
-double numberOr(const Json& object, const char* key, double fallback) {
-    if (!object.is_object()) return fallback;
-    const auto found = object.find(key);
-    return found != object.end() && found->is_number() ? found->get<double>() : fallback;
-}
-
 std::map<qint64, double> commissionByDistance(const Json& stats) {
     std::map<qint64, double> cents;
     const auto byDistance = stats.is_object() ? stats.find("by_distance") : stats.end();
@@ -122,7 +115,7 @@ TierThreshold readTierThreshold(const Json& tier) {
     } else if (found->is_object()) {
         const auto member = found->find("member");
         if (member != found->end() && member->is_number_integer()) threshold.members = member->get<qint64>();
-        threshold.commissionCents = numberOr(*found, "commission", threshold.commissionCents);
+        threshold.commissionCents = numberAt(*found, "commission").value_or(threshold.commissionCents);
     }
     return threshold;
 }
@@ -168,7 +161,7 @@ TierContent buildTierContent(const TierInputs& inputs) {
         next.styleIndex = nextTierStyleIndex(inputs.level);
         for (const auto& [level, count] : inputs.countsByLevel) next.totalMembers += count;
         next.threshold = readTierThreshold(nextTier);
-        next.totalEarnedCents = numberOr(inputs.commissionStats, "total_earned", 0);
+        next.totalEarnedCents = numberAt(inputs.commissionStats, "total_earned").value_or(0);
         content.next = std::move(next);
     }
     return content;

@@ -1,31 +1,33 @@
 #include "app/community/ticket_texts.h"
 
 #include "app/kit/palettes.h"
+#include "app/l10n/age.h"
 #include "app/l10n/app_localizations.h"
 #include "common/iso_time.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace qm {
 namespace {
 
-constexpr std::int64_t kMinuteMs = 60'000;
-constexpr std::int64_t kHourMs = 60 * kMinuteMs;
-constexpr std::int64_t kDayMs = 24 * kHourMs;
+constexpr std::int64_t kDayMs = 86'400'000;
 
 ui::Icon regular(char32_t codePoint) { return ui::Icon::fromCodePoint(ui::IconFamily::faRegular, codePoint); }
 ui::Icon solid(char32_t codePoint) { return ui::Icon::fromCodePoint(ui::IconFamily::faSolid, codePoint); }
 
-// Whole days, hours and minutes of the age, each cut toward zero.
+// A time ahead of now is "just now".
 QString ageText(std::int64_t ageMs, const AppLocalizations& texts) {
-    const std::int64_t days = ageMs / kDayMs;
-    const std::int64_t hours = ageMs / kHourMs;
-    const std::int64_t minutes = ageMs / kMinuteMs;
-    if (days > 0) return texts.daysAgo(days);
-    if (hours > 0) return texts.hoursAgo(hours);
-    if (minutes < 1) return texts.justNow();
-    return texts.minutesAgo(minutes);
+    const Age age = ageOf(std::max<std::int64_t>(ageMs, 0));
+    switch (age.unit) {
+    case Age::Unit::days: return texts.daysAgo(age.count);
+    case Age::Unit::hours: return texts.hoursAgo(age.count);
+    case Age::Unit::minutes: return texts.minutesAgo(age.count);
+    case Age::Unit::now: break;
+    }
+    return texts.justNow();
 }
 
 }  // namespace
