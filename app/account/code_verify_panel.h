@@ -12,7 +12,7 @@ namespace qm {
 class AppLocalizations;
 class CodeInput;
 class LinkLabel;
-class ActionButton;
+class Button;
 class Text;
 
 // The step that asks for the code an e-mail brought: the envelope badge, "Verify Email",
@@ -50,7 +50,7 @@ private:
     QString m_codeError;
     CodeInput* m_code;
     Text* m_error;
-    QPointer<ActionButton> m_button;
+    QPointer<Button> m_button;
     LinkLabel* m_resendLink;
     Text* m_countdown;
 };

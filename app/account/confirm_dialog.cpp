@@ -2,7 +2,6 @@
 
 #include "app/kit/text.h"
 #include "app/account/account_font.h"
-#include "app/account/action_button.h"
 #include "app/account/sheet_buttons.h"
 #include "app/kit/responsive_metrics.h"
 #include "common/async.h"

@@ -19,7 +19,7 @@ class TextField;
 
 class CodeInput;
 class IconCircle;
-class ProgressButton;
+class Button;
 class StepIndicator;
 class Text;
 
@@ -69,7 +69,7 @@ private:
     QPointer<ui::Form> m_resetForm;
     QPointer<ui::TextField> m_resetEmailField, m_newPasswordField, m_confirmField;
     QPointer<CodeInput> m_code;
-    QPointer<ProgressButton> m_signInButton, m_sendCodeButton, m_resetButton;
+    QPointer<Button> m_signInButton, m_sendCodeButton, m_resetButton;
     QPointer<IconCircle> m_resetIcon;
     QPointer<Text> m_resetTitle, m_resetSubtitle, m_delayHint;
     QPointer<StepIndicator> m_stepIndicator;

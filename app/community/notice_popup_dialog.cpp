@@ -2,7 +2,7 @@
 
 #include "app/community/notice_time_text.h"
 #include "app/kit/text.h"
-#include "app/community/round_icon_button.h"
+#include "app/kit/icon_button.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/kit/active_theme.h"
@@ -56,11 +56,9 @@ NoticePopupDialog::NoticePopupDialog(QList<Notice> notices, std::function<void()
     header->setSpacing(10);
     header->addWidget(new ui::IconView(ui::Icon::material(u"campaign"), 24, colors.primary));
     header->addWidget(plainLabel(text(&AppLocalizations::notice), fixedTextFont(TextRole::headline, QFont::Black), colors.onSurface, LabelOptions().singleLine()), 1);
-    auto* closeIcon = new RoundIconButton(ui::Icon::material(u"close"), 36, 22);
-    closeIcon->setObjectName(QStringLiteral("notice-popup-close-icon"));
-    closeIcon->setColors(QColor(Qt::transparent), QColor(Qt::transparent), colors.onSurfaceVariant);
-    ui::Tooltip::attach(closeIcon, text(&AppLocalizations::close));
-    connect(closeIcon, &QAbstractButton::clicked, this, &NoticePopupDialog::dismiss);
+    auto* closeIcon = new IconButton(QStringLiteral("notice-popup-close-icon"), ui::Icon::material(u"close"), IconButtonStyle::compact(22, 36),
+                                     [this] { dismiss(); });
+    closeIcon->setTooltip(text(&AppLocalizations::close));
     header->addWidget(closeIcon);
     column->addLayout(header);
     column->addWidget(new ui::Divider);

@@ -3,7 +3,7 @@
 #include "app/kit/active_theme.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
-#include "app/kit/sheet_action_button.h"
+#include "app/kit/button.h"
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
 #include "platform/toolkit/ui/media_data.h"
@@ -27,7 +27,7 @@ double side() { return scaledSpacing(24); }
 double aboveRule() { return scaledSpacing(24); }
 }  // namespace
 
-SheetBody::SheetBody(QString title, ui::Icon icon, QWidget* content, SheetActionButton* action,
+SheetBody::SheetBody(QString title, ui::Icon icon, QWidget* content, Button* action,
                      std::optional<QColor> accentColor, QWidget* parent)
     : QWidget(parent),
       m_title(std::move(title)),

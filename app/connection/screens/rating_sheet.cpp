@@ -1,12 +1,12 @@
 #include "app/connection/screens/rating_sheet.h"
 
-#include "app/connection/screens/compact_icon_button.h"
 #include "app/kit/text.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/service/api_provider.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/icon_button.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/loading_spinner.h"
 #include "app/kit/glue/provider_lookups.h"
@@ -32,6 +32,7 @@ namespace qm {
 namespace {
 
 const QColor kAmber(0xFFC107);
+constexpr double kStarSize = 40;
 constexpr double kCorner = 24;
 
 // The short rounded bar at the top of the sheet.
@@ -57,7 +58,7 @@ QString textOf(const QWidget* context, QString (AppLocalizations::*key)() const)
 
 RatingSheet::RatingSheet(QWidget* parent)
     : QWidget(parent),
-      m_close(new CompactIconButton(ui::Icon::material(u"close"), 22, 36, {})),
+      m_close(new IconButton(QStringLiteral("rating-close"), ui::Icon::material(u"close"), IconButtonStyle::compact(22, 36))),
       m_spinner(new LoadingSpinner(28)),
       m_starRow(new QWidget),
       m_progress(new ui::ProgressIndicator(ui::ProgressIndicator::Shape::linear)) {
@@ -73,7 +74,6 @@ RatingSheet::RatingSheet(QWidget* parent)
     header->addWidget(new ui::IconView(ui::Icon::material(u"speed"), 24, colors.primary));
     m_title = plainLabel({}, fixedTextFont(TextRole::titleLarge), colors.onSurface, LabelOptions().singleLine().keyed(QStringLiteral("rating-title")));
     header->addWidget(m_title, 1);
-    m_close->setObjectName(QStringLiteral("rating-close"));
     connect(m_close, &QAbstractButton::clicked, this, [this] { closeSheet(); });
     header->addWidget(m_close);
     column->addLayout(header);
@@ -83,10 +83,9 @@ RatingSheet::RatingSheet(QWidget* parent)
     stars->setContentsMargins(0, 0, 0, 0);
     stars->setSpacing(4);
     stars->addStretch(1);
-    const double size = scaledIconSize(40);
     for (int i = 0; i < 5; ++i) {
-        auto* star = new CompactIconButton(ui::Icon::material(u"star_border"), size, size + 8, {});
-        star->setObjectName(QStringLiteral("rating-star-%1").arg(i + 1));
+        auto* star = new IconButton(QStringLiteral("rating-star-%1").arg(i + 1), ui::Icon::material(u"star_border"),
+                                    IconButtonStyle::compact(kStarSize, kStarSize + 8));
         connect(star, &QAbstractButton::clicked, this, [this, i] {
             if (!m_submitting) detach(submitStars(i + 1), "submitStars");
         });
@@ -114,12 +113,13 @@ void RatingSheet::showEvent(QShowEvent*) {
 void RatingSheet::rebuild() {
     m_spinner->setVisible(m_loading);
     m_starRow->setVisible(!m_loading);
-    const QColor dim = ui::withOpacity(ActiveTheme::instance().colors().onSurface, 0.4);
     for (int i = 0; i < 5; ++i) {
-        CompactIconButton* star = m_starButtons[std::size_t(i)];
+        IconButton* star = m_starButtons[std::size_t(i)];
         const bool filled = m_stars >= i + 1;
         star->setIcon(ui::Icon::material(filled ? u"star" : u"star_border"));
-        star->setColor(filled ? kAmber : dim);
+        IconButtonStyle style = star->buttonStyle();
+        style.glyph = filled ? fixedColor(kAmber) : role(&ColorScheme::onSurface, 0.4);
+        star->setButtonStyle(std::move(style));
         star->setEnabled(!m_submitting);
     }
     m_progress->setVisible(m_submitting);

@@ -1,12 +1,12 @@
 #include "app/connection/screens/wait_dialog.h"
 
-#include "app/connection/screens/compact_icon_button.h"
 #include "app/kit/text.h"
 #include "app/connection/screens/tunnel_reading.h"
 #include "app/connection/tlx_provider.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/icon_button.h"
 #include "app/kit/app_scroll_behavior.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/glue/root_navigator_key.h"
@@ -43,11 +43,10 @@ WaitDialog::WaitDialog(QWidget* context, QWidget* parent) : QWidget(parent) {
     auto* title = plainLabel(texts ? texts->connectingSlow() : QString(), fixedTextFont(TextRole::titleLarge), colors.onSurface, LabelOptions().singleLine().keyed(QStringLiteral("wait-dialog-title")));
     title->setWordWrap(true);
     header->addWidget(title, 1);
-    auto* close = new CompactIconButton(ui::Icon::material(u"close"), 20, 32, texts ? texts->close() : QString());
-    close->setObjectName(QStringLiteral("wait-dialog-close"));
-    connect(close, &QAbstractButton::clicked, this, [this] {
+    auto* close = new IconButton(QStringLiteral("wait-dialog-close"), ui::Icon::material(u"close"), IconButtonStyle::compact(20, 32), [this] {
         if (auto* overlay = ui::ModalOverlay::of(this)) overlay->close();
     });
+    close->setTooltip(texts ? texts->close() : QString());
     header->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(header);
     auto* text = plainLabel(texts ? texts->connectingSlowExplain() : QString(), fixedTextFont(TextRole::body), colors.onSurfaceVariant, LabelOptions().singleLine().keyed(QStringLiteral("wait-dialog-text")));
