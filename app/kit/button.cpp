@@ -3,11 +3,8 @@
 #include "app/kit/active_theme.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
-#include "platform/toolkit/ui/animation_controller.h"
-#include "platform/toolkit/ui/kit_theme.h"
 #include "platform/toolkit/ui/mirroring.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -104,13 +101,9 @@ void paintButton(QPainter& p, const QRectF& rect, const QString& label, const ui
 
 Button::Button(const QString& viewKey, const QString& label, ButtonStyle style, std::function<void()> onPressed,
                QWidget* parent)
-    : QAbstractButton(parent),
-      m_style(std::move(style)),
-      m_turn(new ui::AnimationController(ui::KitTheme::instance().styles().progress.period, this)) {
+    : BusyButton(parent), m_style(std::move(style)) {
     setObjectName(viewKey);
     setText(label);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(sizeHint().height());
     connect(this, &QAbstractButton::clicked, this, [this, action = std::move(onPressed)] {
@@ -118,8 +111,6 @@ Button::Button(const QString& viewKey, const QString& label, ButtonStyle style, 
         // Copied: the action may close the view that holds this button.
         if (const auto run = action) run();
     });
-    connect(m_turn, &ui::AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
-    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
 }
 
 void Button::setIcon(ui::Icon icon) {
@@ -135,17 +126,6 @@ void Button::setButtonStyle(ButtonStyle style) {
     update();
 }
 
-void Button::setBusy(bool busy) {
-    if (std::exchange(m_busy, busy) == busy) return;
-    if (busy) {
-        setDown(false);
-        m_turn->repeat(false);
-    } else {
-        m_turn->stop();
-    }
-    update();
-}
-
 QFont Button::labelFont() const { return textFont(m_style.text, m_style.weight); }
 
 QSize Button::sizeHint() const {
@@ -158,20 +138,10 @@ QSize Button::minimumSizeHint() const {
     return QSize(int(std::ceil(2 * scaledSpacing(m_style.sidePadding))), sizeHint().height());
 }
 
-bool Button::hitButton(const QPoint& pos) const { return !m_busy && QAbstractButton::hitButton(pos); }
-
-void Button::keyPressEvent(QKeyEvent* event) {
-    if (m_busy) {
-        event->ignore();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
 void Button::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paintButton(painter, QRectF(rect()), text(), m_icon, m_style, ActiveTheme::instance().colors(),
-                {.enabled = isEnabled(), .down = isDown(), .busy = m_busy, .spin = m_turn->value()}, layoutDirection());
+                {.enabled = isEnabled(), .down = isDown(), .busy = isBusy(), .spin = spin()}, layoutDirection());
 }
 
 Button* sheetActionButton(SheetAction action) {

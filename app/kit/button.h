@@ -5,7 +5,7 @@
 #include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/icon.h"
 
-#include <QAbstractButton>
+#include "app/kit/busy_button.h"
 
 #include <functional>
 #include <optional>
@@ -13,8 +13,6 @@
 class QPainter;
 
 namespace qm {
-
-namespace ui { class AnimationController; }
 
 // How a button is filled. Solid and gradient carry their label in the fill's ink; outline draws
 // only a border; tonal a pale container; destructive a pale error tint with an error label.
@@ -68,7 +66,7 @@ void paintButton(QPainter& painter, const QRectF& rect, const QString& label, co
 
 // A labelled button. While busy it shows a spinner and ignores presses; the label returns when
 // busy ends.
-class Button : public QAbstractButton {
+class Button : public BusyButton {
     Q_OBJECT
 public:
     Button(const QString& viewKey, const QString& label, ButtonStyle style, std::function<void()> onPressed = {},
@@ -77,15 +75,11 @@ public:
     void setIcon(ui::Icon icon);
     void setButtonStyle(ButtonStyle style);
     const ButtonStyle& buttonStyle() const { return m_style; }
-    void setBusy(bool busy);
-    bool isBusy() const { return m_busy; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
-    bool hitButton(const QPoint& pos) const override;
-    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -93,8 +87,6 @@ private:
 
     ui::Icon m_icon;
     ButtonStyle m_style;
-    bool m_busy = false;
-    ui::AnimationController* m_turn;
 };
 
 // A sheet's action: runs `onPressed`, or is disabled without one.

@@ -4,11 +4,8 @@
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
-#include "platform/toolkit/ui/animation_controller.h"
-#include "platform/toolkit/ui/kit_theme.h"
 #include "platform/toolkit/ui/tooltip.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -125,21 +122,14 @@ void paintIconButton(QPainter& p, const QRectF& rect, const ui::Icon& icon, cons
 
 IconButton::IconButton(const QString& viewKey, ui::Icon icon, IconButtonStyle style, std::function<void()> onPressed,
                        QWidget* parent)
-    : QAbstractButton(parent),
-      m_icon(icon),
-      m_style(std::move(style)),
-      m_turn(new ui::AnimationController(ui::KitTheme::instance().styles().progress.period, this)) {
+    : BusyButton(parent), m_icon(icon), m_style(std::move(style)) {
     setObjectName(viewKey);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
     setFixedSize(sizeHint());
     connect(this, &QAbstractButton::clicked, this, [this, action = std::move(onPressed)] {
         giveFeedback(m_style.feedback);
         // Copied: the action may close the page that holds this button.
         if (const auto run = action) run();
     });
-    connect(m_turn, &ui::AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
-    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
 }
 
 void IconButton::setIcon(ui::Icon icon) {
@@ -149,17 +139,6 @@ void IconButton::setIcon(ui::Icon icon) {
 void IconButton::setButtonStyle(IconButtonStyle style) {
     m_style = std::move(style);
     setFixedSize(sizeHint());
-    update();
-}
-
-void IconButton::setBusy(bool busy) {
-    if (std::exchange(m_busy, busy) == busy) return;
-    if (busy) {
-        setDown(false);
-        m_turn->repeat(false);
-    } else {
-        m_turn->stop();
-    }
     update();
 }
 
@@ -174,20 +153,10 @@ QSize IconButton::sizeHint() const {
     return QSize(side, side);
 }
 
-bool IconButton::hitButton(const QPoint& pos) const { return !m_busy && QAbstractButton::hitButton(pos); }
-
-void IconButton::keyPressEvent(QKeyEvent* event) {
-    if (m_busy) {
-        event->ignore();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
 void IconButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paintIconButton(painter, QRectF(rect()), m_icon, m_style, ActiveTheme::instance().colors(),
-                    {.enabled = isEnabled(), .hovered = underMouse(), .down = isDown(), .busy = m_busy, .spin = m_turn->value()});
+                    {.enabled = isEnabled(), .hovered = underMouse(), .down = isDown(), .busy = isBusy(), .spin = spin()});
 }
 
 void IconButton::enterEvent(QEnterEvent* event) {

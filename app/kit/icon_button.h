@@ -4,15 +4,13 @@
 #include "app/kit/glue/haptic_feedback.h"
 #include "platform/toolkit/ui/icon.h"
 
-#include <QAbstractButton>
+#include "app/kit/busy_button.h"
 
 #include <functional>
 
 class QPainter;
 
 namespace qm {
-
-namespace ui { class AnimationController; }
 
 enum class IconFace { none, circle, rounded };
 
@@ -65,7 +63,7 @@ void paintIconButton(QPainter& painter, const QRectF& rect, const ui::Icon& icon
 
 // An icon that acts when clicked: press and release on it, or the keyboard's space. While busy
 // it shows a spinner and takes no press.
-class IconButton : public QAbstractButton {
+class IconButton : public BusyButton {
     Q_OBJECT
 public:
     IconButton(const QString& viewKey, ui::Icon icon, IconButtonStyle style, std::function<void()> onPressed = {},
@@ -75,8 +73,6 @@ public:
     const ui::Icon& icon() const { return m_icon; }
     void setButtonStyle(IconButtonStyle style);
     const IconButtonStyle& buttonStyle() const { return m_style; }
-    void setBusy(bool busy);
-    bool isBusy() const { return m_busy; }
     // The tooltip that shows while the pointer rests on the button (and its accessible name).
     void setTooltip(const QString& text);
     QString tooltip() const { return m_tooltip; }
@@ -84,8 +80,6 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    bool hitButton(const QPoint& pos) const override;
-    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -94,8 +88,6 @@ private:
     ui::Icon m_icon;
     IconButtonStyle m_style;
     QString m_tooltip;
-    bool m_busy = false;
-    ui::AnimationController* m_turn;
 };
 
 }  // namespace qm
