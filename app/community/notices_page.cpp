@@ -181,7 +181,7 @@ void NoticesPage::redraw() {
 
     auto* header = new QHBoxLayout;
     header->setSpacing(int(scaledSpacing(12)));
-    auto* back = new IconButton(QStringLiteral("notice-back-button"), ui::Icon::material(u"arrow_back"), IconButtonStyle::headerBack(),
+    auto* back = new IconButton(QStringLiteral("notice-back-button"), ui::Icon::material(u"arrow_back"), IconButtonStyle::headerBack(22),
                                 [this] {
                                     if (auto* router = ui::Router::of(this)) router->pop();
                                 });

@@ -119,7 +119,7 @@ void ReferralScreen::build() {
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(16, 12, 16, 8);
-    header->addWidget(new IconButton(QStringLiteral("referral-back"), ui::Icon::material(u"arrow_back"), IconButtonStyle::headerBack(), [this] {
+    header->addWidget(new IconButton(QStringLiteral("referral-back"), ui::Icon::material(u"arrow_back"), IconButtonStyle::headerBack(22), [this] {
         if (auto* router = ui::Router::of(this)) router->pop();
     }));
     m_title = referralLabel(QString(), 20, QFont::Bold, colors.onSurface);

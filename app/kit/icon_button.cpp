@@ -28,9 +28,9 @@ IconButtonStyle IconButtonStyle::backCircle() {
     };
 }
 
-IconButtonStyle IconButtonStyle::headerBack() {
+IconButtonStyle IconButtonStyle::headerBack(double iconSize) {
     return {
-        .iconSize = 18,
+        .iconSize = iconSize,
         .side = 40,
         .face = IconFace::rounded,
         .radius = 10,

@@ -36,7 +36,7 @@ struct IconButtonStyle {
     // The account pages' round-cornered back arrow on a translucent surface box with a shadow.
     static IconButtonStyle backCircle();
     // The back arrow of the other pages' headers: a rounded box on the surface.
-    static IconButtonStyle headerBack();
+    static IconButtonStyle headerBack(double iconSize = 18);
     // A header's actions (bell, refresh, compose): a circle on the surface, faintly outlined.
     static IconButtonStyle headerAction(double iconSize = 20);
     // The glyph alone in a square target.
