@@ -2,12 +2,11 @@
 
 #include "app/account/account_avatar.h"
 #include "app/account/account_background.h"
+#include "app/account/account_buttons.h"
 #include "app/account/account_display_rules.h"
 #include "app/kit/text.h"
 #include "app/account/account_font.h"
 #include "app/account/account_validation.h"
-#include "app/account/action_button.h"
-#include "app/account/back_circle_button.h"
 #include "app/account/code_input.h"
 #include "app/account/code_verify_panel.h"
 #include "app/account/confirm_dialog.h"
@@ -139,8 +138,8 @@ QWidget* AccountScreen::accountRow(const QString& icon, const QString& label, co
     texts->addWidget(shown);
     line->addLayout(texts, 1);
     if (copy) {
-        line->addWidget(new IconButton(viewKey + QStringLiteral("-copy"), ui::Icon::material(u"content_copy"), 18,
-                                       std::move(copy), &IconButton::primary));
+        line->addWidget(new IconButton(viewKey + QStringLiteral("-copy"), ui::Icon::material(u"content_copy"),
+                                       IconButtonStyle::compact(18, 18, role(&ColorScheme::primary)), std::move(copy)));
     }
     return row;
 }
@@ -156,7 +155,7 @@ QWidget* AccountScreen::buildInformationView() {
     auto* top = new QHBoxLayout(header);
     top->setContentsMargins(int(scaledSpacing(12)), int(scaledSpacing(16)), int(scaledSpacing(12)), 0);
     top->setSpacing(12);
-    top->addWidget(new BackCircleButton([this] { backPressed(); }));
+    top->addWidget(backCircleButton([this] { backPressed(); }));
     top->addWidget(new Text(t.userInfo(), accountFont(20, QFont::DemiBold), Text::onSurface()), 1);
 
     const QString displayName = provider.displayName();
@@ -240,8 +239,8 @@ QWidget* AccountScreen::buildPasswordStep() {
         m_deletionPassword = m_passwordField ? m_passwordField->text() : QString();
         updateButtons();
     });
-    m_continue = new ActionButton(QStringLiteral("delete-account-continue"), byUsername ? t.deleteMyAccount() : t.continue_(),
-                                  ActionButton::Tone::error, [this] { continueTapped(); });
+    m_continue = new Button(QStringLiteral("delete-account-continue"), byUsername ? t.deleteMyAccount() : t.continue_(),
+                            accountActionStyle(ActionTone::danger), [this] { continueTapped(); });
     auto* cancel = new ui::Button(ui::ButtonKind::text, t.cancel());
     cancel->setObjectName(QStringLiteral("delete-account-cancel"));
     connect(cancel, &ui::Button::clicked, this, [this] { cancelDeletion(); });
@@ -282,7 +281,7 @@ void AccountScreen::updateButtons() {
     const bool loading = api() && api()->isLoading();
     if (m_continue) {
         m_continue->setBusy(loading);
-        m_continue->setActive(!m_deletionPassword.isEmpty());
+        m_continue->setEnabled(!m_deletionPassword.isEmpty());
     }
     if (m_verify) m_verify->setBusy(loading);
 }

@@ -14,7 +14,7 @@ class AnimationController;
 class TextField;
 }  // namespace ui
 
-class ActionButton;
+class Button;
 class CodeVerifyPanel;
 class EmailCodeStep;
 
@@ -71,7 +71,7 @@ private:
     QPointer<QStackedWidget> m_steps;
     QPointer<QWidget> m_passwordStep;
     QPointer<ui::TextField> m_passwordField;
-    QPointer<ActionButton> m_continue;
+    QPointer<Button> m_continue;
     QPointer<CodeVerifyPanel> m_verify;
 };
 

@@ -3,7 +3,7 @@
 #include "app/kit/icon_disc.h"
 #include "app/kit/text.h"
 #include "app/account/account_font.h"
-#include "app/account/action_button.h"
+#include "app/account/account_buttons.h"
 #include "app/account/code_input.h"
 #include "app/account/email_code_step.h"
 #include "app/account/link_label.h"
@@ -49,9 +49,8 @@ CodeVerifyPanel::CodeVerifyPanel(const AppLocalizations& t, Config config, Email
     column->addWidget(icon, 0, Qt::AlignHCenter);
     for (QWidget* part : QList<QWidget*>{title, sentTo, address, hint, m_code, m_error}) column->addWidget(part);
     if (m_config.withButton) {
-        m_button = new ActionButton(m_config.keyPrefix + QStringLiteral("-verify"), m_config.buttonLabel,
-                                    m_config.danger ? ActionButton::Tone::error : ActionButton::Tone::primary,
-                                    [this] { Q_EMIT verifyRequested(); });
+        m_button = new Button(m_config.keyPrefix + QStringLiteral("-verify"), m_config.buttonLabel,
+                              accountActionStyle(m_config.danger ? ActionTone::danger : ActionTone::primary), [this] { Q_EMIT verifyRequested(); });
         column->addWidget(m_button);
     }
     m_resendLink = new LinkLabel(m_config.keyPrefix + QStringLiteral("-resend"), t.resendCode(), [this] {

@@ -11,7 +11,7 @@ class AppLocalizations;
 class CodeInput;
 class EmailCodeStep;
 class LinkLabel;
-class ActionButton;
+class Button;
 class Text;
 
 // The step that asks for the code an e-mail brought: the envelope badge, "Verify Email",
@@ -47,7 +47,7 @@ private:
     QPointer<EmailCodeStep> m_step;
     CodeInput* m_code;
     Text* m_error;
-    QPointer<ActionButton> m_button;
+    QPointer<Button> m_button;
     LinkLabel* m_resendLink;
     Text* m_countdown;
 };

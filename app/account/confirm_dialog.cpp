@@ -1,6 +1,9 @@
 #include "app/account/confirm_dialog.h"
 
 #include "app/kit/dialog_body.h"
+#include "app/kit/text.h"
+#include "app/account/account_font.h"
+#include "app/account/sheet_buttons.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/palettes.h"
 #include "common/async.h"

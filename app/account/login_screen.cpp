@@ -1,6 +1,7 @@
 #include "app/account/login_screen.h"
 
 #include "app/account/account_background.h"
+#include "app/account/account_buttons.h"
 #include "app/kit/text.h"
 #include "app/account/account_font.h"
 #include "app/account/account_validation.h"
@@ -9,8 +10,8 @@
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/button.h"
 #include "app/kit/icon_disc.h"
-#include "app/kit/progress_button.h"
 #include "app/kit/segmented_progress.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/glue/tap_guard.h"
@@ -95,8 +96,8 @@ QWidget* LoginScreen::buildSignInView() {
     fields->addWidget(account);
     fields->addWidget(password);
 
-    m_signInButton = new ProgressButton(t.signIn(), [this] { signInTapped(); }, false, materialIcon(u"login"), 56);
-    m_signInButton->setObjectName(QStringLiteral("login-submit"));
+    m_signInButton = new Button(QStringLiteral("login-submit"), t.signIn(), accountActionStyle(ActionTone::primary), [this] { signInTapped(); });
+    m_signInButton->setIcon(materialIcon(u"login"));
     m_signInButton->setVisible(api() != nullptr);
 
     auto* forgot = textLink(QStringLiteral("login-forgot-password"), t.forgotPassword(), [this] { openPasswordReset(); });
@@ -177,10 +178,10 @@ QWidget* LoginScreen::buildResetView() {
     m_code->setObjectName(QStringLiteral("reset-code"));
     connect(m_code, &CodeInput::completed, this, [this] { detach(confirmPasswordReset(), "confirmPasswordReset"); });
 
-    m_sendCodeButton = new ProgressButton(t.sendVerificationCode(), [this] { resetActionTapped(); }, false, {}, 56);
-    m_sendCodeButton->setObjectName(QStringLiteral("reset-send-code"));
-    m_resetButton = new ProgressButton(t.resetPassword(), [this] { resetActionTapped(); }, false, {}, 56);
-    m_resetButton->setObjectName(QStringLiteral("reset-confirm"));
+    m_sendCodeButton = new Button(QStringLiteral("reset-send-code"), t.sendVerificationCode(), accountActionStyle(ActionTone::primary),
+                                  [this] { resetActionTapped(); });
+    m_resetButton = new Button(QStringLiteral("reset-confirm"), t.resetPassword(), accountActionStyle(ActionTone::primary),
+                               [this] { resetActionTapped(); });
 
     QScrollArea* view = formColumn({m_resetIcon, m_resetTitle, m_resetSubtitle, m_delayHint, m_stepIndicator, m_resetForm,
                                     m_code, m_sendCodeButton, m_resetButton},
@@ -214,7 +215,7 @@ void LoginScreen::stateChanged() { updateBusy(); }
 
 void LoginScreen::updateBusy() {
     const bool busy = api() && api()->isLoading();
-    for (ProgressButton* button : {m_signInButton.data(), m_sendCodeButton.data(), m_resetButton.data()}) {
+    for (Button* button : {m_signInButton.data(), m_sendCodeButton.data(), m_resetButton.data()}) {
         if (button) button->setBusy(busy);
     }
 }

@@ -18,8 +18,8 @@ class TextField;
 }  // namespace ui
 
 class CodeInput;
+class Button;
 class IconDisc;
-class ProgressButton;
 class SegmentedProgress;
 class Text;
 
@@ -69,7 +69,7 @@ private:
     QPointer<ui::Form> m_resetForm;
     QPointer<ui::TextField> m_resetEmailField, m_newPasswordField, m_confirmField;
     QPointer<CodeInput> m_code;
-    QPointer<ProgressButton> m_signInButton, m_sendCodeButton, m_resetButton;
+    QPointer<Button> m_signInButton, m_sendCodeButton, m_resetButton;
     QPointer<IconDisc> m_resetIcon;
     QPointer<Text> m_resetTitle, m_resetSubtitle, m_delayHint;
     QPointer<SegmentedProgress> m_stepIndicator;

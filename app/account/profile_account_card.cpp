@@ -37,8 +37,8 @@ public:
         label->setObjectName(QStringLiteral("profile-user-id-text"));
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(label, 1);
-        row->addWidget(new IconButton(QStringLiteral("profile-user-id-copy"), ui::Icon::material(u"content_copy"), 15,
-                                      m_onCopy, &IconButton::primary));
+        row->addWidget(new IconButton(QStringLiteral("profile-user-id-copy"), ui::Icon::material(u"content_copy"),
+                                      IconButtonStyle::compact(15, 15, role(&ColorScheme::primary)), m_onCopy));
     }
 
 protected:

@@ -26,7 +26,6 @@
 #include "app/kit/expandable_section_card.h"
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/header_card.h"
-#include "app/kit/icon_button.h"
 #include "app/kit/page_scaffold.h"
 #include "app/kit/glue/tap_guard.h"
 #include "app/kit/glue/tlx_messenger.h"
@@ -116,10 +115,10 @@ void ProfileScreen::build() {
         layout->addWidget(new BrandedPageBackground(text));
         return;
     }
-    auto* refresh = new IconButton(QStringLiteral("profile-refresh"), ui::Icon::material(u"refresh"), 20,
-                                   [this] { detach(refreshProfile(), "refreshProfile"); });
-    refresh->setTooltip(t.refresh());
-    auto* header = new BrandHeader(t.profile(), {new NoticeBell, refresh});
+    auto* header = new BrandHeader(t.profile(), {.bell = new NoticeBell,
+                                                 .refreshKey = QStringLiteral("profile-refresh"),
+                                                 .refreshTooltip = t.refresh(),
+                                                 .onRefresh = [this] { detach(refreshProfile(), "refreshProfile"); }});
 
     m_accountSlot = new QWidget;
     m_supportSlot = new QWidget;

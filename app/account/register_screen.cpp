@@ -1,6 +1,7 @@
 #include "app/account/register_screen.h"
 
 #include "app/account/account_background.h"
+#include "app/account/account_buttons.h"
 #include "app/account/account_display_rules.h"
 #include "app/kit/text.h"
 #include "app/account/account_font.h"
@@ -16,7 +17,7 @@
 #include "app/service/api_provider.h"
 #include "app/service/settings_store.h"
 #include "app/kit/glue/haptic_feedback.h"
-#include "app/kit/progress_button.h"
+#include "app/kit/button.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/glue/tap_guard.h"
 #include "app/kit/glue/tlx_messenger.h"
@@ -143,8 +144,8 @@ QWidget* RegisterScreen::buildFormView() {
     connect(invite, &ui::TextField::textChanged, this, [this, invite] { m_invite = invite->text(); });
     for (ui::TextField* field : {password, confirm, invite}) fields->addWidget(field);
 
-    m_submit = new ProgressButton(byUsername ? t.createAccount() : t.continue_(), [this] { submitTapped(); }, false, {}, 56);
-    if (api()) m_submit->setObjectName(QStringLiteral("register-submit"));
+    m_submit = new Button(api() ? QStringLiteral("register-submit") : QStringLiteral("progress-button"),
+                          byUsername ? t.createAccount() : t.continue_(), accountActionStyle(ActionTone::primary), [this] { submitTapped(); });
 
     auto* signInRow = new QWidget;
     auto* signIn = new QHBoxLayout(signInRow);

@@ -16,7 +16,7 @@ class Form;
 }  // namespace ui
 
 class CodeVerifyPanel;
-class ProgressButton;
+class Button;
 class EmailCodeStep;
 
 // How a new account signs up: a username (registered at once) or an e-mail address (confirmed
@@ -76,7 +76,7 @@ private:
     QPointer<QWidget> m_formView;
     QPointer<QWidget> m_verifyView;
     QPointer<ui::Form> m_form;
-    QPointer<ProgressButton> m_submit;
+    QPointer<Button> m_submit;
     QPointer<CodeVerifyPanel> m_verify;
 };
 

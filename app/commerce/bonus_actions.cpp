@@ -16,7 +16,7 @@
 #include "app/kit/glue/provider_lookups.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/section_card.h"
-#include "app/kit/sheet_action_button.h"
+#include "app/kit/button.h"
 #include "app/kit/glue/tap_guard.h"
 #include "app/kit/glue/tlx_messenger.h"
 #include "app/kit/type_scale.h"
@@ -116,7 +116,7 @@ void showShareBonusInfo(QWidget* page, const Json& bonus) {
     const BonusEntry entry = BonusEntry::from(bonus);
     const QColor color = QColor::fromRgba(bonusColor(entry.name));
     QWidget* content = shareInfoContent(*texts, entry, color);
-    auto* action = new SheetActionButton({.label = texts->share(),
+    auto* action = sheetActionButton({.label = texts->share(),
                                           .onPressed =
                                               [content, page = QPointer<QWidget>(page), bonus] {
                                                   tapHaptic();

@@ -8,6 +8,7 @@
 #include "app/service/membership.h"
 #include "app/service/model_json.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/button.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/palettes.h"
@@ -15,7 +16,6 @@
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/lerp.h"
 
-#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -29,38 +29,15 @@ constexpr QRgb kUpgradeFrom = palette::membership::upgrade.from;
 constexpr QRgb kUpgradeTo = palette::membership::upgrade.to;
 
 // The trial's upgrade button: a blue-to-cyan gradient with white text.
-class UpgradeButton : public QAbstractButton {
-public:
-    explicit UpgradeButton(const QString& label) {
-        setText(label);
-        setObjectName(QStringLiteral("shop-membership-upgrade"));
-        setCursor(Qt::PointingHandCursor);
-        setFont(kitFont(scaledFontSize14(), QFont::DemiBold));
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    QSize sizeHint() const override {
-        return QSize(fontMetrics().horizontalAdvance(text()) + 60, int(scaledSpacing(44)));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-        gradient.setColorAt(0, QColor::fromRgba(kUpgradeFrom));
-        gradient.setColorAt(1, QColor::fromRgba(kUpgradeTo));
-        paintBox(p, rect(), 12, gradient);
-        if (isDown()) paintBox(p, rect(), 12, palette::shadow(30));
-        const QFontMetricsF metrics(font());
-        const double iconSize = 18;
-        const double gap = 8;
-        const double contentWidth = iconSize + gap + metrics.horizontalAdvance(text());
-        const double left = (width() - contentWidth) / 2;
-        ui::paintIcon(p, QRectF(left, 0, iconSize, height()), ui::Icon::material(u"arrow_circle_up"), Qt::white, iconSize);
-        p.setPen(Qt::white);
-        p.drawText(QRectF(left + iconSize + gap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-    }
-};
+ButtonStyle upgradeStyle() {
+    return {.fill = ButtonFill::gradient,
+            .height = 44,
+            .weight = QFont::DemiBold,
+            .iconSize = 18,
+            .accent = fixedColor(QColor::fromRgba(kUpgradeFrom)),
+            .accentTo = fixedColor(QColor::fromRgba(kUpgradeTo)),
+            .ink = fixedColor(Qt::white)};
+}
 
 Membership modelOf(const Json& membership) {
     if (auto model = Membership::fromJson(membership)) return *model;
@@ -164,10 +141,10 @@ void MembershipCard::buildRunning(const AppLocalizations& texts, const Json& mem
 
     if (m_kind == Kind::trial) {
         column->addSpacing(10);
-        auto* upgrade = new UpgradeButton(texts.upgradeMembership());
-        connect(upgrade, &QAbstractButton::clicked, this, [this] {
+        auto* upgrade = new Button(QStringLiteral("shop-membership-upgrade"), texts.upgradeMembership(), upgradeStyle(), [this] {
             if (m_onUpgrade) m_onUpgrade();
         });
+        upgrade->setIcon(ui::Icon::material(u"arrow_circle_up"));
         column->addWidget(upgrade);
     }
 }

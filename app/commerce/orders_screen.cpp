@@ -1,6 +1,5 @@
 #include "app/commerce/orders_screen.h"
 
-#include "app/commerce/icon_action_button.h"
 #include "app/commerce/order_card.h"
 #include "app/commerce/order_rules.h"
 #include "app/commerce/plan_cards.h"
@@ -21,8 +20,9 @@
 #include "app/kit/glue/provider_lookups.h"
 #include "app/kit/pull_to_refresh.h"
 #include "app/kit/responsive_metrics.h"
+#include "app/kit/icon_button.h"
 #include "app/kit/section_card.h"
-#include "app/kit/sheet_action_button.h"
+#include "app/kit/button.h"
 #include "app/kit/glue/tlx_messenger.h"
 #include "app/kit/type_scale.h"
 #include "app/kit/text.h"
@@ -216,19 +216,18 @@ QWidget* OrdersScreen::buildHeader() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(scaledSpacing(12)));
-    auto* back = new IconActionButton(ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF060), [this] {
-        if (auto* router = ui::Router::of(this)) router->pop();
-    });
-    back->setObjectName(QStringLiteral("orders-back"));
+    auto* back = new IconButton(QStringLiteral("orders-back"), ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF060),
+                                IconButtonStyle::headerBack(), [this] {
+                                    if (auto* router = ui::Router::of(this)) router->pop();
+                                });
     row->addWidget(back);
     row->addWidget(plainLabel(texts.order(), fixedTextFont(TextRole::pageTitle), colors.onSurface), 1);
     if (m_api->isLoading()) {
         row->addWidget(new LoadingSpinner(16, std::nullopt, 2));
     } else {
-        auto* refresh = new IconActionButton(ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF021), [this] {
-            detach(loadOrderHistory(), "orders refresh");
-        }, texts.refresh());
-        refresh->setObjectName(QStringLiteral("orders-refresh"));
+        auto* refresh = new IconButton(QStringLiteral("orders-refresh"), ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF021),
+                                       IconButtonStyle::headerAction(), [this] { detach(loadOrderHistory(), "orders refresh"); });
+        refresh->setTooltip(texts.refresh());
         row->addWidget(refresh);
     }
     return header;
@@ -393,17 +392,17 @@ void OrdersScreen::openDetails(Json order) {
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
     applyAppScrollBehavior(scroll);
-    SheetActionButton* action = nullptr;
+    Button* action = nullptr;
     if (status == QLatin1String("pending")) {
-        action = new SheetActionButton({texts.cancelOrder(), [this, content, id] {
-                                            if (auto* sheet = ui::ModalOverlay::of(content)) sheet->close();
-                                            detach(cancel(id), "order cancel");
-                                        },
-                                        ActiveTheme::instance().colors().error, false, false});
+        action = sheetActionButton({texts.cancelOrder(), [this, content, id] {
+                                        if (auto* sheet = ui::ModalOverlay::of(content)) sheet->close();
+                                        detach(cancel(id), "order cancel");
+                                    },
+                                    ButtonFill::destructive});
     } else {
-        action = new SheetActionButton({texts.close(), [content] {
-                                            if (auto* sheet = ui::ModalOverlay::of(content)) sheet->close();
-                                        }});
+        action = sheetActionButton({texts.close(), [content] {
+                                        if (auto* sheet = ui::ModalOverlay::of(content)) sheet->close();
+                                    }});
     }
     action->setObjectName(status == QLatin1String("pending") ? QStringLiteral("order-cancel")
                                                              : QStringLiteral("order-details-close"));

@@ -1,6 +1,5 @@
 #include "app/commerce/wallet_screen.h"
 
-#include "app/commerce/icon_action_button.h"
 #include "app/commerce/plan_cards.h"
 #include "app/commerce/transaction_tile.h"
 #include "app/commerce/wallet_balance_card.h"
@@ -23,8 +22,9 @@
 #include "app/kit/glue/provider_lookups.h"
 #include "app/kit/pull_to_refresh.h"
 #include "app/kit/responsive_metrics.h"
+#include "app/kit/icon_button.h"
 #include "app/kit/section_card.h"
-#include "app/kit/sheet_action_button.h"
+#include "app/kit/button.h"
 #include "app/kit/glue/tlx_messenger.h"
 #include "app/kit/type_scale.h"
 #include "app/kit/text.h"
@@ -223,16 +223,15 @@ QWidget* WalletScreen::buildHeader() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(scaledSpacing(12)));
-    auto* back = new IconActionButton(ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF060), [this] {
-        if (auto* router = ui::Router::of(this)) router->pop();
-    });
-    back->setObjectName(QStringLiteral("wallet-back"));
+    auto* back = new IconButton(QStringLiteral("wallet-back"), ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF060),
+                                IconButtonStyle::headerBack(), [this] {
+                                    if (auto* router = ui::Router::of(this)) router->pop();
+                                });
     row->addWidget(back);
     row->addWidget(plainLabel(texts.wallet(), fixedTextFont(TextRole::pageTitle), ActiveTheme::instance().colors().onSurface), 1);
-    auto* refresh = new IconActionButton(ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF021), [this] {
-        detach(loadWalletTab(), "wallet refresh");
-    }, texts.refresh());
-    refresh->setObjectName(QStringLiteral("wallet-refresh"));
+    auto* refresh = new IconButton(QStringLiteral("wallet-refresh"), ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF021),
+                                   IconButtonStyle::headerAction(), [this] { detach(loadWalletTab(), "wallet refresh"); });
+    refresh->setTooltip(texts.refresh());
     row->addWidget(refresh);
     return header;
 }
@@ -354,9 +353,9 @@ void WalletScreen::openDetails(Json transaction) {
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
     applyAppScrollBehavior(scroll);
-    auto* action = new SheetActionButton({texts.close(), [content] {
-                                              if (auto* sheet = ui::ModalOverlay::of(content)) sheet->close();
-                                          }});
+    auto* action = sheetActionButton({texts.close(), [content] {
+                                          if (auto* sheet = ui::ModalOverlay::of(content)) sheet->close();
+                                      }});
     action->setObjectName(QStringLiteral("transaction-details-close"));
     const QColor accent = signedCents <= 0 ? kDebit : kCredit;
     detach(showAppBottomSheet(this, texts.transactionDetails(), ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF543),

@@ -7,7 +7,7 @@
 #include "app/kit/app_scroll_behavior.h"
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/kit_painting.h"
-#include "app/kit/progress_button.h"
+#include "app/kit/button.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/type_scale.h"
 #include "app/kit/text.h"
@@ -176,10 +176,10 @@ void WithdrawalForm::rebuild() {
     noteRow->addWidget(plainLabel(texts->withdrawAllNote(), fixedTextFont(TextRole::label), colors.onSurface), 1);
     m_column->addWidget(m_note);
     QPointer guard(this);
-    m_submit = new ProgressButton(texts->withdrawAlt(), [guard] {
+    m_submit = new Button(QStringLiteral("withdrawal-submit"), texts->withdrawAlt(), ButtonStyle::progress(), [guard] {
         if (guard) detach(guard->submitWithdrawal(), "withdrawal submit");
-    }, m_submitting);
-    m_submit->setObjectName(QStringLiteral("withdrawal-submit"));
+    });
+    m_submit->setBusy(m_submitting);
     m_column->addWidget(m_submit);
     m_column->addSpacing(int(scaledSpacing(16)));
     updateNote();

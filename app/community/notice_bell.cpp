@@ -1,7 +1,6 @@
 #include "app/community/notice_bell.h"
 
 #include "app/community/notice_popup_store.h"
-#include "app/community/round_icon_button.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/service/api_provider.h"
@@ -9,6 +8,8 @@
 #include "app/kit/badge.h"
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/glue/provider_lookups.h"
+#include "app/kit/icon_button.h"
+#include "app/kit/type_scale.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/lerp.h"
 #include "platform/toolkit/ui/router.h"
@@ -49,15 +50,15 @@ bool NoticeBell::refreshUnreadCountThrottled(ApiProvider* provider) {
 
 NoticeBell::NoticeBell(QWidget* parent)
     : QWidget(parent),
-      m_button(new RoundIconButton(ui::Icon::material(u"notifications_none"), kDiameter, kBellIconSize, this)),
+      m_button(new IconButton(QStringLiteral("notice-bell-button"), ui::Icon::material(u"notifications_none"),
+                              IconButtonStyle::headerAction(kBellIconSize), {}, this)),
       m_badge(new Badge(countBadgeStyle(), {}, this)) {
     // The pill over the bell's top-right corner.
     m_badge->setObjectName(QStringLiteral("notice-unread-badge"));
     m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_badge->hide();
-    const int side = int(kDiameter + 2 * kBadgeOverhang);
+    const int side = m_button->width() + int(2 * kBadgeOverhang);
     setFixedSize(side, side);
-    m_button->setObjectName(QStringLiteral("notice-bell-button"));
     m_button->move(int(kBadgeOverhang), int(kBadgeOverhang));
     connect(m_button, &QAbstractButton::clicked, this, &NoticeBell::onTapped);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &NoticeBell::draw);
@@ -111,15 +112,16 @@ void NoticeBell::draw() {
     scheduleNoticePopup(signedIn, count, listLength);
 
     m_count = count;
-    const ColorScheme& colors = ActiveTheme::instance().colors();
     const bool unread = count >= 1;
     m_button->setIcon(ui::Icon::material(unread ? u"notifications" : u"notifications_none"));
-    m_button->setColors(colors.surface, ui::withOpacity(colors.outline, 0.3), unread ? colors.primary : colors.onSurfaceVariant);
+    IconButtonStyle style = IconButtonStyle::headerAction(kBellIconSize);
+    if (unread) style.glyph = role(&ColorScheme::primary);
+    m_button->setButtonStyle(std::move(style));
     const QString badge = noticeBadgeText(count);
     m_badge->setText(badge);
     m_badge->resize(m_badge->sizeHint());
     m_badge->setVisible(!badge.isEmpty());
-    m_badge->move(int(kBadgeOverhang + kDiameter + kBadgeOverhang) - m_badge->width(), 0);
+    m_badge->move(width() - m_badge->width(), 0);
     m_badge->raise();
     m_button->setAccessibleDescription(unread ? QString::number(count) : QString());
 }

@@ -1,10 +1,10 @@
 #include "app/community/notice_popup_dialog.h"
 
 #include "app/community/notice_time_text.h"
-#include "app/community/round_icon_button.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/dialog_body.h"
 #include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/icon_button.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/text.h"
 #include "app/kit/type_scale.h"
@@ -54,11 +54,9 @@ DialogBody* noticePopupDialog(const QList<Notice>& notices, std::function<void()
     dialog->scrollArea()->setObjectName(QStringLiteral("notice-popup-list"));
     dialog->setIcon(new ui::IconView(ui::Icon::material(u"campaign"), scaledIconSize(24), ActiveTheme::instance().colors().primary));
     dialog->setTitle(text(&AppLocalizations::notice));
-    auto* closeIcon = new RoundIconButton(ui::Icon::material(u"close"), scaledSpacing(36), scaledIconSize(22));
-    closeIcon->setObjectName(QStringLiteral("notice-popup-close-icon"));
-    closeIcon->setColors(QColor(Qt::transparent), QColor(Qt::transparent), ActiveTheme::instance().colors().onSurfaceVariant);
-    ui::Tooltip::attach(closeIcon, text(&AppLocalizations::close));
-    QObject::connect(closeIcon, &QAbstractButton::clicked, dialog, [dialog] { dialog->closeDialog(); });
+    auto* closeIcon = new IconButton(QStringLiteral("notice-popup-close-icon"), ui::Icon::material(u"close"), IconButtonStyle::compact(22, 36),
+                                     [dialog] { dialog->closeDialog(); });
+    closeIcon->setTooltip(text(&AppLocalizations::close));
     dialog->setHeaderAction(closeIcon);
 
     dialog->addContent(new ui::Divider);

@@ -17,6 +17,7 @@ class QToolButton;
 namespace qm {
 
 class ApiProvider;
+class IconButton;
 class ReferralPoster;
 namespace ui { class AnimationController; }
 
@@ -73,7 +74,7 @@ private:
     ui::AnimationController* m_rise = nullptr;
     QWidget* m_body = nullptr;
     QLabel* m_title = nullptr;
-    QToolButton* m_refresh = nullptr;
+    IconButton* m_refresh = nullptr;
     QWidget* m_spinner = nullptr;
     QStackedWidget* m_stack = nullptr;
     std::array<QToolButton*, kTabCount> m_tabButtons{};

@@ -11,6 +11,7 @@
 #include "app/kit/active_theme.h"
 #include "app/kit/currency_display.h"
 #include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/icon_button.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/linear_progress.h"
 #include "app/kit/responsive_metrics.h"
@@ -25,7 +26,6 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolButton>
 
 namespace qm {
 namespace {
@@ -52,21 +52,11 @@ std::function<QBrush(const QRectF&)> diagonal(const QColor& from, const QColor& 
     };
 }
 
-// An icon that runs `action` when pressed, after the success-kind feedback.
-QToolButton* iconButton(const char* name, ui::Icon icon, const QColor& color, std::function<void()> action) {
-    auto* button = new QToolButton;
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    auto* view = new ui::IconView(icon, scaledIconSize(20), color, button);
-    view->setAttribute(Qt::WA_TransparentForMouseEvents);
-    button->setFixedSize(int(scaledIconSize(20)) + 12, int(scaledIconSize(20)) + 12);
-    view->move(6, 6);
-    QObject::connect(button, &QToolButton::clicked, button, [action = std::move(action)] {
-        tapHaptic();
-        if (action) action();
-    });
-    return button;
+// A primary icon that runs `action` when pressed, after the success-kind feedback.
+IconButton* iconButton(const char* name, ui::Icon icon, std::function<void()> action) {
+    IconButtonStyle style = IconButtonStyle::compact(20, 32, role(&ColorScheme::primary));
+    style.feedback = TapFeedback::tap;
+    return new IconButton(QString::fromLatin1(name), icon, std::move(style), std::move(action));
 }
 
 QHBoxLayout* row(int spacing = 8) {
@@ -278,10 +268,8 @@ QWidget* buildReferralLinkCard(const QString& code, const QString& title, const 
     linkLabel->setFont(monospace(13, QFont::DemiBold, 0));
     linkLabel->setMaximumHeight(int(QFontMetrics(linkLabel->font()).lineSpacing() * 4));
     line->addWidget(linkLabel, 1);
-    line->addWidget(iconButton("referral-copy-link", ui::Icon::material(u"content_copy"), colors().primary,
-                               [actions, link] { actions.copyLink(link); }));
-    line->addWidget(iconButton("referral-share-link", ui::Icon::material(u"share"), colors().primary,
-                               [actions, code, link] { actions.shareLink(code, link); }));
+    line->addWidget(iconButton("referral-copy-link", ui::Icon::material(u"content_copy"), [actions, link] { actions.copyLink(link); }));
+    line->addWidget(iconButton("referral-share-link", ui::Icon::material(u"share"), [actions, code, link] { actions.shareLink(code, link); }));
     box->column()->addLayout(line);
     layout->addWidget(box);
     return card;
@@ -307,8 +295,7 @@ QWidget* buildCurrentTierCard(const AppLocalizations& texts, const ApiProvider& 
     codeLabel->setPalette(palette);
     codeLabel->setMaximumHeight(QFontMetrics(codeLabel->font()).lineSpacing() * 2);
     line->addWidget(codeLabel, 1);
-    line->addWidget(iconButton("referral-copy-code", ui::Icon::material(u"content_copy"), colors().primary,
-                               [actions, code] { actions.copyCode(code); }));
+    line->addWidget(iconButton("referral-copy-code", ui::Icon::material(u"content_copy"), [actions, code] { actions.copyCode(code); }));
     box->column()->addLayout(line);
     left->addWidget(box);
     top->addLayout(left, 1);

@@ -14,7 +14,7 @@
 #include "app/kit/padded_list_view.h"
 #include "app/kit/glue/provider_lookups.h"
 #include "app/kit/responsive_metrics.h"
-#include "app/kit/sheet_action_button.h"
+#include "app/kit/button.h"
 #include "app/kit/glue/tlx_messenger.h"
 #include "app/kit/type_scale.h"
 #include "app/kit/palettes.h"
@@ -170,11 +170,11 @@ ShareBonusSheet::ShareBonusSheet(Json bonus, QWidget* parent) : QWidget(parent),
     }
     column->addWidget(new PaddedListView({new ColumnFrame(tiles, 12)}, scaledSymmetricPadding(24, 0)), 1);
 
-    m_share = new SheetActionButton({.onPressed = [this] {
-                                         warningHaptic();
-                                         detach(shareToTarget(m_selected), "shareToTarget");
-                                     },
-                                     .color = kPurple});
+    m_share = sheetActionButton({.onPressed = [this] {
+                                     warningHaptic();
+                                     detach(shareToTarget(m_selected), "shareToTarget");
+                                 },
+                                 .color = kPurple});
     m_share->setObjectName(QStringLiteral("share-bonus-share"));
     auto* actionArea = new QVBoxLayout;
     const QMarginsF safe = ui::mediaDataOf(this).safeArea;

@@ -4,13 +4,13 @@
 #include "app/community/multi_line_field.h"
 #include "app/kit/app_scroll_behavior.h"
 #include "app/kit/text.h"
-#include "app/community/round_icon_button.h"
 #include "app/community/ticket_status_chip.h"
 #include "app/community/ticket_texts.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/service/model_json.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/icon_button.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/loading_spinner.h"
 #include "app/kit/responsive_metrics.h"
@@ -31,6 +31,13 @@ namespace qm {
 namespace {
 
 const QColor kSendingGrey{0x9E, 0x9E, 0x9E};
+
+// White on the primary, grey while a reply is on its way.
+IconButtonStyle sendStyle(bool sending) {
+    IconButtonStyle style = IconButtonStyle::filled(sending ? fixedColor(kSendingGrey) : role(&ColorScheme::primary), 20, 48);
+    style.glyph = fixedColor(Qt::white);
+    return style;
+}
 
 // A rounded box in a tint of the primary colour, for the status line.
 class TintedBox : public QWidget {
@@ -83,7 +90,8 @@ TicketConversationView::TicketConversationView(QWidget* parent)
       m_messages(nullptr),
       m_counter(plainLabel({}, textFont(TextRole::small), {}, LabelOptions().singleLine())),
       m_reply(new MultiLineField(kReplyMax, 1, 3, MultiLineField::EnterAction::send)),
-      m_send(new RoundIconButton(ui::Icon::fromCodePoint(ui::IconFamily::faRegular, 61912), 48, 20)),
+      m_send(new IconButton(QStringLiteral("ticket-send-button"), ui::Icon::fromCodePoint(ui::IconFamily::faRegular, 61912),
+                            sendStyle(false))),
       m_scrollMotion(new ui::AnimationController(kScrollDuration, this)) {
     setObjectName(QStringLiteral("ticket-conversation"));
     const AppLocalizations* texts = catalogueOf(parent);
@@ -112,8 +120,6 @@ TicketConversationView::TicketConversationView(QWidget* parent)
     m_reply->setObjectName(QStringLiteral("ticket-reply-field"));
     m_reply->setHint(texts ? texts->typeMessage() : QString());
     replyRow->addWidget(m_reply, 1);
-    m_send->setObjectName(QStringLiteral("ticket-send-button"));
-    m_send->setIconOffset(QPointF(-1, 1));
     replyRow->addWidget(m_send, 0, Qt::AlignBottom);
     barColumn->addLayout(replyRow);
 
@@ -189,8 +195,7 @@ qsizetype TicketConversationView::bubbleCount() const {
 }
 
 void TicketConversationView::setSending(bool sending) {
-    const ColorScheme& colors = ActiveTheme::instance().colors();
-    m_send->setColors(sending ? kSendingGrey : colors.primary, QColor(Qt::transparent), QColor(Qt::white));
+    m_send->setButtonStyle(sendStyle(sending));
     m_send->setBusy(sending);
 }
 

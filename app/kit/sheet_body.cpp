@@ -4,7 +4,7 @@
 #include "app/kit/app_scroll_behavior.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
-#include "app/kit/sheet_action_button.h"
+#include "app/kit/button.h"
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
 #include "platform/toolkit/ui/media_data.h"
@@ -42,7 +42,7 @@ QWidget* scrolling(QWidget* content) {
 }
 }  // namespace
 
-SheetBody::SheetBody(QString title, ui::Icon icon, QWidget* content, SheetActionButton* action,
+SheetBody::SheetBody(QString title, ui::Icon icon, QWidget* content, Button* action,
                      std::optional<QColor> accentColor, QWidget* parent)
     : QWidget(parent),
       m_title(std::move(title)),

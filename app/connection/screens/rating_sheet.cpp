@@ -1,6 +1,5 @@
 #include "app/connection/screens/rating_sheet.h"
 
-#include "app/connection/screens/compact_icon_button.h"
 #include "app/kit/fixed_lengths.h"
 #include "app/kit/palettes.h"
 #include "app/kit/text.h"
@@ -9,6 +8,7 @@
 #include "app/service/api_provider.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/icon_button.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/linear_progress.h"
 #include "app/kit/loading_spinner.h"
@@ -35,6 +35,7 @@ namespace {
 
 const QColor kAmber = palette::color(palette::kRatingStar);
 constexpr QMargins kPadding = fixedPadding(20, 4, 20, 20);
+constexpr double kStarSize = 40;
 constexpr double kCorner = 24;
 
 // The short rounded bar at the top of the sheet.
@@ -60,7 +61,7 @@ QString textOf(const QWidget* context, QString (AppLocalizations::*key)() const)
 
 RatingSheet::RatingSheet(QWidget* parent)
     : QWidget(parent),
-      m_close(new CompactIconButton(ui::Icon::material(u"close"), 22, 36, {})),
+      m_close(new IconButton(QStringLiteral("rating-close"), ui::Icon::material(u"close"), IconButtonStyle::compact(22, 36))),
       m_spinner(new LoadingSpinner(28)),
       m_starRow(new QWidget),
       m_progress(new LinearProgress(thinProgressStyle(3))) {
@@ -76,7 +77,6 @@ RatingSheet::RatingSheet(QWidget* parent)
     header->addWidget(new ui::IconView(ui::Icon::material(u"speed"), 24, colors.primary));
     m_title = plainLabel({}, fixedTextFont(TextRole::titleLarge), colors.onSurface, LabelOptions().singleLine().keyed(QStringLiteral("rating-title")));
     header->addWidget(m_title, 1);
-    m_close->setObjectName(QStringLiteral("rating-close"));
     connect(m_close, &QAbstractButton::clicked, this, [this] { closeSheet(); });
     header->addWidget(m_close);
     column->addLayout(header);
@@ -86,10 +86,9 @@ RatingSheet::RatingSheet(QWidget* parent)
     stars->setContentsMargins(0, 0, 0, 0);
     stars->setSpacing(fixedLength(4));
     stars->addStretch(1);
-    const double size = scaledIconSize(40);
     for (int i = 0; i < 5; ++i) {
-        auto* star = new CompactIconButton(ui::Icon::material(u"star_border"), size, size + 8, {});
-        star->setObjectName(QStringLiteral("rating-star-%1").arg(i + 1));
+        auto* star = new IconButton(QStringLiteral("rating-star-%1").arg(i + 1), ui::Icon::material(u"star_border"),
+                                    IconButtonStyle::compact(kStarSize, kStarSize + 8));
         connect(star, &QAbstractButton::clicked, this, [this, i] {
             if (!m_submitting) detach(submitStars(i + 1), "submitStars");
         });
@@ -116,12 +115,13 @@ void RatingSheet::showEvent(QShowEvent*) {
 void RatingSheet::rebuild() {
     m_spinner->setVisible(m_loading);
     m_starRow->setVisible(!m_loading);
-    const QColor dim = ui::withOpacity(ActiveTheme::instance().colors().onSurface, 0.4);
     for (int i = 0; i < 5; ++i) {
-        CompactIconButton* star = m_starButtons[std::size_t(i)];
+        IconButton* star = m_starButtons[std::size_t(i)];
         const bool filled = m_stars >= i + 1;
         star->setIcon(ui::Icon::material(filled ? u"star" : u"star_border"));
-        star->setColor(filled ? kAmber : dim);
+        IconButtonStyle style = star->buttonStyle();
+        style.glyph = filled ? fixedColor(kAmber) : role(&ColorScheme::onSurface, 0.4);
+        star->setButtonStyle(std::move(style));
         star->setEnabled(!m_submitting);
     }
     m_progress->setVisible(m_submitting);

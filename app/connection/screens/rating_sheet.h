@@ -9,7 +9,7 @@ class QLabel;
 
 namespace qm {
 
-class CompactIconButton;
+class IconButton;
 class LinearProgress;
 class LoadingSpinner;
 
@@ -39,11 +39,11 @@ private:
     bool m_submitting = false;
     bool m_loading = true;
     bool m_loadStarted = false;
-    CompactIconButton* m_close;
+    IconButton* m_close;
     QLabel* m_title = nullptr;
     LoadingSpinner* m_spinner;
     QWidget* m_starRow;
-    std::array<CompactIconButton*, 5> m_starButtons{};
+    std::array<IconButton*, 5> m_starButtons{};
     LinearProgress* m_progress;
 };
 

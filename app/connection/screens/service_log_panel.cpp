@@ -1,6 +1,5 @@
 #include "app/connection/screens/service_log_panel.h"
 
-#include "app/connection/screens/compact_icon_button.h"
 #include "app/kit/app_scroll_behavior.h"
 #include "app/kit/fixed_lengths.h"
 #include "app/kit/text.h"
@@ -9,6 +8,7 @@
 #include "app/l10n/localization_scope.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/expandable_section_card.h"
+#include "app/kit/icon_button.h"
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
@@ -170,9 +170,9 @@ ServiceLogPanel::ServiceLogPanel(TlxProvider* provider, const AppLocalizations& 
     m_count = plainLabel({}, kitFont(scaledTextSize(10, 1.2), QFont::Normal), {}, LabelOptions().singleLine().keyed(QStringLiteral("service-log-count")));
     bodyColumn->addWidget(m_count);
 
-    auto* copy = new CompactIconButton(ui::Icon::material(u"content_copy"), 18, 24, texts.copyLogs());
-    copy->setObjectName(QStringLiteral("service-log-copy"));
-    connect(copy, &QAbstractButton::clicked, this, [this] { detach(copyServiceLogs(), "copyServiceLogs"); });
+    auto* copy = new IconButton(QStringLiteral("service-log-copy"), ui::Icon::material(u"content_copy"), IconButtonStyle::compact(18, 24),
+                                [this] { detach(copyServiceLogs(), "copyServiceLogs"); });
+    copy->setTooltip(texts.copyLogs());
 
     m_card = new ExpandableSectionCard({.icon = ui::Icon::material(u"terminal"),
                                         .title = texts.serviceLogs(),

@@ -1,6 +1,5 @@
 #include "app/connection/screens/wait_dialog.h"
 
-#include "app/connection/screens/compact_icon_button.h"
 #include "app/kit/text.h"
 #include "app/connection/screens/tunnel_reading.h"
 #include "app/connection/tlx_provider.h"
@@ -8,6 +7,7 @@
 #include "app/l10n/localization_scope.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/dialog_body.h"
+#include "app/kit/icon_button.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/glue/root_navigator_key.h"
 #include "app/kit/type_scale.h"
@@ -36,9 +36,9 @@ DialogBody* waitDialog(QWidget* context) {
     dialog->setIcon(new ui::IconView(ui::Icon::material(u"info_outline"), scaledIconSize(24), ActiveTheme::instance().colors().primary));
     dialog->setTitle(texts ? texts->connectingSlow() : QString());
     dialog->titleLabel()->setObjectName(QStringLiteral("wait-dialog-title"));
-    auto* close = new CompactIconButton(ui::Icon::material(u"close"), scaledIconSize(20), scaledSpacing(32), texts ? texts->close() : QString());
-    close->setObjectName(QStringLiteral("wait-dialog-close"));
-    QObject::connect(close, &QAbstractButton::clicked, dialog, [dialog] { dialog->closeDialog(); });
+    auto* close = new IconButton(QStringLiteral("wait-dialog-close"), ui::Icon::material(u"close"), IconButtonStyle::compact(20, 32),
+                                 [dialog] { dialog->closeDialog(); });
+    close->setTooltip(texts ? texts->close() : QString());
     dialog->setHeaderAction(close);
     dialog->setText(texts ? texts->connectingSlowExplain() : QString())->setObjectName(QStringLiteral("wait-dialog-text"));
     return dialog;

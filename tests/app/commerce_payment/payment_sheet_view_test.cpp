@@ -7,6 +7,7 @@
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/button.h"
 #include "app/kit/qr_code.h"
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/media_data.h"
@@ -91,7 +92,7 @@ protected:
         settleUi();
     }
 
-    QString footerRight() const { return view->findChild<ui::Button*>(QStringLiteral("payment-continue"))->text(); }
+    QString footerRight() const { return view->findChild<Button*>(QStringLiteral("payment-continue"))->text(); }
 
     void shoot(const char* step) {
         settleUi();
@@ -117,7 +118,7 @@ TEST_P(PaymentSheetViewTest, CardPaymentTypedByHand) {
     settleUi();
     auto* header = find<QLabel>(QStringLiteral("payment-sheet-amount"));
     EXPECT_EQ(header->text(), QStringLiteral("A$19.99"));
-    EXPECT_FALSE(find<ui::Button>(QStringLiteral("payment-continue"))->isEnabled());
+    EXPECT_FALSE(find<Button>(QStringLiteral("payment-continue"))->isEnabled());
     EXPECT_NE(view->findChild<MethodTileView*>(QStringLiteral("payment-method-alipay")), nullptr);
     EXPECT_EQ(view->findChild<MethodTileView*>(QStringLiteral("payment-method-balance")), nullptr);
 
@@ -133,10 +134,10 @@ TEST_P(PaymentSheetViewTest, CardPaymentTypedByHand) {
 
     click(find<MethodTileView>(QStringLiteral("payment-method-card")));
     EXPECT_TRUE(find<MethodTileView>(QStringLiteral("payment-method-card"))->isSelected());
-    EXPECT_TRUE(find<ui::Button>(QStringLiteral("payment-continue"))->isEnabled());
+    EXPECT_TRUE(find<Button>(QStringLiteral("payment-continue"))->isEnabled());
     shoot("select_method");
 
-    click(find<ui::Button>(QStringLiteral("payment-continue")));
+    click(find<Button>(QStringLiteral("payment-continue")));
     ASSERT_EQ(state->state(), PaymentState::cardInput);
     EXPECT_EQ(footerRight(), QStringLiteral("Pay Now"));
     auto* number = find<QLineEdit>(QStringLiteral("card-number-field"));
@@ -156,21 +157,25 @@ TEST_P(PaymentSheetViewTest, CardPaymentTypedByHand) {
     EXPECT_EQ(expiry->text(), QStringLiteral("12/39"));
     settleUi();
     EXPECT_EQ(QApplication::focusWidget(), cvc);
-    EXPECT_FALSE(find<ui::Button>(QStringLiteral("payment-continue"))->isEnabled());
+    EXPECT_FALSE(find<Button>(QStringLiteral("payment-continue"))->isEnabled());
     QTest::keyClicks(cvc, QStringLiteral("1234"));
     EXPECT_EQ(cvc->text(), QStringLiteral("123"));
     EXPECT_EQ(cvc->displayText(), QString(3, QChar(0x2022)));
     settleUi();
-    EXPECT_TRUE(find<ui::Button>(QStringLiteral("payment-continue"))->isEnabled());
+    EXPECT_TRUE(find<Button>(QStringLiteral("payment-continue"))->isEnabled());
+    // "Pay Now" in the theme's primary, as every other primary button.
+    auto* payNow = find<Button>(QStringLiteral("payment-continue"));
+    EXPECT_EQ(payNow->grab().toImage().pixelColor(payNow->width() / 8, payNow->height() / 2),
+              ActiveTheme::instance().colors().primary);
     shoot("card_form");
 
     // Virtual time stands still until the payment has gone through: the sheet closes a second
     // after it, so time run while a busy machine was still paying closed (and freed) the sheet
     // before its success step was taken.
-    auto* pay = find<ui::Button>(QStringLiteral("payment-continue"));
+    auto* pay = find<Button>(QStringLiteral("payment-continue"));
     QTest::mouseClick(pay, Qt::LeftButton, {}, pay->rect().center());
     ASSERT_TRUE(settle([this] { return state->state() == PaymentState::success; }));
-    EXPECT_FALSE(find<ui::Button>(QStringLiteral("payment-cancel"))->isEnabled());
+    EXPECT_FALSE(find<Button>(QStringLiteral("payment-cancel"))->isEnabled());
     shoot("success");
     clock.advance(1s);
     settleUi();
@@ -199,7 +204,7 @@ TEST_P(PaymentSheetViewTest, CheckoutAddressShowsAQrCodeThatReadsBackAndTheCashb
     state->applyPromoCode();
     ASSERT_TRUE(settle([this] { return state->promoCode().has_value(); }));
     click(find<MethodTileView>(QStringLiteral("payment-method-wechat_pay")));
-    click(find<ui::Button>(QStringLiteral("payment-continue")));
+    click(find<Button>(QStringLiteral("payment-continue")));
     ASSERT_TRUE(settle([this] { return state->state() == PaymentState::qrCode; }));
     settleUi();
     auto* qr = find<QrCode>(QStringLiteral("payment-qr-code"));
@@ -216,7 +221,7 @@ TEST_P(PaymentSheetViewTest, CheckoutAddressShowsAQrCodeThatReadsBackAndTheCashb
     EXPECT_EQ(footerRight(), QStringLiteral("Please Wait... %1s").arg(shown - 1));
     shoot("qr_code");
 
-    click(find<ui::Button>(QStringLiteral("payment-cancel")));
+    click(find<Button>(QStringLiteral("payment-cancel")));
     ASSERT_TRUE(settle([this] { return !closes.empty(); }));
     EXPECT_FALSE(closes[0]);
 }
@@ -227,7 +232,7 @@ TEST_P(PaymentSheetViewTest, WaitingAndErrorSteps) {
     service.onPrefix({"PUT", "/v1/confirm/payment/"}, [](const RecordedRequest&) { return FakeService::json(0, QStringLiteral("ok"), Json{{"status", "pending"}}); });
     openSheet();
     click(find<MethodTileView>(QStringLiteral("payment-method-alipay")));
-    click(find<ui::Button>(QStringLiteral("payment-continue")));
+    click(find<Button>(QStringLiteral("payment-continue")));
     ASSERT_TRUE(settle([this] { return state->state() == PaymentState::polling; }));
     settleUi();
     const int shown = state->countdownSeconds();
@@ -238,18 +243,18 @@ TEST_P(PaymentSheetViewTest, WaitingAndErrorSteps) {
     shoot("waiting");
 
     // "Try Again" needs an error: a new order is refused with a balance complaint.
-    click(find<ui::Button>(QStringLiteral("payment-cancel")));
+    click(find<Button>(QStringLiteral("payment-cancel")));
     ASSERT_TRUE(settle([this] { return !closes.empty(); }));
     closes.clear();
     openSheet();
     click(find<MethodTileView>(QStringLiteral("payment-method-alipay")));
-    click(find<ui::Button>(QStringLiteral("payment-continue")));
+    click(find<Button>(QStringLiteral("payment-continue")));
     ASSERT_TRUE(settle([this] { return state->state() == PaymentState::error; }));
     settleUi();
     EXPECT_EQ(find<QLabel>(QStringLiteral("payment-sheet-title"))->text(), QStringLiteral("Payment Failed"));
     EXPECT_EQ(find<QLabel>(QStringLiteral("payment-error-message"))->text(), QStringLiteral("Insufficient balance"));
     EXPECT_EQ(footerRight(), QStringLiteral("Try Again"));
-    EXPECT_EQ(find<ui::Button>(QStringLiteral("payment-cancel"))->text(), QStringLiteral("Close"));
+    EXPECT_EQ(find<Button>(QStringLiteral("payment-cancel"))->text(), QStringLiteral("Close"));
     shoot("error");
 }
 
@@ -257,7 +262,7 @@ TEST_P(PaymentSheetViewTest, RefusedMethodClosesTheSheetAndOpensComingSoon) {
     service.on({"POST", "/v1/payment"}, FakeService::json(400, QStringLiteral("Invalid payment_method: alipay")));
     openSheet();
     click(find<MethodTileView>(QStringLiteral("payment-method-alipay")));
-    click(find<ui::Button>(QStringLiteral("payment-continue")));
+    click(find<Button>(QStringLiteral("payment-continue")));
     ASSERT_TRUE(settle([this] { return ui::OverlayHost::of(page)->modals().size() == 1 &&
                                        ui::OverlayHost::of(page)->modals()[0]->content()->objectName() == QStringLiteral("payment-method-unavailable"); }));
     auto* dialog = ui::OverlayHost::of(page)->modals()[0]->content();

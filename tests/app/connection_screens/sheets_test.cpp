@@ -4,7 +4,7 @@
 #include "app/connection/screens/route_mode_picker.h"
 #include "app/connection/screens/zone_picker.h"
 #include "app/kit/app_bottom_sheet.h"
-#include "app/kit/sheet_action_button.h"
+#include "app/kit/button.h"
 #include "support/render.h"
 #include "tests/app/connection_screens/screens_fixture.h"
 
@@ -48,7 +48,7 @@ protected:
             co_return;
         });
         detach(showAppBottomSheet(page, QStringLiteral("Select Server Location"), ui::Icon::material(u"dns"), picker,
-                                  new SheetActionButton({.label = QStringLiteral("Close"), .onPressed = [] {}})),
+                                  sheetActionButton({.label = QStringLiteral("Close"), .onPressed = [] {}})),
                "zone sheet");
         settle(10);
     }
