@@ -1,4 +1,5 @@
 #include "app/commerce/order_rules.h"
+#include "app/kit/color_scheme.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/catalogue_delegate.h"
 #include "common/clock.h"
@@ -18,7 +19,8 @@ using test::kMinute;
 
 TEST(OrderStatus, LabelsFollowTheParsedStatusButStylesTheExactText) {
     const auto texts = lookupCatalogue(AppLocale(QStringLiteral("en")));
-    const QColor neutral(Qt::gray);
+    const ColorScheme colors = lightColorScheme();
+    const QColor neutral = colors.onSurface;
     struct Row {
         const char* status;
         const char* label;
@@ -32,7 +34,7 @@ TEST(OrderStatus, LabelsFollowTheParsedStatusButStylesTheExactText) {
     for (const Row& row : rows) {
         const QString status = QString::fromLatin1(row.status);
         EXPECT_EQ(orderStatusLabel(*texts, status), QString::fromLatin1(row.label)) << row.status;
-        EXPECT_EQ(orderStatusColor(status, neutral).rgba(), row.color) << row.status;
+        EXPECT_EQ(orderStatusColor(status, colors).rgba(), row.color) << row.status;
     }
     EXPECT_EQ(orderStatusIcon(QStringLiteral("COMPLETE")), ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF05A));
     EXPECT_EQ(toString(parseOrderStatus(QStringLiteral("complete"))), QStringLiteral("OrderStatus.completed"));

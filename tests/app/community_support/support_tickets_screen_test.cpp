@@ -2,6 +2,7 @@
 #include "app/community/ticket_conversation_view.h"
 #include "app/community/ticket_status_chip.h"
 #include "app/community/ticket_unread_rules.h"
+#include "app/kit/badge.h"
 #include "common/iso_time.h"
 #include "tests/app/community_support/community_fixture.h"
 #include "tests/support/scroll_bars.h"
@@ -290,15 +291,15 @@ TEST_F(SupportScreenTest, RegressionAnswerGivenBeforeOpeningShowsOnOpeningAndInT
     ASSERT_TRUE(settleUntil([&] { return conversation()->bubbleCount() == 2; }));
     EXPECT_LT(clock.monotonic() - openedAt, SupportTicketsScreen::kRefreshInterval) << "read on opening, not by the timer";
     EXPECT_EQ(ticketLoads(), before + 1);
-    const auto* chip = conversation()->findChild<TicketStatusChip*>(QStringLiteral("ticket-status-chip"));
+    const auto* chip = conversation()->findChild<Badge*>(QStringLiteral("ticket-status-chip"));
     ASSERT_TRUE(chip);
-    EXPECT_EQ(chip->look().label, QStringLiteral("RESPONDED"));
+    EXPECT_EQ(chip->text(), QStringLiteral("RESPONDED"));
     ASSERT_TRUE(settleUntil([&] { return settings().ticketLastSeen().value(ticketIdText(listed)) == formatIsoUtc(replyAt); }));
 
     tap(find(QStringLiteral("support-back-button")));
-    const auto* rowChip = row(listed)->findChild<TicketStatusChip*>(QStringLiteral("ticket-status-chip"));
+    const auto* rowChip = row(listed)->findChild<Badge*>(QStringLiteral("ticket-status-chip"));
     ASSERT_TRUE(rowChip);
-    EXPECT_EQ(rowChip->look().label, QStringLiteral("RESPONDED")) << "the list shows what the conversation read";
+    EXPECT_EQ(rowChip->text(), QStringLiteral("RESPONDED")) << "the list shows what the conversation read";
     EXPECT_FALSE(hasDot(listed));
 }
 
@@ -311,8 +312,8 @@ TEST_F(SupportScreenTest, StatusChangedWithoutNewMessagesShowsOnTheNextTick) {
     stored["status"] = "closed";
     advanceSlowly(10s);
     ASSERT_TRUE(settleUntil([&] {
-        const auto* chip = conversation()->findChild<TicketStatusChip*>(QStringLiteral("ticket-status-chip"));
-        return chip && chip->look().label == QStringLiteral("CLOSED");
+        const auto* chip = conversation()->findChild<Badge*>(QStringLiteral("ticket-status-chip"));
+        return chip && chip->text() == QStringLiteral("CLOSED");
     }));
     EXPECT_EQ(conversation()->bubbleCount(), 1);
 }

@@ -183,7 +183,7 @@ TEST_F(SheetsTest, EverySheetKeepsItsActionInsideTheSmallestWindow) {
         sheet.open();
         settle(10);
         ASSERT_EQ(modals().size(), 1) << sheet.name;
-        QWidget* action = sheet.action ? find(QString::fromLatin1(sheet.action)) : modals().front()->findChild<SheetActionButton*>();
+        QWidget* action = sheet.action ? find(QString::fromLatin1(sheet.action)) : modals().front()->findChild<Button*>();
         ASSERT_TRUE(action) << sheet.name;
         const QRect inWindow(action->mapTo(root.get(), QPoint(0, 0)), action->size());
         EXPECT_TRUE(action->isVisible()) << sheet.name;

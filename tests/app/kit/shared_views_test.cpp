@@ -98,7 +98,7 @@ TEST_F(KitViewTest, TallContentScrollsAndTheActionStaysInTheSmallestWindow) {
     std::optional<QVariant> outcome;
     SheetBody* body = openSheet(outcome, [] {}, tall);
     ASSERT_TRUE(body);
-    auto* action = body->findChild<SheetActionButton*>();
+    auto* action = body->findChild<Button*>();
     const QRect inWindow(action->mapTo(root.get(), QPoint(0, 0)), action->size());
     EXPECT_TRUE(root->rect().contains(inWindow)) << inWindow.y() << "+" << inWindow.height();
     auto* scroll = body->findChild<QAbstractScrollArea*>();
