@@ -192,7 +192,7 @@ TEST_P(PaymentSheetViewTest, SmallestWindowScrollsWithTheKitsBarsAndKeepsTheFoot
     root->resize(728, 450);
     openSheet();
     EXPECT_EQ(areasWithPlatformScrollBars(view), QStringList());
-    auto* next = find<ui::Button>(QStringLiteral("payment-continue"));
+    auto* next = find<Button>(QStringLiteral("payment-continue"));
     ASSERT_TRUE(next);
     const QRect inWindow(next->mapTo(root.get(), QPoint(0, 0)), next->size());
     EXPECT_TRUE(root->rect().contains(inWindow)) << inWindow.y() << "+" << inWindow.height();
