@@ -17,6 +17,7 @@ class QToolButton;
 namespace qm {
 
 class ApiProvider;
+class TabBar;
 class ReferralPoster;
 namespace ui { class AnimationController; }
 
@@ -55,7 +56,6 @@ protected:
 private:
     void build();
     void rebuild();
-    void applyTabStyles();
     void onReferralTabChanged();
     void updateRise();
     ReferralActions actions();
@@ -76,7 +76,7 @@ private:
     QToolButton* m_refresh = nullptr;
     QWidget* m_spinner = nullptr;
     QStackedWidget* m_stack = nullptr;
-    std::array<QToolButton*, kTabCount> m_tabButtons{};
+    TabBar* m_tabs = nullptr;
     std::array<QScrollArea*, kTabCount> m_tabViews{};
 };
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QFont>
+#include <QRectF>
+#include <QSizePolicy>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class QPainter;
+
+namespace qm {
+
+// Plain text laid out in a width for painter views: wrapped at word boundaries and, with a
+// line limit, cut to it with the last line ending in an ellipsis.
+struct TextBlock {
+    QFont font;
+    QStringList lines;
+    std::vector<double> lineHeights;  // from the fonts each script falls back to, not only `font`
+
+    double height() const;
+    bool isEmpty() const { return lines.isEmpty(); }
+    // Each line at the leading edge of `box` (left, or right when `direction` is right to left).
+    void paint(QPainter& painter, const QRectF& box, const QColor& color, Qt::LayoutDirection direction) const;
+};
+
+// The policy of a painted view whose height follows its width: layouts ask it for its height
+// at the width they give it.
+QSizePolicy heightForWidthPolicy();
+
+// `maxLines` 0: as many lines as the text needs; 1: one line, elided.
+TextBlock layoutText(const QString& text, const QFont& font, double width, int maxLines);
+
+}  // namespace qm
