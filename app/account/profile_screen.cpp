@@ -250,8 +250,15 @@ QWidget* ProfileScreen::buildSignedOutAccount() {
 QWidget* ProfileScreen::buildSupportEntry() {
     const SettingsStore* settings = store();
     const bool unread = settings && anyTicketUnread(settings->cachedSupportTickets(), settings->ticketLastSeen());
-    return profileEntryRow(QStringLiteral("profile-support-entry"), ui::Icon::material(u"support_agent"), texts().support(),
-                           [this] { supportEntryTapped(); }, std::nullopt, unread);
+    ListTile* row = profileEntryRow(QStringLiteral("profile-support-entry"), ui::Icon::material(u"support_agent"), texts().support(),
+                                    [this] { supportEntryTapped(); }, std::nullopt, unread);
+    if (unread) {
+        // The dot is painted; this bare child is its view key for automation.
+        auto* dot = new QWidget(row);
+        dot->setObjectName(QStringLiteral("profile-support-unread"));
+        dot->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    return row;
 }
 
 QWidget* ProfileScreen::buildLogoutRow() {
