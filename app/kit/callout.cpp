@@ -60,11 +60,7 @@ void CalloutView::paint(QPainter& painter, const QRect& rect, Qt::LayoutDirectio
 
 Callout::Callout(Tone tone, ui::Icon icon, QString title, QString text, QWidget* parent)
     : QWidget(parent), m_tone(tone), m_content{icon, std::move(title), std::move(text)} {
-    setSizePolicy(heightForWidthPolicy());
-    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] {
-        updateGeometry();
-        update();
-    });
+    setUpPaintedHost(this);
 }
 
 CalloutView Callout::view() const {
@@ -73,12 +69,9 @@ CalloutView Callout::view() const {
 
 int Callout::heightForWidth(int width) const { return view().heightForWidth(width); }
 
-QSize Callout::sizeHint() const {
-    const int width = std::max(this->width(), int(scaledSpacing(280)));
-    return QSize(width, heightForWidth(width));
-}
+QSize Callout::sizeHint() const { return paintedSizeHint(*this); }
 
-QSize Callout::minimumSizeHint() const { return QSize(0, heightForWidth(std::max(width(), 1))); }
+QSize Callout::minimumSizeHint() const { return paintedMinimumSizeHint(*this); }
 
 void Callout::paintEvent(QPaintEvent*) {
     QPainter painter(this);

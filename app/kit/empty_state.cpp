@@ -106,12 +106,8 @@ void EmptyStateView::paint(QPainter& painter, const QRect& rect, Qt::LayoutDirec
 }
 
 EmptyState::EmptyState(EmptyStateContent content, QWidget* parent) : QWidget(parent), m_content(std::move(content)) {
-    setSizePolicy(heightForWidthPolicy());
-    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] {
-        updateGeometry();
-        placeAction();
-        update();
-    });
+    setUpPaintedHost(this);
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &EmptyState::placeAction);
 }
 
 ui::Button* EmptyState::setAction(const QString& label, std::function<void()> onTap) {
@@ -132,12 +128,9 @@ int EmptyState::heightForWidth(int width) const {
     return view().heightForWidth(width, m_action ? m_action->sizeHint().height() : 0);
 }
 
-QSize EmptyState::sizeHint() const {
-    const int width = std::max(this->width(), int(scaledSpacing(280)));
-    return QSize(width, heightForWidth(width));
-}
+QSize EmptyState::sizeHint() const { return paintedSizeHint(*this); }
 
-QSize EmptyState::minimumSizeHint() const { return QSize(0, heightForWidth(std::max(width(), 1))); }
+QSize EmptyState::minimumSizeHint() const { return paintedMinimumSizeHint(*this); }
 
 void EmptyState::resizeEvent(QResizeEvent*) { placeAction(); }
 

@@ -184,11 +184,7 @@ void ListTileView::paint(QPainter& painter, const QRect& rect, Qt::LayoutDirecti
 
 ListTile::ListTile(ListTileData data, StyleOf style, QWidget* parent)
     : Tappable(parent), m_data(std::move(data)), m_style(style ? std::move(style) : StyleOf(&listTileStyle)) {
-    setSizePolicy(heightForWidthPolicy());
-    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] {
-        updateGeometry();
-        update();
-    });
+    setUpPaintedHost(this);
 }
 
 void ListTile::setData(ListTileData data) {
@@ -207,12 +203,9 @@ ListTileView ListTile::view() const { return ListTileView(m_data, m_style(Active
 
 int ListTile::heightForWidth(int width) const { return view().heightForWidth(width); }
 
-QSize ListTile::sizeHint() const {
-    const int width = std::max(this->width(), int(scaledSpacing(280)));
-    return QSize(width, heightForWidth(width));
-}
+QSize ListTile::sizeHint() const { return paintedSizeHint(*this); }
 
-QSize ListTile::minimumSizeHint() const { return QSize(0, heightForWidth(std::max(width(), 1))); }
+QSize ListTile::minimumSizeHint() const { return paintedMinimumSizeHint(*this); }
 
 void ListTile::paintEvent(QPaintEvent*) {
     QPainter painter(this);

@@ -1,8 +1,12 @@
 #include "app/kit/text_block.h"
 
+#include "app/kit/active_theme.h"
+#include "app/kit/responsive_metrics.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
+#include <QWidget>
 
 #include <numeric>
 
@@ -25,11 +29,22 @@ void TextBlock::paint(QPainter& painter, const QRectF& box, const QColor& color,
     painter.restore();
 }
 
-QSizePolicy heightForWidthPolicy() {
+void setUpPaintedHost(QWidget* host) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
-    return policy;
+    host->setSizePolicy(policy);
+    QObject::connect(&ActiveTheme::instance(), &ActiveTheme::changed, host, [host] {
+        host->updateGeometry();
+        host->update();
+    });
 }
+
+QSize paintedSizeHint(const QWidget& host) {
+    const int width = std::max(host.width(), int(scaledSpacing(280)));
+    return QSize(width, host.heightForWidth(width));
+}
+
+QSize paintedMinimumSizeHint(const QWidget& host) { return QSize(0, host.heightForWidth(std::max(host.width(), 1))); }
 
 TextBlock layoutText(const QString& text, const QFont& font, double width, int maxLines) {
     TextBlock block{font, {}, {}};

@@ -2,13 +2,14 @@
 
 #include <QFont>
 #include <QRectF>
-#include <QSizePolicy>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
 class QPainter;
+class QWidget;
 
 namespace qm {
 
@@ -25,9 +26,12 @@ struct TextBlock {
     void paint(QPainter& painter, const QRectF& box, const QColor& color, Qt::LayoutDirection direction) const;
 };
 
-// The policy of a painted view whose height follows its width: layouts ask it for its height
-// at the width they give it.
-QSizePolicy heightForWidthPolicy();
+// The host of a painted view whose height follows its width: layouts ask it for its height at
+// the width they give it, and every theme step lays it out and paints it again.
+void setUpPaintedHost(QWidget* host);
+// Its hints: a usual width (or its own when wider) at the height that width asks for.
+QSize paintedSizeHint(const QWidget& host);
+QSize paintedMinimumSizeHint(const QWidget& host);
 
 // `maxLines` 0: as many lines as the text needs; 1: one line, elided.
 TextBlock layoutText(const QString& text, const QFont& font, double width, int maxLines);

@@ -9,6 +9,7 @@
 #include "common/clock.h"
 #include "platform/toolkit/ui/haptics.h"
 #include "support/render.h"
+#include "tests/app/kit/pixels.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -25,15 +26,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-int distance(QColor a, QColor b) {
-    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-}
+using test::colorDistance;
 
 // Whether some pixel of `image` inside `area` is near `color`.
 bool holds(const QImage& image, QRect area, QColor color) {
     for (int x = area.left(); x <= area.right(); ++x) {
         for (int y = area.top(); y <= area.bottom(); ++y) {
-            if (distance(image.pixelColor(x, y), color) <= 24) return true;
+            if (colorDistance(image.pixelColor(x, y), color) <= 24) return true;
         }
     }
     return false;
@@ -208,7 +207,7 @@ TEST_F(RowTest, TabBarIndicatorSlidesToTheNewTab) {
     bar.resize(400, bar.sizeHint().height());
     const TabBarStyle style = tabBarStyle(TabBarKind::underline, lightTheme());
     const int indicatorRow = bar.height() - 2;
-    const auto underlined = [&](const QImage& image, int x) { return distance(image.pixelColor(x, indicatorRow), style.indicatorColor) < 24; };
+    const auto underlined = [&](const QImage& image, int x) { return colorDistance(image.pixelColor(x, indicatorRow), style.indicatorColor) < 24; };
     bar.setCurrentIndex(1);
     const QImage start = test::render(bar);
     EXPECT_TRUE(underlined(start, 100));

@@ -8,6 +8,7 @@
 #include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/button.h"
 #include "support/render.h"
+#include "tests/app/kit/pixels.h"
 
 #include <QPainter>
 #include <QTest>
@@ -19,16 +20,14 @@
 namespace qm {
 namespace {
 
-int distance(QColor a, QColor b) {
-    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-}
+using test::colorDistance;
 
 // The leftmost and rightmost columns of `image` holding a pixel near `color`, or {-1, -1}.
 std::pair<int, int> columnsOf(const QImage& image, QColor color, QRect band) {
     std::pair<int, int> found{-1, -1};
     for (int x = band.left(); x <= band.right(); ++x) {
         for (int y = band.top(); y <= band.bottom(); ++y) {
-            if (distance(image.pixelColor(x, y), color) > 40) continue;
+            if (colorDistance(image.pixelColor(x, y), color) > 40) continue;
             if (found.first < 0) found.first = x;
             found.second = x;
         }
