@@ -199,6 +199,14 @@ void ListTile::setStyleOf(StyleOf style) {
     update();
 }
 
+QStringList ListTile::lines() const {
+    QStringList said;
+    for (const QString& line : {m_data.title, m_data.subtitle, m_data.trailing}) {
+        if (!line.isEmpty()) said << line;
+    }
+    return said;
+}
+
 ListTileView ListTile::view() const { return ListTileView(m_data, m_style(ActiveTheme::instance().theme())); }
 
 int ListTile::heightForWidth(int width) const { return view().heightForWidth(width); }

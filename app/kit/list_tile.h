@@ -86,6 +86,8 @@ private:
 // The host of a row: painted by its view, tapped through Tappable, restyled on theme switches.
 class ListTile : public Tappable {
     Q_OBJECT
+    // What it says, line by line (title, subtitle, trailing text), for automation.
+    Q_PROPERTY(QStringList lines READ lines)
 public:
     using StyleOf = std::function<ListTileStyle(const AppTheme&)>;
 
@@ -94,6 +96,7 @@ public:
     const ListTileData& data() const { return m_data; }
     void setData(ListTileData data);
     void setStyleOf(StyleOf style);
+    QStringList lines() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -171,6 +171,9 @@ TEST_F(RowTest, ARowElidesItsTitleWhileAnEntryTileWrapsIt) {
     // The host takes the height its painter asks for.
     ListTile tile(longData, [](const AppTheme& t) { return entryTileStyle(t, t.colors.primary); });
     EXPECT_EQ(tile.heightForWidth(300), ListTileView(longData, entry).heightForWidth(300));
+    tile.setData({.title = QStringLiteral("Language"), .subtitle = QStringLiteral("Deutsch")});
+    EXPECT_EQ(tile.property("lines").toStringList(), (QStringList{QStringLiteral("Language"), QStringLiteral("Deutsch")}))
+        << "automation reads a painted row's words";
 }
 
 TEST_F(RowTest, TabBarSelectsATappedTabOnceAndMirrorsRightToLeft) {
