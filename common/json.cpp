@@ -169,6 +169,10 @@ Result<std::optional<double>> readOptionalReal(const Json& object, std::string_v
     return readOptional<double>(object, key, asReal);
 }
 
+std::optional<double> numberAt(const Json& object, std::string_view key) {
+    return readOptionalReal(object, key).value_or(std::nullopt);
+}
+
 Result<bool> readBool(const Json& object, std::string_view key) { return readRequired<bool>(object, key, asBool); }
 Result<bool> readBool(const Json& object, std::string_view key, bool fallback) {
     return readOr<bool>(object, key, fallback, asBool);

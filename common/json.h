@@ -40,6 +40,9 @@ Result<std::optional<std::int64_t>> readOptionalInt(const Json& object, std::str
 Result<double> readReal(const Json& object, std::string_view key);
 Result<double> readReal(const Json& object, std::string_view key, double fallback);
 Result<std::optional<double>> readOptionalReal(const Json& object, std::string_view key);
+// Lenient, for figures that have a default: the number under `key`, or none when it is
+// missing, null or of another kind, or `object` is no object.
+std::optional<double> numberAt(const Json& object, std::string_view key);
 
 Result<bool> readBool(const Json& object, std::string_view key);
 Result<bool> readBool(const Json& object, std::string_view key, bool fallback);

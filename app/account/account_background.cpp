@@ -1,6 +1,6 @@
 #include "app/account/account_background.h"
 
-#include "app/account/back_circle_button.h"
+#include "app/account/account_buttons.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/lerp.h"
@@ -21,7 +21,7 @@ AccountBackground::AccountBackground(QWidget* child, Tint tint, QWidget* parent)
 }
 
 void AccountBackground::addBackButton(std::function<void()> onPressed) {
-    auto* back = new BackCircleButton(std::move(onPressed), this);
+    auto* back = backCircleButton(std::move(onPressed), this);
     const int inset = int(scaledSpacing(16));
     // In the leading corner, which is the right one in a right-to-left language.
     ui::pinToLeadingCorner(back, QPoint(inset, inset));

@@ -1,5 +1,7 @@
 #include "app/account/account_display_rules.h"
 
+#include "app/kit/palettes.h"
+
 #include <QStringList>
 
 #include <cmath>
@@ -45,20 +47,21 @@ QString membershipStatusLabel(const std::optional<Json>& membership, bool loadin
 
 std::pair<QColor, QColor> statusChipColors(const QString& label) {
     const QString lower = label.toLower();
-    if (lower == QLatin1String("member") || lower == kActive) return {QColor(0xFF062763), QColor(0xFF55BDF6)};
-    if (lower == kTrial) return {QColor(0xFF1269E8), QColor(0xFF55BDF6)};
-    return {QColor(0xFF78909C), QColor(0xFF546E7A)};
+    const auto pair = [](const palette::GradientPair& colors) {
+        return std::pair{palette::color(colors.from), palette::color(colors.to)};
+    };
+    if (lower == QLatin1String("member") || lower == kActive) return pair(palette::statusChip::member);
+    if (lower == kTrial) return pair(palette::statusChip::trial);
+    return pair(palette::statusChip::other);
 }
 
 MembershipPalette membershipPalette(const QString& state) {
-    const auto argb = [](QRgb value) { return QColor::fromRgba(value); };
-    if (state == kActive) {
-        return {argb(0xFFFFD700), argb(0xFFFFA500), argb(0x26FFD700), argb(0x1AFFA500), argb(0x4DFFD700), argb(0x4DFFD700)};
-    }
-    if (state == kTrial) {
-        return {argb(0xFF2196F3), argb(0xFF03A9F4), argb(0x1A2196F3), argb(0x0D03A9F4), argb(0x4D2196F3), argb(0x262196F3)};
-    }
-    return {argb(0xFF9E9E9E), argb(0xFF757575), argb(0x1A9E9E9E), argb(0x0D757575), argb(0x339E9E9E), argb(0x1A000000)};
+    const palette::MembershipColors& c = state == kActive  ? palette::membership::active
+                                         : state == kTrial ? palette::membership::trial
+                                                           : palette::membership::expired;
+    using palette::color;
+    return {color(c.primary), color(c.secondary), color(c.cardGradientStart), color(c.cardGradientEnd), color(c.border),
+            color(c.shadow)};
 }
 
 std::optional<qint64> referBonusDays(const Json& bonuses) {

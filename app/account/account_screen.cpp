@@ -2,18 +2,17 @@
 
 #include "app/account/account_avatar.h"
 #include "app/account/account_background.h"
+#include "app/account/account_buttons.h"
 #include "app/account/account_display_rules.h"
 #include "app/kit/text.h"
 #include "app/account/account_font.h"
 #include "app/account/account_validation.h"
-#include "app/account/action_button.h"
-#include "app/account/back_circle_button.h"
 #include "app/account/code_input.h"
 #include "app/account/code_verify_panel.h"
 #include "app/account/confirm_dialog.h"
 #include "app/account/form_parts.h"
 #include "app/account/half_overscroll_physics.h"
-#include "app/account/resend_countdown.h"
+#include "app/account/email_code_step.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/kit/active_theme.h"
@@ -23,11 +22,10 @@
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/header_card.h"
 #include "app/kit/icon_button.h"
-#include "app/kit/icon_circle.h"
+#include "app/kit/icon_disc.h"
 #include "app/kit/padded_list_view.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/glue/tap_guard.h"
-#include "app/kit/tinted_icon_box.h"
 #include "app/kit/glue/tlx_messenger.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/button.h"
@@ -84,11 +82,9 @@ ui::Button* deleteButton(const QString& label) {
 
 }  // namespace
 
-AccountScreen::AccountScreen() : AccountPage("account-screen"), m_countdown(new ResendCountdown(this)) {
-    connect(m_countdown, &ResendCountdown::changed, this, [this](int seconds) {
-        if (m_verify) m_verify->setCountdown(seconds);
-    });
-}
+AccountScreen::AccountScreen() : AccountPage("account-screen"), m_code(new EmailCodeStep(this)) {}
+
+QString AccountScreen::codeError() const { return m_code->error(); }
 
 void AccountScreen::shown() {
     m_mode = new ui::AnimationController(kModeDuration, this);
@@ -131,7 +127,7 @@ QWidget* AccountScreen::accountRow(const QString& icon, const QString& label, co
     line->setContentsMargins(0, 10, 0, 10);
     line->setSpacing(12);
     const double side = scaledSpacing(36);
-    line->addWidget(new TintedIconBox(ui::Icon::material(icon), {side, side / 2, scaledIconSize(18)}));
+    line->addWidget(new IconDisc(tintedDiscStyle(Text::primary(), side, -1, scaledIconSize(18), 0.1), ui::Icon::material(icon)));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(new Text(label, accountFont(12), Text::onSurface(0.6)));
@@ -142,8 +138,8 @@ QWidget* AccountScreen::accountRow(const QString& icon, const QString& label, co
     texts->addWidget(shown);
     line->addLayout(texts, 1);
     if (copy) {
-        line->addWidget(new IconButton(viewKey + QStringLiteral("-copy"), ui::Icon::material(u"content_copy"), 18,
-                                       std::move(copy), &IconButton::primary));
+        line->addWidget(new IconButton(viewKey + QStringLiteral("-copy"), ui::Icon::material(u"content_copy"),
+                                       IconButtonStyle::compact(18, 18, role(&ColorScheme::primary)), std::move(copy)));
     }
     return row;
 }
@@ -159,7 +155,7 @@ QWidget* AccountScreen::buildInformationView() {
     auto* top = new QHBoxLayout(header);
     top->setContentsMargins(int(scaledSpacing(12)), int(scaledSpacing(16)), int(scaledSpacing(12)), 0);
     top->setSpacing(12);
-    top->addWidget(new BackCircleButton([this] { backPressed(); }));
+    top->addWidget(backCircleButton([this] { backPressed(); }));
     top->addWidget(new Text(t.userInfo(), accountFont(20, QFont::DemiBold), Text::onSurface()), 1);
 
     const QString displayName = provider.displayName();
@@ -228,7 +224,7 @@ QWidget* AccountScreen::buildInformationView() {
 QWidget* AccountScreen::buildPasswordStep() {
     const AppLocalizations& t = texts();
     const bool byUsername = api()->hasUsername();
-    auto* badge = new IconCircle(ui::Icon::material(u"delete_outline"), IconCircle::Look::danger);
+    auto* badge = new IconDisc(dangerDiscStyle(), ui::Icon::material(u"delete_outline"));
     auto* title = new Text(t.deleteAccount(), accountFont(26, QFont::Bold), Text::error());
     auto* notice = new Text(t.deleteAccountNotice(), accountFont(15), Text::onSurface(0.7));
     notice->setWordWrap(true);
@@ -241,15 +237,15 @@ QWidget* AccountScreen::buildPasswordStep() {
         usernameNotice->setObjectName(QStringLiteral("delete-username-notice"));
         parts << usernameNotice;
     }
-    m_passwordField = formField(QStringLiteral("delete-password"), t.password(), ui::Obscure::Yes);
+    m_passwordField = formField(QStringLiteral("delete-password"), t.password(), FormIcon::lock, ui::Obscure::Yes);
     setFocusHint(m_passwordField, t.enterPasswordConfirm());
     m_passwordField->setText(m_deletionPassword);
     connect(m_passwordField, &ui::TextField::textChanged, this, [this] {
         m_deletionPassword = m_passwordField ? m_passwordField->text() : QString();
         updateButtons();
     });
-    m_continue = new ActionButton(QStringLiteral("delete-account-continue"), byUsername ? t.deleteMyAccount() : t.continue_(),
-                                  ActionButton::Tone::error, [this] { continueTapped(); });
+    m_continue = new Button(QStringLiteral("delete-account-continue"), byUsername ? t.deleteMyAccount() : t.continue_(),
+                            accountActionStyle(ActionTone::danger), [this] { continueTapped(); });
     auto* cancel = new ui::Button(ui::ButtonKind::text, t.cancel());
     cancel->setObjectName(QStringLiteral("delete-account-cancel"));
     connect(cancel, &ui::Button::clicked, this, [this] { cancelDeletion(); });
@@ -263,19 +259,16 @@ QWidget* AccountScreen::buildDeletionView() {
     const AppLocalizations& t = texts();
     m_steps = new QStackedWidget;
     m_passwordStep = buildPasswordStep();
-    m_verify = new CodeVerifyPanel(t, {.look = IconCircle::Look::danger,
-                                       .address = api()->email().value_or(QString()),
+    m_verify = new CodeVerifyPanel(t, {.address = api()->email().value_or(QString()),
                                        .buttonLabel = t.deleteMyAccount(),
                                        .keyPrefix = QStringLiteral("delete"),
-                                       .danger = true});
-    m_verify->setCodeError(m_codeError);
-    m_verify->setCountdown(m_countdown->seconds());
+                                       .danger = true},
+                                   m_code);
     connect(m_verify, &CodeVerifyPanel::verifyRequested, this, [this] { verifyTapped(); });
     connect(m_verify, &CodeVerifyPanel::completed, this, [this] {
         detach(verifyDeletionCode(m_verify->codeInput()->code()), "verifyDeletionCode");
     });
     connect(m_verify, &CodeVerifyPanel::resendRequested, this, [this] { resendTapped(); });
-    connect(m_verify->codeInput(), &CodeInput::codeChanged, this, [this] { m_codeError.clear(); });
     QScrollArea* codeStep = formColumn({m_verify}, scaledSpacing(16));
     m_steps->addWidget(m_passwordStep);
     m_steps->addWidget(codeStep);
@@ -293,7 +286,7 @@ void AccountScreen::updateButtons() {
     const bool loading = api() && api()->isLoading();
     if (m_continue) {
         m_continue->setBusy(loading);
-        m_continue->setActive(!m_deletionPassword.isEmpty());
+        m_continue->setEnabled(!m_deletionPassword.isEmpty());
     }
     if (m_verify) m_verify->setBusy(loading);
 }
@@ -388,17 +381,12 @@ QCoro::Task<> AccountScreen::continueAccountDeletion() {
         co_return;
     }
     m_codeStep = true;
-    setCodeError(QString());
+    m_code->setError(QString());
     if (m_steps) m_steps->setCurrentIndex(1);
     m_mode->forward(0);
     co_await Clock::instance().sleep(kFocusDelay);
     if (!guard || !isStillShown()) co_return;
     if (m_verify) m_verify->codeInput()->focusFirst();
-}
-
-void AccountScreen::setCodeError(const QString& error) {
-    m_codeError = error;
-    if (m_verify) m_verify->setCodeError(error);
 }
 
 void AccountScreen::verifyTapped() {
@@ -409,7 +397,7 @@ void AccountScreen::verifyTapped() {
 QCoro::Task<> AccountScreen::verifyDeletionCode(QString code) {
     QPointer guard(this);
     if (code.size() != kCodeLength) {
-        setCodeError(texts().enterVerificationCode());
+        m_code->setError(texts().enterVerificationCode());
         co_return;
     }
     QPointer<ApiProvider> provider = api();
@@ -427,7 +415,7 @@ QCoro::Task<> AccountScreen::verifyDeletionCode(QString code) {
     }
     m_leaving = false;
     const QString failure = provider ? provider->errorMessage().value_or(QString()) : QString();
-    if (namesTheCode(failure, CodeWord::counts)) setCodeError(texts().invalidVerificationCode());
+    if (namesTheCode(failure, CodeWord::counts)) m_code->setError(texts().invalidVerificationCode());
     showErrorMessage(this, failure.isEmpty() ? texts().accountDeletionFailed() : failure);
 }
 
@@ -445,7 +433,7 @@ QCoro::Task<> AccountScreen::resendDeletionCode() {
     const Json answer = co_await std::move(call);
     if (!guard || !isStillShown()) co_return;
     if (readBool(answer, "success", false).value_or(false)) {
-        m_countdown->start();
+        m_code->codeSent();
         showInfoMessage(this, texts().verificationCodeSent());
         co_return;
     }
@@ -467,7 +455,7 @@ QCoro::Task<> AccountScreen::leaveCodeStep() {
     co_await m_mode->whenSettled();
     if (!guard || !isStillShown() || !m_codeStep) co_return;
     m_codeStep = false;
-    setCodeError(QString());
+    m_code->setError(QString());
     if (m_verify) m_verify->codeInput()->clear();
     if (m_steps) m_steps->setCurrentIndex(0);
     m_mode->forward(0);

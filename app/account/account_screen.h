@@ -14,9 +14,9 @@ class AnimationController;
 class TextField;
 }  // namespace ui
 
-class ActionButton;
+class Button;
 class CodeVerifyPanel;
-class ResendCountdown;
+class EmailCodeStep;
 
 // The page of "/user": the signed-in account's details with copy actions, and its deletion:
 // in one step with the password for a username account, with a code e-mailed to the address
@@ -29,7 +29,7 @@ public:
 
     bool deletionView() const { return m_deletionView; }
     bool codeStep() const { return m_codeStep; }
-    QString codeError() const { return m_codeError; }
+    QString codeError() const;
 
 protected:
     void shown() override;
@@ -59,21 +59,19 @@ private:
     void backPressed();
     QCoro::Task<> leaveCodeStep();
     QCoro::Task<> leaveForProfile();
-    void setCodeError(const QString& error);
 
     bool m_deletionView = false;
     bool m_codeStep = false;
-    QString m_codeError;
     QString m_deletionPassword;
     // Set while this page's own deletion or sign-out ends the session: it leaves by itself.
     bool m_leaving = false;
-    ResendCountdown* m_countdown;
+    EmailCodeStep* m_code;
     ui::AnimationController* m_mode = nullptr;
 
     QPointer<QStackedWidget> m_steps;
     QPointer<QWidget> m_passwordStep;
     QPointer<ui::TextField> m_passwordField;
-    QPointer<ActionButton> m_continue;
+    QPointer<Button> m_continue;
     QPointer<CodeVerifyPanel> m_verify;
 };
 

@@ -4,6 +4,7 @@
 #include "app/kit/kit_painting.h"
 #include "platform/toolkit/ui/lerp.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace qm {
@@ -67,6 +68,13 @@ void CodeBox::focusInEvent(QFocusEvent* event) {
 void CodeBox::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     update();
+}
+
+void CodeBox::keyPressEvent(QKeyEvent* event) {
+    // A click can leave the caret before the digit, where Backspace would delete nothing: it
+    // empties the box wherever the caret stands.
+    if (event->key() == Qt::Key_Backspace && !text().isEmpty()) end(false);
+    QLineEdit::keyPressEvent(event);
 }
 
 }  // namespace qm

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/kit/icon_circle.h"
-
 #include <QPointer>
 #include <QWidget>
 
@@ -11,19 +9,20 @@ namespace qm {
 
 class AppLocalizations;
 class CodeInput;
+class EmailCodeStep;
 class LinkLabel;
-class ActionButton;
+class Button;
 class Text;
 
 // The step that asks for the code an e-mail brought: the envelope badge, "Verify Email",
 // where the code went, the six boxes with an error line under them, the verify button and
 // the resend row (a link, or the countdown while it runs). Registration and account
-// deletion share it; the deletion draws it in the error colour.
+// deletion share it; the deletion draws it in the error colour. It shows `step` and clears
+// its error once the code is typed again.
 class CodeVerifyPanel : public QWidget {
     Q_OBJECT
 public:
     struct Config {
-        IconCircle::Look look = IconCircle::Look::gradient;
         QString address;        // shown as the service has it, plain text
         QString buttonLabel;
         QString keyPrefix;      // view keys: <prefix>-code, -verify, -resend
@@ -31,13 +30,9 @@ public:
         bool danger = false;    // the error colour for accents
     };
 
-    CodeVerifyPanel(const AppLocalizations& texts, Config config, QWidget* parent = nullptr);
+    CodeVerifyPanel(const AppLocalizations& texts, Config config, EmailCodeStep* step, QWidget* parent = nullptr);
 
     CodeInput* codeInput() const { return m_code; }
-    void setCodeError(const QString& error);
-    QString codeError() const { return m_codeError; }
-    // Seconds left before a resend; below 1 the link shows.
-    void setCountdown(int seconds);
     void setBusy(bool busy);
 
 Q_SIGNALS:
@@ -46,11 +41,13 @@ Q_SIGNALS:
     void completed();
 
 private:
+    void refresh();
+
     Config m_config;
-    QString m_codeError;
+    QPointer<EmailCodeStep> m_step;
     CodeInput* m_code;
     Text* m_error;
-    QPointer<ActionButton> m_button;
+    QPointer<Button> m_button;
     LinkLabel* m_resendLink;
     Text* m_countdown;
 };

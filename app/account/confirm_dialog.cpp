@@ -1,48 +1,34 @@
 #include "app/account/confirm_dialog.h"
 
+#include "app/kit/dialog_body.h"
 #include "app/kit/text.h"
 #include "app/account/account_font.h"
-#include "app/account/action_button.h"
 #include "app/account/sheet_buttons.h"
 #include "app/kit/responsive_metrics.h"
+#include "app/kit/palettes.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/modal_dialog.h"
 
-#include <QHBoxLayout>
-#include <QPointer>
-#include <QVBoxLayout>
-
 namespace qm {
 namespace {
 
-constexpr int kMaxWidth = 360;
 // The warning red of sign-out, a little softened.
-const QColor kDanger = QColor::fromRgba(0xCCF44336);
+const QColor kDanger = palette::color(palette::danger);
 
 }  // namespace
 
-ConfirmDialog::ConfirmDialog(const QString& keyPrefix, ui::Icon icon, Texts texts, QWidget* parent) : QWidget(parent) {
-    setObjectName(keyPrefix + QStringLiteral("-dialog"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 16);
-    column->setSpacing(16);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(12);
-    titleRow->addWidget(new ui::IconView(icon, 24, kDanger));
-    titleRow->addWidget(new Text(texts.title, accountFont(18, QFont::Bold), Text::onSurface()), 1);
-    column->addLayout(titleRow);
-    auto* message = new Text(texts.message, accountFont(14), Text::onSurface(0.8));
-    message->setWordWrap(true);
-    message->setObjectName(keyPrefix + QStringLiteral("-message"));
-    column->addWidget(message);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
+ConfirmDialog::ConfirmDialog(const QString& keyPrefix, ui::Icon icon, Texts texts) : m_body(new DialogBody) {
+    setParent(m_body);
+    m_body->setObjectName(keyPrefix + QStringLiteral("-dialog"));
+    m_body->setIcon(new ui::IconView(icon, scaledIconSize(24), kDanger));
+    m_body->setTitle(texts.title);
+    m_body->setText(texts.message)->setObjectName(keyPrefix + QStringLiteral("-message"));
     auto* cancel = new ui::Button(ui::ButtonKind::text, texts.cancel);
     cancel->setObjectName(keyPrefix + QStringLiteral("-cancel"));
     connect(cancel, &ui::Button::clicked, this, &ConfirmDialog::close);
-    buttons->addWidget(cancel);
+    m_body->addAction(cancel);
     auto* confirm = new ui::Button(ui::ButtonKind::filled, texts.confirm);
     confirm->setObjectName(keyPrefix + QStringLiteral("-confirm"));
     ui::ButtonStyle style = confirm->buttonStyle();
@@ -50,19 +36,16 @@ ConfirmDialog::ConfirmDialog(const QString& keyPrefix, ui::Icon icon, Texts text
     style.foreground = Qt::white;
     confirm->setButtonStyle(style);
     connect(confirm, &ui::Button::clicked, this, &ConfirmDialog::confirmed);
-    buttons->addWidget(confirm);
-    column->addLayout(buttons);
+    m_body->addAction(confirm);
 }
 
-QSize ConfirmDialog::sizeHint() const { return QSize(kMaxWidth, QWidget::sizeHint().height()); }
-
-void ConfirmDialog::close() { closeOverlayOf(this); }
+void ConfirmDialog::close() { m_body->closeDialog(); }
 
 ConfirmDialog* ConfirmDialog::open(QWidget* context, const QString& keyPrefix, ui::Icon icon, Texts texts,
                                    std::function<void(ConfirmDialog*)> onConfirm) {
-    auto* dialog = new ConfirmDialog(keyPrefix, icon, std::move(texts), context);
+    auto* dialog = new ConfirmDialog(keyPrefix, icon, std::move(texts));
     connect(dialog, &ConfirmDialog::confirmed, dialog, [dialog, onConfirm = std::move(onConfirm)] { onConfirm(dialog); });
-    detach(ui::showModalDialog(context, dialog), "confirmDialog");
+    detach(ui::showModalDialog(context, dialog->body()), "confirmDialog");
     return dialog;
 }
 

@@ -6,10 +6,11 @@
 #include "app/account/themed_icon.h"
 #include "app/l10n/app_localizations.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/badge.h"
 #include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/icon_disc.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
-#include "app/kit/tinted_icon_box.h"
 #include "platform/toolkit/ui/divider.h"
 #include "platform/toolkit/ui/lerp.h"
 
@@ -24,25 +25,6 @@ namespace {
 constexpr double kRadius = 16;
 constexpr double kBelow = 12;
 
-// The "Current" badge: the word in the primary colour on a primary tint.
-class CurrentBadge : public Text {
-public:
-    explicit CurrentBadge(const QString& text) : Text(text, accountFont(12, QFont::DemiBold), Text::primary()) {
-        setObjectName(QStringLiteral("device-current-badge"));
-        setContentsMargins(8, 2, 8, 2);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        {
-            QPainter painter(this);
-            painter.setRenderHint(QPainter::Antialiasing);
-            paintBox(painter, QRectF(rect()), 12, ui::withOpacity(ActiveTheme::instance().colors().primary, 0.12));
-        }
-        Text::paintEvent(event);
-    }
-};
-
 }  // namespace
 
 DeviceCard::DeviceCard(const AppLocalizations& texts, const DeviceEntry& device, std::function<void()> onTap, QWidget* parent)
@@ -56,14 +38,19 @@ DeviceCard::DeviceCard(const AppLocalizations& texts, const DeviceEntry& device,
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
     nameRow->addWidget(name, 1);
-    if (m_current) nameRow->addWidget(new CurrentBadge(texts.current()));
+    if (m_current) {
+        // The word in the primary colour on a primary tint.
+        auto* current = new Badge(tintedBadgeStyle(Text::primary(), accountFont(12, QFont::DemiBold), 12), texts.current());
+        current->setObjectName(QStringLiteral("device-current-badge"));
+        nameRow->addWidget(current);
+    }
     auto* identity = new QVBoxLayout;
     identity->setSpacing(4);
     identity->addLayout(nameRow);
     identity->addWidget(new Text(platform, accountFont(13), Text::onSurface(0.5)));
     auto* top = new QHBoxLayout;
     top->setSpacing(16);
-    top->addWidget(new TintedIconBox(platformIcon(device.system), {scaledSpacing(48), 12, scaledIconSize(24)}));
+    top->addWidget(new IconDisc(tintedDiscStyle(Text::primary(), scaledSpacing(48), 12, scaledIconSize(24), 0.1), platformIcon(device.system)));
     top->addLayout(identity, 1);
 
     auto* bottom = new QHBoxLayout;

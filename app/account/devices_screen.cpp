@@ -2,7 +2,7 @@
 
 #include "app/kit/text.h"
 #include "app/account/account_font.h"
-#include "app/account/back_circle_button.h"
+#include "app/account/account_buttons.h"
 #include "app/account/device_card.h"
 #include "app/account/device_rules.h"
 #include "app/account/sheet_buttons.h"
@@ -185,7 +185,7 @@ QWidget* DevicesScreen::buildHeader() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    row->addWidget(new BackCircleButton([this] {
+    row->addWidget(backCircleButton([this] {
         if (auto* router = ui::Router::of(this)) router->pop();
     }));
     row->addWidget(new Text(t.devices(), accountFont(22, QFont::Bold), Text::onSurface()), 1);
@@ -194,7 +194,7 @@ QWidget* DevicesScreen::buildHeader() {
         spinner->setObjectName(QStringLiteral("devices-loading"));
         row->addWidget(spinner);
     } else {
-        auto* refresh = new IconButton(QStringLiteral("devices-refresh"), ui::Icon::material(u"refresh"), 20,
+        auto* refresh = new IconButton(QStringLiteral("devices-refresh"), ui::Icon::material(u"refresh"), IconButtonStyle::compact(20, 20),
                                        [this] { detach(refreshDevices(), "refreshDevices"); });
         refresh->setTooltip(t.refresh());
         row->addWidget(refresh);
@@ -279,8 +279,9 @@ void DevicesScreen::showDeviceDetails(const DeviceEntry& device) {
     masked->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     serialRow->addStretch(1);
     serialRow->addWidget(masked);
-    serialRow->addWidget(new IconButton(QStringLiteral("device-serial-copy"), ui::Icon::material(u"content_copy"), 16,
-                                        [this, full = device.serial] { copySerial(full); }, &IconButton::primary));
+    serialRow->addWidget(new IconButton(QStringLiteral("device-serial-copy"), ui::Icon::material(u"content_copy"),
+                                        IconButtonStyle::compact(16, 16, role(&ColorScheme::primary)),
+                                        [this, full = device.serial] { copySerial(full); }));
     auto* information = new SectionCard(t.deviceInformation(),
                                         {new LabelValueRow(t.name(), device.name),
                                          new LabelValueRow(t.systemAlt(), platformName(t, device.system)),
@@ -299,14 +300,14 @@ void DevicesScreen::showDeviceDetails(const DeviceEntry& device) {
     scroll->setWidget(body);
     applyAppScrollBehavior(scroll);
 
-    SheetActionButton* action = device.isCurrent
+    Button* action = device.isCurrent
         ? sheetButton(QStringLiteral("device-sheet-close"), {.label = t.close()})
         : sheetButton(QStringLiteral("device-sheet-remove"),
                       {.label = t.removeDevice(),
                        .onPressed = [page = QPointer(this), device] {
                            if (page) detach(page->removeDeviceAction(device), "removeDevice");
                        },
-                       .isDestructive = true});
+                       .fill = ButtonFill::destructive});
     detach(showAppBottomSheet(this, t.deviceDetails(), platformIcon(device.system), scroll, action), "deviceDetails");
 }
 

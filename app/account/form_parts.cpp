@@ -40,14 +40,26 @@ private:
     QString m_hint;
 };
 
+ui::Icon iconOf(FormIcon icon) {
+    switch (icon) {
+    case FormIcon::user: return ui::Icon::material(u"person");
+    case FormIcon::lock: return ui::Icon::material(u"lock");
+    case FormIcon::envelope: return ui::Icon::material(u"mail");
+    case FormIcon::gift: return ui::Icon::material(u"card_giftcard");
+    }
+    return {};
+}
+
 }  // namespace
 
 void setFocusHint(ui::TextField* field, const QString& hint) { new FocusHint(field->editor(), hint); }
 
-ui::TextField* formField(const QString& viewKey, const QString& label, ui::Obscure obscure, ui::FieldValidator validator) {
+ui::TextField* formField(const QString& viewKey, const QString& label, FormIcon icon, ui::Obscure obscure,
+                         ui::FieldValidator validator) {
     auto* field = new ui::TextField;
     field->setObjectName(viewKey);
     field->setLabel(label);
+    field->setLeadingIcon(iconOf(icon));
     field->setObscured(obscure);
     if (validator) field->setValidator(std::move(validator));
     return field;

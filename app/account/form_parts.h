@@ -12,9 +12,13 @@ namespace qm {
 
 // Pieces the sign-in, registration and deletion forms share.
 
-// A text field with its view key, label and validator; obscured ones get the show/hide toggle.
-ui::TextField* formField(const QString& viewKey, const QString& label, ui::Obscure obscure = ui::Obscure::No,
-                         ui::FieldValidator validator = {});
+// What a form field asks for, shown by its leading icon.
+enum class FormIcon { user, lock, envelope, gift };
+
+// A text field with its view key, label, leading icon and validator; obscured ones get the
+// show/hide toggle.
+ui::TextField* formField(const QString& viewKey, const QString& label, FormIcon icon,
+                         ui::Obscure obscure = ui::Obscure::No, ui::FieldValidator validator = {});
 
 // The logo at the head of the sign-in and registration forms: 120 square, corners 12.
 QWidget* formLogo();

@@ -1,17 +1,18 @@
 #include "app/account/login_screen.h"
 
 #include "app/account/account_background.h"
+#include "app/account/account_buttons.h"
 #include "app/kit/text.h"
 #include "app/account/account_font.h"
 #include "app/account/account_validation.h"
 #include "app/account/code_input.h"
 #include "app/account/form_parts.h"
-#include "app/account/step_indicator.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/kit/glue/haptic_feedback.h"
-#include "app/kit/icon_circle.h"
-#include "app/kit/progress_button.h"
+#include "app/kit/button.h"
+#include "app/kit/icon_disc.h"
+#include "app/kit/segmented_progress.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/glue/tap_guard.h"
 #include "app/kit/glue/tlx_messenger.h"
@@ -77,12 +78,12 @@ QWidget* LoginScreen::buildSignInView() {
     subtitle->setAlignment(Qt::AlignCenter);
 
     m_signInForm = new ui::Form;
-    auto* account = formField(QStringLiteral("login-account"), t.emailOrUsername(), ui::Obscure::No,
+    auto* account = formField(QStringLiteral("login-account"), t.emailOrUsername(), FormIcon::user, ui::Obscure::No,
                               [this](const QString& text) { return validateLoginAccount(texts(), text); });
     account->editor()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     account->setText(m_account);
     connect(account, &ui::TextField::textChanged, this, [this](const QString& text) { m_account = text; });
-    auto* password = formField(QStringLiteral("login-password"), t.password(), ui::Obscure::Yes,
+    auto* password = formField(QStringLiteral("login-password"), t.password(), FormIcon::lock, ui::Obscure::Yes,
                                [this](const QString& text) -> FieldProblem {
                                    if (text.isEmpty()) return texts().enterPassword();
                                    return std::nullopt;
@@ -95,8 +96,8 @@ QWidget* LoginScreen::buildSignInView() {
     fields->addWidget(account);
     fields->addWidget(password);
 
-    m_signInButton = new ProgressButton(t.signIn(), [this] { signInTapped(); }, false, materialIcon(u"login"), 56);
-    m_signInButton->setObjectName(QStringLiteral("login-submit"));
+    m_signInButton = new Button(QStringLiteral("login-submit"), t.signIn(), accountActionStyle(ActionTone::primary), [this] { signInTapped(); });
+    m_signInButton->setIcon(materialIcon(u"login"));
     m_signInButton->setVisible(api() != nullptr);
 
     auto* forgot = textLink(QStringLiteral("login-forgot-password"), t.forgotPassword(), [this] { openPasswordReset(); });
@@ -139,7 +140,7 @@ QWidget* LoginScreen::buildSignInView() {
 
 QWidget* LoginScreen::buildResetView() {
     const AppLocalizations& t = texts();
-    m_resetIcon = new IconCircle(materialIcon(u"lock"), IconCircle::Look::gradient);
+    m_resetIcon = new IconDisc(heroDiscStyle(), materialIcon(u"lock"));
     m_resetTitle = new Text(QString(), accountFont(26, QFont::Bold), Text::onSurface());
     m_resetTitle->setAlignment(Qt::AlignCenter);
     m_resetSubtitle = new Text(QString(), accountFont(15), Text::onSurface(0.7));
@@ -150,18 +151,20 @@ QWidget* LoginScreen::buildResetView() {
     m_delayHint = new Text(t.emailDelayHint(), italic, Text::onSurface(0.5));
     m_delayHint->setAlignment(Qt::AlignCenter);
     m_delayHint->setWordWrap(true);
-    m_stepIndicator = new StepIndicator(2);
+    // The reset's two steps.
+    m_stepIndicator = new SegmentedProgress(formStepsStyle(), 2);
+    m_stepIndicator->setObjectName(QStringLiteral("step-indicator"));
 
     m_resetForm = new ui::Form;
-    m_resetEmailField = formField(QStringLiteral("reset-email"), t.email(), ui::Obscure::No,
+    m_resetEmailField = formField(QStringLiteral("reset-email"), t.email(), FormIcon::envelope, ui::Obscure::No,
                                   [this](const QString& text) { return validateResetEmail(texts(), text); });
     m_resetEmailField->editor()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     m_resetEmailField->setText(m_resetEmail);
     connect(m_resetEmailField, &ui::TextField::textChanged, this, [this](const QString& text) { m_resetEmail = text; });
-    m_newPasswordField = formField(QStringLiteral("reset-new-password"), t.newPassword(), ui::Obscure::Yes);
+    m_newPasswordField = formField(QStringLiteral("reset-new-password"), t.newPassword(), FormIcon::lock, ui::Obscure::Yes);
     m_newPasswordField->setText(m_newPassword);
     connect(m_newPasswordField, &ui::TextField::textChanged, this, [this](const QString& text) { m_newPassword = text; });
-    m_confirmField = formField(QStringLiteral("reset-confirm-password"), t.confirmPassword(), ui::Obscure::Yes);
+    m_confirmField = formField(QStringLiteral("reset-confirm-password"), t.confirmPassword(), FormIcon::lock, ui::Obscure::Yes);
     m_confirmField->setText(m_confirmPassword);
     connect(m_confirmField, &ui::TextField::textChanged, this, [this](const QString& text) { m_confirmPassword = text; });
     auto* fields = new QVBoxLayout(m_resetForm);
@@ -175,10 +178,10 @@ QWidget* LoginScreen::buildResetView() {
     m_code->setObjectName(QStringLiteral("reset-code"));
     connect(m_code, &CodeInput::completed, this, [this] { detach(confirmPasswordReset(), "confirmPasswordReset"); });
 
-    m_sendCodeButton = new ProgressButton(t.sendVerificationCode(), [this] { resetActionTapped(); }, false, {}, 56);
-    m_sendCodeButton->setObjectName(QStringLiteral("reset-send-code"));
-    m_resetButton = new ProgressButton(t.resetPassword(), [this] { resetActionTapped(); }, false, {}, 56);
-    m_resetButton->setObjectName(QStringLiteral("reset-confirm"));
+    m_sendCodeButton = new Button(QStringLiteral("reset-send-code"), t.sendVerificationCode(), accountActionStyle(ActionTone::primary),
+                                  [this] { resetActionTapped(); });
+    m_resetButton = new Button(QStringLiteral("reset-confirm"), t.resetPassword(), accountActionStyle(ActionTone::primary),
+                               [this] { resetActionTapped(); });
 
     QScrollArea* view = formColumn({m_resetIcon, m_resetTitle, m_resetSubtitle, m_delayHint, m_stepIndicator, m_resetForm,
                                     m_code, m_sendCodeButton, m_resetButton},
@@ -212,7 +215,7 @@ void LoginScreen::stateChanged() { updateBusy(); }
 
 void LoginScreen::updateBusy() {
     const bool busy = api() && api()->isLoading();
-    for (ProgressButton* button : {m_signInButton.data(), m_sendCodeButton.data(), m_resetButton.data()}) {
+    for (Button* button : {m_signInButton.data(), m_sendCodeButton.data(), m_resetButton.data()}) {
         if (button) button->setBusy(busy);
     }
 }
@@ -316,7 +319,9 @@ QCoro::Task<> LoginScreen::sendPasswordResetCodeAction() {
     const Json answer = co_await std::move(request);
     if (!guard || !isStillShown()) co_return;
     if (readBool(answer, "success", false).value_or(false)) {
-        showSuccessMessage(this, texts().codeSentTo());
+        // The text ends where the address belongs; the address takes a line of its own, as on the
+        // other code steps.
+        showSuccessMessage(this, texts().codeSentTo() + QChar(QChar::LineSeparator) + email);
         m_resetStep = 1;
         applyResetStep();
         if (m_code) m_code->focusFirst();

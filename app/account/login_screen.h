@@ -18,9 +18,9 @@ class TextField;
 }  // namespace ui
 
 class CodeInput;
-class IconCircle;
-class ProgressButton;
-class StepIndicator;
+class Button;
+class IconDisc;
+class SegmentedProgress;
 class Text;
 
 // The page of "/login": the sign-in view (account and password) and, on the same page, the
@@ -69,10 +69,10 @@ private:
     QPointer<ui::Form> m_resetForm;
     QPointer<ui::TextField> m_resetEmailField, m_newPasswordField, m_confirmField;
     QPointer<CodeInput> m_code;
-    QPointer<ProgressButton> m_signInButton, m_sendCodeButton, m_resetButton;
-    QPointer<IconCircle> m_resetIcon;
+    QPointer<Button> m_signInButton, m_sendCodeButton, m_resetButton;
+    QPointer<IconDisc> m_resetIcon;
     QPointer<Text> m_resetTitle, m_resetSubtitle, m_delayHint;
-    QPointer<StepIndicator> m_stepIndicator;
+    QPointer<SegmentedProgress> m_stepIndicator;
 };
 
 }  // namespace qm

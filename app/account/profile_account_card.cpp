@@ -2,15 +2,16 @@
 
 #include "app/kit/text.h"
 #include "app/account/account_font.h"
-#include "app/account/status_chip.h"
+#include "app/account/account_display_rules.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/badge.h"
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/icon_button.h"
 #include "app/kit/kit_painting.h"
+#include "app/kit/linear_progress.h"
 #include "app/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/lerp.h"
-#include "platform/toolkit/ui/progress_indicator.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -36,8 +37,8 @@ public:
         label->setObjectName(QStringLiteral("profile-user-id-text"));
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(label, 1);
-        row->addWidget(new IconButton(QStringLiteral("profile-user-id-copy"), ui::Icon::material(u"content_copy"), 15,
-                                      m_onCopy, &IconButton::primary));
+        row->addWidget(new IconButton(QStringLiteral("profile-user-id-copy"), ui::Icon::material(u"content_copy"),
+                                      IconButtonStyle::compact(15, 15, role(&ColorScheme::primary)), m_onCopy));
     }
 
 protected:
@@ -82,11 +83,14 @@ ProfileAccountCard::ProfileAccountCard(Content content, std::function<void()> on
     column->addWidget(account);
     column->addWidget(new IdLine(content.idLine, std::move(onCopyId)));
     if (content.membershipLoading) {
-        auto* bar = new ui::ProgressIndicator(ui::ProgressIndicator::Shape::linear);
+        auto* bar = new LinearProgress(thinProgressStyle());
         bar->setObjectName(QStringLiteral("profile-membership-loading"));
         column->addWidget(bar);
     } else if (!content.statusLabel.isEmpty()) {
-        column->addWidget(new StatusChip(content.statusLabel), 0, Qt::AlignLeft);
+        const auto [from, to] = statusChipColors(content.statusLabel);
+        auto* chip = new Badge(gradientBadgeStyle(Text::fixed(from), Text::fixed(to)), content.statusLabel.toUpper());
+        chip->setObjectName(QStringLiteral("profile-status-chip"));
+        column->addWidget(chip, 0, Qt::AlignLeft);
     }
     auto* registered = new Text(content.registeredLine, accountFont(11), Text::onSurface(0.6));
     registered->setObjectName(QStringLiteral("profile-registered"));

@@ -1,5 +1,7 @@
 #include "app/account/profile_ring_painter.h"
 
+#include "app/kit/palettes.h"
+
 #include <QColor>
 #include <QPainter>
 
@@ -13,7 +15,6 @@ constexpr double kStep = 0.39;
 constexpr double kSweep = 0.15;
 constexpr double kStroke = 2.5;
 constexpr double kPi = 3.14159;
-const std::array<QRgb, 6> kColors{0xFF0B3D91, 0xFF062763, 0xFF1269E8, 0xFF55BDF6, 0xFF79D7CC, 0xFFA7E8DE};
 
 constexpr double toDegrees(double radians) { return radians * 180.0 / 3.14159265358979; }
 
@@ -32,7 +33,7 @@ void ProfileRingPainter::paint(QPainter& painter, const QRectF& box, double puls
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
     for (int arc = 0; arc < kArcs; ++arc) {
-        QColor color = QColor::fromRgba(kColors[arc % kColors.size()]);
+        QColor color = palette::color(palette::kProfileRing[std::size_t(arc) % palette::kProfileRing.size()]);
         color.setAlphaF(opacity(arc, pulse));
         QPen pen(color, kStroke);
         pen.setCapStyle(Qt::RoundCap);

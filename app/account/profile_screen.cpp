@@ -25,10 +25,10 @@
 #include "app/kit/expandable_section_card.h"
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/header_card.h"
-#include "app/kit/icon_button.h"
 #include "app/kit/page_scaffold.h"
 #include "app/kit/glue/tap_guard.h"
 #include "app/kit/glue/tlx_messenger.h"
+#include "app/kit/palettes.h"
 #include "common/log.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/clipboard.h"
@@ -51,9 +51,9 @@ constexpr Millis kCopiedNotice = 4s;
 constexpr double kSideBySide = 760;
 const QString kAbout = QStringLiteral("about");
 // The sign-out's red, a little softened.
-const QColor kLogoutRed = QColor::fromRgba(0xCCF44336);
-const QColor kOrdersAccent = QColor::fromRgb(0x1269E8);
-const QColor kDevicesAccent = QColor::fromRgb(0x55BDF6);
+const QColor kLogoutRed = palette::color(palette::danger);
+const QColor kOrdersAccent = palette::color(palette::brand::blue);
+const QColor kDevicesAccent = palette::color(palette::brand::sky);
 
 // Replaces what a slot of the page holds.
 void fill(QWidget* slot, QWidget* content) {
@@ -114,10 +114,10 @@ void ProfileScreen::build() {
         layout->addWidget(new BrandedPageBackground(text));
         return;
     }
-    auto* refresh = new IconButton(QStringLiteral("profile-refresh"), ui::Icon::material(u"refresh"), 20,
-                                   [this] { detach(refreshProfile(), "refreshProfile"); });
-    refresh->setTooltip(t.refresh());
-    auto* header = new BrandHeader(t.profile(), {new NoticeBell, refresh});
+    auto* header = new BrandHeader(t.profile(), {.bell = new NoticeBell,
+                                                 .refreshKey = QStringLiteral("profile-refresh"),
+                                                 .refreshTooltip = t.refresh(),
+                                                 .onRefresh = [this] { detach(refreshProfile(), "refreshProfile"); }});
 
     m_accountSlot = new QWidget;
     m_supportSlot = new QWidget;

@@ -1,6 +1,7 @@
 #include "app/account/register_screen.h"
 
 #include "app/account/account_background.h"
+#include "app/account/account_buttons.h"
 #include "app/account/account_display_rules.h"
 #include "app/kit/callout.h"
 #include "app/kit/text.h"
@@ -11,12 +12,12 @@
 #include "app/account/form_parts.h"
 #include "app/account/legal_documents.h"
 #include "app/account/link_label.h"
-#include "app/account/resend_countdown.h"
+#include "app/account/email_code_step.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/service/settings_store.h"
 #include "app/kit/glue/haptic_feedback.h"
-#include "app/kit/progress_button.h"
+#include "app/kit/button.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/glue/tap_guard.h"
 #include "app/kit/glue/tlx_messenger.h"
@@ -47,13 +48,9 @@ constexpr int kFloatingLabelRoom = 8;
 }  // namespace
 
 RegisterScreen::RegisterScreen(bool fromPurchase)
-    : AccountPage("register-screen"), m_fromPurchase(fromPurchase), m_countdown(new ResendCountdown(this)) {
-    connect(m_countdown, &ResendCountdown::changed, this, [this](int seconds) {
-        if (m_verify) m_verify->setCountdown(seconds);
-    });
-}
+    : AccountPage("register-screen"), m_fromPurchase(fromPurchase), m_code(new EmailCodeStep(this)) {}
 
-int RegisterScreen::resendCountdown() const { return m_countdown->seconds(); }
+int RegisterScreen::resendCountdown() const { return m_code->countdown(); }
 
 void RegisterScreen::shown() {
     runEntryAnimationKept(this, m_entry);
@@ -111,7 +108,7 @@ QWidget* RegisterScreen::buildFormView() {
     fields->setContentsMargins(0, kFloatingLabelRoom, 0, 0);
     fields->setSpacing(int(scaledSpacing(16)));
     if (byUsername) {
-        auto* username = formField(QStringLiteral("register-username"), t.username(), ui::Obscure::No,
+        auto* username = formField(QStringLiteral("register-username"), t.username(), FormIcon::user, ui::Obscure::No,
                                    [this](const QString& text) { return validateSignupUsername(texts(), text); });
         setFocusHint(username, t.usernameRuleShort());
         username->setFormatters({ui::allowPattern(QRegularExpression(QStringLiteral("[A-Za-z0-9]"))),
@@ -122,22 +119,22 @@ QWidget* RegisterScreen::buildFormView() {
         connect(username, &ui::TextField::textChanged, this, [this, username] { m_username = username->text(); });
         fields->addWidget(username);
     } else {
-        auto* email = formField(QStringLiteral("register-email"), t.email(), ui::Obscure::No,
+        auto* email = formField(QStringLiteral("register-email"), t.email(), FormIcon::envelope, ui::Obscure::No,
                                 [this](const QString& text) { return validateSignupEmail(texts(), text); });
         email->editor()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
         email->setText(m_email);
         connect(email, &ui::TextField::textChanged, this, [this](const QString& text) { m_email = text; });
         fields->addWidget(email);
     }
-    auto* password = formField(QStringLiteral("register-password"), t.password(), ui::Obscure::Yes,
+    auto* password = formField(QStringLiteral("register-password"), t.password(), FormIcon::lock, ui::Obscure::Yes,
                                [this](const QString& text) { return validateSignupPassword(texts(), text); });
     password->setText(m_password);
     connect(password, &ui::TextField::textChanged, this, [this](const QString& text) { m_password = text; });
-    auto* confirm = formField(QStringLiteral("register-confirm-password"), t.confirmPassword(), ui::Obscure::Yes,
+    auto* confirm = formField(QStringLiteral("register-confirm-password"), t.confirmPassword(), FormIcon::lock, ui::Obscure::Yes,
                               [this](const QString& text) { return validateSignupConfirmation(texts(), m_password, text); });
     confirm->setText(m_confirm);
     connect(confirm, &ui::TextField::textChanged, this, [this](const QString& text) { m_confirm = text; });
-    auto* invite = formField(QStringLiteral("register-invite-code"), t.referralCodeOptional());
+    auto* invite = formField(QStringLiteral("register-invite-code"), t.referralCodeOptional(), FormIcon::gift);
     invite->setFormatters({ui::lengthLimit(kInviteMaxLength),
                            ui::allowPattern(QRegularExpression(QStringLiteral("[A-Za-z0-9-]"))), ui::upperCase()});
     invite->editor()->setInputMethodHints(Qt::ImhUppercaseOnly);
@@ -146,8 +143,8 @@ QWidget* RegisterScreen::buildFormView() {
     connect(invite, &ui::TextField::textChanged, this, [this, invite] { m_invite = invite->text(); });
     for (ui::TextField* field : {password, confirm, invite}) fields->addWidget(field);
 
-    m_submit = new ProgressButton(byUsername ? t.createAccount() : t.continue_(), [this] { submitTapped(); }, false, {}, 56);
-    if (api()) m_submit->setObjectName(QStringLiteral("register-submit"));
+    m_submit = new Button(api() ? QStringLiteral("register-submit") : QStringLiteral("progress-button"),
+                          byUsername ? t.createAccount() : t.continue_(), accountActionStyle(ActionTone::primary), [this] { submitTapped(); });
 
     auto* signInRow = new QWidget;
     auto* signIn = new QHBoxLayout(signInRow);
@@ -222,19 +219,16 @@ QWidget* RegisterScreen::buildConsents() {
 
 QWidget* RegisterScreen::buildVerifyView() {
     const AppLocalizations& t = texts();
-    m_verify = new CodeVerifyPanel(t, {.look = IconCircle::Look::gradient,
-                                       .address = m_email.trimmed(),
+    m_verify = new CodeVerifyPanel(t, {.address = m_email.trimmed(),
                                        .buttonLabel = t.verify(),
                                        .keyPrefix = QStringLiteral("register"),
-                                       .withButton = api() != nullptr});
-    m_verify->setCodeError(m_codeError);
-    m_verify->setCountdown(m_countdown->seconds());
+                                       .withButton = api() != nullptr},
+                                   m_code);
     connect(m_verify, &CodeVerifyPanel::verifyRequested, this, [this] {
         if (tapGuard(QStringLiteral("verify_code_button"))) submitCodeIfComplete();
     });
     connect(m_verify, &CodeVerifyPanel::completed, this, [this] { submitCodeIfComplete(); });
     connect(m_verify, &CodeVerifyPanel::resendRequested, this, [this] { resendTapped(); });
-    connect(m_verify->codeInput(), &CodeInput::codeChanged, this, [this] { m_codeError.clear(); });
     QScrollArea* view = formColumn({m_verify}, scaledSpacing(16));
     view->setObjectName(QStringLiteral("register-verify-view"));
     ui::fadeTransition(view, m_modeAnimation, ui::Curve::easeOut());
@@ -322,7 +316,7 @@ QCoro::Task<> RegisterScreen::sendSignupCode() {
         co_return;
     }
     m_verifyStep = true;
-    m_codeError.clear();
+    m_code->setError(QString());
     // The address the code went to is the one typed; the verify view shows it.
     scheduleRebuild();
     m_modeAnimation->forward(0);
@@ -331,15 +325,10 @@ QCoro::Task<> RegisterScreen::sendSignupCode() {
     if (m_verify) m_verify->codeInput()->focusFirst();
 }
 
-void RegisterScreen::setCodeError(const QString& error) {
-    m_codeError = error;
-    if (m_verify) m_verify->setCodeError(error);
-}
-
 void RegisterScreen::submitCodeIfComplete() {
     const QString code = m_verify ? m_verify->codeInput()->code() : QString();
     if (code.size() == kCodeLength) detach(verifySignupCode(code), "verifySignupCode");
-    else setCodeError(texts().enterVerificationCode());
+    else m_code->setError(texts().enterVerificationCode());
 }
 
 QCoro::Task<> RegisterScreen::verifySignupCode(QString code) {
@@ -359,7 +348,7 @@ QCoro::Task<> RegisterScreen::verifySignupCode(QString code) {
     }
     const QString failure = provider ? provider->errorMessage().value_or(QString()) : QString();
     if (namesTheCode(failure, CodeWord::ignored)) {
-        setCodeError(texts().invalidVerificationCode());
+        m_code->setError(texts().invalidVerificationCode());
         showErrorMessage(this, texts().invalidVerificationCode());
         co_return;
     }
@@ -381,7 +370,7 @@ QCoro::Task<> RegisterScreen::resendSignupCode() {
     const bool sent = co_await std::move(call);
     if (!guard || !isStillShown()) co_return;
     if (sent) {
-        m_countdown->start();
+        m_code->codeSent();
         showInfoMessage(this, texts().verificationCodeSent());
         co_return;
     }
@@ -418,7 +407,7 @@ QCoro::Task<> RegisterScreen::leaveVerifyStep() {
     co_await m_modeAnimation->whenSettled();
     if (!guard || !isStillShown() || !m_verifyStep) co_return;
     m_verifyStep = false;
-    setCodeError(QString());
+    m_code->setError(QString());
     if (m_verify) m_verify->codeInput()->clear();
     if (m_views) m_views->setCurrentWidget(m_formView);
 }

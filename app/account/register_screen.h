@@ -16,8 +16,8 @@ class Form;
 }  // namespace ui
 
 class CodeVerifyPanel;
-class ProgressButton;
-class ResendCountdown;
+class Button;
+class EmailCodeStep;
 
 // How a new account signs up: a username (registered at once) or an e-mail address (confirmed
 // by a six-digit code sent there).
@@ -60,7 +60,6 @@ private:
     void backPressed();
     QCoro::Task<> leaveVerifyStep();
     void finishRegistration();
-    void setCodeError(const QString& error);
     std::optional<QString> inviteCode() const;
 
     const bool m_fromPurchase;
@@ -69,16 +68,15 @@ private:
     bool m_ageConfirmed = true;
     bool m_termsAccepted = true;
     bool m_verifyStep = false;
-    QString m_codeError;
     EntryAnimation m_entry;
     ui::AnimationController* m_modeAnimation = nullptr;
-    ResendCountdown* m_countdown;
+    EmailCodeStep* m_code;
 
     QPointer<QStackedWidget> m_views;
     QPointer<QWidget> m_formView;
     QPointer<QWidget> m_verifyView;
     QPointer<ui::Form> m_form;
-    QPointer<ProgressButton> m_submit;
+    QPointer<Button> m_submit;
     QPointer<CodeVerifyPanel> m_verify;
 };
 

@@ -12,15 +12,15 @@ void closeOverlayOf(QWidget* view, const QVariant& result) {
     if (auto* overlay = view ? ui::ModalOverlay::of(view) : nullptr) overlay->close(result);
 }
 
-SheetActionButton* sheetButton(const QString& viewKey, SheetActionButton::Config config) {
+Button* sheetButton(const QString& viewKey, SheetAction action) {
     // The button does not exist yet when its action is made; the action learns it after.
     auto self = std::make_shared<QPointer<QWidget>>();
-    config.onPressed = [self, action = std::move(config.onPressed)] {
+    action.onPressed = [self, run = std::move(action.onPressed)] {
         const QPointer<QWidget> button = *self;
         closeOverlayOf(button);
-        if (action) action();
+        if (run) run();
     };
-    auto* button = new SheetActionButton(std::move(config));
+    auto* button = sheetActionButton(std::move(action));
     button->setObjectName(viewKey);
     *self = button;
     return button;

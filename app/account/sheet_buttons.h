@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/kit/sheet_action_button.h"
+#include "app/kit/button.h"
 
 #include <functional>
 
@@ -10,6 +10,6 @@ namespace qm {
 void closeOverlayOf(QWidget* view, const QVariant& result = {});
 
 // A sheet's action button that runs `action` (when given) and closes its sheet.
-SheetActionButton* sheetButton(const QString& viewKey, SheetActionButton::Config config);
+Button* sheetButton(const QString& viewKey, SheetAction action);
 
 }  // namespace qm

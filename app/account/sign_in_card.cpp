@@ -5,9 +5,9 @@
 #include "app/account/themed_icon.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/icon_disc.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
-#include "app/kit/tinted_icon_box.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/lerp.h"
 
@@ -38,7 +38,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         if (m_guide) m_ring->paint(painter, QRectF(rect()), m_card->pulseValue());
         const QRectF circle(QRectF(rect()).center() - QPointF(kAvatar, kAvatar) / 2, QSizeF(kAvatar, kAvatar));
-        TintedIconBox::paint(painter, circle, kAvatar / 2, ui::Icon::material(u"person"), 24);
+        IconDiscView(tintedDiscStyle(Text::primary(), kAvatar, -1, 24, 0.1), ui::Icon::material(u"person")).paint(painter, circle);
     }
 
 private:

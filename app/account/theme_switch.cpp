@@ -8,6 +8,7 @@
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
+#include "app/kit/palettes.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/icon.h"
 #include "platform/toolkit/ui/lerp.h"
@@ -48,7 +49,7 @@ protected:
         const QColor track = ui::lerpColor(colors.surfaceContainerHigh, ui::withOpacity(colors.primary, 0.3), t);
         paintBox(painter, QRectF(QPointF(), kTrack), kTrack.height() / 2, track);
         const QRectF thumb(ui::lerp(kInset, kTrack.width() - kThumb - kInset, t), kInset, kThumb, kThumb);
-        paintBox(painter, thumb.translated(0, 2), kThumb / 2, QColor(0, 0, 0, 51));
+        paintBox(painter, thumb.translated(0, 2), kThumb / 2, palette::shadow(51));
         paintBox(painter, thumb, kThumb / 2, ui::lerpColor(colors.outline, colors.primary, t));
         ui::paintIcon(painter, thumb, ui::Icon::material(t >= 0.5 ? u"dark_mode" : u"light_mode"), Qt::white, 14);
     }

@@ -3,6 +3,7 @@
 #include "app/commerce/bonus_rules.h"
 #include "app/commerce/page_presence.h"
 #include "app/commerce/plan_texts.h"
+#include "app/kit/app_scroll_behavior.h"
 #include "app/kit/text.h"
 #include "app/community/share_bonus_sheet.h"
 #include "app/l10n/app_localizations.h"
@@ -15,7 +16,7 @@
 #include "app/kit/glue/provider_lookups.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/section_card.h"
-#include "app/kit/sheet_action_button.h"
+#include "app/kit/button.h"
 #include "app/kit/glue/tap_guard.h"
 #include "app/kit/glue/tlx_messenger.h"
 #include "app/kit/type_scale.h"
@@ -66,10 +67,8 @@ QWidget* shareInfoContent(const AppLocalizations& texts, const BonusEntry& bonus
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("share-bonus-info"));
     scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(body);
-    scroll->viewport()->setAutoFillBackground(false);
-    body->setAutoFillBackground(false);
+    applyAppScrollBehavior(scroll);
     return scroll;
 }
 
@@ -117,7 +116,7 @@ void showShareBonusInfo(QWidget* page, const Json& bonus) {
     const BonusEntry entry = BonusEntry::from(bonus);
     const QColor color = QColor::fromRgba(bonusColor(entry.name));
     QWidget* content = shareInfoContent(*texts, entry, color);
-    auto* action = new SheetActionButton({.label = texts->share(),
+    auto* action = sheetActionButton({.label = texts->share(),
                                           .onPressed =
                                               [content, page = QPointer<QWidget>(page), bonus] {
                                                   tapHaptic();

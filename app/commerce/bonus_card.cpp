@@ -1,6 +1,7 @@
 #include "app/commerce/bonus_card.h"
 
-#include "app/commerce/icon_badge.h"
+#include "app/kit/badge.h"
+#include "app/kit/icon_disc.h"
 #include "app/kit/text.h"
 #include "app/l10n/app_localizations.h"
 #include "app/kit/active_theme.h"
@@ -22,6 +23,7 @@ constexpr double kRadius = 16;
 constexpr double kRibbonHeight = 24;
 constexpr double kRibbonIconSize = 13;
 constexpr double kCircle = 48;
+constexpr double kGlowSpread = 6;
 constexpr double kSignedOutTint = 0.15;
 constexpr double kSignedOutBorder = 0.54;
 
@@ -34,28 +36,6 @@ ui::Icon bonusIcon(const BonusEntry& bonus, bool claimedCheck) {
 }
 
 QFont ribbonFont() { return textFont(TextRole::caption, QFont::Bold); }
-
-// "+3d FREE" on a faint patch of the bonus colour.
-class DaysChip : public Text {
-public:
-    DaysChip(const QString& text, QColor color)
-        : Text(text, textFont(TextRole::small, QFont::Bold), Text::fixed(color)), m_color(color) {
-        setObjectName(QStringLiteral("shop-bonus-days"));
-        setContentsMargins(8, 3, 8, 3);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QPainter p(this);
-        paintBox(p, rect(), 8, ui::withOpacity(m_color, 0.15));
-        p.end();
-        Text::paintEvent(event);
-    }
-
-private:
-    QColor m_color;
-};
 
 // The signed-out card's call to action: a bar in the bonus colour with a soft shadow.
 class StartBar : public QWidget {
@@ -137,10 +117,12 @@ BonusCard::BonusCard(const Json& bonus, Variant variant, const AppLocalizations&
 
     auto* row = new QHBoxLayout;
     row->setSpacing(int(scaledSpacing(12)));
-    auto* circle = new IconBadge(bonusIcon(m_bonus, signedIn && m_state == BonusState::claimed),
-                                 Text::fixed(contentColor), kCircle, scaledIconSize(24), IconBadge::Shape::circle, 0.2);
-    if (!signedIn || available) circle->setGlow(0.3);
-    row->addWidget(circle);
+    IconDiscStyle circle = tintedDiscStyle(Text::fixed(contentColor), kCircle, -1, scaledIconSize(24), 0.2);
+    if (!signedIn || available) {
+        circle.glow = 0.3;
+        circle.glowSpread = kGlowSpread;
+    }
+    row->addWidget(new IconDisc(std::move(circle), bonusIcon(m_bonus, signedIn && m_state == BonusState::claimed)));
     auto* words = new QVBoxLayout;
     words->setSpacing(4);
     auto* title = new Text(bonusTitle(texts, m_bonus.name), textFont(TextRole::emphasis, QFont::Bold),
@@ -148,9 +130,12 @@ BonusCard::BonusCard(const Json& bonus, Variant variant, const AppLocalizations&
     title->setObjectName(QStringLiteral("shop-bonus-title"));
     title->setMaxLines(2);
     words->addWidget(title);
-    words->addWidget(new DaysChip(QStringLiteral("+") + bonusDaysText(texts, m_bonus.days) + QLatin1Char(' ') + texts.free(),
-                                  contentColor),
-                     0, Qt::AlignLeft);
+    // "+3d FREE" on a faint patch of the bonus colour.
+    BadgeStyle days = tintedBadgeStyle(Text::fixed(contentColor), textFont(TextRole::small, QFont::Bold), 8, 0.15);
+    days.padding = scaledSymmetricPadding(8, 3);
+    auto* daysChip = new Badge(std::move(days), QStringLiteral("+") + bonusDaysText(texts, m_bonus.days) + QLatin1Char(' ') + texts.free());
+    daysChip->setObjectName(QStringLiteral("shop-bonus-days"));
+    words->addWidget(daysChip, 0, Qt::AlignLeft);
     row->addLayout(words, 1);
     if (signedIn && available) {
         row->addWidget(new ui::IconView(ui::Icon::material(share ? u"share" : u"arrow_forward"), 18, m_color));

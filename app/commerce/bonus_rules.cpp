@@ -1,5 +1,6 @@
 #include "app/commerce/bonus_rules.h"
 
+#include "app/kit/palettes.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/model_json.h"
 
@@ -49,9 +50,9 @@ BonusStrengths bonusStrengths(BonusState state) {
 }
 
 quint32 bonusColor(const QString& name) {
-    if (name == QLatin1String(kWelcomeBonus)) return 0xFF009688;
-    if (name == QLatin1String(kReferBonus)) return 0xFFFF9800;
-    return 0xFF9C27B0;
+    if (name == QLatin1String(kWelcomeBonus)) return palette::bonus::welcome;
+    if (name == QLatin1String(kReferBonus)) return palette::bonus::refer;
+    return palette::bonus::other;
 }
 
 Json shownBonuses(const Json& bonuses) {

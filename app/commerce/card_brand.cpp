@@ -1,11 +1,10 @@
 #include "app/commerce/card_brand.h"
 
 #include "app/commerce/card_entry_rules.h"
+#include "app/kit/palettes.h"
 
 namespace qm {
 namespace {
-
-constexpr QRgb kUnknownColor = 0xff9e9e9e;
 
 bool entryMatches(const QString& entry, const QString& digits) {
     const qsizetype dash = entry.indexOf(u'-');
@@ -29,17 +28,17 @@ QString toString(CardType type) {
 
 const QList<CardBrand>& cardBrands() {
     static const QList<CardBrand> table{
-        {CardType::visa, QStringLiteral("Visa"), {QStringLiteral("4")}, 0xff1a1f71},
+        {CardType::visa, QStringLiteral("Visa"), {QStringLiteral("4")}, palette::cardBrand::visa},
         {CardType::mastercard, QStringLiteral("Mastercard"),
          {QStringLiteral("51"), QStringLiteral("52"), QStringLiteral("53"), QStringLiteral("54"), QStringLiteral("55"),
           QStringLiteral("2221-2720")},
-         0xffeb001b},
-        {CardType::amex, QStringLiteral("American Express"), {QStringLiteral("34"), QStringLiteral("37")}, 0xff006fcf},
+         palette::cardBrand::mastercard},
+        {CardType::amex, QStringLiteral("American Express"), {QStringLiteral("34"), QStringLiteral("37")}, palette::cardBrand::amex},
         {CardType::discover, QStringLiteral("Discover"),
          {QStringLiteral("6011"), QStringLiteral("622126-622925"), QStringLiteral("644-649"), QStringLiteral("65")},
-         0xffff6000},
-        {CardType::jcb, QStringLiteral("JCB"), {QStringLiteral("3528-3589")}, 0xff0e4c96},
-        {CardType::unionpay, QStringLiteral("UnionPay"), {QStringLiteral("62")}, 0xff003b6f},
+         palette::cardBrand::discover},
+        {CardType::jcb, QStringLiteral("JCB"), {QStringLiteral("3528-3589")}, palette::cardBrand::jcb},
+        {CardType::unionpay, QStringLiteral("UnionPay"), {QStringLiteral("62")}, palette::cardBrand::unionpay},
     };
     return table;
 }
@@ -48,7 +47,7 @@ QRgb cardBrandColor(CardType type) {
     for (const CardBrand& brand : cardBrands()) {
         if (brand.type == type) return brand.color;
     }
-    return kUnknownColor;
+    return palette::cardBrand::unknown;
 }
 
 CardType detectCardBrand(QStringView text) {

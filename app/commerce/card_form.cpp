@@ -9,6 +9,7 @@
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/type_scale.h"
 #include "app/kit/text.h"
+#include "app/kit/palettes.h"
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
 
@@ -23,7 +24,7 @@ namespace qm {
 namespace {
 
 constexpr int kMaxNumberDigits = 19;
-const QColor kExpiryCheck(0xff22c55e);
+const QColor kExpiryCheck = palette::color(palette::kExpiryValid);
 
 // The CVC shows each character as a bullet, whatever the platform's style would use.
 class BulletStyle : public QProxyStyle {

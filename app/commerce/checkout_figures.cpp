@@ -5,16 +5,6 @@
 #include <cmath>
 
 namespace qm {
-namespace {
-
-std::optional<double> numberAt(const Json& object, const char* key) {
-    if (!object.is_object()) return std::nullopt;
-    const auto value = object.find(key);
-    if (value == object.end() || !value->is_number()) return std::nullopt;
-    return value->get<double>();
-}
-
-}  // namespace
 
 CheckoutFigures checkoutFigures(const Json& plan, int quantity) {
     CheckoutFigures figures;

@@ -1,19 +1,21 @@
 #include "app/commerce/membership_card.h"
 
-#include "app/commerce/icon_badge.h"
+#include "app/kit/icon_disc.h"
+#include "app/kit/linear_progress.h"
 #include "app/commerce/membership_card_rules.h"
 #include "app/kit/text.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/membership.h"
 #include "app/service/model_json.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/button.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
+#include "app/kit/palettes.h"
 #include "common/iso_time.h"
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/lerp.h"
 
-#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -22,63 +24,20 @@ namespace qm {
 namespace {
 
 constexpr double kRadius = 16;
-constexpr QRgb kSoonColor = 0xFFFF9800;
-constexpr QRgb kUpgradeFrom = 0xFF2196F3;
-constexpr QRgb kUpgradeTo = 0xFF00BCD4;
-
-// The period still left, as a thin rounded bar.
-class PeriodBar : public QWidget {
-public:
-    explicit PeriodBar(double value) : m_value(value) {
-        setObjectName(QStringLiteral("shop-membership-progress"));
-        setFixedHeight(3);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const QColor primary = ActiveTheme::instance().colors().primary;
-        QPainter p(this);
-        paintBox(p, rect(), 1.5, ui::withOpacity(primary, 0.1));
-        if (m_value > 0) paintBox(p, QRectF(0, 0, width() * m_value, height()), 1.5, primary);
-    }
-
-private:
-    double m_value;
-};
+constexpr QRgb kSoonColor = palette::membership::soon;
+constexpr QRgb kUpgradeFrom = palette::membership::upgrade.from;
+constexpr QRgb kUpgradeTo = palette::membership::upgrade.to;
 
 // The trial's upgrade button: a blue-to-cyan gradient with white text.
-class UpgradeButton : public QAbstractButton {
-public:
-    explicit UpgradeButton(const QString& label) {
-        setText(label);
-        setObjectName(QStringLiteral("shop-membership-upgrade"));
-        setCursor(Qt::PointingHandCursor);
-        setFont(kitFont(scaledFontSize14(), QFont::DemiBold));
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    QSize sizeHint() const override {
-        return QSize(fontMetrics().horizontalAdvance(text()) + 60, int(scaledSpacing(44)));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-        gradient.setColorAt(0, QColor::fromRgba(kUpgradeFrom));
-        gradient.setColorAt(1, QColor::fromRgba(kUpgradeTo));
-        paintBox(p, rect(), 12, gradient);
-        if (isDown()) paintBox(p, rect(), 12, QColor(0, 0, 0, 30));
-        const QFontMetricsF metrics(font());
-        const double iconSize = 18;
-        const double gap = 8;
-        const double contentWidth = iconSize + gap + metrics.horizontalAdvance(text());
-        const double left = (width() - contentWidth) / 2;
-        ui::paintIcon(p, QRectF(left, 0, iconSize, height()), ui::Icon::material(u"arrow_circle_up"), Qt::white, iconSize);
-        p.setPen(Qt::white);
-        p.drawText(QRectF(left + iconSize + gap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-    }
-};
+ButtonStyle upgradeStyle() {
+    return {.fill = ButtonFill::gradient,
+            .height = 44,
+            .weight = QFont::DemiBold,
+            .iconSize = 18,
+            .accent = fixedColor(QColor::fromRgba(kUpgradeFrom)),
+            .accentTo = fixedColor(QColor::fromRgba(kUpgradeTo)),
+            .ink = fixedColor(Qt::white)};
+}
 
 Membership modelOf(const Json& membership) {
     if (auto model = Membership::fromJson(membership)) return *model;
@@ -109,8 +68,7 @@ void MembershipCard::buildExpired(const AppLocalizations& texts, const QString& 
     const int padding = int(scaledSpacing(16));
     row->setContentsMargins(padding, padding, padding, padding);
     row->setSpacing(int(scaledSpacing(12)));
-    row->addWidget(new IconBadge(ui::Icon::material(u"warning_amber"), [](const AppTheme& t) { return t.colors.error; },
-                                 scaledSpacing(40), scaledIconSize(22)));
+    row->addWidget(new IconDisc(cardLeadingDiscStyle(Text::error()), ui::Icon::material(u"warning_amber")));
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
     auto* heading = new Text(title, kitFont(scaledFontSize(15), QFont::DemiBold), Text::onSurface());
@@ -151,13 +109,16 @@ void MembershipCard::buildRunning(const AppLocalizations& texts, const Json& mem
     statusLine->setObjectName(QStringLiteral("shop-membership-status"));
     names->addWidget(statusLine);
     top->addLayout(names, 1);
-    top->addWidget(new IconBadge(membershipStatusIcon(word), [](const AppTheme& t) { return t.colors.primary; },
-                                 scaledSpacing(40), scaledIconSize(22)),
+    top->addWidget(new IconDisc(cardLeadingDiscStyle(Text::primary()), membershipStatusIcon(word)),
                    0, Qt::AlignTop);
     column->addLayout(top);
 
     column->addSpacing(10);
-    column->addWidget(new PeriodBar(membershipProgress(model.updatedAt, model.expiredAt, nowUtc())));
+    // The period still left, as a thin rounded bar.
+    auto* period = new LinearProgress(roundedProgressStyle(3, Text::primary(), Text::primary(0.1)),
+                                      membershipProgress(model.updatedAt, model.expiredAt, nowUtc()));
+    period->setObjectName(QStringLiteral("shop-membership-progress"));
+    column->addWidget(period);
     column->addSpacing(8);
     auto* expiry = new Text(texts.expiresOn(date), kitFont(scaledFontSize12(), QFont::Normal), Text::muted());
     expiry->setObjectName(QStringLiteral("shop-membership-expiry"));
@@ -180,10 +141,10 @@ void MembershipCard::buildRunning(const AppLocalizations& texts, const Json& mem
 
     if (m_kind == Kind::trial) {
         column->addSpacing(10);
-        auto* upgrade = new UpgradeButton(texts.upgradeMembership());
-        connect(upgrade, &QAbstractButton::clicked, this, [this] {
+        auto* upgrade = new Button(QStringLiteral("shop-membership-upgrade"), texts.upgradeMembership(), upgradeStyle(), [this] {
             if (m_onUpgrade) m_onUpgrade();
         });
+        upgrade->setIcon(ui::Icon::material(u"arrow_circle_up"));
         column->addWidget(upgrade);
     }
 }

@@ -1,6 +1,6 @@
 #include "app/commerce/membership_section.h"
 
-#include "app/commerce/icon_badge.h"
+#include "app/kit/icon_disc.h"
 #include "app/commerce/membership_card.h"
 #include "app/commerce/shop_section_states.h"
 #include "app/kit/text.h"
@@ -26,8 +26,7 @@ QWidget* signedOutCard(const AppLocalizations& texts, std::function<void()> sign
     column->setSpacing(int(scaledSpacing(14)));
     auto* row = new QHBoxLayout;
     row->setSpacing(int(scaledSpacing(12)));
-    row->addWidget(new IconBadge(ui::Icon::material(u"card_membership"), [](const AppTheme& t) { return t.colors.primary; },
-                                 scaledSpacing(40), scaledIconSize(22)));
+    row->addWidget(new IconDisc(cardLeadingDiscStyle(Text::primary()), ui::Icon::material(u"card_membership")));
     auto* words = new QVBoxLayout;
     words->setSpacing(int(scaledSpacing(2)));
     auto* title = new Text(texts.authenticationRequiredFull(), textFont(TextRole::emphasis), Text::onSurface());

@@ -2,7 +2,9 @@
 
 #include "app/commerce/order_rules.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/badge.h"
 #include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/icon_disc.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/type_scale.h"
@@ -30,6 +32,15 @@ constexpr double kRadius = 16;
 constexpr double kStatusBox = 48;
 constexpr double kGap = 12;
 constexpr double kRise = 20;
+
+// The status in its colour on a faint pill of it; fixed, as the card's other small print.
+BadgeView statusPill(const QString& label, const QColor& color) {
+    BadgeStyle style = tintedBadgeStyle(Text::fixed(color), fixedTextFont(TextRole::small, QFont::DemiBold), -1, 0.1);
+    style.padding = QMarginsF(10, 4, 10, 4);
+    BadgeView pill(std::move(style));
+    pill.setText(label);
+    return pill;
+}
 
 QFont monoFont(double pixelSize) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -127,8 +138,7 @@ OrderCard::Geometry OrderCard::geometryFor(double width) const {
     y = std::max(y + g.id.height, pad + box) + gap;
     g.dividerY = y;
     y += gap;
-    const QFontMetricsF badgeMetrics(fixedTextFont(TextRole::small, QFont::DemiBold));
-    g.badge = QRectF(pad, y, badgeMetrics.horizontalAdvance(m_content.statusLabel) + 20, badgeMetrics.height() + 8);
+    g.badge = QRectF(QPointF(pad, y), statusPill(m_content.statusLabel, {}).size());
     const double chevron = 12;
     g.total = QRectF(pad + g.badge.width(), y, right - pad - g.badge.width() - chevron - 8, g.badge.height());
     g.chevron = QRectF(right - chevron, y, chevron, g.badge.height());
@@ -158,10 +168,11 @@ void OrderCard::paintEvent(QPaintEvent*) {
     const Geometry g = geometryFor(width());
     paintBox(p, g.card, kRadius, theme.cardColor, ui::withOpacity(colors.outlineVariant, 0.5), 1);
 
-    const QColor statusColor = orderStatusColor(m_content.status, colors.onSurface);
+    const QColor statusColor = orderStatusColor(m_content.status, colors);
     const bool styled = statusColor != colors.onSurface;
-    paintBox(p, g.statusBox, 12, styled ? ui::withOpacity(statusColor, 0.05) : colors.surface);
-    ui::paintIcon(p, g.statusBox, orderStatusIcon(m_content.status), statusColor, 24);
+    IconDiscStyle statusBox = tintedDiscStyle(Text::fixed(statusColor), g.statusBox.width(), 12, 24, 0.05);
+    if (!styled) statusBox.fill = [](const AppTheme& t) { return t.colors.surface; };
+    IconDiscView(std::move(statusBox), orderStatusIcon(m_content.status)).paint(p, g.statusBox);
 
     p.setPen(colors.onSurface);
     p.setFont(fixedTextFont(TextRole::title));
@@ -189,10 +200,7 @@ void OrderCard::paintEvent(QPaintEvent*) {
     p.setPen(QPen(ui::withOpacity(colors.outlineVariant, 0.4), 1));
     p.drawLine(QPointF(scaledSpacing(kPadding), g.dividerY), QPointF(width() - scaledSpacing(kPadding), g.dividerY));
 
-    paintBox(p, g.badge, 20, ui::withOpacity(statusColor, 0.1));
-    p.setPen(statusColor);
-    p.setFont(fixedTextFont(TextRole::small, QFont::DemiBold));
-    p.drawText(g.badge, Qt::AlignCenter, m_content.statusLabel);
+    statusPill(m_content.statusLabel, statusColor).paint(p, g.badge, layoutDirection());
 
     p.setPen(colors.primary);
     p.setFont(fixedTextFont(TextRole::title, QFont::Bold));

@@ -62,11 +62,11 @@ QString orderStatusLabel(const AppLocalizations& texts, const QString& status) {
     return orderStatusLabel(texts, parseOrderStatus(status));
 }
 
-QColor orderStatusColor(const QString& status, const QColor& neutral) {
+QColor orderStatusColor(const QString& status, const ColorScheme& colors) {
     const QString key = status.toLower();
-    if (key == QLatin1String("completed")) return QColor::fromRgba(0xFF4CAF50);
-    if (key == QLatin1String("pending")) return QColor::fromRgba(0xFFFF9800);
-    return neutral;
+    if (key == QLatin1String("completed")) return colors.success;
+    if (key == QLatin1String("pending")) return colors.warning;
+    return colors.onSurface;
 }
 
 ui::Icon orderStatusIcon(const QString& status) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/kit/color_scheme.h"
 #include "app/service/commerce_models.h"
 #include "platform/toolkit/ui/icon.h"
 
@@ -23,7 +24,7 @@ OrderStatus parseOrderStatus(const QString& text);
 QString orderStatusLabel(const AppLocalizations& texts, OrderStatus status);
 QString orderStatusLabel(const AppLocalizations& texts, const QString& status);
 // Only "completed" and "pending" (lower-cased) have a style; others use `neutral` and the info icon.
-QColor orderStatusColor(const QString& status, const QColor& neutral);
+QColor orderStatusColor(const QString& status, const ColorScheme& colors);
 ui::Icon orderStatusIcon(const QString& status);
 
 // "3 hours ago", "Yesterday", "6 days ago", then the UTC date as 5/3/2024.

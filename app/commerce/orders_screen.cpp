@@ -1,6 +1,5 @@
 #include "app/commerce/orders_screen.h"
 
-#include "app/commerce/icon_action_button.h"
 #include "app/commerce/order_card.h"
 #include "app/commerce/order_rules.h"
 #include "app/commerce/plan_cards.h"
@@ -12,18 +11,22 @@
 #include "app/kit/app_bottom_sheet.h"
 #include "app/kit/app_scroll_behavior.h"
 #include "app/kit/branded_page_background.h"
+#include "app/kit/chip.h"
 #include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/icon_disc.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/label_value_row.h"
 #include "app/kit/loading_spinner.h"
 #include "app/kit/glue/provider_lookups.h"
 #include "app/kit/pull_to_refresh.h"
 #include "app/kit/responsive_metrics.h"
+#include "app/kit/icon_button.h"
 #include "app/kit/section_card.h"
-#include "app/kit/sheet_action_button.h"
+#include "app/kit/button.h"
 #include "app/kit/glue/tlx_messenger.h"
 #include "app/kit/type_scale.h"
 #include "app/kit/text.h"
+#include "app/kit/palettes.h"
 #include "common/async.h"
 #include "common/iso_time.h"
 #include "common/json.h"
@@ -51,7 +54,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr Millis kListAnimation{1200};
-constexpr Millis kChipAnimation{200};
 
 QString quantityText(const Json& order) {
     const auto amount = order.find("amount");
@@ -69,60 +71,6 @@ int countWithStatus(const Json& orders, const char* status) {
     }
     return count;
 }
-
-// One of the three filter chips, with its count badge; selection changes fade over 200 ms.
-class OrderFilterChip : public QAbstractButton {
-public:
-    OrderFilterChip(QString label, int count, bool selected, std::function<void()> onTap)
-        : m_label(std::move(label)), m_count(count), m_selection(new ui::AnimationController(kChipAnimation, this)) {
-        setCursor(Qt::PointingHandCursor);
-        m_selection->setValue(selected ? 1 : 0);
-        connect(m_selection, &ui::AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
-        connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
-            tapHaptic();
-            onTap();
-        });
-    }
-
-    QSize sizeHint() const override {
-        const QFontMetricsF metrics(fixedTextFont(TextRole::body, QFont::DemiBold));
-        double width = metrics.horizontalAdvance(m_label) + 32;
-        if (m_count > 0) width += badgeWidth() + 8;
-        return {int(std::ceil(width)), int(std::ceil(metrics.height() + 20))};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ColorScheme& colors = ActiveTheme::instance().colors();
-        const double t = m_selection->value();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-        paintBox(p, box, box.height() / 2, ui::withOpacity(colors.primary, t));
-        const QColor text = ui::lerpColor(ui::withOpacity(colors.onSurface, 0.7), colors.onPrimary, t);
-        p.setPen(text);
-        p.setFont(fixedTextFont(TextRole::body, t >= 0.5 ? QFont::DemiBold : QFont::Medium));
-        QRectF textRect = box.adjusted(16, 0, -16, 0);
-        if (m_count > 0) textRect.setRight(textRect.right() - badgeWidth() - 8);
-        p.drawText(textRect, Qt::AlignCenter, m_label);
-        if (m_count <= 0) return;
-        const QRectF badge(textRect.right() + 8, box.center().y() - 10, badgeWidth(), 20);
-        paintBox(p, badge, 10,
-                 ui::lerpColor(ui::withOpacity(colors.primary, 0.1), ui::withOpacity(colors.onPrimary, 0.2), t));
-        p.setPen(ui::lerpColor(colors.primary, colors.onPrimary, t));
-        p.setFont(fixedTextFont(TextRole::caption, QFont::Bold));
-        p.drawText(badge, Qt::AlignCenter, QString::number(m_count));
-    }
-
-private:
-    double badgeWidth() const {
-        return std::max(20.0, QFontMetricsF(fixedTextFont(TextRole::caption, QFont::Bold)).horizontalAdvance(QString::number(m_count)) + 12);
-    }
-
-    QString m_label;
-    int m_count;
-    ui::AnimationController* m_selection;
-};
 
 // The summary under the header: the number of orders and what they came to.
 class OrdersSummaryCard : public QWidget {
@@ -159,7 +107,7 @@ protected:
         const QRectF divider = place(QRectF(left + half, box.top() + 20, 0, box.height() - 40));
         p.drawLine(divider.topLeft(), divider.bottomLeft());
         paintFigure(p, place(QRectF(left + half + 16, box.top(), half - 32, box.height())), m_total,
-                    QColor::fromRgba(0xFF388E3C), m_totalCaption);
+                    palette::color(palette::kOrderTotal), m_totalCaption);
     }
 
 private:
@@ -184,27 +132,6 @@ private:
     QString m_count, m_countCaption, m_total, m_totalCaption;
 };
 
-// An icon on a filled circle, 80 across.
-class CircleIcon : public QWidget {
-public:
-    CircleIcon(ui::Icon icon, QColor fill, QColor color) : m_icon(icon), m_fill(fill), m_color(color) { setFixedSize(80, 80); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_fill);
-        p.drawEllipse(QRectF(rect()));
-        ui::paintIcon(p, QRectF(rect()), m_icon, m_color, 36);
-    }
-
-private:
-    ui::Icon m_icon;
-    QColor m_fill;
-    QColor m_color;
-};
-
 // A centred circle with an icon, a title, a text and an optional button: the error and
 // empty states of the body.
 QWidget* stateView(ui::Icon icon, const QColor& circle, const QColor& iconColor, const QString& title,
@@ -214,7 +141,8 @@ QWidget* stateView(ui::Icon icon, const QColor& circle, const QColor& iconColor,
     auto* column = new QVBoxLayout(view);
     column->setContentsMargins(24, 32, 24, 32);
     column->setSpacing(int(scaledSpacing(12)));
-    column->addWidget(new CircleIcon(icon, circle, iconColor), 0, Qt::AlignHCenter);
+    IconDiscStyle disc{.side = 80, .iconSize = 36, .tone = Text::fixed(iconColor), .fill = Text::fixed(circle)};
+    column->addWidget(new IconDisc(std::move(disc), icon), 0, Qt::AlignHCenter);
     column->addWidget(plainLabel(title, fixedTextFont(TextRole::titleLarge, QFont::DemiBold), colors.onSurface, LabelOptions().aligned(Qt::AlignHCenter)));
     column->addWidget(plainLabel(text, fixedTextFont(TextRole::body), ui::withOpacity(colors.onSurface, 0.6), LabelOptions().aligned(Qt::AlignHCenter)));
     if (button) column->addWidget(button, 0, Qt::AlignHCenter);
@@ -234,8 +162,6 @@ QCoro::Task<> refreshOrders(QPointer<OrdersScreen> page) {
 OrdersScreen::OrdersScreen(QWidget* parent)
     : ui::Page(parent), m_listAnimation(new ui::AnimationController(kListAnimation, this)) {
     setObjectName(QStringLiteral("orders-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     runEntryAnimationKept(this, m_entry);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &OrdersScreen::scheduleRebuild);
     scheduleRebuild();
@@ -271,44 +197,16 @@ void OrdersScreen::scheduleRebuild() { m_rebuild.request(); }
 
 void OrdersScreen::rebuild() {
     updateResponsiveMetrics(this);
-    ApiProvider* api = findApiProvider(this);
-    if (api != m_api) {
-        if (m_api) disconnect(m_api, nullptr, this, nullptr);
-        m_api = api;
-        if (m_api) connect(m_api, &ApiProvider::changed, this, &OrdersScreen::scheduleRebuild);
-    }
+    followProvider(m_api, findApiProvider(this), this, &OrdersScreen::scheduleRebuild);
     if (!catalogueOf(this)) return;
-    // Keep the reading position across rebuilds.
-    const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
-    while (QLayoutItem* item = layout()->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    m_scroll = nullptr;
     if (!m_api) {
-        layout()->addWidget(new BrandedPageBackground(buildServiceUnavailable()));
+        m_frame.showPlain(buildServiceUnavailable());
         return;
     }
-    auto* content = new QWidget;
-    m_column = new QVBoxLayout(content);
-    const double side = pageSidePadding();
-    m_column->setContentsMargins(int(side), int(scaledSpacing(16)), int(side), int(scaledSpacing(24)));
-    m_column->setSpacing(int(scaledSpacing(16)));
-    m_column->addWidget(buildHeader());
-    m_column->addWidget(buildSummary());
-    m_column->addWidget(buildChips());
-    m_column->addWidget(buildBody());
-    m_column->addStretch(1);
-    applyEntryAnimation(content, m_entry);
-
-    m_scroll = new QScrollArea;
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setWidget(content);
-    applyAppScrollBehavior(m_scroll);
-    m_scroll->verticalScrollBar()->setValue(scrolled);
     QPointer guard(this);
-    auto* refresher = new PullToRefresh(m_scroll, [guard] { return refreshOrders(guard); }, QStringLiteral("assets/logo.png"));
-    layout()->addWidget(new BrandedPageBackground(refresher));
+    QWidget* content = m_frame.showList({buildHeader(), buildSummary(), buildChips(), buildBody()},
+                                        [guard] { return refreshOrders(guard); });
+    applyEntryAnimation(content, m_entry);
 }
 
 QWidget* OrdersScreen::buildHeader() {
@@ -318,19 +216,18 @@ QWidget* OrdersScreen::buildHeader() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(scaledSpacing(12)));
-    auto* back = new IconActionButton(ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF060), [this] {
-        if (auto* router = ui::Router::of(this)) router->pop();
-    });
-    back->setObjectName(QStringLiteral("orders-back"));
+    auto* back = new IconButton(QStringLiteral("orders-back"), ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF060),
+                                IconButtonStyle::headerBack(), [this] {
+                                    if (auto* router = ui::Router::of(this)) router->pop();
+                                });
     row->addWidget(back);
     row->addWidget(plainLabel(texts.order(), fixedTextFont(TextRole::pageTitle), colors.onSurface), 1);
     if (m_api->isLoading()) {
         row->addWidget(new LoadingSpinner(16, std::nullopt, 2));
     } else {
-        auto* refresh = new IconActionButton(ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF021), [this] {
-            detach(loadOrderHistory(), "orders refresh");
-        }, texts.refresh());
-        refresh->setObjectName(QStringLiteral("orders-refresh"));
+        auto* refresh = new IconButton(QStringLiteral("orders-refresh"), ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF021),
+                                       IconButtonStyle::headerAction(), [this] { detach(loadOrderHistory(), "orders refresh"); });
+        refresh->setTooltip(texts.refresh());
         row->addWidget(refresh);
     }
     return header;
@@ -369,7 +266,12 @@ QWidget* OrdersScreen::buildChips() {
     QPointer api = m_api;
     for (const ChipRow& chip : rows) {
         const QString value = QString::fromLatin1(chip.value);
-        auto* button = new OrderFilterChip(chip.label, chip.count, filter == value, [api, value] {
+        // One of the three filter chips, with its count.
+        auto* button = new Chip(filledFilterChipStyle(), chip.label);
+        button->setCount(chip.count);
+        button->setSelected(filter == value, ui::Animate::No);
+        connect(button, &QAbstractButton::clicked, button, [api, value] {
+            tapHaptic();
             if (api) api->setOrderStatusFilter(value);
         });
         button->setObjectName(QStringLiteral("orders-chip-") + value);
@@ -490,17 +392,17 @@ void OrdersScreen::openDetails(Json order) {
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
     applyAppScrollBehavior(scroll);
-    SheetActionButton* action = nullptr;
+    Button* action = nullptr;
     if (status == QLatin1String("pending")) {
-        action = new SheetActionButton({texts.cancelOrder(), [this, content, id] {
-                                            if (auto* sheet = ui::ModalOverlay::of(content)) sheet->close();
-                                            detach(cancel(id), "order cancel");
-                                        },
-                                        ActiveTheme::instance().colors().error, false, false});
+        action = sheetActionButton({texts.cancelOrder(), [this, content, id] {
+                                        if (auto* sheet = ui::ModalOverlay::of(content)) sheet->close();
+                                        detach(cancel(id), "order cancel");
+                                    },
+                                    ButtonFill::destructive});
     } else {
-        action = new SheetActionButton({texts.close(), [content] {
-                                            if (auto* sheet = ui::ModalOverlay::of(content)) sheet->close();
-                                        }});
+        action = sheetActionButton({texts.close(), [content] {
+                                        if (auto* sheet = ui::ModalOverlay::of(content)) sheet->close();
+                                    }});
     }
     action->setObjectName(status == QLatin1String("pending") ? QStringLiteral("order-cancel")
                                                              : QStringLiteral("order-details-close"));

@@ -2,15 +2,13 @@
 
 #include "app/kit/glue/deferred_rebuild.h"
 #include "app/kit/glue/entry_animation.h"
+#include "app/kit/list_page_frame.h"
 #include "platform/toolkit/ui/page.h"
 
 #include <QCoroTask>
 #include <QPointer>
 
 #include <nlohmann/json.hpp>
-
-class QScrollArea;
-class QVBoxLayout;
 
 namespace qm {
 
@@ -49,8 +47,7 @@ private:
     QPointer<ApiProvider> m_api;
     EntryAnimation m_entry;
     ui::AnimationController* m_listAnimation;
-    QScrollArea* m_scroll = nullptr;
-    QVBoxLayout* m_column = nullptr;
+    ListPageFrame m_frame{this};
     DeferredRebuild m_rebuild{this, [this] { rebuild(); }};
 };
 

@@ -1,10 +1,10 @@
 # The payment sheet: card entry rules, checkout error texts, the controller with its payment
 # calls, the card processor's client, the store purchase and the step views.
 find_package(Qt6 REQUIRED COMPONENTS Network)
-pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
 target_sources(app_commerce PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/apple_iap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/card_brand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/card_entry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/card_entry_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/card_form.cpp
   ${CMAKE_CURRENT_LIST_DIR}/card_token_client.cpp
@@ -13,6 +13,9 @@ target_sources(app_commerce PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/payment_answers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/payment_method.cpp
   ${CMAKE_CURRENT_LIST_DIR}/payment_method_list.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/payment_order.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/payment_poll.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/payment_log.cpp
   ${CMAKE_CURRENT_LIST_DIR}/payment_sheet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/payment_sheet_calls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/payment_sheet_chrome.cpp
@@ -22,8 +25,9 @@ target_sources(app_commerce PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/payment_view_kit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/promo_box.cpp
   ${CMAKE_CURRENT_LIST_DIR}/promo_code.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/qr_code_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/promo_entry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/store_credit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/store_purchase_ledger.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/store_purchases.cpp)
-target_link_libraries(app_commerce PUBLIC Qt6::Network QCoro6::Network PRIVATE PkgConfig::QRENCODE)
+  ${CMAKE_CURRENT_LIST_DIR}/store_purchases.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tracked_call.cpp)
+target_link_libraries(app_commerce PUBLIC Qt6::Network QCoro6::Network)

@@ -1,5 +1,6 @@
 #include "app/commerce/payment_method.h"
 
+#include "app/kit/palettes.h"
 #include "app/l10n/app_localizations.h"
 
 namespace qm {
@@ -24,16 +25,16 @@ MethodTile tableTile(const QString& id, const QString& title, const QString& sub
 
 const QList<PaymentMethodEntry>& paymentMethodTable() {
     static const QList<PaymentMethodEntry> table{
-        {PaymentMethod::balance, QStringLiteral("balance"), Icon::material(u"account_balance_wallet"), 0xff2196f3, true},
-        {PaymentMethod::card, QStringLiteral("card"), outlinedCard(), 0xff1a1f71, true},
-        {PaymentMethod::alipay, QStringLiteral("alipay"), brand(u"alipay"), 0xff1677ff, true},
-        {PaymentMethod::wechat, QStringLiteral("wechat_pay"), brand(u"weixin"), 0xff07c160, true},
-        {PaymentMethod::klarna, QStringLiteral("klarna"), Icon::fontAwesome(IconFamily::faSolid, u"k"), 0xffffb3c7, true},
-        {PaymentMethod::afterpay, QStringLiteral("afterpay_clearpay"), Icon::fontAwesome(IconFamily::faSolid, u"a"), 0xffb2fce4, true},
-        {PaymentMethod::auBecsDebit, QStringLiteral("au_becs_debit"), Icon::material(u"account_balance"), 0xff002b5c, true},
-        {PaymentMethod::link, QStringLiteral("link"), Icon::material(u"link"), 0xff00d66f, true},
-        {PaymentMethod::zip, QStringLiteral("zip"), Icon::fontAwesome(IconFamily::faSolid, u"z"), 0xff5a31f4, true},
-        {PaymentMethod::apple, QStringLiteral("apple"), brand(u"cc-apple-pay"), 0xff000000, true},
+        {PaymentMethod::balance, QStringLiteral("balance"), Icon::material(u"account_balance_wallet"), palette::paymentMethod::balance, true},
+        {PaymentMethod::card, QStringLiteral("card"), outlinedCard(), palette::paymentMethod::card, true},
+        {PaymentMethod::alipay, QStringLiteral("alipay"), brand(u"alipay"), palette::paymentMethod::alipay, true},
+        {PaymentMethod::wechat, QStringLiteral("wechat_pay"), brand(u"weixin"), palette::paymentMethod::wechat, true},
+        {PaymentMethod::klarna, QStringLiteral("klarna"), Icon::fontAwesome(IconFamily::faSolid, u"k"), palette::paymentMethod::klarna, true},
+        {PaymentMethod::afterpay, QStringLiteral("afterpay_clearpay"), Icon::fontAwesome(IconFamily::faSolid, u"a"), palette::paymentMethod::afterpay, true},
+        {PaymentMethod::auBecsDebit, QStringLiteral("au_becs_debit"), Icon::material(u"account_balance"), palette::paymentMethod::auBecsDebit, true},
+        {PaymentMethod::link, QStringLiteral("link"), Icon::material(u"link"), palette::paymentMethod::link, true},
+        {PaymentMethod::zip, QStringLiteral("zip"), Icon::fontAwesome(IconFamily::faSolid, u"z"), palette::paymentMethod::zip, true},
+        {PaymentMethod::apple, QStringLiteral("apple"), brand(u"cc-apple-pay"), palette::paymentMethod::apple, true},
     };
     return table;
 }
@@ -42,9 +43,9 @@ ui::Icon methodIcon(PaymentMethod method) { return entryOf(method).icon; }
 
 const QList<CardBadge>& defaultCardBadges() {
     static const QList<CardBadge> badges{
-        {QStringLiteral("visa"), brand(u"cc-visa"), 0xff1a1f71},
-        {QStringLiteral("mastercard"), brand(u"cc-mastercard"), 0xffeb001b},
-        {QStringLiteral("amex"), brand(u"cc-amex"), 0xff006fcf},
+        {QStringLiteral("visa"), brand(u"cc-visa"), palette::cardBrand::visa},
+        {QStringLiteral("mastercard"), brand(u"cc-mastercard"), palette::cardBrand::mastercard},
+        {QStringLiteral("amex"), brand(u"cc-amex"), palette::cardBrand::amex},
     };
     return badges;
 }
@@ -72,11 +73,11 @@ QList<MethodTile> methodTiles(const QStringList& orderMethods, bool storeBuild, 
     }
     for (const QString& id : orderMethods) {
         if (id == QLatin1String("card")) {
-            tiles.push_back({id, texts.creditCard(), std::nullopt, outlinedCard(), 0xff2196f3, defaultCardBadges()});
+            tiles.push_back({id, texts.creditCard(), std::nullopt, outlinedCard(), palette::accent::blue, defaultCardBadges()});
         } else if (id == QLatin1String("alipay")) {
-            tiles.push_back({id, texts.alipay(), std::nullopt, brand(u"alipay"), 0xff1677ff, {}});
+            tiles.push_back({id, texts.alipay(), std::nullopt, brand(u"alipay"), palette::paymentMethod::alipay, {}});
         } else if (id == QLatin1String("wechat_pay")) {
-            tiles.push_back({id, texts.wechatPay(), std::nullopt, brand(u"weixin"), 0xff07c160, {}});
+            tiles.push_back({id, texts.wechatPay(), std::nullopt, brand(u"weixin"), palette::paymentMethod::wechat, {}});
         } else if (id == QLatin1String("klarna")) {
             tiles.push_back(tableTile(id, QStringLiteral("Klarna"), texts.payLaterInFour(), PaymentMethod::klarna));
         } else if (id == QLatin1String("afterpay_clearpay")) {

@@ -18,7 +18,7 @@ PaymentMethodList::PaymentMethodList(PaymentSheetState& state, QWidget* parent) 
     column->setSpacing(int(scaledSpacing(12)));
     for (MethodTile tile : methodTiles(m_state.paymentMethods(), m_state.isStoreBuild(), paymentTexts(this))) {
         // Apple Pay's mark follows the theme: white on dark, black on light.
-        if (!tile.iconColor) tile.iconColor = ActiveTheme::instance().colors().isDark() ? 0xffffffff : 0xff000000;
+        if (!tile.iconColor) tile.iconColor = ActiveTheme::instance().colors().onBackground.rgba();
         const QString id = tile.id;
         auto* view = new MethodTileView(std::move(tile), [this, id] {
             tapHaptic();

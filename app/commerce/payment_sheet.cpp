@@ -14,6 +14,8 @@
 #include "app/service/api_provider.h"
 #include "app/service/api_transport.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/app_scroll_behavior.h"
+#include "app/kit/dialog_body.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/glue/provider_lookups.h"
 #include "app/kit/responsive_metrics.h"
@@ -54,33 +56,6 @@ PaymentStepView* makeStepView(PaymentSheetState& state, QWidget* parent) {
     return new ProcessingStepView(parent);
 }
 
-// "Coming Soon": an info mark, the message and one "OK".
-class MethodUnavailableDialog : public QWidget {
-public:
-    explicit MethodUnavailableDialog(QWidget* context) : QWidget(context) {
-        setObjectName(QStringLiteral("payment-method-unavailable"));
-        const AppLocalizations& texts = paymentTexts(context);
-        const ColorScheme& colors = ActiveTheme::instance().colors();
-        auto* column = new QVBoxLayout(this);
-        const QMarginsF padding = scaledPaddingAll(24);
-        column->setContentsMargins(int(padding.left()), int(padding.top()), int(padding.right()), int(padding.bottom()));
-        column->setSpacing(int(scaledSpacing(14)));
-        column->addWidget(markDisc(ui::Icon::material(u"info"), colors.primary, scaledSpacing(64)), 0, Qt::AlignHCenter);
-        column->addWidget(plainLabel(texts.comingSoon(), textFont(TextRole::headline), colors.onSurface, LabelOptions().aligned(Qt::AlignHCenter)));
-        column->addWidget(plainLabel(texts.paymentMethodUnavailable(), textFont(TextRole::emphasis, QFont::Normal), colors.onSurfaceVariant, LabelOptions().aligned(Qt::AlignHCenter)));
-        // The same word in every language.
-        auto* ok = new ui::Button(ui::ButtonKind::filled, QStringLiteral("OK"));
-        ok->setObjectName(QStringLiteral("payment-method-unavailable-ok"));
-        ok->setFixedHeight(int(scaledSpacing(48)));
-        connect(ok, &ui::Button::clicked, this, [this] {
-            if (auto* overlay = ui::ModalOverlay::of(this)) overlay->close(true);
-        });
-        column->addWidget(ok);
-    }
-
-    QSize sizeHint() const override { return QSize(int(scaledSpacing(360)), QWidget::sizeHint().height()); }
-};
-
 }  // namespace
 
 PaymentSheetServices PaymentSheet::appServices(QWidget* context) {
@@ -103,10 +78,8 @@ PaymentSheet::PaymentSheet(QWidget* context, PaymentSheetRequest request, Paymen
 
     m_header = new PaymentSheetHeader(*m_state, this);
     m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
+    applyAppScrollBehavior(m_scroll);
     m_footer = new PaymentSheetFooter(*m_state, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -231,8 +204,24 @@ QCoro::Task<std::optional<Json>> presentPaymentSheet(QWidget* context, PaymentSh
     co_return std::optional<Json>(*outcome);
 }
 
+DialogBody* methodUnavailableDialog(QWidget* context) {
+    const AppLocalizations& texts = paymentTexts(context);
+    auto* dialog = new DialogBody(DialogBodyStyle::centred());
+    dialog->setObjectName(QStringLiteral("payment-method-unavailable"));
+    dialog->setIcon(markDisc(ui::Icon::material(u"info"), ActiveTheme::instance().colors().primary, scaledSpacing(64)));
+    dialog->setTitle(texts.comingSoon());
+    dialog->setText(texts.paymentMethodUnavailable());
+    // The same word in every language.
+    auto* ok = new ui::Button(ui::ButtonKind::filled, QStringLiteral("OK"));
+    ok->setObjectName(QStringLiteral("payment-method-unavailable-ok"));
+    ok->setFixedHeight(int(scaledSpacing(48)));
+    QObject::connect(ok, &ui::Button::clicked, dialog, [dialog] { dialog->closeDialog(true); });
+    dialog->addAction(ok);
+    return dialog;
+}
+
 QCoro::Task<> showMethodUnavailableDialog(QWidget* context) {
-    auto showing = ui::showModalDialog(context, new MethodUnavailableDialog(context));
+    auto showing = ui::showModalDialog(context, methodUnavailableDialog(context));
     co_await std::move(showing);
 }
 

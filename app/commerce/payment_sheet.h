@@ -14,6 +14,7 @@ class QScrollArea;
 
 namespace qm {
 
+class DialogBody;
 class PaymentSheetFooter;
 class PaymentSheetHeader;
 class PaymentStepView;
@@ -68,7 +69,9 @@ QCoro::Task<std::optional<Json>> showPaymentSheet(QWidget* context, PaymentSheet
 // Shows a sheet made by the caller the same way.
 QCoro::Task<std::optional<Json>> presentPaymentSheet(QWidget* context, PaymentSheet* sheet);
 
-// The dialog over the page below when the service refused the chosen method.
+// The dialog over the page below when the service refused the chosen method: "Coming Soon",
+// an info mark, the message and one "OK".
+DialogBody* methodUnavailableDialog(QWidget* context);
 QCoro::Task<> showMethodUnavailableDialog(QWidget* context);
 
 }  // namespace qm

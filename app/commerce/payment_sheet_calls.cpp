@@ -12,25 +12,9 @@
 #include "app/service/api_transport.h"
 #include "app/service/order_api.h"
 #include "app/service/payment_api.h"
-#include "common/log.h"
+#include "app/commerce/payment_log.h"
 
 namespace qm {
-namespace {
-
-const Logger kLog(QStringLiteral("[Payment] "));
-
-QString yesNo(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
-
-// A store product identifier may come as text or as a number.
-QString textOf(const Json& product, const char* key) {
-    const auto found = product.find(key);
-    if (found == product.end()) return {};
-    if (found->is_string()) return QString::fromStdString(found->get<std::string>());
-    if (found->is_number_integer()) return QString::number(found->get<qint64>());
-    return {};
-}
-
-}  // namespace
 
 // ---- the payment request ----
 
@@ -52,23 +36,23 @@ QCoro::Task<> PaymentSheetState::sendPaymentRequest(std::optional<QString> cardT
     }
     auto preparing = preparePaymentTransport(m_services.transport, *token);
     co_await std::move(preparing);
-    if (!guard || !m_shown || !m_selectedMethod || !m_orderId) co_return;
+    if (!guard || !m_shown || !m_selectedMethod || !m_order.id) co_return;
     const QString method = *m_selectedMethod;
-    const QString orderId = *m_orderId;
-    const std::optional<QString> promo = m_promoCode;
-    kLog.debug(QStringLiteral("createPayment: orderId=%1, method=%2, hasToken=%3, hasPromo=%4")
+    const QString orderId = *m_order.id;
+    const std::optional<QString> promo = m_promo.code();
+    paymentLog().debug(QStringLiteral("createPayment: orderId=%1, method=%2, hasToken=%3, hasPromo=%4")
                    .arg(orderId, method, yesNo(cardToken.has_value()), yesNo(promo.has_value())));
     auto paying = PaymentApi(m_services.transport).pay(method, orderId, promo, cardToken);
     const auto answer = co_await std::move(paying);
     cardToken.reset();
     if (!guard || !m_shown) co_return;
     if (!answer) {
-        kLog.debug(QStringLiteral("createPayment error: ") + answer.error().message);
+        paymentLog().debug(QStringLiteral("createPayment error: ") + answer.error().message);
         failPayment(answer.error().message);
         co_return;
     }
     const auto read = answer->data ? readPaymentAnswer(*answer->data) : Result<PaymentAnswer>(PaymentAnswer{});
-    kLog.debug(QStringLiteral("createPayment response: success=%1, paymentId=%2, status=%3")
+    paymentLog().debug(QStringLiteral("createPayment response: success=%1, paymentId=%2, status=%3")
                    .arg(yesNo(answer->code == 0),
                         read && read->paymentId ? QString::number(*read->paymentId) : QStringLiteral("null"),
                         read ? read->status : QString()));
@@ -81,16 +65,16 @@ QCoro::Task<> PaymentSheetState::sendPaymentRequest(std::optional<QString> cardT
         co_return;
     }
     if (!read) {
-        kLog.debug(QStringLiteral("createPayment error: ") + read.error().message);
+        paymentLog().debug(QStringLiteral("createPayment error: ") + read.error().message);
         failPayment(read.error().message);
         co_return;
     }
-    m_paymentId = read->paymentId;
-    m_redirectUrl = read->redirectUrl;
-    if (read->promoDiscount) m_promoPercent = *read->promoDiscount;
+    m_order.paymentId = read->paymentId;
+    m_order.redirectUrl = read->redirectUrl;
+    if (read->promoDiscount) m_promo.setPercent(*read->promoDiscount);
     if (isFinalPaymentStatus(read->status)) {
         completePayment();
-    } else if (m_redirectUrl && !m_redirectUrl->isEmpty()) {
+    } else if (m_order.redirectUrl && !m_order.redirectUrl->isEmpty()) {
         handleCheckoutUrl();
     } else {
         startPolling();
@@ -100,9 +84,9 @@ QCoro::Task<> PaymentSheetState::sendPaymentRequest(std::optional<QString> cardT
 void PaymentSheetState::handleCheckoutUrl() {
     // This desktop system shows the checkout address as a QR code to scan with a phone. The
     // phone opens whatever the code holds, so only an https page is ever put into one.
-    if (!isCheckoutAddress(m_redirectUrl.value_or(QString()))) {
+    if (!isCheckoutAddress(m_order.redirectUrl.value_or(QString()))) {
         const QString error = QStringLiteral("the checkout address is not an https page");
-        kLog.debug(QStringLiteral("createPayment error: ") + error);
+        paymentLog().debug(QStringLiteral("createPayment error: ") + error);
         failPayment(error);
         return;
     }
@@ -112,20 +96,13 @@ void PaymentSheetState::handleCheckoutUrl() {
 
 // ---- polling ----
 
-void PaymentSheetState::stopPolling() {
-    m_pollTicker.cancel();
-    m_pollDeadline.reset();
-}
+void PaymentSheetState::stopPolling() { m_poll.stop(); }
 
 void PaymentSheetState::startPolling() {
-    m_pollCount = 0;
-    m_pollTicker.cancel();
-    kLog.debug(QStringLiteral("startPolling: paymentId=%1, interval=%2s")
-                   .arg(m_paymentId ? QString::number(*m_paymentId) : QStringLiteral("null"))
+    paymentLog().debug(QStringLiteral("startPolling: paymentId=%1, interval=%2s")
+                   .arg(m_order.paymentId ? QString::number(*m_order.paymentId) : QStringLiteral("null"))
                    .arg(kPollInterval.count() / 1000));
-    m_pollDeadline = Clock::instance().monotonic() + kPollInterval;
-    m_countdownSeconds = static_cast<int>(kPollInterval.count() / 1000);
-    m_pollTicker = Clock::instance().repeating(kTickPeriod, [this] { pollTick(); });
+    m_poll.start();
     if (m_state != PaymentState::qrCode && m_state != PaymentState::redirecting) {
         setState(PaymentState::polling);
     } else {
@@ -133,34 +110,21 @@ void PaymentSheetState::startPolling() {
     }
 }
 
-void PaymentSheetState::pollTick() {
-    if (!m_pollDeadline) return;
-    const auto seconds = static_cast<int>((*m_pollDeadline - Clock::instance().monotonic()).count() / 1000);
-    if (seconds > 0) {
-        if (std::exchange(m_countdownSeconds, seconds) != seconds) Q_EMIT changed();
-        return;
-    }
-    m_pollDeadline = Clock::instance().monotonic() + kPollInterval;
-    m_countdownSeconds = static_cast<int>(kPollInterval.count() / 1000);
-    Q_EMIT changed();
-    dueStatusCheck();
-}
-
 void PaymentSheetState::dueStatusCheck() {
-    if (!m_orderId) return;
-    if (++m_pollCount >= kPollLimit) {
+    if (!m_order.id) return;
+    if (!m_poll.countCheck()) {
         stopPolling();
         showPaymentError(texts().paymentVerificationTimedOut());
         return;
     }
     const auto token = authToken();
-    if (!token || !m_paymentId) return;
+    if (!token || !m_order.paymentId) return;
     // One check at a time: a check still waiting for its answer makes this one skip.
-    if (m_moneyCall) {
-        kLog.debug(QStringLiteral("checkPaymentStatus: skipped, the last check is still running"));
+    if (m_moneyCall.isRunning()) {
+        paymentLog().debug(QStringLiteral("checkPaymentStatus: skipped, the last check is still running"));
         return;
     }
-    startMoneyCall(checkPaymentStatus(*token, *m_paymentId, *m_orderId), "checkPaymentStatus");
+    m_moneyCall.start(checkPaymentStatus(*token, *m_order.paymentId, *m_order.id), "checkPaymentStatus");
 }
 
 QCoro::Task<> PaymentSheetState::checkPaymentStatus(QString authToken, qint64 paymentId, QString orderId) {
@@ -169,26 +133,26 @@ QCoro::Task<> PaymentSheetState::checkPaymentStatus(QString authToken, qint64 pa
     auto preparing = preparePaymentTransport(transport, authToken);
     co_await std::move(preparing);
     if (!guard || !m_shown) co_return;
-    kLog.debug(QStringLiteral("checkPaymentStatus: paymentId=%1, pollCount=%2").arg(paymentId).arg(m_pollCount));
+    paymentLog().debug(QStringLiteral("checkPaymentStatus: paymentId=%1, pollCount=%2").arg(paymentId).arg(m_poll.count()));
     auto checking = PaymentApi(transport).confirm(paymentId);
     const auto answer = co_await std::move(checking);
     if (!guard || !m_shown) co_return;
     if (!answer) {
-        kLog.debug(QStringLiteral("checkPaymentStatus error: ") + answer.error().message);
+        paymentLog().debug(QStringLiteral("checkPaymentStatus error: ") + answer.error().message);
         co_return;
     }
     if (answer->code != 0 || !answer->data) co_return;
     const auto status = readText(*answer->data, "status");
     if (!status) {
-        kLog.debug(QStringLiteral("checkPaymentStatus error: ") + status.error().message);
+        paymentLog().debug(QStringLiteral("checkPaymentStatus error: ") + status.error().message);
         co_return;
     }
-    kLog.debug(QStringLiteral("checkPaymentStatus response: status=") + *status);
+    paymentLog().debug(QStringLiteral("checkPaymentStatus response: status=") + *status);
     if (isFinalPaymentStatus(*status)) {
-        if (m_isPaid) co_return;
+        if (m_order.paid) co_return;
         stopPolling();
-        m_isPaid = true;
-        kLog.debug(QStringLiteral("confirmOrder: orderId=") + orderId);
+        m_order.paid = true;
+        paymentLog().debug(QStringLiteral("confirmOrder: orderId=") + orderId);
         auto confirming = OrderApi(transport).confirm(orderId);
         const auto confirmed = co_await std::move(confirming);
         Q_UNUSED(confirmed);
@@ -204,30 +168,30 @@ QCoro::Task<> PaymentSheetState::checkPaymentStatus(QString authToken, qint64 pa
 
 QCoro::Task<std::optional<QString>> PaymentSheetState::createStripeToken() {
     QPointer guard(this);
-    if (!m_cardProcessorKey) {
+    if (!m_order.cardProcessorKey) {
         showPaymentError(texts().paymentConfigurationError());
         co_return std::nullopt;
     }
-    const auto expiry = splitExpiry(m_expiry);
+    const auto expiry = splitExpiry(m_card.expiry());
     if (!expiry) {
         showPaymentError(texts().invalidExpiryDate());
         co_return std::nullopt;
     }
-    CardDetails card{digitsOf(m_cardNumber), expiry->month, expiry->year, m_cvc.trimmed()};
-    QString key = *m_cardProcessorKey;
-    kLog.debug(QStringLiteral("createStripeToken: submitting card to Stripe"));
+    CardDetails card{digitsOf(m_card.number()), expiry->month, expiry->year, m_card.cvc().trimmed()};
+    QString key = *m_order.cardProcessorKey;
+    paymentLog().debug(QStringLiteral("createStripeToken: submitting card to Stripe"));
     auto tokenising = m_services.cardTokens.createToken(std::move(key), std::move(card));
     const auto answer = co_await std::move(tokenising);
     if (!guard || !m_shown) co_return std::nullopt;
     if (!answer) {
-        kLog.debug(QStringLiteral("createStripeToken error: ") + answer.error().message);
+        paymentLog().debug(QStringLiteral("createStripeToken error: ") + answer.error().message);
         showPaymentError(texts().cardProcessFailed() + QStringLiteral(": ") + answer.error().message);
         co_return std::nullopt;
     }
-    kLog.debug(QStringLiteral("createStripeToken response: statusCode=%1").arg(answer->status));
+    paymentLog().debug(QStringLiteral("createStripeToken response: statusCode=%1").arg(answer->status));
     if (answer->status == 200) co_return answer->token;
     const QString message = answer->errorMessage.value_or(texts().cardProcessFailed());
-    kLog.debug(QStringLiteral("createStripeToken error: ") + message);
+    paymentLog().debug(QStringLiteral("createStripeToken error: ") + message);
     // The processor's own words, unchanged.
     showPaymentError(message);
     co_return std::nullopt;
@@ -237,19 +201,20 @@ QCoro::Task<std::optional<QString>> PaymentSheetState::createStripeToken() {
 
 QCoro::Task<> PaymentSheetState::purchaseWithStore() {
     QPointer guard(this);
-    if (!m_orderId) co_return;
+    if (!m_order.id) co_return;
     setState(PaymentState::processing);
     if (!authToken()) {
         showPaymentError(texts().sessionExpired());
         co_return;
     }
-    const QString productId = textOf(m_request.product, "apple_sku");
+    // A store product identifier may come as text or as a number.
+    const QString productId = readId(m_request.product, "apple_sku").value_or(QString());
     if (productId.isEmpty()) {
         showPaymentError(texts().productNotForApplePay());
         co_return;
     }
     AppleIAP* store = m_services.store;
-    kLog.debug(QStringLiteral("Apple IAP: Initializing"));
+    paymentLog().debug(QStringLiteral("Apple IAP: Initializing"));
     bool ready = false;
     if (store) {
         auto initializing = store->initialize();
@@ -260,9 +225,9 @@ QCoro::Task<> PaymentSheetState::purchaseWithStore() {
         showPaymentError(texts().appleIapUnavailable());
         co_return;
     }
-    kLog.debug(QStringLiteral("Apple IAP: Starting purchase"));
-    const QString orderId = *m_orderId;
-    const std::optional<QString> promo = m_promoCode;
+    paymentLog().debug(QStringLiteral("Apple IAP: Starting purchase"));
+    const QString orderId = *m_order.id;
+    const std::optional<QString> promo = m_promo.code();
     StorePurchaseLedger& ledger = m_services.ledger;
     auto purchasing = store->purchase(productId);
     const auto transaction = co_await std::move(purchasing);
@@ -278,17 +243,17 @@ QCoro::Task<> PaymentSheetState::purchaseWithStore() {
         showPaymentError(texts().purchaseCancelledFailed());
         co_return;
     }
-    m_heldTransaction = *transaction;
-    kLog.debug(QStringLiteral("Apple IAP: Purchase completed"));
+    m_order.heldTransaction = *transaction;
+    paymentLog().debug(QStringLiteral("Apple IAP: Purchase completed"));
     auto sending = sendStoreTransaction();
     co_await std::move(sending);
 }
 
 QCoro::Task<> PaymentSheetState::sendStoreTransaction() {
     QPointer guard(this);
-    if (!m_heldTransaction || !m_orderId || !m_services.store) co_return;
+    if (!m_order.heldTransaction || !m_order.id || !m_services.store) co_return;
     setState(PaymentState::processing);
-    const QString transaction = *m_heldTransaction;
+    const QString transaction = *m_order.heldTransaction;
     const auto token = authToken();
     StorePurchaseLedger& ledger = m_services.ledger;
     if (!token || !ledger.claim(transaction)) {
@@ -297,15 +262,15 @@ QCoro::Task<> PaymentSheetState::sendStoreTransaction() {
         co_return;
     }
     const StoreCreditServices services{m_services.transport, *m_services.store, ledger};
-    const QString orderId = *m_orderId;
-    const std::optional<QString> promo = m_promoCode;
+    const QString orderId = *m_order.id;
+    const std::optional<QString> promo = m_promo.code();
     auto crediting = creditStoreTransaction(services, *token, transaction, orderId, promo);
     const StoreCredit credit = co_await std::move(crediting);
     ledger.release(transaction);
     if (!guard || !m_shown) co_return;
     switch (credit.outcome) {
     case StoreCredit::Outcome::credited:
-        m_heldTransaction.reset();
+        m_order.heldTransaction.reset();
         completePayment();
         break;
     case StoreCredit::Outcome::refused:

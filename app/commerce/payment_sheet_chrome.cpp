@@ -5,13 +5,12 @@
 #include "app/commerce/plan_cards.h"
 #include "app/l10n/app_localizations.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/button.h"
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/kit_painting.h"
-#include "app/kit/loading_spinner.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/type_scale.h"
 #include "app/kit/text.h"
-#include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/lerp.h"
 
 #include <QBoxLayout>
@@ -72,24 +71,16 @@ void PaymentSheetHeader::paintEvent(QPaintEvent*) {
 PaymentSheetFooter::PaymentSheetFooter(PaymentSheetState& state, QWidget* parent)
     : QWidget(parent),
       m_state(state),
-      m_left(new ui::Button(ui::ButtonKind::outlined, {})),
-      m_right(new ui::Button(ui::ButtonKind::filled, {})),
-      m_cancelling(new LoadingSpinner(scaledIconSize(18), ActiveTheme::instance().colors().primary, 2)) {
+      m_left(new Button(QStringLiteral("payment-cancel"), {}, ButtonStyle::sheetAction(ButtonFill::outline),
+                        [this] { m_state.cancelPendingOrder(); })),
+      m_right(new Button(QStringLiteral("payment-continue"), {}, ButtonStyle::sheetAction(), [this] { onRight(); })) {
     setObjectName(QStringLiteral("payment-sheet-footer"));
-    m_left->setObjectName(QStringLiteral("payment-cancel"));
-    m_right->setObjectName(QStringLiteral("payment-continue"));
-    const double height = scaledSpacing(52);
-    m_left->setFixedHeight(int(height));
-    m_right->setFixedHeight(int(height));
     auto* row = new QHBoxLayout(this);
     const QMarginsF padding = scaledSymmetricPadding(20, 14);
     row->setContentsMargins(int(padding.left()), int(padding.top()), int(padding.right()), int(padding.bottom()));
     row->setSpacing(int(scaledSpacing(12)));
     row->addWidget(m_left, 1);
     row->addWidget(m_right, 2);
-    (new QHBoxLayout(m_left))->addWidget(m_cancelling, 0, Qt::AlignCenter);
-    connect(m_left, &ui::Button::clicked, this, [this] { m_state.cancelPendingOrder(); });
-    connect(m_right, &ui::Button::clicked, this, &PaymentSheetFooter::onRight);
     refresh();
 }
 
@@ -141,9 +132,9 @@ void PaymentSheetFooter::refresh() {
     m_right->setText(label);
     m_right->setEnabled(enabled);
     const bool cancelling = m_state.isCancelling();
-    m_left->setText(cancelling ? QString() : (state == PaymentState::error ? texts.close() : texts.cancel()));
+    m_left->setText(state == PaymentState::error ? texts.close() : texts.cancel());
     m_left->setEnabled(!cancelling && state != PaymentState::success);
-    m_cancelling->setVisible(cancelling);
+    m_left->setBusy(cancelling);
 }
 
 void PaymentSheetFooter::paintEvent(QPaintEvent*) {

@@ -8,9 +8,7 @@ class QLabel;
 
 namespace qm {
 
-namespace ui { class Button; }
-
-class LoadingSpinner;
+class Button;
 class PaymentSheetState;
 
 // The title of each step.
@@ -35,8 +33,9 @@ private:
     QLabel* m_amount;
 };
 
-// The sheet's footer: the left button cancels or closes, the right one (twice as wide) goes
-// on with the step; which label each shows and when it is enabled follows the step.
+// The sheet's footer: the left button cancels or closes (a spinner while an order is cancelled),
+// the right one (twice as wide) goes on with the step; which label each shows and when it is
+// enabled follows the step.
 class PaymentSheetFooter : public QWidget {
     Q_OBJECT
 public:
@@ -51,9 +50,8 @@ private:
     void onRight();
 
     PaymentSheetState& m_state;
-    ui::Button* m_left;
-    ui::Button* m_right;
-    LoadingSpinner* m_cancelling;
+    Button* m_left;
+    Button* m_right;
 };
 
 }  // namespace qm

@@ -1,8 +1,11 @@
 #pragma once
 
-#include "app/commerce/card_brand.h"
+#include "app/commerce/card_entry.h"
+#include "app/commerce/payment_order.h"
+#include "app/commerce/payment_poll.h"
 #include "app/commerce/payment_state.h"
-#include "common/async.h"
+#include "app/commerce/promo_entry.h"
+#include "app/commerce/tracked_call.h"
 #include "common/clock.h"
 #include "common/json.h"
 
@@ -43,18 +46,18 @@ struct PaymentSheetServices {
     std::function<const AppLocalizations&()> texts;
 };
 
-enum class CardField { none, number, expiry, cvc };
-
 // The payment sheet's controller: the order it creates on opening, the chosen method and
 // promo code, the card entry, the payment calls and the status polling, success, cancel and
 // retry. It owns no view; the sheet redraws on changed() and acts on its other signals.
 // After dispose() (the sheet closed) late answers change nothing and nothing is closed again.
+// Its parts each keep one thing: the order, the card entry, the promo code, the polling
+// clock, and the order creation and money call others wait for.
 class PaymentSheetState : public QObject {
     Q_OBJECT
 public:
-    static constexpr Millis kPollInterval{15'000};
-    static constexpr Millis kTickPeriod{1'000};
-    static constexpr int kPollLimit = 60;
+    static constexpr Millis kPollInterval = PaymentPoll::kInterval;
+    static constexpr Millis kTickPeriod = PaymentPoll::kTickPeriod;
+    static constexpr int kPollLimit = PaymentPoll::kLimit;
     static constexpr Millis kCloseDelay{1'000};
 
     PaymentSheetState(PaymentSheetRequest request, PaymentSheetServices services, QObject* parent = nullptr);
@@ -88,33 +91,32 @@ public:
     PaymentState state() const { return m_state; }
     const std::optional<QString>& selectedMethod() const { return m_selectedMethod; }
     bool hasSelectedMethod() const { return m_selectedMethod && !m_selectedMethod->isEmpty(); }
-    const QStringList& paymentMethods() const { return m_paymentMethods; }
-    const std::optional<QString>& orderId() const { return m_orderId; }
-    const std::optional<qint64>& paymentId() const { return m_paymentId; }
-    const std::optional<QString>& redirectUrl() const { return m_redirectUrl; }
+    const QStringList& paymentMethods() const { return m_order.paymentMethods; }
+    const std::optional<QString>& orderId() const { return m_order.id; }
+    const std::optional<qint64>& paymentId() const { return m_order.paymentId; }
+    const std::optional<QString>& redirectUrl() const { return m_order.redirectUrl; }
     const std::optional<QString>& errorMessage() const { return m_errorMessage; }
-    bool isCancelling() const { return m_isCancelling; }
-    bool isPaid() const { return m_isPaid; }
-    int pollCount() const { return m_pollCount; }
-    int countdownSeconds() const { return m_countdownSeconds; }
-    bool isPolling() const { return m_pollTicker.isActive(); }
-    const QString& cardNumber() const { return m_cardNumber; }
-    const QString& expiry() const { return m_expiry; }
-    const QString& cvc() const { return m_cvc; }
-    CardField focusedField() const { return m_focusedField; }
-    CardType cardBrand() const { return m_cardBrand; }
-    bool cardNumberValid() const { return m_cardNumberValid; }
-    bool expiryValid() const { return m_expiryValid; }
-    bool cvcValid() const { return m_cvcValid; }
-    bool canPayByCard() const { return m_cardNumberValid && m_expiryValid && m_cvcValid; }
-    const QString& promoText() const { return m_promoText; }
-    const std::optional<QString>& promoCode() const { return m_promoCode; }
-    const std::optional<qint64>& promoPercent() const { return m_promoPercent; }
-    const std::optional<QString>& promoError() const { return m_promoError; }
-    bool isApplyingPromo() const { return m_isApplyingPromo; }
+    bool isCancelling() const { return m_order.cancelling; }
+    bool isPaid() const { return m_order.paid; }
+    int pollCount() const { return m_poll.count(); }
+    int countdownSeconds() const { return m_poll.countdownSeconds(); }
+    bool isPolling() const { return m_poll.isActive(); }
+    const QString& cardNumber() const { return m_card.number(); }
+    const QString& expiry() const { return m_card.expiry(); }
+    const QString& cvc() const { return m_card.cvc(); }
+    CardField focusedField() const { return m_card.focused(); }
+    CardType cardBrand() const { return m_card.brand(); }
+    bool cardNumberValid() const { return m_card.numberValid(); }
+    bool expiryValid() const { return m_card.expiryValid(); }
+    bool cvcValid() const { return m_card.cvcValid(); }
+    bool canPayByCard() const { return m_card.complete(); }
+    const QString& promoText() const { return m_promo.text(); }
+    const std::optional<QString>& promoCode() const { return m_promo.code(); }
+    const std::optional<qint64>& promoPercent() const { return m_promo.percent(); }
+    const std::optional<QString>& promoError() const { return m_promo.error(); }
+    bool isApplyingPromo() const { return m_promo.isApplying(); }
     bool isStoreBuild() const { return m_services.isStoreBuild(); }
-    // A cashback is credited when a code is applied and the discount is below 100 %.
-    bool cashbackCredited() const;
+    bool cashbackCredited() const { return m_promo.cashbackCredited(); }
     // The map the sheet closes with after a payment.
     Json resultMap() const;
 
@@ -139,10 +141,7 @@ private:
     void stopPolling();
     void resetForNewOrder();
     void closeSheet(std::optional<Json> result);
-    // Only one call that can move money runs at a time (payment request, card payment, store
-    // purchase, status check); a cancellation waits for it to end.
-    void startMoneyCall(QCoro::Task<> call, const char* label);
-    static QCoro::Task<> forgetMoneyCall(QPointer<PaymentSheetState> self, Shared<void> call, int generation);
+    void edited(const CardEdit& edit);
     void dueStatusCheck();
 
     QCoro::Task<> createOrder();
@@ -152,14 +151,13 @@ private:
     QCoro::Task<std::optional<QString>> createStripeToken();
     void handleCheckoutUrl();
     void startPolling();
-    void pollTick();
     QCoro::Task<> checkPaymentStatus(QString authToken, qint64 paymentId, QString orderId);
     QCoro::Task<> purchaseWithStore();
     QCoro::Task<> sendStoreTransaction();
     QCoro::Task<> cancelFlow();
     QCoro::Task<> retryFlow();
     QCoro::Task<bool> tryCancelOrder(std::optional<QString> orderId);
-    QCoro::Task<> applyPromoFlow(QString code);
+    QCoro::Task<> applyPromoFlow();
 
     PaymentSheetRequest m_request;
     PaymentSheetServices m_services;
@@ -167,44 +165,16 @@ private:
 
     PaymentState m_state = PaymentState::selectMethod;
     std::optional<QString> m_selectedMethod;
-    QStringList m_paymentMethods;
-    std::optional<QString> m_orderId;
-    std::optional<QString> m_cardProcessorKey;
-    std::optional<qint64> m_paymentId;
-    std::optional<QString> m_redirectUrl;
     std::optional<QString> m_errorMessage;
-    std::optional<Shared<void>> m_pendingOrderCreation;
-    int m_orderGeneration = 0;
-    bool m_isCancelling = false;
-    int m_cancelFailures = 0;
-    bool m_isPaid = false;
-    std::optional<Shared<void>> m_moneyCall;
-    int m_moneyGeneration = 0;
-    // A store transaction the store has charged and the service has not yet credited: its
-    // order is never cancelled, and "Try Again" sends it again.
-    std::optional<QString> m_heldTransaction;
-
-    Timer m_pollTicker;
-    int m_pollCount = 0;
-    int m_countdownSeconds = 0;
-    std::optional<Millis> m_pollDeadline;
-    bool m_checkRunning = false;
+    PaymentOrder m_order;
+    TrackedCall m_orderCreation;
+    // Only one call that can move money runs at a time (payment request, card payment, store
+    // purchase, status check); a cancellation waits for it to end.
+    TrackedCall m_moneyCall;
+    PaymentPoll m_poll;
     Timer m_closeTimer;
-
-    QString m_cardNumber;
-    QString m_expiry;
-    QString m_cvc;
-    CardField m_focusedField = CardField::none;
-    CardType m_cardBrand = CardType::unknown;
-    bool m_cardNumberValid = false;
-    bool m_expiryValid = false;
-    bool m_cvcValid = false;
-
-    QString m_promoText;
-    std::optional<QString> m_promoCode;
-    std::optional<qint64> m_promoPercent;
-    std::optional<QString> m_promoError;
-    bool m_isApplyingPromo = false;
+    CardEntry m_card;
+    PromoEntry m_promo;
 };
 
 }  // namespace qm

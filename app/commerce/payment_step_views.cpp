@@ -2,8 +2,8 @@
 
 #include "app/commerce/payment_view_kit.h"
 #include "app/commerce/plan_cards.h"
-#include "app/commerce/qr_code_view.h"
 #include "app/l10n/app_localizations.h"
+#include "app/kit/qr_code.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/callout.h"
 #include "app/kit/kit_painting.h"
@@ -46,7 +46,9 @@ QrStepView::QrStepView(const PaymentSheetState& state, QWidget* parent) : Paymen
     setObjectName(QStringLiteral("payment-qr-step"));
     const AppLocalizations& texts = paymentTexts(this);
     auto* column = centredColumn(this, 14);
-    column->addWidget(new QrCodeView(state.redirectUrl().value_or(QString()), scaledSpacing(180)), 0, Qt::AlignHCenter);
+    auto* qr = new QrCode(screenQrStyle(), state.redirectUrl().value_or(QString()), scaledSpacing(180));
+    qr->setObjectName(QStringLiteral("payment-qr-code"));
+    column->addWidget(qr, 0, Qt::AlignHCenter);
     const bool wechat = state.selectedMethod() == QLatin1String("wechat_pay");
     column->addWidget(dimmed(wechat ? texts.wechatScanHint() : texts.scanToCompletePayment()));
     const qint64 percent = state.promoPercent().value_or(0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/kit/label_color.h"
+#include "app/kit/palettes.h"
 
 #include <QColor>
 #include <QFont>
@@ -16,7 +17,7 @@ namespace ui { struct Icon; }
 const AppLocalizations& paymentTexts(const QWidget* view);
 
 // The green of a confirmed payment and an applied promo code.
-inline const QColor kPaymentGreen{0xff4caf50};
+inline const QColor kPaymentGreen = palette::color(palette::accent::green);
 
 // A glyph on a pale disc of its colour: the success and error marks.
 QWidget* markDisc(const ui::Icon& icon, const QColor& color, double diameter);

@@ -21,12 +21,6 @@ const Json* valueAt(const Json& object, std::string_view key) {
     return it == object.end() || it->is_null() ? nullptr : &*it;
 }
 
-std::optional<double> numberAt(const Json& object, std::string_view key) {
-    const Json* value = valueAt(object, key);
-    if (!value || !value->is_number()) return std::nullopt;
-    return value->get<double>();
-}
-
 // The number as the service sent it (integer or real), else `fallback`.
 Json numberOr(const Json& object, std::string_view key, Json fallback) {
     const Json* value = valueAt(object, key);
@@ -36,7 +30,7 @@ Json numberOr(const Json& object, std::string_view key, Json fallback) {
 quint8 channel(quint32 argb, int shift) { return quint8((argb >> shift) & 0xFF); }
 
 quint32 blend(quint32 a, quint32 b, double t) {
-    quint32 rgb = 0xFF000000;
+    quint32 rgb = qRgb(0, 0, 0);
     for (int shift : {16, 8, 0}) {
         const double mixed = channel(a, shift) + (channel(b, shift) - channel(a, shift)) * t;
         rgb |= quint32(std::round(mixed)) << shift;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/kit/currency_display.h"
+#include "app/kit/palettes.h"
 #include "common/json.h"
 
 #include <QString>
@@ -16,7 +17,7 @@
 namespace qm {
 
 // Blue, green, orange, red: the colours of the cheapest to the dearest plan.
-inline constexpr std::array<quint32, 4> kPlanColorScale{0xFF2196F3, 0xFF66BB6A, 0xFFFFB74D, 0xFFF44336};
+inline constexpr const std::array<QRgb, 4>& kPlanColorScale = palette::kPlanScale;
 
 // The six English feature lines a card carries ("features").
 const std::array<const char*, 6>& planFeatureTexts();

@@ -4,25 +4,25 @@
 #include "app/commerce/plan_cards.h"
 #include "app/commerce/plan_texts.h"
 #include "app/commerce/product_helper.h"
+#include "app/kit/app_scroll_behavior.h"
 #include "app/kit/text.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/service/model_json.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/button.h"
 #include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/icon_button.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/label_value_row.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/section_card.h"
 #include "app/kit/type_scale.h"
-#include "platform/toolkit/ui/animated_color.h"
-#include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
 #include "platform/toolkit/ui/media_data.h"
 #include "platform/toolkit/ui/modal_overlay.h"
 
-#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -33,83 +33,20 @@
 namespace qm {
 namespace {
 
-constexpr Millis kStateDuration{200};
-constexpr double kStepSize = 40;
 constexpr int kQuantityBoxWidth = 56;
 constexpr double kMaxHeightShare = 0.85;
 
-// A round minus or plus: tinted with the accent while enabled, grey and inert otherwise.
-class StepButton : public QAbstractButton {
-public:
-    StepButton(ui::Icon icon, QColor accent, const char* key) : m_icon(icon), m_accent(accent), m_fill(new ui::AnimatedColor(fill(), this)) {
-        setObjectName(QString::fromLatin1(key));
-        setCursor(Qt::PointingHandCursor);
-        const int side = int(std::lround(scaledSpacing(kStepSize)));
-        setFixedSize(side, side);
-        connect(m_fill, &ui::AnimatedColor::changed, this, qOverload<>(&QWidget::update));
-        connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] { m_fill->start(fill(), Millis(0)); });
+// A quick pick: filled with the accent when it is the quantity, outlined on the surface otherwise.
+ButtonStyle quickPickStyle(bool selected, const QColor& accent) {
+    ButtonStyle style{.fill = ButtonFill::outline, .height = 36, .radius = 10, .weight = QFont::DemiBold, .sidePadding = 8, .borderWidth = 1};
+    if (selected) {
+        style.fill = ButtonFill::solid;
+        return style.accented(fixedColor(accent));
     }
-
-protected:
-    void changeEvent(QEvent* event) override {
-        QAbstractButton::changeEvent(event);
-        if (event->type() == QEvent::EnabledChange) m_fill->start(fill(), kStateDuration);
-    }
-    void paintEvent(QPaintEvent*) override {
-        const QColor ink = isEnabled() ? m_accent : ui::withOpacity(ActiveTheme::instance().colors().onSurface, 0.38);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintBox(p, QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), width() / 2.0, m_fill->value(),
-                 ui::withOpacity(ink, isEnabled() ? 0.6 : 0.2), 1.5);
-        ui::paintIcon(p, rect(), m_icon, ink, width() * 0.5);
-    }
-
-private:
-    QColor fill() const {
-        return isEnabled() ? ui::withOpacity(m_accent, 0.12) : ui::withOpacity(ActiveTheme::instance().colors().onSurface, 0.06);
-    }
-    ui::Icon m_icon;
-    QColor m_accent;
-    ui::AnimatedColor* m_fill;
-};
-
-// A quick pick: filled with the accent when it is the quantity, on the surface otherwise.
-class QuickPick : public QAbstractButton {
-public:
-    QuickPick(int quantity, QColor accent) : m_accent(accent), m_fill(new ui::AnimatedColor(QColor(), this)) {
-        setObjectName(QStringLiteral("checkout-pick-%1").arg(quantity));
-        setText(QString::number(quantity));
-        setCursor(Qt::PointingHandCursor);
-        setFont(textFont(TextRole::body, QFont::DemiBold));
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFixedHeight(int(std::lround(scaledSpacing(36))));
-        connect(m_fill, &ui::AnimatedColor::changed, this, qOverload<>(&QWidget::update));
-        connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] { m_fill->start(fill(), Millis(0)); });
-    }
-    void setSelected(bool selected, bool animate) {
-        m_selected = selected;
-        setProperty("selected", selected);
-        m_fill->start(fill(), animate ? kStateDuration : Millis(0));
-    }
-    QSize sizeHint() const override { return QSize(48, height()); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ColorScheme& s = ActiveTheme::instance().colors();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintBox(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, m_fill->value(),
-                 m_selected ? m_accent : ui::withOpacity(s.outline, 0.3), 1);
-        p.setPen(m_selected ? QColor(Qt::white) : s.onSurface);
-        p.drawText(rect(), Qt::AlignCenter, text());
-    }
-
-private:
-    QColor fill() const { return m_selected ? m_accent : ActiveTheme::instance().colors().surface; }
-    QColor m_accent;
-    ui::AnimatedColor* m_fill;
-    bool m_selected = false;
-};
+    style.accent = role(&ColorScheme::outline, 0.3);
+    style.ink = role(&ColorScheme::onSurface);
+    return style;
+}
 
 QWidget* featureLine(const QString& text, const QColor& accent) {
     auto* line = new QWidget;
@@ -152,10 +89,8 @@ PlanCheckoutSheet::PlanCheckoutSheet(Json plan, std::function<void(int)> onPurch
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("checkout-body"));
     scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(m_scrollBody);
-    scroll->viewport()->setAutoFillBackground(false);
-    m_scrollBody->setAutoFillBackground(false);
+    applyAppScrollBehavior(scroll);
     column->addWidget(scroll, 1);
 
     m_bottomBar = buildBottomBar(*texts);
@@ -179,10 +114,7 @@ QWidget* PlanCheckoutSheet::buildHeader(const AppLocalizations& texts) {
                                  textFont(TextRole::titleLarge), Text::onSurface());
     name->setObjectName(QStringLiteral("checkout-plan-name"));
     row->addWidget(name, 1);
-    auto* close = new ui::Button(ui::ButtonKind::text, QString());
-    close->setObjectName(QStringLiteral("checkout-close"));
-    close->setIcon(ui::Icon::material(u"close"));
-    connect(close, &ui::Button::clicked, this, [this] {
+    auto* close = new IconButton(QStringLiteral("checkout-close"), ui::Icon::material(u"close"), IconButtonStyle::compact(24, 40), [this] {
         if (auto* sheet = ui::ModalOverlay::of(this)) sheet->close();
     });
     row->addWidget(close);
@@ -215,9 +147,9 @@ QWidget* PlanCheckoutSheet::buildQuantity(const AppLocalizations& texts) {
     auto* row = new QHBoxLayout(stepper);
     row->setContentsMargins(0, 4, 0, 4);
     row->addStretch(1);
-    auto* minus = new StepButton(ui::Icon::material(u"remove"), accent, "checkout-minus");
-    connect(minus, &QAbstractButton::clicked, this, [this] { setQuantity(m_quantity - 1); });
-    row->addWidget(minus);
+    m_minus = new IconButton(QStringLiteral("checkout-minus"), ui::Icon::material(u"remove"), IconButtonStyle::stepper(fixedColor(accent)),
+                             [this] { setQuantity(m_quantity - 1); });
+    row->addWidget(m_minus);
     m_quantityText = new QLabel;
     m_quantityText->setObjectName(QStringLiteral("checkout-quantity"));
     m_quantityText->setAlignment(Qt::AlignCenter);
@@ -227,12 +159,10 @@ QWidget* PlanCheckoutSheet::buildQuantity(const AppLocalizations& texts) {
     palette.setColor(QPalette::WindowText, accent);
     m_quantityText->setPalette(palette);
     row->addWidget(m_quantityText);
-    auto* plus = new StepButton(ui::Icon::material(u"add"), accent, "checkout-plus");
-    connect(plus, &QAbstractButton::clicked, this, [this] { setQuantity(m_quantity + 1); });
-    row->addWidget(plus);
+    m_plus = new IconButton(QStringLiteral("checkout-plus"), ui::Icon::material(u"add"), IconButtonStyle::stepper(fixedColor(accent)),
+                            [this] { setQuantity(m_quantity + 1); });
+    row->addWidget(m_plus);
     row->addStretch(1);
-    m_minus = minus;
-    m_plus = plus;
 
     auto* picks = new QWidget;
     auto* pickRow = new QHBoxLayout(picks);
@@ -240,10 +170,9 @@ QWidget* PlanCheckoutSheet::buildQuantity(const AppLocalizations& texts) {
     pickRow->setSpacing(8);
     for (std::size_t i = 0; i < kQuickPicks.size(); ++i) {
         const int quantity = kQuickPicks[i];
-        auto* pick = new QuickPick(quantity, accent);
-        connect(pick, &QAbstractButton::clicked, this, [this, quantity] { setQuantity(quantity); });
-        pickRow->addWidget(pick);
-        m_picks[i] = pick;
+        m_picks[i] = new Button(QStringLiteral("checkout-pick-%1").arg(quantity), QString::number(quantity),
+                                quickPickStyle(false, accent), [this, quantity] { setQuantity(quantity); });
+        pickRow->addWidget(m_picks[i]);
     }
     auto* card = new SectionCard(texts.quantity(), {stepper, picks}, ui::Icon::material(u"shopping_cart"));
     card->setObjectName(QStringLiteral("checkout-quantity-card"));
@@ -279,17 +208,11 @@ QWidget* PlanCheckoutSheet::buildBottomBar(const AppLocalizations& texts) {
     figures->addLayout(duration, 1);
     column->addLayout(figures);
 
-    auto* purchase = new ui::Button(ui::ButtonKind::filled, texts.purchaseNow());
-    purchase->setObjectName(QStringLiteral("checkout-purchase"));
-    ui::ButtonStyle style = ActiveTheme::instance().theme().styles.filledButton;
-    style.background = accent;
-    style.foreground = Qt::white;
-    style.font.setWeight(QFont::Bold);
-    style.minimumSize.setHeight(std::max(style.minimumSize.height(), scaledSpacing(48)));
-    purchase->setButtonStyle(style);
-    purchase->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(purchase, &ui::Button::clicked, this, [this] {
-        tapHaptic();
+    // The plan's own colour, like the figures above it.
+    ButtonStyle purchaseStyle = ButtonStyle::sheetAction().accented(fixedColor(accent));
+    purchaseStyle.height = 48;
+    purchaseStyle.feedback = TapFeedback::tap;
+    auto* purchase = new Button(QStringLiteral("checkout-purchase"), texts.purchaseNow(), std::move(purchaseStyle), [this] {
         if (m_onPurchase) m_onPurchase(m_quantity);
     });
     column->addWidget(purchase);
@@ -311,7 +234,9 @@ void PlanCheckoutSheet::refresh() {
     m_minus->setEnabled(CheckoutQuantity::canLower(m_quantity));
     m_plus->setEnabled(CheckoutQuantity::canRaise(m_quantity));
     for (std::size_t i = 0; i < kQuickPicks.size(); ++i) {
-        static_cast<QuickPick*>(m_picks[i])->setSelected(kQuickPicks[i] == m_quantity, isVisible());
+        const bool selected = kQuickPicks[i] == m_quantity;
+        m_picks[i]->setProperty("selected", selected);
+        m_picks[i]->setButtonStyle(quickPickStyle(selected, accentColor()));
     }
     m_total->setFullText(formatPriceAud(figures.totalPrice));
     m_totalDuration->setFullText(planDurationText(*texts, double(figures.totalDays)));

@@ -15,7 +15,8 @@ namespace qm {
 class AppLocalizations;
 class Text;
 
-namespace ui { class Button; }
+class Button;
+class IconButton;
 
 // The direct build's choice of how many periods of one plan to buy: the plan's details and
 // features, a quantity stepper (1 to 12) with quick picks 1, 3, 6 and 12, the running amount
@@ -48,10 +49,10 @@ private:
     Json m_plan;
     std::function<void(int)> m_onPurchase;
     int m_quantity = 1;
-    QWidget* m_minus = nullptr;
-    QWidget* m_plus = nullptr;
+    IconButton* m_minus = nullptr;
+    IconButton* m_plus = nullptr;
     QLabel* m_quantityText = nullptr;
-    std::array<QWidget*, kQuickPicks.size()> m_picks{};
+    std::array<Button*, kQuickPicks.size()> m_picks{};
     Text* m_total = nullptr;
     Text* m_totalDuration = nullptr;
     QWidget* m_header = nullptr;

@@ -6,7 +6,7 @@
 #include "app/l10n/app_localizations.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/kit_painting.h"
-#include "app/kit/progress_button.h"
+#include "app/kit/button.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/text.h"
 #include "platform/toolkit/ui/button.h"
@@ -18,6 +18,10 @@
 #include <QPainter>
 
 namespace qm {
+namespace {
+constexpr double kApplyHeight = 48;
+}  // namespace
+
 PromoBox::PromoBox(PaymentSheetState& state, QWidget* parent) : QWidget(parent), m_state(state) {
     setObjectName(QStringLiteral("promo-box"));
     const ColorScheme& colors = ActiveTheme::instance().colors();
@@ -57,8 +61,8 @@ void PromoBox::build() {
             if (!m_state.isApplyingPromo()) m_state.applyPromoCode();
         });
         row->addWidget(m_field, 1);
-        m_apply = new ProgressButton(t.apply(), [this] { m_state.applyPromoCode(); }, m_state.isApplyingPromo(), {}, scaledSpacing(48));
-        m_apply->setObjectName(QStringLiteral("promo-apply"));
+        m_apply = new Button(QStringLiteral("promo-apply"), t.apply(), ButtonStyle::progress(kApplyHeight), [this] { m_state.applyPromoCode(); });
+        m_apply->setBusy(m_state.isApplyingPromo());
         m_apply->setFixedWidth(int(scaledSpacing(96)));
         row->addWidget(m_apply, 0, Qt::AlignTop);
         m_field->setErrorText(m_state.promoError().value_or(QString()));

@@ -10,7 +10,7 @@ namespace qm {
 namespace ui { class TextField; }
 
 class PaymentSheetState;
-class ProgressButton;
+class Button;
 
 // The promo-code box under the method list: the code entry with "Apply", or, once a code is
 // applied, the applied line with "Remove" and the cashback note. Green while a code is applied.
@@ -33,7 +33,7 @@ private:
     QWidget* m_body = nullptr;
     QLabel* m_title = nullptr;
     QPointer<ui::TextField> m_field;
-    QPointer<ProgressButton> m_apply;
+    QPointer<Button> m_apply;
 };
 
 }  // namespace qm

@@ -8,7 +8,6 @@ target_sources(app_commerce PRIVATE
   bonus_rules.cpp
   checkout_figures.cpp
   guest_account_dialog.cpp
-  icon_badge.cpp
   membership_card.cpp
   membership_card_rules.cpp
   membership_section.cpp

@@ -27,9 +27,7 @@
 #include "app/kit/glue/provider_lookups.h"
 #include "app/kit/responsive_metrics.h"
 #include "common/async.h"
-#include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/router.h"
-#include "platform/toolkit/ui/tooltip.h"
 
 #include <QEvent>
 #include <QVBoxLayout>
@@ -137,12 +135,10 @@ void ShopScreen::build() {
         return;
     }
 
-    auto* refresh = new ui::Button(ui::ButtonKind::text, QString());
-    refresh->setObjectName(QStringLiteral("shop-refresh"));
-    refresh->setIcon(ui::Icon::material(u"refresh"));
-    ui::Tooltip::attach(refresh, texts->refresh());
-    connect(refresh, &ui::Button::clicked, this, [this] { detach(refreshShopNow(), "shop refresh button"); });
-    auto* header = new BrandHeader(texts->shop(), {new NoticeBell, refresh});
+    auto* header = new BrandHeader(texts->shop(), {.bell = new NoticeBell,
+                                                   .refreshKey = QStringLiteral("shop-refresh"),
+                                                   .refreshTooltip = texts->refresh(),
+                                                   .onRefresh = [this] { detach(refreshShopNow(), "shop refresh button"); }});
 
     QPointer<QWidget> page(this);
     m_membership = new MembershipSection({

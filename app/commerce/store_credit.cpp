@@ -9,15 +9,12 @@
 #include "app/service/model_json.h"
 #include "app/service/order_api.h"
 #include "app/service/payment_api.h"
-#include "common/log.h"
+#include "app/commerce/payment_log.h"
 
 namespace qm {
 namespace {
 
-const Logger kLog(QStringLiteral("[Payment] "));
 const QString kAppleMethod = QStringLiteral("apple");
-
-QString yesNo(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
 // Ends a resend run however its coroutine ends.
 struct RunningFlag {
@@ -36,7 +33,7 @@ QCoro::Task<std::optional<QString>> orderForStoreProduct(ApiTransport& transport
     if (!provider) co_return std::nullopt;
     const std::optional<QString> planId = planSellingStoreProduct(provider->products(), productId);
     if (!planId || planId->isEmpty()) {
-        kLog.debug(QStringLiteral("Apple IAP: no plan sells ") + productId);
+        paymentLog().debug(QStringLiteral("Apple IAP: no plan sells ") + productId);
         co_return std::nullopt;
     }
     auto preparing = preparePaymentTransport(transport, authToken);
@@ -75,12 +72,12 @@ QCoro::Task<StoreCredit> creditStoreTransaction(StoreCreditServices services, QS
                                                 QString orderId, std::optional<QString> promoCode) {
     auto preparing = preparePaymentTransport(services.transport, authToken);
     co_await std::move(preparing);
-    kLog.debug(u"Apple IAP: Sending to backend for verification");
+    paymentLog().debug(u"Apple IAP: Sending to backend for verification");
     auto paying = PaymentApi(services.transport).pay(kAppleMethod, orderId, promoCode, transactionId);
     const auto answer = co_await std::move(paying);
     StoreCredit credit;
     if (!answer) {
-        kLog.debug(QStringLiteral("Apple IAP error: ") + answer.error().message);
+        paymentLog().debug(QStringLiteral("Apple IAP error: ") + answer.error().message);
         credit.message = answer.error().message;
         co_return credit;
     }
@@ -88,7 +85,7 @@ QCoro::Task<StoreCredit> creditStoreTransaction(StoreCreditServices services, QS
     credit.code = answer->code;
     credit.message = answer->message;
     credit.status = read ? read->status : QString();
-    kLog.debug(QStringLiteral("Apple IAP: Backend response: success=%1, status=%2").arg(yesNo(answer->code == 0), credit.status));
+    paymentLog().debug(QStringLiteral("Apple IAP: Backend response: success=%1, status=%2").arg(yesNo(answer->code == 0), credit.status));
     if (answer->code != 0 || !answer->data) {
         credit.outcome = StoreCredit::Outcome::refused;
         co_return credit;
@@ -105,7 +102,7 @@ QCoro::Task<StoreCredit> creditStoreTransaction(StoreCreditServices services, QS
         const auto forgotten = co_await std::move(forgetting);
         Q_UNUSED(forgotten);
     }
-    kLog.debug(QStringLiteral("Apple IAP: confirmOrder: orderId=") + orderId);
+    paymentLog().debug(QStringLiteral("Apple IAP: confirmOrder: orderId=") + orderId);
     auto confirming = OrderApi(services.transport).confirm(orderId);
     const auto confirmed = co_await std::move(confirming);
     Q_UNUSED(confirmed);
@@ -135,7 +132,7 @@ QCoro::Task<int> resendUnfinishedStoreTransactions(StoreCreditServices services,
             }
         }
         if (entry) {
-            kLog.debug(QStringLiteral("Apple IAP: sending an unfinished purchase again: orderId=") + entry->orderId);
+            paymentLog().debug(QStringLiteral("Apple IAP: sending an unfinished purchase again: orderId=") + entry->orderId);
             auto crediting = creditStoreTransaction(services, *token, transaction.transactionId, entry->orderId, entry->promoCode);
             const StoreCredit credit = co_await std::move(crediting);
             if (credit.outcome == StoreCredit::Outcome::credited) ++credited;

@@ -1,11 +1,9 @@
 #include "app/commerce/time_ago_text.h"
 
+#include "app/l10n/age.h"
+
 namespace qm {
 namespace {
-
-constexpr std::int64_t kMinute = 60'000;
-constexpr std::int64_t kHour = 60 * kMinute;
-constexpr std::int64_t kDay = 24 * kHour;
 
 QString countAgo(std::int64_t count, const char* unit) {
     return QStringLiteral("%1 %2%3 ago").arg(count).arg(QLatin1String(unit)).arg(count == 1 ? QString() : QStringLiteral("s"));
@@ -14,12 +12,14 @@ QString countAgo(std::int64_t count, const char* unit) {
 }  // namespace
 
 QString timeAgoText(std::int64_t elapsedMs) {
-    const std::int64_t days = elapsedMs / kDay;
-    if (days == 0) {
-        if (const std::int64_t hours = elapsedMs / kHour; hours != 0) return QStringLiteral("%1 hours ago").arg(hours);
-        if (const std::int64_t minutes = elapsedMs / kMinute; minutes != 0) return QStringLiteral("%1 min ago").arg(minutes);
-        return QStringLiteral("Just now");
+    const Age age = ageOf(elapsedMs);
+    switch (age.unit) {
+    case Age::Unit::now: return QStringLiteral("Just now");
+    case Age::Unit::minutes: return QStringLiteral("%1 min ago").arg(age.count);
+    case Age::Unit::hours: return QStringLiteral("%1 hours ago").arg(age.count);
+    case Age::Unit::days: break;
     }
+    const std::int64_t days = age.count;
     if (days == 1) return QStringLiteral("Yesterday");
     if (days < 7) return QStringLiteral("%1 days ago").arg(days);
     if (days < 30) return countAgo(days / 7, "week");

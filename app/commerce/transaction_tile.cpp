@@ -2,6 +2,7 @@
 
 #include "app/kit/active_theme.h"
 #include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/icon_disc.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/type_scale.h"
@@ -38,10 +39,7 @@ void TransactionTile::paintEvent(QPaintEvent*) {
     paintBox(p, card, 12, theme.cardColor, ui::withOpacity(colors.outlineVariant, 0.3), 1);
     const double circle = scaledSpacing(kCircle);
     const QRectF disc(card.left() + kPadding, card.center().y() - circle / 2, circle, circle);
-    p.setPen(Qt::NoPen);
-    p.setBrush(ui::withOpacity(m_color, 0.1));
-    p.drawEllipse(disc);
-    ui::paintIcon(p, disc, m_icon, m_color, scaledIconSize(20));
+    IconDiscView(tintedDiscStyle(Text::fixed(m_color), circle, -1, scaledIconSize(20), 0.1), m_icon).paint(p, disc);
 
     const QFont amountFont = fixedTextFont(TextRole::emphasis, QFont::Bold);
     const double amountWidth = QFontMetricsF(amountFont).horizontalAdvance(m_amount) + 2;

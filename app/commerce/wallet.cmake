@@ -1,6 +1,5 @@
 # Orders, the wallet and the withdrawal form with its payout currencies.
 target_sources(app_commerce PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/icon_action_button.cpp
   ${CMAKE_CURRENT_LIST_DIR}/order_card.cpp
   ${CMAKE_CURRENT_LIST_DIR}/order_rules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/orders_screen.cpp

@@ -1,11 +1,14 @@
 #include "app/commerce/wallet_balance_card.h"
 
 #include "app/commerce/plan_cards.h"
+#include "app/kit/button.h"
 #include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/icon_disc.h"
+#include "app/kit/kit_painting.h"
+#include "app/kit/palettes.h"
+#include "app/kit/responsive_metrics.h"
 #include "app/kit/tappable.h"
 #include "app/kit/text.h"
-#include "app/kit/kit_painting.h"
-#include "app/kit/responsive_metrics.h"
 #include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/card.h"
 #include "platform/toolkit/ui/icon.h"
@@ -13,7 +16,6 @@
 #include "platform/toolkit/ui/lerp.h"
 #include "platform/toolkit/ui/mirroring.h"
 
-#include <QAbstractButton>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -23,8 +25,8 @@
 namespace qm {
 namespace {
 
-const QColor kGradientFrom = QColor::fromRgba(0xFF159E9A);
-const QColor kGradientTo = QColor::fromRgba(0xFF13795B);
+const QColor kGradientFrom = palette::color(palette::wallet::balance.from);
+const QColor kGradientTo = palette::color(palette::wallet::balance.to);
 
 // The card is painted inset from the widget: 2 at the top, and 8 at the bottom for the shadow.
 constexpr double kCardTop = 2;
@@ -77,35 +79,18 @@ QWidget* breakdownBox(const WalletBalanceCard::Figures& figures, const WalletBal
     return box;
 }
 
-// The full-width withdraw button, outlined in white.
-class WithdrawButton : public QAbstractButton {
-public:
-    explicit WithdrawButton(QString label) {
-        setText(label);
-        setObjectName(QStringLiteral("wallet-withdraw"));
-        setCursor(Qt::PointingHandCursor);
-        setFixedHeight(int(std::ceil(scaledSpacing(46))));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintBox(p, QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 10, isDown() ? white(0.12) : QColor(Qt::transparent),
-                 white(0.5), 1.5);
-        const QFont font = fixedTextFont(TextRole::emphasis);
-        const double textWidth = QFontMetricsF(font).horizontalAdvance(text());
-        const double iconSize = 14;
-        const double start = (width() - textWidth - iconSize - 8) / 2;
-        // The icon leads the label.
-        ui::paintIcon(p, ui::visualRect(this, QRectF(start, 0, iconSize, height())),
-                      ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF062), Qt::white, iconSize);
-        p.setPen(Qt::white);
-        p.setFont(font);
-        p.drawText(ui::visualRect(this, QRectF(start + iconSize + 8, 0, textWidth + 2, height())),
-                   Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute, text());
-    }
-};
+// The full-width withdraw button, outlined in white on the card's gradient.
+ButtonStyle withdrawStyle() {
+    return {.fill = ButtonFill::outline,
+            .height = 46,
+            .radius = 10,
+            .text = TextRole::emphasis,
+            .weight = QFont::DemiBold,
+            .iconSize = 14,
+            .accent = fixedColor(white(0.5)),
+            .ink = fixedColor(Qt::white),
+            .feedback = TapFeedback::tap};
+}
 
 }  // namespace
 
@@ -124,12 +109,10 @@ WalletBalanceCard::WalletBalanceCard(Figures figures, Texts texts, std::function
         m_breakdown = breakdownBox(m_figures, m_texts, std::move(onBreakdownTap));
         column->addWidget(m_breakdown);
     }
-    m_withdraw = new WithdrawButton(m_texts.withdraw);
-    connect(m_withdraw, &QAbstractButton::clicked, this, [onWithdraw = std::move(onWithdraw)] {
-        tapHaptic();
-        if (onWithdraw) onWithdraw();
-    });
-    column->addWidget(m_withdraw);
+    auto* withdraw = new Button(QStringLiteral("wallet-withdraw"), m_texts.withdraw, withdrawStyle(), std::move(onWithdraw));
+    withdraw->setIcon(ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF062));
+    column->addWidget(withdraw);
+    m_withdraw = withdraw;
 }
 
 void WalletBalanceCard::paintEvent(QPaintEvent*) {
@@ -153,9 +136,9 @@ void WalletBalanceCard::paintEvent(QPaintEvent*) {
     const auto place = [&](const QRectF& logical) { return ui::visualRect(direction, card, logical); };
     const double pad = scaledSpacing(20);
     const QRectF circle = place(QRectF(card.left() + pad, card.top() + pad, kTopLine, kTopLine));
-    p.setBrush(white(0.2));
-    p.drawEllipse(circle);
-    ui::paintIcon(p, circle, ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF555), Qt::white, 18);
+    IconDiscView({.side = kTopLine, .iconSize = 18, .tone = Text::fixed(Qt::white), .fill = Text::fixed(white(0.2))},
+                 ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF555))
+        .paint(p, circle);
     const QFont codeFont = fixedTextFont(TextRole::body, QFont::Bold);
     const double codeWidth = QFontMetricsF(codeFont).horizontalAdvance(QStringLiteral("AUD")) + 2;
     if (!m_figures.walletId.isEmpty()) {

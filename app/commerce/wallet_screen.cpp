@@ -1,6 +1,5 @@
 #include "app/commerce/wallet_screen.h"
 
-#include "app/commerce/icon_action_button.h"
 #include "app/commerce/plan_cards.h"
 #include "app/commerce/transaction_tile.h"
 #include "app/commerce/wallet_balance_card.h"
@@ -23,11 +22,13 @@
 #include "app/kit/glue/provider_lookups.h"
 #include "app/kit/pull_to_refresh.h"
 #include "app/kit/responsive_metrics.h"
+#include "app/kit/icon_button.h"
 #include "app/kit/section_card.h"
-#include "app/kit/sheet_action_button.h"
+#include "app/kit/button.h"
 #include "app/kit/glue/tlx_messenger.h"
 #include "app/kit/type_scale.h"
 #include "app/kit/text.h"
+#include "app/kit/palettes.h"
 #include "common/async.h"
 #include "common/json.h"
 #include "platform/toolkit/ui/animation_controller.h"
@@ -53,8 +54,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const QColor kCredit = QColor::fromRgba(0xFF4CAF50);
-const QColor kDebit = QColor::fromRgba(0xFFF44336);
+const QColor kCredit = palette::color(palette::wallet::credit);
+const QColor kDebit = palette::color(palette::wallet::debit);
 
 QColor directionColor(const Json& transaction) { return isCreditTransaction(transaction) ? kCredit : kDebit; }
 
@@ -138,8 +139,6 @@ QCoro::Task<> sendWithdrawalRequest(QPointer<QWidget> sheet, QPointer<WalletScre
 
 WalletScreen::WalletScreen(QWidget* parent) : ui::Page(parent), m_fade(new ui::AnimationController(Millis(500), this)) {
     setObjectName(QStringLiteral("wallet-screen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     m_fade->forward(0);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &WalletScreen::scheduleRebuild);
     scheduleRebuild();
@@ -206,42 +205,16 @@ void WalletScreen::scheduleRebuild() { m_rebuild.request(); }
 
 void WalletScreen::rebuild() {
     updateResponsiveMetrics(this);
-    ApiProvider* api = findApiProvider(this);
-    if (api != m_api) {
-        if (m_api) disconnect(m_api, nullptr, this, nullptr);
-        m_api = api;
-        if (m_api) connect(m_api, &ApiProvider::changed, this, &WalletScreen::scheduleRebuild);
-    }
+    followProvider(m_api, findApiProvider(this), this, &WalletScreen::scheduleRebuild);
     if (!catalogueOf(this)) return;
-    const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
-    while (QLayoutItem* item = layout()->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    const double side = pageSidePadding();
-    column->setContentsMargins(int(side), int(scaledSpacing(16)), int(side), int(scaledSpacing(24)));
-    column->setSpacing(int(scaledSpacing(16)));
-    column->addWidget(buildHeader());
-    column->addWidget(buildBalanceCard());
-    column->addWidget(buildChips());
-    column->addWidget(buildTransactions());
-    column->addStretch(1);
+    QPointer guard(this);
+    QWidget* content = m_frame.showList({buildHeader(), buildBalanceCard(), buildChips(), buildTransactions()},
+                                        [guard] { return refreshWallet(guard); });
     const auto fade = [content, curve = ui::CurvedAnimation(m_fade, ui::Curve::easeInOut())] {
         ui::TransitionEffect::of(content)->setOpacity(curve.value());
     };
     fade();
     connect(m_fade, &ui::AnimationController::valueChanged, content, fade);
-
-    m_scroll = new QScrollArea;
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setWidget(content);
-    applyAppScrollBehavior(m_scroll);
-    m_scroll->verticalScrollBar()->setValue(scrolled);
-    QPointer guard(this);
-    auto* refresher = new PullToRefresh(m_scroll, [guard] { return refreshWallet(guard); }, QStringLiteral("assets/logo.png"));
-    layout()->addWidget(new BrandedPageBackground(refresher));
 }
 
 QWidget* WalletScreen::buildHeader() {
@@ -250,16 +223,15 @@ QWidget* WalletScreen::buildHeader() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(scaledSpacing(12)));
-    auto* back = new IconActionButton(ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF060), [this] {
-        if (auto* router = ui::Router::of(this)) router->pop();
-    });
-    back->setObjectName(QStringLiteral("wallet-back"));
+    auto* back = new IconButton(QStringLiteral("wallet-back"), ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF060),
+                                IconButtonStyle::headerBack(), [this] {
+                                    if (auto* router = ui::Router::of(this)) router->pop();
+                                });
     row->addWidget(back);
     row->addWidget(plainLabel(texts.wallet(), fixedTextFont(TextRole::pageTitle), ActiveTheme::instance().colors().onSurface), 1);
-    auto* refresh = new IconActionButton(ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF021), [this] {
-        detach(loadWalletTab(), "wallet refresh");
-    }, texts.refresh());
-    refresh->setObjectName(QStringLiteral("wallet-refresh"));
+    auto* refresh = new IconButton(QStringLiteral("wallet-refresh"), ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF021),
+                                   IconButtonStyle::headerAction(), [this] { detach(loadWalletTab(), "wallet refresh"); });
+    refresh->setTooltip(texts.refresh());
     row->addWidget(refresh);
     return header;
 }
@@ -277,8 +249,8 @@ QWidget* WalletScreen::buildBalanceCard() {
 
 QWidget* WalletScreen::buildChips() {
     const AppLocalizations& texts = *catalogueOf(this);
-    const WalletFilterChip::SelectedColors selected{ui::withOpacity(QColor::fromRgba(0xFF3BBFB2), 0.16),
-                                                    QColor::fromRgba(0xFF075A4C)};
+    const WalletFilterChipColors selected{ui::withOpacity(palette::color(palette::wallet::filterSelected), 0.16),
+                                          palette::color(palette::wallet::filterSelectedText)};
     const std::pair<QString, const char*> chips[] = {
         {texts.all(), "all"}, {texts.income(), "credit"}, {texts.expense(), "debit"}};
     auto* strip = new QWidget;
@@ -287,7 +259,7 @@ QWidget* WalletScreen::buildChips() {
     row->setSpacing(int(scaledSpacing(8)));
     for (const auto& [label, value] : chips) {
         const QString filter = QString::fromLatin1(value);
-        auto* chip = new WalletFilterChip(label, m_filter == filter, [this, filter] {
+        auto* chip = walletFilterChip(label, m_filter == filter, [this, filter] {
             m_filter = filter;
             scheduleRebuild();
         }, selected);
@@ -381,9 +353,9 @@ void WalletScreen::openDetails(Json transaction) {
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
     applyAppScrollBehavior(scroll);
-    auto* action = new SheetActionButton({texts.close(), [content] {
-                                              if (auto* sheet = ui::ModalOverlay::of(content)) sheet->close();
-                                          }});
+    auto* action = sheetActionButton({texts.close(), [content] {
+                                          if (auto* sheet = ui::ModalOverlay::of(content)) sheet->close();
+                                      }});
     action->setObjectName(QStringLiteral("transaction-details-close"));
     const QColor accent = signedCents <= 0 ? kDebit : kCredit;
     detach(showAppBottomSheet(this, texts.transactionDetails(), ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF543),

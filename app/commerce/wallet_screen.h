@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/kit/glue/deferred_rebuild.h"
+#include "app/kit/list_page_frame.h"
 #include "platform/toolkit/ui/page.h"
 
 #include <QCoroTask>
@@ -9,8 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
-
-class QScrollArea;
 
 namespace qm {
 
@@ -49,7 +48,7 @@ private:
     QPointer<ApiProvider> m_api;
     QString m_filter = QStringLiteral("all");
     ui::AnimationController* m_fade;
-    QScrollArea* m_scroll = nullptr;
+    ListPageFrame m_frame{this};
     DeferredRebuild m_rebuild{this, [this] { rebuild(); }};
 };
 

@@ -7,7 +7,7 @@
 #include "app/kit/app_scroll_behavior.h"
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/kit_painting.h"
-#include "app/kit/progress_button.h"
+#include "app/kit/button.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/type_scale.h"
 #include "app/kit/text.h"
@@ -31,6 +31,8 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace qm {
 namespace {
@@ -174,10 +176,10 @@ void WithdrawalForm::rebuild() {
     noteRow->addWidget(plainLabel(texts->withdrawAllNote(), fixedTextFont(TextRole::label), colors.onSurface), 1);
     m_column->addWidget(m_note);
     QPointer guard(this);
-    m_submit = new ProgressButton(texts->withdrawAlt(), [guard] {
+    m_submit = new Button(QStringLiteral("withdrawal-submit"), texts->withdrawAlt(), ButtonStyle::progress(), [guard] {
         if (guard) detach(guard->submitWithdrawal(), "withdrawal submit");
-    }, m_submitting);
-    m_submit->setObjectName(QStringLiteral("withdrawal-submit"));
+    });
+    m_submit->setBusy(m_submitting);
     m_column->addWidget(m_submit);
     m_column->addSpacing(int(scaledSpacing(16)));
     updateNote();
@@ -246,6 +248,8 @@ QWidget* WithdrawalForm::buildSummary() {
     const auto row = [&](int line, const QString& label, QWidget* labelExtra, const QString& value, const QColor& color,
                          const char* key) {
         auto* left = new QHBoxLayout;
+        // The code chip beside a label stands apart from it ("Conversion Fee  AUD").
+        left->setSpacing(int(std::lround(scaledSpacing(8))));
         left->addWidget(plainLabel(label, labelFont, colors.onSurfaceVariant));
         if (labelExtra) left->addWidget(labelExtra);
         left->addStretch(1);
@@ -260,6 +264,7 @@ QWidget* WithdrawalForm::buildSummary() {
         colors.error, "withdrawal-fee");
     auto* chip = plainLabel(m_selected.code, fixedTextFont(TextRole::caption), colors.primary);
     chip->setWordWrap(false);
+    chip->setObjectName(QStringLiteral("withdrawal-conversion-code"));
     row(3, texts.conversionFee(), chip, conversionFeeText(m_configuration, m_selected.code), colors.error,
         "withdrawal-conversion");
     grid->addWidget(new ui::Divider, 4, 0, 1, 2);

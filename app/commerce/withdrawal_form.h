@@ -18,7 +18,7 @@ class QVBoxLayout;
 
 namespace qm {
 
-class ProgressButton;
+class Button;
 namespace ui {
 class Form;
 class TextField;
@@ -83,7 +83,7 @@ private:
     QPointer<QScrollArea> m_pickerList;
     ui::Form* m_form = nullptr;
     QWidget* m_note = nullptr;
-    ProgressButton* m_submit = nullptr;
+    Button* m_submit = nullptr;
     ui::TextField* m_name = nullptr;
     ui::TextField* m_account1 = nullptr;
     ui::TextField* m_account2 = nullptr;

@@ -1,5 +1,6 @@
 #include "app/community/multi_line_field.h"
 
+#include "app/kit/app_scroll_behavior.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/kit_painting.h"
 #include "platform/toolkit/ui/kit_theme.h"
@@ -14,11 +15,9 @@ namespace qm {
 
 MultiLineField::MultiLineField(int maxLength, int minLines, int maxLines, EnterAction enter, QWidget* parent)
     : QPlainTextEdit(parent), m_maxLength(maxLength), m_minLines(minLines), m_maxLines(maxLines), m_enter(enter) {
-    setFrameShape(QFrame::NoFrame);
     setTabChangesFocus(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    viewport()->setAutoFillBackground(false);
+    applyAppScrollBehavior(this);
     connect(this, &QPlainTextEdit::textChanged, this, [this] { Q_EMIT textEdited(toPlainText()); });
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &MultiLineField::applyStyle);
     // The box grows with its text up to the most lines, then scrolls.

@@ -6,8 +6,8 @@
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/button.h"
 #include "app/kit/callout.h"
-#include "app/kit/progress_button.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/icon_view.h"
@@ -65,9 +65,9 @@ NewTicketForm::NewTicketForm(QWidget* parent)
     column->addWidget(m_message);
     column->addSpacing(int(scaledSpacing(16)));
 
-    m_submit = new ProgressButton(text(&AppLocalizations::submitTicket), [this] { Q_EMIT submitPressed(); }, false,
-                                  ui::Icon::fromCodePoint(ui::IconFamily::faRegular, 61912));
-    m_submit->setObjectName(QStringLiteral("support-submit-button"));
+    m_submit = new Button(QStringLiteral("support-submit-button"), text(&AppLocalizations::submitTicket), ButtonStyle::progress(),
+                          [this] { Q_EMIT submitPressed(); });
+    m_submit->setIcon(ui::Icon::fromCodePoint(ui::IconFamily::faRegular, 61912));
     column->addWidget(m_submit);
     column->addSpacing(int(scaledSpacing(16)));
     auto* responseTime = new Callout(Tone::info, ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 61530),

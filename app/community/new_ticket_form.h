@@ -7,7 +7,7 @@ class QLabel;
 namespace qm {
 
 class MultiLineField;
-class ProgressButton;
+class Button;
 namespace ui { class TextField; }
 
 // The new-ticket form: a subject of at most 100 characters and a message of at most 1000,
@@ -35,7 +35,7 @@ private:
     MultiLineField* m_message;
     QLabel* m_subjectCounter;
     QLabel* m_messageCounter;
-    ProgressButton* m_submit;
+    Button* m_submit;
 };
 
 }  // namespace qm

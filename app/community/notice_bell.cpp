@@ -1,14 +1,14 @@
 #include "app/community/notice_bell.h"
 
 #include "app/community/notice_popup_store.h"
-#include "app/community/round_icon_button.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/service/api_provider.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/badge.h"
 #include "app/kit/glue/haptic_feedback.h"
-#include "app/kit/kit_painting.h"
 #include "app/kit/glue/provider_lookups.h"
+#include "app/kit/icon_button.h"
 #include "app/kit/type_scale.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/lerp.h"
@@ -16,15 +16,11 @@
 #include "platform/toolkit/ui/tooltip.h"
 
 #include <QEvent>
-#include <QFontMetricsF>
-#include <QPainter>
 #include <QTimer>
 
 namespace qm {
 namespace {
 
-constexpr double kBadgeMinSide = 18;
-constexpr double kBadgeTextPadding = 5;
 constexpr double kBellIconSize = 22;
 
 std::optional<Millis>& lastUnreadRefreshAt() {
@@ -37,43 +33,7 @@ void refreshUnreadCountNow(ApiProvider& provider) {
     detach(provider.loadUnreadNoticeCount(), "notice bell count");
 }
 
-QFont badgeFont() { return fixedTextFont(TextRole::badge, QFont::ExtraBold); }
-
 }  // namespace
-
-// The pill over the bell's top-right corner.
-class NoticeBadge : public QWidget {
-public:
-    explicit NoticeBadge(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("notice-unread-badge"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        hide();
-    }
-
-    void setText(const QString& text) {
-        m_text = text;
-        const double width = std::max(kBadgeMinSide, QFontMetricsF(badgeFont()).horizontalAdvance(text) + 2 * kBadgeTextPadding);
-        resize(int(std::ceil(width)), int(kBadgeMinSide));
-        setVisible(!text.isEmpty());
-        update();
-    }
-    const QString& text() const { return m_text; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ColorScheme& colors = ActiveTheme::instance().colors();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        paintBox(p, pill, pill.height() / 2, colors.error, colors.surface, 1.5);
-        p.setPen(colors.onError);
-        p.setFont(badgeFont());
-        p.drawText(pill, Qt::AlignCenter, m_text);
-    }
-
-private:
-    QString m_text;
-};
 
 QString noticeBadgeText(qint64 count) {
     if (count < 1) return {};
@@ -90,11 +50,15 @@ bool NoticeBell::refreshUnreadCountThrottled(ApiProvider* provider) {
 
 NoticeBell::NoticeBell(QWidget* parent)
     : QWidget(parent),
-      m_button(new RoundIconButton(ui::Icon::material(u"notifications_none"), kDiameter, kBellIconSize, this)),
-      m_badge(new NoticeBadge(this)) {
-    const int side = int(kDiameter + 2 * kBadgeOverhang);
+      m_button(new IconButton(QStringLiteral("notice-bell-button"), ui::Icon::material(u"notifications_none"),
+                              IconButtonStyle::headerAction(kBellIconSize), {}, this)),
+      m_badge(new Badge(countBadgeStyle(), {}, this)) {
+    // The pill over the bell's top-right corner.
+    m_badge->setObjectName(QStringLiteral("notice-unread-badge"));
+    m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_badge->hide();
+    const int side = m_button->width() + int(2 * kBadgeOverhang);
     setFixedSize(side, side);
-    m_button->setObjectName(QStringLiteral("notice-bell-button"));
     m_button->move(int(kBadgeOverhang), int(kBadgeOverhang));
     connect(m_button, &QAbstractButton::clicked, this, &NoticeBell::onTapped);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &NoticeBell::draw);
@@ -148,12 +112,16 @@ void NoticeBell::draw() {
     scheduleNoticePopup(signedIn, count, listLength);
 
     m_count = count;
-    const ColorScheme& colors = ActiveTheme::instance().colors();
     const bool unread = count >= 1;
     m_button->setIcon(ui::Icon::material(unread ? u"notifications" : u"notifications_none"));
-    m_button->setColors(colors.surface, ui::withOpacity(colors.outline, 0.3), unread ? colors.primary : colors.onSurfaceVariant);
-    m_badge->setText(noticeBadgeText(count));
-    m_badge->move(int(kBadgeOverhang + kDiameter + kBadgeOverhang) - m_badge->width(), 0);
+    IconButtonStyle style = IconButtonStyle::headerAction(kBellIconSize);
+    if (unread) style.glyph = role(&ColorScheme::primary);
+    m_button->setButtonStyle(std::move(style));
+    const QString badge = noticeBadgeText(count);
+    m_badge->setText(badge);
+    m_badge->resize(m_badge->sizeHint());
+    m_badge->setVisible(!badge.isEmpty());
+    m_badge->move(width() - m_badge->width(), 0);
     m_badge->raise();
     m_button->setAccessibleDescription(unread ? QString::number(count) : QString());
 }

@@ -11,8 +11,8 @@
 namespace qm {
 
 class ApiProvider;
-class NoticeBadge;
-class RoundIconButton;
+class Badge;
+class IconButton;
 
 // The badge's text: empty below 1, the count up to 99, then "99+".
 QString noticeBadgeText(qint64 count);
@@ -24,7 +24,6 @@ QString noticeBadgeText(qint64 count);
 class NoticeBell : public QWidget, private ui::LifecycleObserver {
     Q_OBJECT
 public:
-    static constexpr double kDiameter = 40;
     static constexpr double kBadgeOverhang = 3;
     static constexpr Millis kRefreshInterval{300'000};
     static constexpr Millis kRefreshThrottle{60'000};
@@ -51,8 +50,8 @@ private:
     void retranslate();
 
     QPointer<ApiProvider> m_provider;
-    RoundIconButton* m_button;
-    NoticeBadge* m_badge;
+    IconButton* m_button;
+    Badge* m_badge;
     Timer m_refreshTimer;
     std::optional<qint64> m_lastSeenCount;
     std::optional<qint64> m_lastSeenListLength;

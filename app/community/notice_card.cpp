@@ -4,6 +4,8 @@
 #include "app/kit/text.h"
 #include "app/l10n/app_localizations.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/badge.h"
+#include "app/kit/icon_disc.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/type_scale.h"
@@ -21,46 +23,6 @@ namespace {
 constexpr double kRadius = 16;
 constexpr double kReadOpacity = 0.75;
 
-// The bell on a small rounded square: outlined when read, filled and stronger when unread.
-class BellTile : public QWidget {
-public:
-    explicit BellTile(bool read) : m_read(read) { setFixedSize(int(scaledSpacing(40)), int(scaledSpacing(40))); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ColorScheme& colors = ActiveTheme::instance().colors();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintBox(p, rect(), 10, ui::withOpacity(colors.primary, m_read ? 0.08 : 0.16));
-        ui::paintIcon(p, rect(), ui::Icon::material(m_read ? u"notifications_none" : u"notifications"),
-                      m_read ? colors.onSurfaceVariant : colors.primary, scaledIconSize(22));
-    }
-
-private:
-    bool m_read;
-};
-
-class UnreadChip : public QLabel {
-public:
-    UnreadChip(const QString& text, const QString& key) {
-        setObjectName(key);
-        setTextFormat(Qt::PlainText);
-        setText(text);
-        setFont(textFont(TextRole::caption, QFont::Bold));
-        setContentsMargins(8, 2, 8, 2);
-        setLabelColor(this, ActiveTheme::instance().colors().onPrimary);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintBox(p, rect(), height() / 2.0, ActiveTheme::instance().colors().primary);
-        p.end();
-        QLabel::paintEvent(event);
-    }
-};
-
 }  // namespace
 
 NoticeCard::NoticeCard(const Notice& notice, const AppLocalizations& texts, std::function<void()> onTap, QWidget* parent)
@@ -72,7 +34,14 @@ NoticeCard::NoticeCard(const Notice& notice, const AppLocalizations& texts, std:
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(scaledPaddingAll(16).toMargins());
     row->setSpacing(int(scaledSpacing(12)));
-    row->addWidget(new BellTile(notice.read), 0, Qt::AlignTop);
+    // The bell on a small rounded square: outlined when read, filled and stronger when unread.
+    IconDiscStyle bell = tintedDiscStyle(Text::primary(), scaledSpacing(40), 10, scaledIconSize(22), 0.16);
+    if (notice.read) {
+        bell.fill = Text::primary(0.08);
+        bell.tone = [](const AppTheme& theme) { return theme.colors.onSurfaceVariant; };
+    }
+    row->addWidget(new IconDisc(std::move(bell), ui::Icon::material(notice.read ? u"notifications_none" : u"notifications")), 0,
+                   Qt::AlignTop);
     auto* column = new QVBoxLayout;
     column->setSpacing(int(scaledSpacing(6)));
     auto* titleRow = new QHBoxLayout;
@@ -80,7 +49,12 @@ NoticeCard::NoticeCard(const Notice& notice, const AppLocalizations& texts, std:
     auto* title = plainLabel(notice.title, kitFont(scaledFontSize(16), notice.read ? QFont::DemiBold : QFont::ExtraBold), colors.onSurface);
     title->setObjectName(QStringLiteral("notice-title"));
     titleRow->addWidget(title, 1);
-    if (!notice.read) titleRow->addWidget(new UnreadChip(texts.unread(), QStringLiteral("notice-unread-") + notice.id), 0, Qt::AlignTop);
+    if (!notice.read) {
+        const Text::ColorOf onPrimary = [](const AppTheme& theme) { return theme.colors.onPrimary; };
+        auto* chip = new Badge(solidBadgeStyle(Text::primary(), onPrimary, textFont(TextRole::caption, QFont::Bold)), texts.unread());
+        chip->setObjectName(QStringLiteral("notice-unread-") + notice.id);
+        titleRow->addWidget(chip, 0, Qt::AlignTop);
+    }
     column->addLayout(titleRow);
     auto* content = plainLabel(notice.content, textFont(TextRole::body), notice.read ? colors.onSurfaceVariant : colors.onSurface);
     content->setObjectName(QStringLiteral("notice-content"));

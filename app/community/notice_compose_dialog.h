@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QObject>
 #include <QString>
-#include <QWidget>
 
 #include <optional>
 #include <utility>
@@ -12,6 +12,7 @@ class QLabel;
 namespace qm {
 
 class AppLocalizations;
+class DialogBody;
 class MultiLineField;
 namespace ui { class TextField; }
 
@@ -21,24 +22,25 @@ std::optional<QString> validateNoticeTitle(const QString& text, const AppLocaliz
 std::optional<QString> validateNoticeContent(const QString& text, const AppLocalizations& texts);
 
 // The administrator's form for a notice to all users. Sending checks both fields first and
-// closes with the trimmed title and message; Cancel closes with nothing.
-class NoticeComposeDialog : public QWidget {
+// closes with the trimmed title and message; Cancel closes with nothing. It lives as long as
+// the dialog's body.
+class NoticeComposeDialog : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kMaxWidth = 480;
     static constexpr int kTitleMax = 100;
     static constexpr int kContentMax = 5000;
 
-    explicit NoticeComposeDialog(QWidget* parent = nullptr);
+    explicit NoticeComposeDialog(QWidget* context);
+
+    DialogBody* body() const { return m_body; }
 
     // Validates and, when both fields pass, closes the dialog with its pair.
     void submitNoticeCompose();
 
-    QSize sizeHint() const override;
-
 private:
     void updateTitleCounter();
 
+    DialogBody* m_body;
     ui::TextField* m_title;
     MultiLineField* m_content;
     QLabel* m_titleCounter;

@@ -1,6 +1,7 @@
 #include "app/community/notice_popup_store.h"
 
 #include "app/community/notice_popup_dialog.h"
+#include "app/kit/dialog_body.h"
 #include "app/service/api_provider.h"
 #include "app/service/key_value_store.h"
 #include "common/async.h"
@@ -125,7 +126,7 @@ QCoro::Task<bool> NoticePopupStore::maybeShowNoticePopup(QPointer<QWidget> conte
     const int moreCount = int(newestFirst.size()) - 1;
     seen = withSeenNoticeIds(std::move(seen), fresh);
 
-    auto* dialog = new NoticePopupDialog(shown, [context] { openNotices(context); }, moreCount, context);
+    auto* dialog = noticePopupDialog(shown, [context] { openNotices(context); }, moreCount, context);
     ui::ModalDialog* overlay = ui::ModalDialog::open(context, dialog);
     // Taken now: the dialog may close and go while the ids are written.
     std::optional<QCoro::Task<QVariant>> closing;

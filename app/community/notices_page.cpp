@@ -2,8 +2,8 @@
 
 #include "app/community/notice_card.h"
 #include "app/community/notice_compose_dialog.h"
+#include "app/kit/app_scroll_behavior.h"
 #include "app/kit/text.h"
-#include "app/community/round_icon_button.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/service/api_provider.h"
@@ -12,6 +12,7 @@
 #include "app/kit/branded_page_background.h"
 #include "app/kit/empty_state.h"
 #include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/icon_button.h"
 #include "app/kit/loading_spinner.h"
 #include "app/kit/glue/provider_lookups.h"
 #include "app/kit/pull_to_refresh.h"
@@ -29,6 +30,13 @@
 
 namespace qm {
 namespace {
+
+// The header's own actions stand out in the primary colour.
+IconButtonStyle primaryAction() {
+    IconButtonStyle style = IconButtonStyle::headerAction(22);
+    style.glyph = role(&ColorScheme::primary);
+    return style;
+}
 
 constexpr int kLoadingGap = 80;
 
@@ -100,10 +108,7 @@ void NoticesPage::build() {
     scroll->setObjectName(QStringLiteral("notice-list"));
     scroll->setWidget(list);
     scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    list->setAutoFillBackground(false);
+    applyAppScrollBehavior(scroll);
     auto* pull = new PullToRefresh(scroll, [this] { return loadNoticesPage(true); }, QString::fromLatin1(BrandHeader::kLogoAsset));
     layout->addWidget(new BrandedPageBackground(pull));
     redraw();
@@ -131,7 +136,6 @@ void NoticesPage::redraw() {
         delete item;
     }
     const AppLocalizations& texts = *catalogueOf(this);
-    const ColorScheme& colors = ActiveTheme::instance().colors();
     const QList<Notice> notices = m_api ? m_api->notices() : QList<Notice>();
     const qint64 unread = m_api ? m_api->unreadNoticeCount() : 0;
     const bool loading = m_api && m_api->isLoadingNotices();
@@ -139,28 +143,22 @@ void NoticesPage::redraw() {
 
     auto* header = new QHBoxLayout;
     header->setSpacing(int(scaledSpacing(12)));
-    auto* back = new RoundIconButton(ui::Icon::material(u"arrow_back"), scaledSpacing(40), scaledIconSize(22));
-    back->setObjectName(QStringLiteral("notice-back-button"));
-    back->setColors(colors.surface, {}, colors.onSurface);
-    connect(back, &QAbstractButton::clicked, this, [this] {
-        if (auto* router = ui::Router::of(this)) router->pop();
-    });
+    auto* back = new IconButton(QStringLiteral("notice-back-button"), ui::Icon::material(u"arrow_back"), IconButtonStyle::headerBack(22),
+                                [this] {
+                                    if (auto* router = ui::Router::of(this)) router->pop();
+                                });
     header->addWidget(back, 0, Qt::AlignTop);
     header->addWidget(noticesHeader(texts), 1);
     if (canPublish) {
-        auto* compose = new RoundIconButton(ui::Icon::material(u"add_alert"), scaledSpacing(40), scaledIconSize(22));
-        compose->setObjectName(QStringLiteral("notice-compose-button"));
-        compose->setColors(colors.surface, {}, colors.primary);
-        ui::Tooltip::attach(compose, texts.newNotice());
-        connect(compose, &QAbstractButton::clicked, this, &NoticesPage::composeAndPublishNotice);
+        auto* compose = new IconButton(QStringLiteral("notice-compose-button"), ui::Icon::material(u"add_alert"), primaryAction(),
+                                       [this] { composeAndPublishNotice(); });
+        compose->setTooltip(texts.newNotice());
         header->addWidget(compose, 0, Qt::AlignTop);
     }
     if (unread > 0) {
-        auto* markAll = new RoundIconButton(ui::Icon::material(u"done_all"), scaledSpacing(40), scaledIconSize(22));
-        markAll->setObjectName(QStringLiteral("notice-mark-all-read"));
-        markAll->setColors(colors.surface, {}, colors.primary);
-        ui::Tooltip::attach(markAll, texts.markAllRead());
-        connect(markAll, &QAbstractButton::clicked, this, &NoticesPage::markAllNoticesReadAction);
+        auto* markAll = new IconButton(QStringLiteral("notice-mark-all-read"), ui::Icon::material(u"done_all"), primaryAction(),
+                                       [this] { markAllNoticesReadAction(); });
+        markAll->setTooltip(texts.markAllRead());
         header->addWidget(markAll, 0, Qt::AlignTop);
     }
     m_cards->addLayout(header);

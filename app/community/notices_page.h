@@ -11,7 +11,6 @@ class QVBoxLayout;
 namespace qm {
 
 class ApiProvider;
-class RoundIconButton;
 
 // The notices page ("/notices"): the provider's notices, read in full on their cards; a tap
 // marks one read, the header marks all read, and an administrator publishes a new one. It
@@ -38,8 +37,6 @@ private:
     void redraw();
 
     QPointer<ApiProvider> m_api;
-    RoundIconButton* m_compose = nullptr;
-    RoundIconButton* m_markAll = nullptr;
     QVBoxLayout* m_cards = nullptr;
     bool m_redrawPending = false;
 };

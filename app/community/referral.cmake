@@ -1,8 +1,5 @@
 # The referral page, its tiers, team, earnings, invitation poster, and the share-for-bonus sheet.
-pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
-
 target_sources(app_community PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/poster_qr_code.cpp
   ${CMAKE_CURRENT_LIST_DIR}/referral_card.cpp
   ${CMAKE_CURRENT_LIST_DIR}/referral_poster.cpp
   ${CMAKE_CURRENT_LIST_DIR}/referral_screen.cpp
@@ -15,4 +12,4 @@ target_sources(app_community PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/share_bonus_sheet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/share_targets.cpp
 )
-target_link_libraries(app_community PUBLIC qm_sharing PRIVATE PkgConfig::QRENCODE)
+target_link_libraries(app_community PUBLIC qm_sharing)

@@ -3,6 +3,7 @@
 #include "app/kit/brand_header.h"
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/kit_painting.h"
+#include "app/kit/palettes.h"
 #include "app/l10n/bidi_text.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/asset_image.h"
@@ -18,7 +19,7 @@
 namespace qm {
 namespace {
 
-const QColor kGrey(0xff757575);
+const QColor kGrey = palette::color(palette::kPosterCaption);
 
 QFont posterFont(double size, int weight, double spacing, bool mono = false) {
     QFont font = kitFont(size, weight, spacing);
@@ -72,10 +73,10 @@ BonusLineParts splitBonusLine(const QString& line, const QString& days) {
     return {line.left(at), days, line.mid(at + days.size())};
 }
 
-const QColor PosterPanel::kBrandGreen(0xFF13795B);
+const QColor PosterPanel::kBrandGreen = palette::color(palette::teal::deep);
 
 PosterPanel::PosterPanel(PosterTexts texts, const QString& link)
-    : m_texts(std::move(texts)), m_link(link), m_qr(encodeQr(link)) {}
+    : m_texts(std::move(texts)), m_link(link), m_qr(printQrStyle(kBrandGreen), link, 0) {}
 
 double PosterPanel::heightFor(double w) const {
     return 0.05 * w + lineHeight(posterFont(22, QFont::Black, 1.5)) + 0.005 * w + lineHeight(posterFont(10, QFont::DemiBold, 0.8)) +
@@ -110,7 +111,7 @@ void PosterPanel::paint(QPainter& p, double w) const {
     y += lineHeight(days) + 0.025 * w;
 
     const QRectF qrBox((w - 0.55 * w) / 2, y, 0.55 * w, 0.55 * w);
-    if (m_qr) paintQr(p, qrBox, *m_qr, kBrandGreen);
+    m_qr.paint(p, qrBox);
     // The logo sits in a white box over the code's centre; error correction H reads through it.
     const double logoSide = 0.1 * w;
     const double pad = 0.015 * w;
@@ -156,12 +157,14 @@ int ReferralPoster::heightForWidth(int width) const {
 
 QSize ReferralPoster::sizeHint() const { return QSize(320, heightForWidth(320)); }
 
-QByteArray ReferralPoster::capturePng() const {
+double ReferralPoster::capturePixelRatio() const { return std::max(kMinCaptureRatio, devicePixelRatioF()); }
+
+QByteArray ReferralPoster::capturePng(double pixelRatio) const {
     const int w = int(panelWidth());
     const int h = int(std::ceil(m_panel.heightFor(w)));
-    if (w <= 0 || h <= 0) return {};
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(1);
+    if (w <= 0 || h <= 0 || !(pixelRatio > 0)) return {};
+    QImage image(int(std::ceil(w * pixelRatio)), int(std::ceil(h * pixelRatio)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
     image.fill(Qt::white);
     {
         QPainter p(&image);

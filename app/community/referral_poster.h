@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/community/poster_qr_code.h"
+#include "app/kit/qr_code.h"
 #include "common/clock.h"
 
 #include <QImage>
@@ -45,7 +45,7 @@ public:
 private:
     PosterTexts m_texts;
     QString m_link;
-    std::optional<QrMatrix> m_qr;
+    QrCodeView m_qr;
     QImage m_logo;
 };
 
@@ -59,14 +59,19 @@ public:
     const PosterPanel& panel() const { return m_panel; }
     void setLogo(const QImage& logo);
 
-    // The panel alone at one pixel per logical pixel, as PNG bytes; empty when it has no size.
-    QByteArray capturePng() const;
+    // The panel alone at `pixelRatio` pixels per logical pixel, as PNG bytes; empty when it
+    // has no size.
+    QByteArray capturePng(double pixelRatio) const;
+    // What a saved or shared poster is drawn at: the screen's pixel ratio, never below 2, so
+    // the picture stays sharp on a phone or a print even from a low-density screen.
+    double capturePixelRatio() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
     static constexpr double kFrameInset = 6;
+    static constexpr double kMinCaptureRatio = 2;
     static constexpr Millis kLongPress{500};
 
 protected:

@@ -10,6 +10,7 @@
 #include "app/kit/app_scroll_behavior.h"
 #include "app/kit/brand_header.h"
 #include "app/kit/branded_page_background.h"
+#include "app/kit/icon_button.h"
 #include "app/kit/tab_bar.h"
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/kit_painting.h"
@@ -32,12 +33,12 @@
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QToolButton>
 
 namespace qm {
 namespace {
@@ -48,18 +49,6 @@ constexpr Millis kEntry{500};
 constexpr Millis kRise{1200};
 constexpr double kRiseFrom = 30;
 constexpr double kPosterMaxWidth = 360;
-
-QToolButton* headerButton(const char* name, ui::Icon icon) {
-    auto* button = new QToolButton;
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoRaise(true);
-    button->setFixedSize(40, 40);
-    button->setCursor(Qt::PointingHandCursor);
-    auto* view = new ui::IconView(icon, 22, ActiveTheme::instance().colors().onSurface, button);
-    view->setAttribute(Qt::WA_TransparentForMouseEvents);
-    view->move(9, 9);
-    return button;
-}
 
 QScrollArea* tabView(const char* name) {
     auto* view = new QScrollArea;
@@ -131,16 +120,13 @@ void ReferralScreen::build() {
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(16, 12, 16, 8);
-    auto* back = headerButton("referral-back", ui::Icon::material(u"arrow_back"));
-    connect(back, &QToolButton::clicked, this, [this] {
-        tapHaptic();
+    header->addWidget(new IconButton(QStringLiteral("referral-back"), ui::Icon::material(u"arrow_back"), IconButtonStyle::headerBack(22), [this] {
         if (auto* router = ui::Router::of(this)) router->pop();
-    });
-    header->addWidget(back);
+    }));
     m_title = referralLabel(QString(), 20, QFont::Bold, colors.onSurface);
     header->addWidget(m_title, 1);
-    m_refresh = headerButton("referral-refresh", ui::Icon::material(u"refresh"));
-    connect(m_refresh, &QToolButton::clicked, this, [this] { detach(refreshReferralScreen(), "referral refresh"); });
+    m_refresh = new IconButton(QStringLiteral("referral-refresh"), ui::Icon::material(u"refresh"), IconButtonStyle::headerAction(),
+                               [this] { detach(refreshReferralScreen(), "referral refresh"); });
     header->addWidget(m_refresh);
     layout->addLayout(header);
 
@@ -200,7 +186,7 @@ void ReferralScreen::rebuild() {
     if (!texts || !m_api || !m_stack) return;
     updateResponsiveMetrics(this);
     m_title->setText(texts->referral());
-    m_refresh->setToolTip(texts->refresh());
+    m_refresh->setTooltip(texts->refresh());
     m_tabs->setLabels({texts->overview(), texts->rewards(), texts->network(), texts->earnings()});
 
     const bool spinning = m_api->isLoading() && m_api->referralCode().isEmpty() && m_api->referralEntries().empty();
@@ -311,7 +297,7 @@ QByteArray ReferralScreen::capturePoster() {
         showErrorMessage(this, texts->captureQrFailed());
         return {};
     }
-    QByteArray bytes = m_posterKey->capturePng();
+    QByteArray bytes = m_posterKey->capturePng(m_posterKey->capturePixelRatio());
     if (bytes.isEmpty()) showErrorMessage(this, texts->failedGenerateImage());
     return bytes;
 }
@@ -323,7 +309,13 @@ QCoro::Task<> ReferralScreen::sharePosterImage(QString link, QString code) {
     sharing::ShareRequest request{link, {{bytes, QStringLiteral("image/png"), posterFileName(code)}}, shareAnchor()};
     const auto status = co_await sharing::ShareSheet::share(this, std::move(request));
     if (!guard || !isStillShown()) co_return;
-    if (!status) showErrorMessage(this, QStringLiteral("Failed to share: ") + status.error().message);
+    if (!status) {
+        showErrorMessage(this, QStringLiteral("Failed to share: ") + status.error().message);
+        co_return;
+    }
+    // Saved under an unused name, which may not be the one asked for: say which.
+    const AppLocalizations* texts = catalogueOf(this);
+    if (texts && !status->savedFiles.isEmpty()) showSuccessMessage(this, texts->fileSavedAs(QFileInfo(status->savedFiles.front()).fileName()));
 }
 
 QCoro::Task<> ReferralScreen::shareReferralLink(QString code, QString link) {

@@ -12,13 +12,13 @@
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
-class QToolButton;
 
 namespace qm {
 
 class ApiProvider;
-class TabBar;
+class IconButton;
 class ReferralPoster;
+class TabBar;
 namespace ui { class AnimationController; }
 
 // The referral page ("/referral"): the header, four tabs (overview, rewards, network,
@@ -73,7 +73,7 @@ private:
     ui::AnimationController* m_rise = nullptr;
     QWidget* m_body = nullptr;
     QLabel* m_title = nullptr;
-    QToolButton* m_refresh = nullptr;
+    IconButton* m_refresh = nullptr;
     QWidget* m_spinner = nullptr;
     QStackedWidget* m_stack = nullptr;
     TabBar* m_tabs = nullptr;

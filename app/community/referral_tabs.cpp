@@ -11,10 +11,13 @@
 #include "app/kit/active_theme.h"
 #include "app/kit/currency_display.h"
 #include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/icon_button.h"
 #include "app/kit/kit_painting.h"
+#include "app/kit/linear_progress.h"
 #include "app/kit/list_tile.h"
 #include "app/kit/type_scale.h"
 #include "app/kit/responsive_metrics.h"
+#include "app/kit/palettes.h"
 #include "common/build_settings.h"
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
@@ -25,17 +28,16 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolButton>
 
 namespace qm {
 namespace {
 
 using ui::withOpacity;
 
-const QColor kGreen(0xff4caf50);
-const QColor kDarkGreen(0xff388e3c);
-const QColor kTeal(0xff159e9a);
-const QColor kBrandGreen(0xff13795b);
+const QColor kGreen = palette::color(palette::accent::green);
+const QColor kDarkGreen = palette::color(palette::accent::darkGreen);
+const QColor kTeal = palette::color(palette::teal::mid);
+const QColor kBrandGreen = palette::color(palette::teal::deep);
 
 const ColorScheme& colors() { return ActiveTheme::instance().colors(); }
 
@@ -52,21 +54,11 @@ std::function<QBrush(const QRectF&)> diagonal(const QColor& from, const QColor& 
     };
 }
 
-// An icon that runs `action` when pressed, after the success-kind feedback.
-QToolButton* iconButton(const char* name, ui::Icon icon, const QColor& color, std::function<void()> action) {
-    auto* button = new QToolButton;
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    auto* view = new ui::IconView(icon, scaledIconSize(20), color, button);
-    view->setAttribute(Qt::WA_TransparentForMouseEvents);
-    button->setFixedSize(int(scaledIconSize(20)) + 12, int(scaledIconSize(20)) + 12);
-    view->move(6, 6);
-    QObject::connect(button, &QToolButton::clicked, button, [action = std::move(action)] {
-        tapHaptic();
-        if (action) action();
-    });
-    return button;
+// A primary icon that runs `action` when pressed, after the success-kind feedback.
+IconButton* iconButton(const char* name, ui::Icon icon, std::function<void()> action) {
+    IconButtonStyle style = IconButtonStyle::compact(20, 32, role(&ColorScheme::primary));
+    style.feedback = TapFeedback::tap;
+    return new IconButton(QString::fromLatin1(name), icon, std::move(style), std::move(action));
 }
 
 QHBoxLayout* row(int spacing = 8) {
@@ -87,28 +79,6 @@ QFont monospace(double size, int weight, double spacing) {
 ReferralCard* codeBox() {
     return new ReferralCard({solid(withOpacity(colors().surface, 0.6)), withOpacity(colors().primary, 0.3), 1, 12, 10});
 }
-
-// A bar 8 high with round ends, filled to `fraction`; the fraction is readable as a property.
-class FractionBar : public QWidget {
-public:
-    FractionBar(double fraction, QColor bar, QColor track) : m_fraction(fraction), m_bar(std::move(bar)), m_track(std::move(track)) {
-        setFixedHeight(8);
-        setProperty("fraction", fraction);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintBox(p, rect(), 4, m_track);
-        if (m_fraction > 0) paintBox(p, QRectF(0, 0, width() * m_fraction, height()), 4, m_bar);
-    }
-
-private:
-    double m_fraction;
-    QColor m_bar;
-    QColor m_track;
-};
 
 // The circular tier badge: the style's icon over its name, in white.
 QWidget* tierBadge(const AppLocalizations& texts, qint64 level) {
@@ -181,7 +151,9 @@ QWidget* progressBox(const QString& label, const QString& value, bool reached, d
     valueLabel->setObjectName(QString::fromLatin1(name) + QStringLiteral("-value"));
     line->addWidget(valueLabel);
     box->column()->addLayout(line);
-    auto* bar = new FractionBar(fraction, reached ? kGreen : barColor, withOpacity(colors().outline, 0.1));
+    auto* bar = new LinearProgress(roundedProgressStyle(8, Text::fixed(reached ? kGreen : barColor),
+                                                        [](const AppTheme& t) { return withOpacity(t.colors.outline, 0.1); }),
+                                   fraction);
     bar->setObjectName(QString::fromLatin1(name) + QStringLiteral("-bar"));
     box->column()->addWidget(bar);
     return box;
@@ -282,10 +254,8 @@ QWidget* buildReferralLinkCard(const QString& code, const QString& title, const 
     linkLabel->setFont(monospace(13, QFont::DemiBold, 0));
     linkLabel->setMaximumHeight(int(QFontMetrics(linkLabel->font()).lineSpacing() * 4));
     line->addWidget(linkLabel, 1);
-    line->addWidget(iconButton("referral-copy-link", ui::Icon::material(u"content_copy"), colors().primary,
-                               [actions, link] { actions.copyLink(link); }));
-    line->addWidget(iconButton("referral-share-link", ui::Icon::material(u"share"), colors().primary,
-                               [actions, code, link] { actions.shareLink(code, link); }));
+    line->addWidget(iconButton("referral-copy-link", ui::Icon::material(u"content_copy"), [actions, link] { actions.copyLink(link); }));
+    line->addWidget(iconButton("referral-share-link", ui::Icon::material(u"share"), [actions, code, link] { actions.shareLink(code, link); }));
     box->column()->addLayout(line);
     layout->addWidget(box);
     return card;
@@ -311,8 +281,7 @@ QWidget* buildCurrentTierCard(const AppLocalizations& texts, const ApiProvider& 
     codeLabel->setPalette(palette);
     codeLabel->setMaximumHeight(QFontMetrics(codeLabel->font()).lineSpacing() * 2);
     line->addWidget(codeLabel, 1);
-    line->addWidget(iconButton("referral-copy-code", ui::Icon::material(u"content_copy"), colors().primary,
-                               [actions, code] { actions.copyCode(code); }));
+    line->addWidget(iconButton("referral-copy-code", ui::Icon::material(u"content_copy"), [actions, code] { actions.copyCode(code); }));
     box->column()->addLayout(line);
     left->addWidget(box);
     top->addLayout(left, 1);

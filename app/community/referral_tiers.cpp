@@ -1,5 +1,6 @@
 #include "app/community/referral_tiers.h"
 
+#include "app/kit/palettes.h"
 #include "app/l10n/app_localizations.h"
 
 #include <algorithm>
@@ -8,16 +9,13 @@ namespace qm {
 namespace {
 
 constexpr int kStyleCount = 5;
-const QColor kDistanceGrey(0xff9e9e9e);
+
+TierStyle tierStyle(const char* name, const char* iconName, const palette::TierColors& colors) {
+    return {name, iconName, palette::color(colors.color), palette::color(colors.gradientStart),
+            palette::color(colors.gradientEnd)};
+}
 
 qint64 clampedStyleIndex(qint64 level) { return std::clamp<qint64>(level - 1, 0, kStyleCount - 1); }
-
-// A count the rules or statistics give as a number; anything else reads as the fallback.
-double numberOr(const Json& object, const char* key, double fallback) {
-    if (!object.is_object()) return fallback;
-    const auto found = object.find(key);
-    return found != object.end() && found->is_number() ? found->get<double>() : fallback;
-}
 
 std::map<qint64, double> commissionByDistance(const Json& stats) {
     std::map<qint64, double> cents;
@@ -45,11 +43,11 @@ double fraction(double value, double threshold) {
 
 const std::array<TierStyle, 5>& tierStyles() {
     static const std::array<TierStyle, 5> styles{{
-        {"Bronze", "workspace_premium", QColor(0xff8b6914), QColor(0xff8b6914), QColor(0xffcd7f32)},
-        {"Silver", "military_tech", QColor(0xff607d8b), QColor(0xff607d8b), QColor(0xff90a4ae)},
-        {"Gold", "emoji_events", QColor(0xffd4af37), QColor(0xffd4af37), QColor(0xfff4e19b)},
-        {"Platinum", "stars", QColor(0xff9c27b0), QColor(0xff9c27b0), QColor(0xffe1bee7)},
-        {"Diamond", "diamond", QColor(0xff00bcd4), QColor(0xff00bcd4), QColor(0xff80deea)},
+        tierStyle("Bronze", "workspace_premium", palette::kTiers[0]),
+        tierStyle("Silver", "military_tech", palette::kTiers[1]),
+        tierStyle("Gold", "emoji_events", palette::kTiers[2]),
+        tierStyle("Platinum", "stars", palette::kTiers[3]),
+        tierStyle("Diamond", "diamond", palette::kTiers[4]),
     }};
     return styles;
 }
@@ -76,9 +74,9 @@ QString tierDisplayName(const AppLocalizations& texts, const QString& name) {
 }
 
 QColor distanceColor(qint64 distance) {
-    static const std::array<QColor, 5> colors{QColor(0xff075a4c), QColor(0xff13795b), QColor(0xff159e9a),
-                                              QColor(0xff3bbfb2), QColor(0xff79d7cc)};
-    return distance >= 1 && distance <= 5 ? colors[distance - 1] : kDistanceGrey;
+    const auto& colors = palette::kReferralDistances;
+    return palette::color(distance >= 1 && distance <= qint64(colors.size()) ? colors[std::size_t(distance - 1)]
+                                                                             : palette::kReferralDistanceBeyond);
 }
 
 ui::Icon distanceIcon(qint64 distance) {
@@ -117,7 +115,7 @@ TierThreshold readTierThreshold(const Json& tier) {
     } else if (found->is_object()) {
         const auto member = found->find("member");
         if (member != found->end() && member->is_number_integer()) threshold.members = member->get<qint64>();
-        threshold.commissionCents = numberOr(*found, "commission", threshold.commissionCents);
+        threshold.commissionCents = numberAt(*found, "commission").value_or(threshold.commissionCents);
     }
     return threshold;
 }
@@ -163,7 +161,7 @@ TierContent buildTierContent(const TierInputs& inputs) {
         next.styleIndex = nextTierStyleIndex(inputs.level);
         for (const auto& [level, count] : inputs.countsByLevel) next.totalMembers += count;
         next.threshold = readTierThreshold(nextTier);
-        next.totalEarnedCents = numberOr(inputs.commissionStats, "total_earned", 0);
+        next.totalEarnedCents = numberAt(inputs.commissionStats, "total_earned").value_or(0);
         content.next = std::move(next);
     }
     return content;

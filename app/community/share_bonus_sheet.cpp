@@ -14,9 +14,10 @@
 #include "app/kit/padded_list_view.h"
 #include "app/kit/glue/provider_lookups.h"
 #include "app/kit/responsive_metrics.h"
-#include "app/kit/sheet_action_button.h"
+#include "app/kit/button.h"
 #include "app/kit/glue/tlx_messenger.h"
 #include "app/kit/type_scale.h"
+#include "app/kit/palettes.h"
 #include "common/async.h"
 #include "common/build_settings.h"
 #include "common/log.h"
@@ -37,7 +38,7 @@ namespace qm {
 namespace {
 
 const Logger kLog(QStringLiteral("[Share] "));
-const QColor kPurple(0xFF9C27B0);
+const QColor kPurple = palette::color(palette::share::system);
 constexpr double kTopRadius = 24;
 constexpr QSizeF kHandle{40, 4};
 constexpr double kAboveHandle = 12;
@@ -53,9 +54,9 @@ struct Target {
 
 const std::array<Target, 3>& targets() {
     static const std::array<Target, 3> list{{
-        {ui::Icon::material(u"share"), QColor(0xFF9C27B0), "", nullptr},
-        {ui::Icon::fromCodePoint(ui::IconFamily::faBrands, 0xF232), QColor(0xFF25D366), "WhatsApp", "whatsapp"},
-        {ui::Icon::fromCodePoint(ui::IconFamily::faBrands, 0xF2C6), QColor(0xFF0088CC), "Telegram", "telegram"},
+        {ui::Icon::material(u"share"), kPurple, "", nullptr},
+        {ui::Icon::fromCodePoint(ui::IconFamily::faBrands, 0xF232), palette::color(palette::share::whatsapp), "WhatsApp", "whatsapp"},
+        {ui::Icon::fromCodePoint(ui::IconFamily::faBrands, 0xF2C6), palette::color(palette::share::telegram), "Telegram", "telegram"},
     }};
     return list;
 }
@@ -120,7 +121,7 @@ QCoro::Task<> runShare(ShareJob job) {
             showErrorMessage(nullptr, QStringLiteral("Could not open ") + job.systemName);
             co_return;
         }
-        if (*status == sharing::ShareStatus::dismissed) co_return;
+        if (status->status == sharing::ShareStatus::dismissed) co_return;
     } else {
         const ShareTargetTemplate& target = shareTargetTemplates().at(QString::fromLatin1(targets()[job.target].templateId));
         const QUrl address(fillShareTemplate(target.urlTemplate, job.message, job.link, job.title), QUrl::StrictMode);
@@ -187,11 +188,11 @@ ShareBonusSheet::ShareBonusSheet(Json bonus, QWidget* parent) : QWidget(parent),
     }
     column->addWidget(new PaddedListView({new ColumnFrame(tiles, 12)}, scaledSymmetricPadding(24, 0)), 1);
 
-    m_share = new SheetActionButton({.onPressed = [this] {
-                                         warningHaptic();
-                                         detach(shareToTarget(m_selected), "shareToTarget");
-                                     },
-                                     .color = kPurple});
+    m_share = sheetActionButton({.onPressed = [this] {
+                                     warningHaptic();
+                                     detach(shareToTarget(m_selected), "shareToTarget");
+                                 },
+                                 .color = kPurple});
     m_share->setObjectName(QStringLiteral("share-bonus-share"));
     auto* actionArea = new QVBoxLayout;
     const QMarginsF safe = ui::mediaDataOf(this).safeArea;
@@ -243,7 +244,7 @@ void ShareBonusSheet::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     paintBox(p, rect(), CornerRadii{kTopRadius, kTopRadius, 0, 0}, theme.colors.surface);
     const QRectF handle((width() - kHandle.width()) / 2, kAboveHandle, kHandle.width(), kHandle.height());
-    paintBox(p, handle, kHandle.height() / 2, ui::withOpacity(kPurple, 0.3));
+    paintBox(p, handle, kHandle.height() / 2, theme.styles.modalSheet.dragHandleColor);
 }
 
 QCoro::Task<> ShareBonusSheet::shareToTarget(int index) {

@@ -12,7 +12,7 @@ class QLabel;
 namespace qm {
 
 class ApiProvider;
-class SheetActionButton;
+class Button;
 class ListTile;
 
 // Opens the share-for-bonus sheet over `context` for the shop's bonus map (only its
@@ -42,7 +42,7 @@ private:
     int m_selected = 0;
     QList<ListTile*> m_tiles;
     QLabel* m_title = nullptr;
-    SheetActionButton* m_share = nullptr;
+    Button* m_share = nullptr;
 };
 
 // The code to share: the provider's code after a refresh, else the user map's "code" or

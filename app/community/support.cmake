@@ -11,7 +11,6 @@ target_sources(app_community PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/notice_popup_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/notice_time_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/notices_page.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/round_icon_button.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support_error_texts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support_tickets_conversation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support_tickets_screen.cpp

@@ -66,6 +66,9 @@ void SupportTicketsScreen::openTicket(const Json& ticket) {
     recordTicketSeen(ticket);
     startTicketRefreshTimer();
     m_conversation->scrollToEnd();
+    // The row's record is the list's copy, as old as the last load: replies and a status
+    // the service gave since then come with this read, not only with the first tick.
+    refreshOpenTicket(false);
 }
 
 void SupportTicketsScreen::showConversation() {
@@ -116,7 +119,15 @@ QCoro::Task<> SupportTicketsScreen::refreshTask(bool showSpinner, QPointer<ApiPr
 
 void SupportTicketsScreen::mergeTicketConversation(const Json& ticket) {
     const QList<Json> fresh = buildTicketConversation(ticket).messages;
-    if (!conversationChanged(m_messages, fresh) || !isStillShown()) return;
+    if (!isStillShown()) return;
+    if (!conversationChanged(m_messages, fresh)) {
+        // A status the staff set without a new message (closed, say) still shows.
+        if (m_selectedTicket && model::anyText(*m_selectedTicket, "status") != model::anyText(ticket, "status")) {
+            m_selectedTicket = ticket;
+            showConversation();
+        }
+        return;
+    }
     const qsizetype before = m_messages.size();
     m_selectedTicket = ticket;
     m_messages = fresh;

@@ -2,8 +2,8 @@
 #include "app/community/support_tickets_screen.h"
 
 #include "app/community/new_ticket_form.h"
+#include "app/kit/app_scroll_behavior.h"
 #include "app/kit/text.h"
-#include "app/community/round_icon_button.h"
 #include "app/community/support_error_texts.h"
 #include "app/community/ticket_conversation_view.h"
 #include "app/community/ticket_row.h"
@@ -19,6 +19,7 @@
 #include "app/kit/tab_bar.h"
 #include "app/kit/brand_header.h"
 #include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/icon_button.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/loading_spinner.h"
 #include "app/kit/glue/provider_lookups.h"
@@ -111,10 +112,7 @@ void SupportTicketsScreen::buildView() {
 
     auto* header = new QHBoxLayout;
     header->setSpacing(int(scaledSpacing(12)));
-    m_back = new RoundIconButton(solid(61536), scaledSpacing(40), scaledIconSize(18));
-    m_back->setObjectName(QStringLiteral("support-back-button"));
-    m_back->setShape(RoundIconButton::Shape::tile);
-    connect(m_back, &QAbstractButton::clicked, this, &SupportTicketsScreen::onBack);
+    m_back = new IconButton(QStringLiteral("support-back-button"), solid(61536), IconButtonStyle::headerBack(), [this] { onBack(); });
     header->addWidget(m_back);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
@@ -126,9 +124,10 @@ void SupportTicketsScreen::buildView() {
     titles->addWidget(m_title);
     titles->addWidget(m_subtitle);
     header->addLayout(titles, 1);
-    m_refresh = new RoundIconButton(solid(61473), scaledSpacing(40), scaledIconSize(18));
-    m_refresh->setObjectName(QStringLiteral("support-refresh-button"));
-    connect(m_refresh, &QAbstractButton::clicked, this, &SupportTicketsScreen::onRefreshPressed);
+    IconButtonStyle refreshStyle = IconButtonStyle::headerAction();
+    refreshStyle.glyph = role(&ColorScheme::primary);
+    m_refresh = new IconButton(QStringLiteral("support-refresh-button"), solid(61473), std::move(refreshStyle),
+                               [this] { onRefreshPressed(); });
     header->addWidget(m_refresh);
     column->addLayout(header);
 
@@ -165,10 +164,7 @@ void SupportTicketsScreen::buildView() {
     auto* scroll = new QScrollArea;
     scroll->setWidget(rows);
     scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    rows->setAutoFillBackground(false);
+    applyAppScrollBehavior(scroll);
     m_pull = new PullToRefresh(scroll, [this] { return loadTicketsTask(); }, QString::fromLatin1(BrandHeader::kLogoAsset));
     pageColumn->addWidget(m_pull, 1);
     listColumn->addWidget(m_listPage, 1);
@@ -178,8 +174,7 @@ void SupportTicketsScreen::buildView() {
     auto* formScroll = static_cast<QScrollArea*>(m_formPage);
     formScroll->setWidget(m_form);
     formScroll->setWidgetResizable(true);
-    formScroll->setFrameShape(QFrame::NoFrame);
-    formScroll->viewport()->setAutoFillBackground(false);
+    applyAppScrollBehavior(formScroll);
     m_form->setAutoFillBackground(false);
     connect(m_form, &NewTicketForm::submitPressed, this, &SupportTicketsScreen::submitNewTicket);
     listColumn->addWidget(m_formPage, 1);
@@ -215,10 +210,7 @@ void SupportTicketsScreen::updateHeader() {
     const ColorScheme& colors = ActiveTheme::instance().colors();
     setLabelColor(m_title, colors.onSurface);
     setLabelColor(m_subtitle, colors.onSurfaceVariant);
-    ui::Tooltip::attach(m_refresh, texts().refresh());
-    m_refresh->setAccessibleName(texts().refresh());
-    m_refresh->setColors(colors.surface, {}, colors.primary);
-    m_back->setColors(colors.surface, {}, colors.onSurface);
+    m_refresh->setTooltip(texts().refresh());
     m_tabs->setLabels({texts().myTickets(), texts().newTicket()});
     if (!m_selectedTicket) {
         m_title->setText(texts().support());
@@ -256,7 +248,6 @@ void SupportTicketsScreen::rebuildList() {
 }
 
 void SupportTicketsScreen::onBack() {
-    tapHaptic();
     if (m_selectedTicket) {
         closeTicket();
         return;

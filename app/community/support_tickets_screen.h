@@ -20,7 +20,7 @@ class ApiProvider;
 class AppLocalizations;
 class NewTicketForm;
 class PullToRefresh;
-class RoundIconButton;
+class IconButton;
 class SettingsStore;
 class TicketConversationView;
 class TabBar;
@@ -95,8 +95,8 @@ private:
     Timer m_refreshTimer;
 
     QWidget* m_content = nullptr;
-    RoundIconButton* m_back = nullptr;
-    RoundIconButton* m_refresh = nullptr;
+    IconButton* m_back = nullptr;
+    IconButton* m_refresh = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_subtitle = nullptr;
     QWidget* m_listView = nullptr;

@@ -2,8 +2,8 @@
 
 #include "app/community/message_bubble.h"
 #include "app/community/multi_line_field.h"
+#include "app/kit/app_scroll_behavior.h"
 #include "app/kit/text.h"
-#include "app/community/round_icon_button.h"
 #include "app/community/ticket_status_chip.h"
 #include "app/community/ticket_texts.h"
 #include "app/l10n/app_localizations.h"
@@ -11,6 +11,7 @@
 #include "app/service/model_json.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/card_styles.h"
+#include "app/kit/icon_button.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/loading_spinner.h"
 #include "app/kit/responsive_metrics.h"
@@ -31,6 +32,13 @@ namespace qm {
 namespace {
 
 const QColor kSendingGrey{0x9E, 0x9E, 0x9E};
+
+// White on the primary, grey while a reply is on its way.
+IconButtonStyle sendStyle(bool sending) {
+    IconButtonStyle style = IconButtonStyle::filled(sending ? fixedColor(kSendingGrey) : role(&ColorScheme::primary), 20, 48);
+    style.glyph = fixedColor(Qt::white);
+    return style;
+}
 
 // The status line's box, in a tint of the primary colour.
 QWidget* statusBar() {
@@ -75,7 +83,8 @@ TicketConversationView::TicketConversationView(QWidget* parent)
       m_messages(nullptr),
       m_counter(plainLabel({}, textFont(TextRole::small), {}, LabelOptions().singleLine())),
       m_reply(new MultiLineField(kReplyMax, 1, 3, MultiLineField::EnterAction::send)),
-      m_send(new RoundIconButton(ui::Icon::fromCodePoint(ui::IconFamily::faRegular, 61912), 48, 20)),
+      m_send(new IconButton(QStringLiteral("ticket-send-button"), ui::Icon::fromCodePoint(ui::IconFamily::faRegular, 61912),
+                            sendStyle(false))),
       m_scrollMotion(new ui::AnimationController(kScrollDuration, this)) {
     setObjectName(QStringLiteral("ticket-conversation"));
     const AppLocalizations* texts = catalogueOf(parent);
@@ -90,9 +99,7 @@ TicketConversationView::TicketConversationView(QWidget* parent)
     m_messages->setSpacing(int(scaledSpacing(12)));
     m_scroll->setWidget(list);
     m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
+    applyAppScrollBehavior(m_scroll);
     list->setAutoFillBackground(false);
 
     auto* bar = new ReplyBar;
@@ -106,8 +113,6 @@ TicketConversationView::TicketConversationView(QWidget* parent)
     m_reply->setObjectName(QStringLiteral("ticket-reply-field"));
     m_reply->setHint(texts ? texts->typeMessage() : QString());
     replyRow->addWidget(m_reply, 1);
-    m_send->setObjectName(QStringLiteral("ticket-send-button"));
-    m_send->setIconOffset(QPointF(-1, 1));
     replyRow->addWidget(m_send, 0, Qt::AlignBottom);
     barColumn->addLayout(replyRow);
 
@@ -150,7 +155,7 @@ void TicketConversationView::showConversation(const Json& ticket, const QList<Js
     }
     auto* status = new QHBoxLayout(m_statusBar);
     status->setContentsMargins(scaledSymmetricPadding(12, 10).toMargins());
-    status->addWidget(new TicketStatusChip(ticketStatusLook(model::anyText(ticket, "status", QStringLiteral("unknown")), texts)));
+    status->addWidget(ticketStatusChip(ticketStatusLook(model::anyText(ticket, "status", QStringLiteral("unknown")), texts)));
     status->addStretch(1);
     status->addWidget(plainLabel(ticketListTimeText(model::anyText(ticket, "created_at"), nowUtcMs, texts), textFont(TextRole::small), colors.onSurfaceVariant, LabelOptions().singleLine()));
 
@@ -183,8 +188,7 @@ qsizetype TicketConversationView::bubbleCount() const {
 }
 
 void TicketConversationView::setSending(bool sending) {
-    const ColorScheme& colors = ActiveTheme::instance().colors();
-    m_send->setColors(sending ? kSendingGrey : colors.primary, QColor(Qt::transparent), QColor(Qt::white));
+    m_send->setButtonStyle(sendStyle(sending));
     m_send->setBusy(sending);
 }
 

@@ -15,7 +15,7 @@ namespace qm {
 class AppLocalizations;
 class LoadingSpinner;
 class MultiLineField;
-class RoundIconButton;
+class IconButton;
 namespace ui { class AnimationController; }
 
 // What the open ticket shows: its status and age, the messages as bubbles and the reply
@@ -53,7 +53,7 @@ private:
     QVBoxLayout* m_messages;
     QLabel* m_counter;
     MultiLineField* m_reply;
-    RoundIconButton* m_send;
+    IconButton* m_send;
     ui::AnimationController* m_scrollMotion;
     int m_scrollFrom = 0;
 };

@@ -7,6 +7,7 @@
 #include "app/community/ticket_unread_rules.h"
 #include "app/service/model_json.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/badge.h"
 #include "app/kit/card_styles.h"
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/kit_painting.h"
@@ -23,24 +24,6 @@ namespace qm {
 namespace {
 
 constexpr double kRadius = 12;
-constexpr int kDotSize = 8;
-
-class UnreadDot : public QWidget {
-public:
-    UnreadDot() {
-        setObjectName(QStringLiteral("ticket-unread-dot"));
-        setFixedSize(kDotSize, kDotSize);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(ActiveTheme::instance().colors().error);
-        p.drawEllipse(rect());
-    }
-};
 
 }  // namespace
 
@@ -59,7 +42,11 @@ TicketRow::TicketRow(const Json& ticket, bool unread, const AppLocalizations& te
 
     auto* head = new QHBoxLayout;
     head->setSpacing(int(scaledSpacing(8)));
-    if (unread) head->addWidget(new UnreadDot, 0, Qt::AlignTop | Qt::AlignHCenter);
+    if (unread) {
+        auto* dot = new Badge(dotBadgeStyle(Text::error()));
+        dot->setObjectName(QStringLiteral("ticket-unread-dot"));
+        head->addWidget(dot, 0, Qt::AlignTop | Qt::AlignHCenter);
+    }
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto* subject = new ClampedText(model::anyText(ticket, "subject"),
@@ -68,7 +55,7 @@ TicketRow::TicketRow(const Json& ticket, bool unread, const AppLocalizations& te
     titles->addWidget(subject);
     titles->addWidget(new ClampedText(QStringLiteral("#") + id, textFont(TextRole::small), muted, 1));
     head->addLayout(titles, 1);
-    head->addWidget(new TicketStatusChip(ticketStatusLook(model::anyText(ticket, "status", QStringLiteral("unknown")), texts)), 0,
+    head->addWidget(ticketStatusChip(ticketStatusLook(model::anyText(ticket, "status", QStringLiteral("unknown")), texts)), 0,
                     Qt::AlignTop);
     column->addLayout(head);
 

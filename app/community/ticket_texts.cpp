@@ -1,41 +1,44 @@
 #include "app/community/ticket_texts.h"
 
+#include "app/kit/palettes.h"
+#include "app/l10n/age.h"
 #include "app/l10n/app_localizations.h"
 #include "common/iso_time.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace qm {
 namespace {
 
-constexpr std::int64_t kMinuteMs = 60'000;
-constexpr std::int64_t kHourMs = 60 * kMinuteMs;
-constexpr std::int64_t kDayMs = 24 * kHourMs;
+constexpr std::int64_t kDayMs = 86'400'000;
 
 ui::Icon regular(char32_t codePoint) { return ui::Icon::fromCodePoint(ui::IconFamily::faRegular, codePoint); }
 ui::Icon solid(char32_t codePoint) { return ui::Icon::fromCodePoint(ui::IconFamily::faSolid, codePoint); }
 
-// Whole days, hours and minutes of the age, each cut toward zero.
+// A time ahead of now is "just now".
 QString ageText(std::int64_t ageMs, const AppLocalizations& texts) {
-    const std::int64_t days = ageMs / kDayMs;
-    const std::int64_t hours = ageMs / kHourMs;
-    const std::int64_t minutes = ageMs / kMinuteMs;
-    if (days > 0) return texts.daysAgo(days);
-    if (hours > 0) return texts.hoursAgo(hours);
-    if (minutes < 1) return texts.justNow();
-    return texts.minutesAgo(minutes);
+    const Age age = ageOf(std::max<std::int64_t>(ageMs, 0));
+    switch (age.unit) {
+    case Age::Unit::days: return texts.daysAgo(age.count);
+    case Age::Unit::hours: return texts.hoursAgo(age.count);
+    case Age::Unit::minutes: return texts.minutesAgo(age.count);
+    case Age::Unit::now: break;
+    }
+    return texts.justNow();
 }
 
 }  // namespace
 
 TicketStatusLook ticketStatusLook(const QString& status, const AppLocalizations& texts) {
     const QString lower = status.toLower();
-    if (lower == QLatin1String("open")) return {texts.ticketOpen(), QColor(0x4C, 0xAF, 0x50), regular(61842)};
-    if (lower == QLatin1String("admin_responded")) return {texts.ticketResponded(), QColor(0x21, 0x96, 0xF3), solid(62864)};
-    if (lower == QLatin1String("user_responded")) return {texts.ticketPending(), QColor(0xFF, 0x98, 0x00), regular(62034)};
-    if (lower == QLatin1String("closed")) return {texts.ticketClosed(), QColor(0xE5, 0x73, 0x73), solid(61453)};
-    return {status.toUpper(), QColor(0x9E, 0x9E, 0x9E), regular(61529)};
+    if (lower == QLatin1String("open")) return {texts.ticketOpen(), palette::color(palette::ticketStatus::open), regular(61842)};
+    if (lower == QLatin1String("admin_responded")) return {texts.ticketResponded(), palette::color(palette::ticketStatus::responded), solid(62864)};
+    if (lower == QLatin1String("user_responded")) return {texts.ticketPending(), palette::color(palette::ticketStatus::pending), regular(62034)};
+    if (lower == QLatin1String("closed")) return {texts.ticketClosed(), palette::color(palette::ticketStatus::closed), solid(61453)};
+    return {status.toUpper(), palette::color(palette::ticketStatus::other), regular(61529)};
 }
 
 QString ticketStatusLabel(const QString& status, const AppLocalizations& texts) { return ticketStatusLook(status, texts).label; }
@@ -70,8 +73,8 @@ CounterLevel counterLevel(qsizetype length, qsizetype maximum, qsizetype warnAt,
 QColor counterColor(CounterLevel level, const QColor& muted) {
     switch (level) {
     case CounterLevel::normal: return muted;
-    case CounterLevel::warning: return kWarningOrange;
-    case CounterLevel::danger: return kDangerRed;
+    case CounterLevel::warning: return palette::color(palette::counter::warning);
+    case CounterLevel::danger: return palette::color(palette::counter::danger);
     }
     return muted;
 }

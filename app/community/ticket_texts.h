@@ -36,7 +36,5 @@ enum class CounterLevel { normal, warning, danger };
 CounterLevel counterLevel(qsizetype length, qsizetype maximum, qsizetype warnAt, qsizetype dangerAt);
 QColor counterColor(CounterLevel level, const QColor& muted);
 
-inline const QColor kWarningOrange{0xFF, 0x98, 0x00};
-inline const QColor kDangerRed{0xF4, 0x43, 0x36};
 
 }  // namespace qm

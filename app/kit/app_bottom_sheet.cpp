@@ -1,6 +1,6 @@
 #include "app/kit/app_bottom_sheet.h"
 
-#include "app/kit/sheet_action_button.h"
+#include "app/kit/button.h"
 #include "app/kit/sheet_body.h"
 #include "platform/toolkit/ui/media_data.h"
 #include "platform/toolkit/ui/modal_sheet.h"
@@ -8,7 +8,7 @@
 namespace qm {
 
 QCoro::Task<QVariant> showAppBottomSheet(QWidget* context, const QString& title, ui::Icon icon, QWidget* content,
-                                         SheetActionButton* action, std::optional<QColor> accentColor) {
+                                         Button* action, std::optional<QColor> accentColor) {
     auto* body = new SheetBody(title, icon, content, action, accentColor);
     body->setFixedHeight(int(SheetBody::heightFor(ui::mediaDataOf(context).size.height())));
     // The body draws its own surface, corners and handle, so the sheet that carries it

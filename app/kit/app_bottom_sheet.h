@@ -11,13 +11,13 @@ class QWidget;
 
 namespace qm {
 
-class SheetActionButton;
+class Button;
 
 // The app's sheet: a SheetBody of these parts, 70 % of the window high. It closes by a
 // tap above it, by dragging it down, by Escape, or when its content or action closes it
 // (ui::ModalOverlay::of(view)->close(value)); completes with the value it closed with, an
 // invalid QVariant when dismissed.
 QCoro::Task<QVariant> showAppBottomSheet(QWidget* context, const QString& title, ui::Icon icon, QWidget* content,
-                                         SheetActionButton* action, std::optional<QColor> accentColor = std::nullopt);
+                                         Button* action, std::optional<QColor> accentColor = std::nullopt);
 
 }  // namespace qm

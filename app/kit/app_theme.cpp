@@ -140,6 +140,7 @@ void buildControls(const ColorScheme& s, ui::KitStyles& k) {
     f.errorFont = font(12, 400);
     f.errorGap = 4;
     f.iconSize = 24;
+    f.iconGap = 12;
     f.labelDuration = Millis(150);
 }
 

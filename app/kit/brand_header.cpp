@@ -1,6 +1,7 @@
 #include "app/kit/brand_header.h"
 
 #include "app/kit/active_theme.h"
+#include "app/kit/icon_button.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/asset_image.h"
@@ -21,7 +22,7 @@ constexpr double kLogoRadius = 12;
 constexpr CornerRadii kCorners{8, 32, 32, 8};
 }  // namespace
 
-BrandHeader::BrandHeader(const QString& title, const QList<QWidget*>& trailing, QWidget* parent) : QWidget(parent) {
+BrandHeader::BrandHeader(const QString& title, HeaderActions actions, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("brand-header"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 16, 12);
@@ -40,7 +41,13 @@ BrandHeader::BrandHeader(const QString& title, const QList<QWidget*>& trailing, 
         row->addWidget(m_title);
     }
     row->addStretch(1);
-    for (QWidget* view : trailing) row->addWidget(view);
+    if (actions.bell) row->addWidget(actions.bell);
+    if (actions.onRefresh) {
+        auto* refresh = new IconButton(actions.refreshKey, ui::Icon::material(u"refresh"), IconButtonStyle::headerAction(),
+                                       std::move(actions.onRefresh));
+        refresh->setTooltip(actions.refreshTooltip);
+        row->addWidget(refresh);
+    }
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
 }
 

@@ -1,17 +1,27 @@
 #pragma once
 
-#include <QList>
 #include <QWidget>
+
+#include <functional>
 
 class QLabel;
 
 namespace qm {
 
-// The page header banner: the logo, the title when not empty, then the trailing views.
+// The actions at the trailing end of a tab's header, always in this order and spacing: the
+// notice bell, then the refresh button.
+struct HeaderActions {
+    QWidget* bell = nullptr;
+    QString refreshKey{};
+    QString refreshTooltip{};
+    std::function<void()> onRefresh{};  // none: no refresh button
+};
+
+// The page header banner: the logo, the title when not empty, then the header actions.
 class BrandHeader : public QWidget {
     Q_OBJECT
 public:
-    BrandHeader(const QString& title, const QList<QWidget*>& trailing = {}, QWidget* parent = nullptr);
+    explicit BrandHeader(const QString& title, HeaderActions actions = {}, QWidget* parent = nullptr);
 
     static constexpr char kLogoAsset[] = "assets/logo.png";
 

@@ -1,16 +1,19 @@
 #include "app/kit/sheet_body.h"
 
 #include "app/kit/active_theme.h"
+#include "app/kit/app_scroll_behavior.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
-#include "app/kit/sheet_action_button.h"
+#include "app/kit/button.h"
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
 #include "platform/toolkit/ui/media_data.h"
+#include "platform/toolkit/ui/message_bar_host.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -25,9 +28,21 @@ double aboveHandle() { return scaledSpacing(12); }
 double belowHandle() { return scaledSpacing(20); }
 double side() { return scaledSpacing(24); }
 double aboveRule() { return scaledSpacing(24); }
+
+// Content that does not scroll by itself scrolls in the sheet, so that in a short window the
+// action stays in view below it.
+QWidget* scrolling(QWidget* content) {
+    if (qobject_cast<QAbstractScrollArea*>(content)) return content;
+    auto* area = new QScrollArea;
+    area->setObjectName(QStringLiteral("sheet-body-content"));
+    area->setWidgetResizable(true);
+    area->setWidget(content);
+    applyAppScrollBehavior(area);
+    return area;
+}
 }  // namespace
 
-SheetBody::SheetBody(QString title, ui::Icon icon, QWidget* content, SheetActionButton* action,
+SheetBody::SheetBody(QString title, ui::Icon icon, QWidget* content, Button* action,
                      std::optional<QColor> accentColor, QWidget* parent)
     : QWidget(parent),
       m_title(std::move(title)),
@@ -53,7 +68,7 @@ SheetBody::SheetBody(QString title, ui::Icon icon, QWidget* content, SheetAction
     column->addWidget(m_header);
     column->addSpacing(int(std::lround(aboveRule())) + 1);  // the rule is drawn in the last pixel
 
-    column->addWidget(content, 1);
+    column->addWidget(scrolling(content), 1);
 
     auto* actionLayout = new QVBoxLayout(m_actionArea);
     // Clear of the system's bottom and side insets, not the top.
@@ -62,6 +77,7 @@ SheetBody::SheetBody(QString title, ui::Icon icon, QWidget* content, SheetAction
     actionLayout->setContentsMargins(int(padding.left() + safe.left()), int(padding.top()) + 1,
                                      int(padding.right() + safe.right()), int(padding.bottom() + safe.bottom()));
     actionLayout->addWidget(action);
+    ui::keepClearOfMessageBars(m_actionArea);
     column->addWidget(m_actionArea);
 
     applyTheme();

@@ -13,14 +13,15 @@ namespace qm::ui { class IconView; }
 
 namespace qm {
 
-class SheetActionButton;
+class Button;
 
 // The body of the app's bottom sheet: a handle, the icon and title, a rule, the content
-// filling what is left, and the action area at the bottom. Exactly 70 % of the window high.
+// filling what is left (scrolling when it is taller), and the action area at the bottom.
+// Exactly 70 % of the window high.
 class SheetBody : public QWidget {
     Q_OBJECT
 public:
-    SheetBody(QString title, ui::Icon icon, QWidget* content, SheetActionButton* action,
+    SheetBody(QString title, ui::Icon icon, QWidget* content, Button* action,
               std::optional<QColor> accentColor = std::nullopt, QWidget* parent = nullptr);
 
     QColor accentColor() const;

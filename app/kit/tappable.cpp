@@ -66,11 +66,7 @@ void Tappable::keyPressEvent(QKeyEvent* event) {
 }
 
 void Tappable::fire() {
-    switch (m_feedback) {
-    case TapFeedback::tap: tapHaptic(); break;
-    case TapFeedback::selection: toggleHaptic(); break;
-    case TapFeedback::none: break;
-    }
+    giveFeedback(m_feedback);
     // The action may close the page that owns this surface: keep a copy, touch nothing after.
     const auto action = m_onTap;
     Q_EMIT tapped();

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "app/kit/glue/haptic_feedback.h"
+
 #include <QWidget>
 
 #include <functional>
 
 namespace qm {
-
-// The haptic a tap gives: a light tap (tiles, tabs), a selection click (settings rows), or none
-// where the action gives its own.
-enum class TapFeedback { tap, selection, none };
 
 // The one tap handler of the kit's tappable surfaces. A tap is a left press that starts and ends
 // inside, or Enter, Return or Space while it has the focus; each gives its haptic, then fires once.

@@ -2,6 +2,7 @@
 
 #include "app/kit/active_theme.h"
 #include "app/kit/kit_painting.h"
+#include "platform/toolkit/ui/message_bar_host.h"
 #include "platform/toolkit/ui/mirroring.h"
 
 #include <QFontMetricsF>
@@ -24,6 +25,7 @@ constexpr double kLabelGap = 4;
 BottomNavigationBar::BottomNavigationBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("bottom-navigation-bar"));
     setFixedHeight(kHeight);
+    ui::keepClearOfMessageBars(this);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
 }
 

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 namespace qm::sharing {
 
@@ -22,5 +23,11 @@ struct ShareRequest {
 
 // How a share ended, as far as the sheet can tell.
 enum class ShareStatus { done, dismissed, unavailable };
+
+// The status, and the paths written when the person saved the files.
+struct ShareOutcome {
+    ShareStatus status = ShareStatus::unavailable;
+    QStringList savedFiles;
+};
 
 }  // namespace qm::sharing

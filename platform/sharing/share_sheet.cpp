@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPointer>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -20,9 +21,9 @@ namespace {
 
 const QString kDone = QStringLiteral("done");
 
-QCoro::Task<std::optional<QString>> pickWithDialog(QWidget* parent) {
+QCoro::Task<std::optional<QString>> pickWithDialog(QWidget* parent, QString startFolder) {
     Shared<std::optional<QString>> picked;
-    auto* dialog = new QFileDialog(parent, QStringLiteral("Save to folder"));
+    auto* dialog = new QFileDialog(parent, QStringLiteral("Save to folder"), startFolder);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -53,7 +54,8 @@ void copyToClipboard(const ShareRequest& request) {
 }
 
 QCoro::Task<> saveInto(QPointer<ShareDialog> dialog, QList<SharedFile> files) {
-    const std::optional<QString> folder = co_await folderPicker()(dialog);
+    auto picking = folderPicker()(dialog, ShareSheet::startFolder());
+    const std::optional<QString> folder = co_await std::move(picking);
     if (!dialog || !folder) co_return;
     const auto saved = saveSharedFiles(*folder, files);
     auto* overlay = ui::ModalOverlay::of(dialog);
@@ -61,14 +63,16 @@ QCoro::Task<> saveInto(QPointer<ShareDialog> dialog, QList<SharedFile> files) {
         dialog->showProblem(saved.error().message);
         co_return;
     }
-    if (overlay) overlay->close(kDone);
+    if (overlay) overlay->close(QVariant(*saved));
 }
 
 }  // namespace
 
+QString ShareSheet::startFolder() { return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation); }
+
 void ShareSheet::setFolderPicker(FolderPicker picker) { folderPicker() = picker ? std::move(picker) : &pickWithDialog; }
 
-QCoro::Task<Result<ShareStatus>> ShareSheet::share(QWidget* context, ShareRequest request) {
+QCoro::Task<Result<ShareOutcome>> ShareSheet::share(QWidget* context, ShareRequest request) {
     if (request.text.isEmpty() && request.files.isEmpty()) co_return Error::other(QStringLiteral("Nothing to share"));
     for (const SharedFile& file : request.files) {
         if (!isBareFileName(file.name)) co_return Error::other(QStringLiteral("Not a file name: ") + file.name);
@@ -92,8 +96,10 @@ QCoro::Task<Result<ShareStatus>> ShareSheet::share(QWidget* context, ShareReques
     QObject::connect(overlay, &ui::ModalOverlay::closing, [answered] { *answered = true; });
     auto result = overlay->result();
     const QVariant outcome = co_await std::move(result);
-    if (outcome.toString() == kDone) co_return ShareStatus::done;
-    co_return *answered ? ShareStatus::dismissed : ShareStatus::unavailable;
+    // A save closes with the paths it wrote, a copy with kDone.
+    if (outcome.typeId() == QMetaType::QStringList) co_return ShareOutcome{ShareStatus::done, outcome.toStringList()};
+    if (outcome.toString() == kDone) co_return ShareOutcome{ShareStatus::done, {}};
+    co_return ShareOutcome{*answered ? ShareStatus::dismissed : ShareStatus::unavailable, {}};
 }
 
 }  // namespace qm::sharing

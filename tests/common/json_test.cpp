@@ -29,6 +29,7 @@ QString showInt(const qm::Result<std::int64_t>& r) {
 QString showOptInt(const qm::Result<std::optional<std::int64_t>>& r) {
     return show<std::optional<std::int64_t>>(r, [](auto v) { return v ? QString::number(*v) : QStringLiteral("none"); });
 }
+QString showNumber(const std::optional<double>& v) { return v ? QString::number(*v) : QStringLiteral("none"); }
 QString showText(const qm::Result<QString>& r) {
     return show<QString>(r, [](const QString& v) { return QStringLiteral("'%1'").arg(v); });
 }
@@ -99,6 +100,12 @@ const ReadCase kReadCases[] = {
      "none"},
     {"NotAnObject", [](const Json& j) { return showInt(qm::readInt(j["list"], "int")); },
      "Other: expected an object holding \"int\", not a list"},
+    {"NumberAtTakesIntegers", [](const Json& j) { return showNumber(qm::numberAt(j, "int")); }, "3"},
+    {"NumberAtReadsReal", [](const Json& j) { return showNumber(qm::numberAt(j, "half")); }, "2.5"},
+    {"NumberAtMissing", [](const Json& j) { return showNumber(qm::numberAt(j, "nope")); }, "none"},
+    {"NumberAtNull", [](const Json& j) { return showNumber(qm::numberAt(j, "null")); }, "none"},
+    {"NumberAtText", [](const Json& j) { return showNumber(qm::numberAt(j, "text")); }, "none"},
+    {"NumberAtNotAnObject", [](const Json& j) { return showNumber(qm::numberAt(j["list"], "int")); }, "none"},
 };
 
 class JsonReadTest : public testing::TestWithParam<ReadCase> {};

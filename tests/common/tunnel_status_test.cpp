@@ -18,7 +18,7 @@ TEST(TunnelStatusText, RoundTripsEveryStatus) {
     EXPECT_FALSE(qm::isTunnelUp(TunnelStatus::unknown));
 }
 
-struct ReadCase {
+struct StatusReadCase {
     const char* name;
     const char* text;
     TunnelStatus status;
@@ -26,7 +26,7 @@ struct ReadCase {
 };
 
 // "started" once read as unknown, so a host that wrote it in lower case never showed a tunnel up.
-const ReadCase kReads[] = {
+const StatusReadCase kReads[] = {
     {"UpperCase", "STARTED", TunnelStatus::started, true},
     {"LowerCase", "started", TunnelStatus::started, true},
     {"MixedCase", "Stopping", TunnelStatus::stopping, true},
@@ -36,10 +36,10 @@ const ReadCase kReads[] = {
     {"OtherWord", "RUNNING", TunnelStatus::unknown, false},
 };
 
-class TunnelStatusRead : public testing::TestWithParam<ReadCase> {};
+class TunnelStatusRead : public testing::TestWithParam<StatusReadCase> {};
 
 TEST_P(TunnelStatusRead, IgnoresCaseAndKeepsTheHostsText) {
-    const ReadCase& c = GetParam();
+    const StatusReadCase& c = GetParam();
     const QString text = QString::fromUtf8(c.text);
     EXPECT_EQ(qm::tunnelStatusFromText(text), c.status);
     EXPECT_EQ(qm::isTunnelStatusText(text), c.known);

@@ -1,4 +1,4 @@
-#include "tests/app/community/qr_reader.h"
+#include "support/qr_reader.h"
 #include "tests/e2e/app_road_fixture.h"
 
 #include <QDir>

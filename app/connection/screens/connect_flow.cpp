@@ -1,5 +1,7 @@
 #include "app/connection/screens/connect_flow.h"
 
+#include "app/connection/screens/connect_step.h"
+
 #include "app/connection/config_helper.h"
 #include "app/connection/connectivity.h"
 #include "app/connection/screens/failure_text.h"
@@ -99,93 +101,113 @@ QCoro::Task<> ConnectFlow::onConnectPressed(QWidget* rawContext, bool wasStarted
     const QPointer<QWidget> context(rawContext);
     QPointer<TlxProvider> tlx = findTlxProvider(rawContext);
     if (tlx) detach(tlx->clearLogs(), "clearLogs");
+    QPointer<ApiProvider> api = findApiProvider(rawContext);
+    std::optional<QString> config;
+    QString prepared;
 
-    const bool online = co_await hasNetwork();
-    if (!guard || !isMounted(context)) co_return;
-    if (!online) {
-        showErrorMessage(context, textOf(context, &AppLocalizations::noNetworkConnection));
-        co_return;
-    }
-    if (wasStarted) {
-        // The user's own stop ends the pending check: found "STOPPED", it would start the
-        // tunnel again behind the user's back.
-        cancelTimers();
-        write([this] {
-            m_verificationPending = false;
-            m_pendingConfig.reset();
-            m_pendingRetryConfig.reset();
-        });
-        warningHaptic();
-        if (tlx) detach(tlx->toggleService(context, m_lastConfig), "disconnect");
-        co_return;
-    }
-    QPointer<ApiProvider> api = findApiProvider(context);
-    if (!api) {
-        showErrorMessage(context, textOf(context, &AppLocalizations::serviceUnavailable));
-        co_return;
-    }
-    if (!api->isAuthenticated()) {
-        showWarningMessage(context, textOf(context, &AppLocalizations::loginToContinue));
-        navigate(context, kLoginGuide);
-        co_return;
-    }
-    if (!api->isMember() && api->isMembershipExpired()) {
-        showWarningMessage(context, textOf(context, &AppLocalizations::activateMembershipContinue));
-        navigate(context, kShop);
-        co_return;
-    }
-
-    const bool lapsed = co_await ensureMembershipBeforeConnect();
-    if (!guard) co_return;
-    if (lapsed) {
-        if (isMounted(context)) {
+    ConnectFacts facts{.wasStarted = wasStarted};
+    for (;;) {
+        facts.pageShown = isShown();
+        facts.cardPresent = !context.isNull();
+        facts.hasService = !api.isNull();
+        facts.signedIn = api && api->isAuthenticated();
+        facts.member = api && api->isMember();
+        facts.membershipExpired = api && api->isMembershipExpired();
+        facts.hasTunnel = !tlx.isNull();
+        switch (nextConnectStep(facts)) {
+        case ConnectStep::checkNetwork: {
+            auto checking = hasNetwork();
+            facts.online = co_await checking;
+            break;
+        }
+        case ConnectStep::leave:
+            co_return;
+        case ConnectStep::reportOffline:
+            showErrorMessage(context, textOf(context, &AppLocalizations::noNetworkConnection));
+            co_return;
+        case ConnectStep::disconnect:
+            // The user's own stop ends the pending check: found "STOPPED", it would start the
+            // tunnel again behind the user's back.
+            cancelTimers();
+            write([this] {
+                m_verificationPending = false;
+                m_pendingConfig.reset();
+                m_pendingRetryConfig.reset();
+            });
+            warningHaptic();
+            if (tlx) detach(tlx->toggleService(context, m_lastConfig), "disconnect");
+            co_return;
+        case ConnectStep::reportServiceUnavailable:
+            showErrorMessage(context, textOf(context, &AppLocalizations::serviceUnavailable));
+            co_return;
+        case ConnectStep::askToLogIn:
+            showWarningMessage(context, textOf(context, &AppLocalizations::loginToContinue));
+            navigate(context, kLoginGuide);
+            co_return;
+        case ConnectStep::activateMembership:
+            showWarningMessage(context, textOf(context, &AppLocalizations::activateMembershipContinue));
+            navigate(context, kShop);
+            co_return;
+        case ConnectStep::checkMembership: {
+            auto checking = ensureMembershipBeforeConnect();
+            facts.membershipLapsed = co_await checking;
+            break;
+        }
+        case ConnectStep::renewMembership:
             errorHaptic();
             showWarningMessage(context, textOf(context, &AppLocalizations::membershipExpiredRenew));
             navigate(context, kShop);
+            co_return;
+        case ConnectStep::fetchConfiguration: {
+            warningHaptic();
+            write([this] { m_verificationPending = m_connecting = true; });
+            auto fetching = api->getConfig();
+            config = co_await fetching;
+            if (!guard) co_return;
+            if (isEmpty(config)) config = m_lastConfig;
+            facts.hasConfiguration = !isEmpty(config);
+            break;
         }
-        co_return;
+        case ConnectStep::abandonFetch:
+            write([this] { m_connecting = false; });
+            co_return;
+        case ConnectStep::reportNoConfiguration:
+            showErrorMessage(context, textOf(context, &AppLocalizations::serviceConfigUnavailable));
+            write([this] { m_verificationPending = m_connecting = false; });
+            co_return;
+        case ConnectStep::prepareConfiguration: {
+            QPointer<SettingsStore> store = findSettingsStore(context);
+            const std::optional<QString> zone = store ? store->selectedZone() : std::nullopt;
+            m_pressContext = context;
+            m_pressStore = store;
+            auto preparing = prepare(*config, zone);
+            prepared = co_await preparing;
+            if (!guard) co_return;
+            write([this, &config] { m_lastConfig = m_pendingConfig = config; });
+            facts.prepared = true;
+            break;
+        }
+        case ConnectStep::abandonStart:
+            write([this] { m_connecting = m_verificationPending = false; });
+            co_return;
+        case ConnectStep::startTunnel: {
+            cancelTimers();
+            auto starting = tlx->toggleService(context, prepared);
+            co_await starting;
+            facts.startRequested = true;
+            break;
+        }
+        case ConnectStep::verifyLater:
+            write([this] { m_connecting = false; });
+            cancelTimers();
+            // Counted from the host's answer, not from the press: a slow start request does
+            // not eat into the time the tunnel has to come up.
+            m_verifyTimer =
+                Clock::instance().singleShot(kVerifyDelay, [this] { detach(verifyStartAndRetry(), "verifyStartAndRetry"); });
+            co_return;
+        }
+        if (!guard) co_return;
     }
-    if (!isMounted(context) || !api) co_return;
-
-    warningHaptic();
-    write([this] { m_verificationPending = m_connecting = true; });
-
-    auto fetching = api->getConfig();
-    std::optional<QString> config = co_await fetching;
-    if (!guard) co_return;
-    if (isEmpty(config)) config = m_lastConfig;
-    if (!isMounted(context)) {
-        write([this] { m_connecting = false; });
-        co_return;
-    }
-    if (isEmpty(config)) {
-        showErrorMessage(context, textOf(context, &AppLocalizations::serviceConfigUnavailable));
-        write([this] { m_verificationPending = m_connecting = false; });
-        co_return;
-    }
-
-    QPointer<SettingsStore> store = findSettingsStore(context);
-    const std::optional<QString> zone = store ? store->selectedZone() : std::nullopt;
-    m_pressContext = context;
-    m_pressStore = store;
-    auto preparing = prepare(*config, zone);
-    const QString prepared = co_await preparing;
-    if (!guard) co_return;
-    write([this, &config] { m_lastConfig = m_pendingConfig = config; });
-    if (!isMounted(context) || !tlx) {
-        write([this] { m_connecting = m_verificationPending = false; });
-        co_return;
-    }
-
-    cancelTimers();
-    auto starting = tlx->toggleService(context, prepared);
-    co_await starting;
-    if (!guard || !isShown()) co_return;
-    write([this] { m_connecting = false; });
-    cancelTimers();
-    // Counted from the host's answer, not from the press: a slow start request does not eat
-    // into the time the tunnel has to come up.
-    m_verifyTimer = Clock::instance().singleShot(kVerifyDelay, [this] { detach(verifyStartAndRetry(), "verifyStartAndRetry"); });
 }
 
 QCoro::Task<> ConnectFlow::verifyStartAndRetry() {

@@ -1,5 +1,6 @@
 #include "app/connection/screens/connection_scene_painter.h"
 
+#include "app/kit/palettes.h"
 #include "platform/toolkit/ui/lerp.h"
 
 #include <QLinearGradient>
@@ -52,10 +53,12 @@ void ConnectionScenePainter::paint(QPainter& painter, const QRectF& c) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
 
+    const palette::ScenePalette& colors = palette::scene(m_dark);
+    using palette::color;
     QLinearGradient sky(c.topLeft(), c.bottomLeft());
-    sky.setColorAt(0, m_dark ? QColor(0x173E72) : QColor(0xBEE6FF));
-    sky.setColorAt(0.5, m_dark ? QColor(0x0E2348) : QColor(0xEAF6FF));
-    sky.setColorAt(1, m_dark ? QColor(0x07152F) : QColor(0xFFFFFF));
+    sky.setColorAt(0, color(colors.sky[0]));
+    sky.setColorAt(0.5, color(colors.sky[1]));
+    sky.setColorAt(1, color(colors.sky[2]));
     painter.fillRect(c, sky);
 
     // Alignment (0.15, -0.35): from the centre, fractions of the half sides.
@@ -66,21 +69,21 @@ void ConnectionScenePainter::paint(QPainter& painter, const QRectF& c) const {
     glow.setColorAt(1, withOpacity(glowColor, 0));
     painter.fillRect(c, glow);
 
-    const QColor cloudColor = m_dark ? withOpacity(QColor(0xB9DCFF), 0.08) : withOpacity(Qt::white, 0.74);
+    const QColor cloudColor = withOpacity(color(colors.cloud), m_dark ? 0.08 : 0.74);
     cloud(painter, at(0.02, 0.2), 0.045 * w, cloudColor);
     cloud(painter, at(0.7, 0.27), 0.045 * w, cloudColor);
 
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(m_dark ? withOpacity(QColor(0x55BDF6), 0.2) : withOpacity(QColor(0x1269E8), 0.13), stroke));
+    painter.setPen(QPen(withOpacity(color(colors.orbit), m_dark ? 0.2 : 0.13), stroke));
     for (double f : {0.62, 0.82, 1.02}) painter.drawEllipse(at(0.51, 0.44), f * w / 2, 0.7 * f * h / 2);
 
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(QColor(0x55BDF6), m_dark ? 0.45 : 0.56));
+    painter.setBrush(withOpacity(color(colors.dots), m_dark ? 0.45 : 0.56));
     for (const Fraction& dot : {Fraction{0.14, 0.39}, Fraction{0.76, 0.21}, Fraction{0.88, 0.51}}) {
         painter.drawEllipse(at(dot.x, dot.y), 0.01 * w, 0.01 * w);
     }
 
-    QPen wing(withOpacity(QColor(0x0B3D91), m_dark ? 0.3 : 0.22), stroke);
+    QPen wing(withOpacity(color(colors.birds), m_dark ? 0.3 : 0.22), stroke);
     wing.setCapStyle(Qt::RoundCap);
     painter.setPen(wing);
     painter.setBrush(Qt::NoBrush);
@@ -94,10 +97,10 @@ void ConnectionScenePainter::paint(QPainter& painter, const QRectF& c) const {
 
     fill(painter,
          polygon(c, {{-0.1, 0.72}, {0.14, 0.43}, {0.27, 0.63}, {0.47, 0.34}, {0.62, 0.59}, {0.79, 0.4}, {1.08, 0.72}}),
-         m_dark ? withOpacity(QColor(0x0B3D91), 0.38) : withOpacity(QColor(0xA9D2F2), 0.58));
+         withOpacity(color(colors.farHills), m_dark ? 0.38 : 0.58));
     fill(painter,
          polygon(c, {{-0.08, 1.0}, {0.18, 0.61}, {0.35, 0.83}, {0.63, 0.55}, {0.82, 0.76}, {1.08, 0.59}, {1.08, 1.0}}),
-         m_dark ? withOpacity(QColor(0x062763), 0.46) : withOpacity(QColor(0x0B3D91), 0.2));
+         withOpacity(color(colors.nearHills), m_dark ? 0.46 : 0.2));
     const QColor snow = withOpacity(Qt::white, m_dark ? 0.18 : 0.78);
     for (const Fraction& peak : {Fraction{0.18, 0.61}, Fraction{0.63, 0.55}, Fraction{1.02, 0.61}}) {
         const double x = peak.x, y = peak.y;
@@ -108,7 +111,7 @@ void ConnectionScenePainter::paint(QPainter& painter, const QRectF& c) const {
     }
 
     QLinearGradient fade(c.topLeft(), c.bottomLeft());
-    const QColor fadeColor = m_dark ? withOpacity(QColor(0x0E2348), 0.12) : withOpacity(Qt::white, 0.4);
+    const QColor fadeColor = withOpacity(color(colors.fade), m_dark ? 0.12 : 0.4);
     fade.setColorAt(0, withOpacity(fadeColor, 0));
     fade.setColorAt(1, fadeColor);
     painter.fillRect(c, fade);

@@ -2,6 +2,7 @@
 
 #include "app/connection/screens/connection_sizes.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/fixed_lengths.h"
 #include "app/kit/kit_painting.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/asset_image.h"
@@ -92,7 +93,7 @@ public:
         setObjectName(name);
         m_row = new QHBoxLayout(this);
         m_row->setContentsMargins(int(padding), int(padding), int(padding), int(padding));
-        m_row->setSpacing(8);
+        m_row->setSpacing(fixedLength(8));
         connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
     }
 
@@ -133,7 +134,7 @@ ConnectionStage::ConnectionStage(QWidget* card, QWidget* statusSummary, QWidget*
     m_statusPanel->row()->addWidget(routeModeControl, 0, Qt::AlignTop);
     m_zonePanel->row()->addWidget(zoneRow, 1);
     m_backdropRow = new QBoxLayout(QBoxLayout::LeftToRight, m_backdrop);
-    m_backdropRow->setContentsMargins(20, 20, 20, 20);
+    m_backdropRow->setContentsMargins(fixedPaddingAll(20));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     arrange(false);
@@ -158,12 +159,12 @@ void ConnectionStage::arrange(bool wide) {
     while (QLayoutItem* item = m_backdropRow->takeAt(0)) delete item;
     m_backdropRow->addWidget(m_cardArea, 6);
     if (wide) {
-        m_backdropRow->addSpacing(28);
+        m_backdropRow->addSpacing(fixedLength(28));
         m_backdropRow->addWidget(m_statusPanel, 5);
-        m_column->setSpacing(16);
+        m_column->setSpacing(fixedLength(16));
         m_column->addWidget(m_backdrop);
     } else {
-        m_column->setSpacing(14);
+        m_column->setSpacing(fixedLength(14));
         m_column->addWidget(m_backdrop);
         m_column->addWidget(m_statusPanel);
     }

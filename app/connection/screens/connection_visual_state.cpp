@@ -1,5 +1,7 @@
 #include "app/connection/screens/connection_visual_state.h"
 
+#include "app/kit/palettes.h"
+
 namespace qm {
 
 QString nameOf(QuillmoorConnectionVisualState state) {
@@ -26,13 +28,16 @@ QuillmoorConnectionVisualState mapConnectionVisualState(TunnelStatus status, boo
 }
 
 ConnectionStateLook connectionStateLook(QuillmoorConnectionVisualState state) {
-    const QColor deepBlue(0x0B3D91), blue(0x1269E8), skyBlue(0x55BDF6), paleBlue(0xB8D9F7), green(0x34A853);
     const QString pose = QStringLiteral("assets/quillmoor/pose_") + nameOf(state) + QStringLiteral(".png");
+    const auto look = [&pose](const palette::ConnectionLook& colors) {
+        using palette::color;
+        return ConnectionStateLook{pose, color(colors.accent), {color(colors.ring[0]), color(colors.ring[1]), color(colors.ring[2])}};
+    };
     switch (state) {
-    case QuillmoorConnectionVisualState::disconnected: return {pose, deepBlue, {paleBlue, blue, deepBlue}};
-    case QuillmoorConnectionVisualState::connecting: return {pose, skyBlue, {skyBlue, QColor(0x8DD6FF), blue}};
-    case QuillmoorConnectionVisualState::connected: return {pose, green, {QColor(0x8FE0B0), green, blue}};
-    case QuillmoorConnectionVisualState::disconnecting: return {pose, deepBlue, {deepBlue, blue, paleBlue}};
+    case QuillmoorConnectionVisualState::disconnected: return look(palette::connection::disconnected);
+    case QuillmoorConnectionVisualState::connecting: return look(palette::connection::connecting);
+    case QuillmoorConnectionVisualState::connected: return look(palette::connection::connected);
+    case QuillmoorConnectionVisualState::disconnecting: return look(palette::connection::disconnecting);
     }
     return {};
 }

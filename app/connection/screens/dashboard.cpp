@@ -1,7 +1,6 @@
 #include "app/connection/screens/dashboard.h"
 
 #include "app/community/notice_bell.h"
-#include "app/connection/screens/compact_icon_button.h"
 #include "app/connection/screens/connect_flow.h"
 #include "app/connection/screens/connection_card.h"
 #include "app/connection/screens/connection_stage.h"
@@ -196,10 +195,10 @@ void Dashboard::rebuildHeader() {
         delete item->widget();
         delete item;
     }
-    auto* refresh = new CompactIconButton(ui::Icon::material(u"refresh"), 24, 40, texts ? texts->refresh() : QString());
-    refresh->setObjectName(QStringLiteral("dashboard-refresh"));
-    connect(refresh, &QAbstractButton::clicked, this, [this] { detach(refreshDashboard(), "refreshDashboard"); });
-    m_headerSlot->layout()->addWidget(new BrandHeader(text, {new NoticeBell, refresh}));
+    m_headerSlot->layout()->addWidget(new BrandHeader(text, {.bell = new NoticeBell,
+                                                             .refreshKey = QStringLiteral("dashboard-refresh"),
+                                                             .refreshTooltip = texts ? texts->refresh() : QString(),
+                                                             .onRefresh = [this] { detach(refreshDashboard(), "refreshDashboard"); }}));
 }
 
 void Dashboard::rebuildPage() {

@@ -1,6 +1,7 @@
 #include "app/connection/screens/landing_scene.h"
 
 #include "app/connection/screens/landing_status_strip.h"
+#include "app/kit/fixed_lengths.h"
 #include "app/kit/text.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/brand_header.h"
@@ -135,13 +136,13 @@ LandingScene::LandingScene(const QString& title, const QString& subtitle, const 
     setObjectName(QStringLiteral("landing-scene"));
     const ColorScheme& colors = ActiveTheme::instance().colors();
     auto* column = new QVBoxLayout(m_panel);
-    column->setContentsMargins(22, 20, 22, 20);
-    column->setSpacing(12);
+    column->setContentsMargins(fixedSymmetricPadding(22, 20));
+    column->setSpacing(fixedLength(12));
     auto* brand = new QHBoxLayout;
-    brand->setSpacing(12);
+    brand->setSpacing(fixedLength(12));
     auto* logo = new ui::AssetImage(QString::fromLatin1(BrandHeader::kLogoAsset), QSize(80, 80));
     logo->setObjectName(QStringLiteral("landing-logo"));
-    logo->setFixedSize(40, 40);
+    logo->setFixedSize(fixedSize(40, 40));
     logo->setCornerRadius(10);
     brand->addWidget(logo);
     m_title = plainLabel(title, fixedTextFont(TextRole::display), colors.onSurface, LabelOptions().singleLine().keyed(QStringLiteral("landing-title")));

@@ -2,6 +2,7 @@
 
 #include "app/l10n/app_localizations.h"
 #include "app/kit/kit_painting.h"
+#include "app/kit/palettes.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/curve.h"
 #include "platform/toolkit/ui/lerp.h"
@@ -105,7 +106,7 @@ void LandingStatusStrip::resizeEvent(QResizeEvent*) {
 void LandingStatusStrip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintBox(painter, rect(), 16, ui::withOpacity(QColor(0x061A3A), 0.55));
+    paintBox(painter, rect(), 16, ui::withOpacity(palette::color(palette::connection::strip), 0.55));
 }
 
 }  // namespace qm

@@ -4,13 +4,10 @@
 #include "platform/toolkit/ui/icon.h"
 
 #include <QColor>
-#include <QWidget>
 
 #include <optional>
 
 namespace qm {
-
-namespace ui { class AnimationController; }
 
 // What a latency badge shows: a spinner while nothing is known yet, else a signal icon in
 // its colour with the best latency, when there is one.
@@ -27,27 +24,10 @@ inline constexpr std::int64_t kSlowLatencyMs = 2000;
 
 LatencyBadgeLook latencyBadgeLook(const std::optional<CountryProbeProgress>& progress);
 
+class Badge;
+
 // A small chip with the best measured latency of a group of servers.
-class LatencyBadge : public QWidget {
-    Q_OBJECT
-public:
-    explicit LatencyBadge(std::optional<CountryProbeProgress> progress = std::nullopt, QWidget* parent = nullptr);
-
-    void setProgress(std::optional<CountryProbeProgress> progress);
-    const LatencyBadgeLook& look() const { return m_look; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-private:
-    QColor chipColor() const;
-    void updateSpin();
-
-    LatencyBadgeLook m_look;
-    ui::AnimationController* m_spin;
-};
+Badge* latencyBadge(const std::optional<CountryProbeProgress>& progress = std::nullopt);
+void showLatency(Badge& badge, const std::optional<CountryProbeProgress>& progress);
 
 }  // namespace qm

@@ -6,7 +6,7 @@
 #include "app/kit/app_bottom_sheet.h"
 #include "app/kit/app_scroll_behavior.h"
 #include "app/kit/kit_painting.h"
-#include "app/kit/sheet_action_button.h"
+#include "app/kit/button.h"
 #include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/modal_overlay.h"
 
@@ -19,12 +19,12 @@
 
 namespace qm {
 
-SheetActionButton* closeSheetAction(const QString& label) {
-    auto self = std::make_shared<QPointer<SheetActionButton>>();
-    auto* button = new SheetActionButton({.label = label, .onPressed = [self] {
-                                              if (!*self) return;
-                                              if (auto* overlay = ui::ModalOverlay::of(*self)) overlay->close();
-                                          }});
+Button* closeSheetAction(const QString& label) {
+    auto self = std::make_shared<QPointer<Button>>();
+    auto* button = sheetActionButton({.label = label, .onPressed = [self] {
+                                          if (!*self) return;
+                                          if (auto* overlay = ui::ModalOverlay::of(*self)) overlay->close();
+                                      }});
     button->setObjectName(QStringLiteral("sheet-close"));
     *self = button;
     return button;

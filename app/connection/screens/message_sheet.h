@@ -6,10 +6,10 @@
 
 namespace qm {
 
-class SheetActionButton;
+class Button;
 
 // The filled action of a sheet that closes the sheet holding it.
-SheetActionButton* closeSheetAction(const QString& label);
+Button* closeSheetAction(const QString& label);
 
 // The body of a message sheet: the text at body size 14, line height 1.5, scrolling when long.
 class MessageSheet : public QWidget {

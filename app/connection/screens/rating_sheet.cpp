@@ -1,13 +1,16 @@
 #include "app/connection/screens/rating_sheet.h"
 
-#include "app/connection/screens/compact_icon_button.h"
+#include "app/kit/fixed_lengths.h"
+#include "app/kit/palettes.h"
 #include "app/kit/text.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/service/api_provider.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/icon_button.h"
 #include "app/kit/kit_painting.h"
+#include "app/kit/linear_progress.h"
 #include "app/kit/loading_spinner.h"
 #include "app/kit/glue/provider_lookups.h"
 #include "app/kit/responsive_metrics.h"
@@ -19,7 +22,6 @@
 #include "platform/toolkit/ui/media_data.h"
 #include "platform/toolkit/ui/modal_overlay.h"
 #include "platform/toolkit/ui/modal_sheet.h"
-#include "platform/toolkit/ui/progress_indicator.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -31,20 +33,22 @@
 namespace qm {
 namespace {
 
-const QColor kAmber(0xFFC107);
+const QColor kAmber = palette::color(palette::kRatingStar);
+constexpr QMargins kPadding = fixedPadding(20, 4, 20, 20);
+constexpr double kStarSize = 40;
 constexpr double kCorner = 24;
 
 // The short rounded bar at the top of the sheet.
 class DragHandle : public QWidget {
 public:
-    DragHandle() { setFixedHeight(16); }
+    DragHandle() { setFixedHeight(fixedLength(16)); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF bar(width() / 2.0 - 20, 6, 40, 4);
-        paintBox(painter, bar, 2, ui::withOpacity(ActiveTheme::instance().colors().onSurfaceVariant, 0.4));
+        paintBox(painter, bar, 2, ActiveTheme::instance().theme().styles.modalSheet.dragHandleColor);
     }
 };
 
@@ -57,23 +61,22 @@ QString textOf(const QWidget* context, QString (AppLocalizations::*key)() const)
 
 RatingSheet::RatingSheet(QWidget* parent)
     : QWidget(parent),
-      m_close(new CompactIconButton(ui::Icon::material(u"close"), 22, 36, {})),
+      m_close(new IconButton(QStringLiteral("rating-close"), ui::Icon::material(u"close"), IconButtonStyle::compact(22, 36))),
       m_spinner(new LoadingSpinner(28)),
       m_starRow(new QWidget),
-      m_progress(new ui::ProgressIndicator(ui::ProgressIndicator::Shape::linear)) {
+      m_progress(new LinearProgress(thinProgressStyle(3))) {
     setObjectName(QStringLiteral("rating-sheet"));
     const ColorScheme& colors = ActiveTheme::instance().colors();
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 4, 20, 20);
-    column->setSpacing(12);
+    column->setContentsMargins(kPadding);
+    column->setSpacing(fixedLength(12));
     column->addWidget(new DragHandle);
 
     auto* header = new QHBoxLayout;
-    header->setSpacing(10);
+    header->setSpacing(fixedLength(10));
     header->addWidget(new ui::IconView(ui::Icon::material(u"speed"), 24, colors.primary));
     m_title = plainLabel({}, fixedTextFont(TextRole::titleLarge), colors.onSurface, LabelOptions().singleLine().keyed(QStringLiteral("rating-title")));
     header->addWidget(m_title, 1);
-    m_close->setObjectName(QStringLiteral("rating-close"));
     connect(m_close, &QAbstractButton::clicked, this, [this] { closeSheet(); });
     header->addWidget(m_close);
     column->addLayout(header);
@@ -81,12 +84,11 @@ RatingSheet::RatingSheet(QWidget* parent)
     column->addWidget(m_spinner, 0, Qt::AlignHCenter);
     auto* stars = new QHBoxLayout(m_starRow);
     stars->setContentsMargins(0, 0, 0, 0);
-    stars->setSpacing(4);
+    stars->setSpacing(fixedLength(4));
     stars->addStretch(1);
-    const double size = scaledIconSize(40);
     for (int i = 0; i < 5; ++i) {
-        auto* star = new CompactIconButton(ui::Icon::material(u"star_border"), size, size + 8, {});
-        star->setObjectName(QStringLiteral("rating-star-%1").arg(i + 1));
+        auto* star = new IconButton(QStringLiteral("rating-star-%1").arg(i + 1), ui::Icon::material(u"star_border"),
+                                    IconButtonStyle::compact(kStarSize, kStarSize + 8));
         connect(star, &QAbstractButton::clicked, this, [this, i] {
             if (!m_submitting) detach(submitStars(i + 1), "submitStars");
         });
@@ -95,7 +97,6 @@ RatingSheet::RatingSheet(QWidget* parent)
     }
     stars->addStretch(1);
     column->addWidget(m_starRow);
-    m_progress->setFixedHeight(3);
     column->addWidget(m_progress);
     rebuild();
 }
@@ -104,7 +105,7 @@ void RatingSheet::showEvent(QShowEvent*) {
     if (std::exchange(m_loadStarted, true)) return;
     // Clear of the bottom safe area.
     const int bottom = int(std::ceil(ui::mediaDataOf(this).safeArea.bottom()));
-    layout()->setContentsMargins(20, 4, 20, 20 + bottom);
+    layout()->setContentsMargins(kPadding + QMargins(0, 0, 0, bottom));
     m_title->setText(textOf(this, &AppLocalizations::rateSpeed));
     m_close->setTooltip(textOf(this, &AppLocalizations::close));
     // After the first frame, so the sheet is on screen while the rating loads.
@@ -114,12 +115,13 @@ void RatingSheet::showEvent(QShowEvent*) {
 void RatingSheet::rebuild() {
     m_spinner->setVisible(m_loading);
     m_starRow->setVisible(!m_loading);
-    const QColor dim = ui::withOpacity(ActiveTheme::instance().colors().onSurface, 0.4);
     for (int i = 0; i < 5; ++i) {
-        CompactIconButton* star = m_starButtons[std::size_t(i)];
+        IconButton* star = m_starButtons[std::size_t(i)];
         const bool filled = m_stars >= i + 1;
         star->setIcon(ui::Icon::material(filled ? u"star" : u"star_border"));
-        star->setColor(filled ? kAmber : dim);
+        IconButtonStyle style = star->buttonStyle();
+        style.glyph = filled ? fixedColor(kAmber) : role(&ColorScheme::onSurface, 0.4);
+        star->setButtonStyle(std::move(style));
         star->setEnabled(!m_submitting);
     }
     m_progress->setVisible(m_submitting);

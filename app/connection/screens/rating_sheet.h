@@ -9,9 +9,9 @@ class QLabel;
 
 namespace qm {
 
-class CompactIconButton;
+class IconButton;
+class LinearProgress;
 class LoadingSpinner;
-namespace ui { class ProgressIndicator; }
 
 // Rates the connection's speed with one to five stars: it shows the rating given before, and
 // a tap on a star sends that rating at once. A rating the service accepted closes the sheet.
@@ -39,12 +39,12 @@ private:
     bool m_submitting = false;
     bool m_loading = true;
     bool m_loadStarted = false;
-    CompactIconButton* m_close;
+    IconButton* m_close;
     QLabel* m_title = nullptr;
     LoadingSpinner* m_spinner;
     QWidget* m_starRow;
-    std::array<CompactIconButton*, 5> m_starButtons{};
-    ui::ProgressIndicator* m_progress;
+    std::array<IconButton*, 5> m_starButtons{};
+    LinearProgress* m_progress;
 };
 
 // Opens the rating sheet as a modal bottom sheet over `context`.

@@ -1,15 +1,14 @@
 #include "app/connection/screens/route_mode_control.h"
 
-#include "app/connection/screens/compact_icon_button.h"
+#include "app/kit/icon_button.h"
 
 #include <QHBoxLayout>
 
 namespace qm {
 
 RouteModeControl::RouteModeControl(QWidget* parent)
-    : QWidget(parent), m_button(new CompactIconButton(ui::Icon::material(u"info_outline"), 20, 28, {})) {
+    : QWidget(parent), m_button(new IconButton(QStringLiteral("route-mode-info"), ui::Icon::material(u"info_outline"), IconButtonStyle::compact(20, 28))) {
     setObjectName(QStringLiteral("route-mode-control"));
-    m_button->setObjectName(QStringLiteral("route-mode-info"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(m_button);

@@ -6,7 +6,7 @@
 
 namespace qm {
 
-class CompactIconButton;
+class IconButton;
 
 // The routing mode's small information button in the status panel: its tooltip names the
 // mode in force; it is disabled while a change is applied, and otherwise opens the picker.
@@ -30,7 +30,7 @@ public:
 
 private:
     Inputs m_inputs;
-    CompactIconButton* m_button;
+    IconButton* m_button;
 };
 
 }  // namespace qm

@@ -1,6 +1,7 @@
 #include "app/connection/screens/route_mode_picker.h"
 
 #include "app/connection/screens/message_sheet.h"
+#include "app/kit/fixed_lengths.h"
 #include "app/kit/text.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
@@ -29,13 +30,15 @@ ListTile* modeTile(const QString& key, const QString& title, const QString& desc
         const ColorScheme& colors = theme.colors;
         ListTileStyle style = plainListTileStyle(theme);
         style.surface.color = checked ? ui::withOpacity(colors.primary, 0.12) : ui::withOpacity(colors.surfaceContainerHighest, 0.5);
-        style.surface.radius = scaledSpacing(12);
-        style.padding = scaledSymmetricPadding(14, 12);
-        style.lineGap = scaledSpacing(4);
-        style.leadingBox = style.leadingIconSize = scaledIconSize(24);
+        style.surface.radius = fixedLength(12);
+        style.padding = fixedSymmetricPadding(14, 12);
+        style.gap = fixedLength(12);
+        style.lineGap = fixedLength(4);
+        style.leadingBox = style.leadingIconSize = fixedLength(24);
         style.leadingFill = Qt::transparent;
         style.leadingColor = checked ? colors.primary : colors.onSurfaceVariant;
-        style.subtitleFont = textFont(TextRole::label);
+        style.titleFont = fixedTextFont(TextRole::emphasis);
+        style.subtitleFont = fixedTextFont(TextRole::label);
         style.subtitleColor = ui::withOpacity(colors.onSurface, 0.65);
         style.subtitleLines = 0;
         return style;
@@ -59,8 +62,8 @@ RouteModePicker::RouteModePicker(bool global, Chosen onChosen, QWidget* context,
         if (chosen) chosen(value);
     };
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 8, 20, 8);
-    column->setSpacing(8);
+    column->setContentsMargins(fixedSymmetricPadding(20, 8));
+    column->setSpacing(fixedLength(8));
     if (texts) {
         column->addWidget(modeTile(QStringLiteral("route-mode-smart"), texts->smartRouting(), texts->smartRoutingDesc(),
                                        !global, [choose] { choose(false); }));

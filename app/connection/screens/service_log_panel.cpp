@@ -1,6 +1,7 @@
 #include "app/connection/screens/service_log_panel.h"
 
-#include "app/connection/screens/compact_icon_button.h"
+#include "app/kit/app_scroll_behavior.h"
+#include "app/kit/fixed_lengths.h"
 #include "app/kit/text.h"
 #include "app/connection/tlx_provider.h"
 #include "app/l10n/app_localizations.h"
@@ -9,11 +10,13 @@
 #include "app/kit/card_styles.h"
 #include "app/kit/list_tile.h"
 #include "app/kit/expandable_section_card.h"
+#include "app/kit/icon_button.h"
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/glue/tlx_messenger.h"
 #include "app/kit/type_scale.h"
+#include "app/kit/palettes.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/clipboard.h"
 #include "platform/toolkit/ui/icon_view.h"
@@ -46,7 +49,7 @@ protected:
         const ColorScheme& colors = ActiveTheme::instance().colors();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, dark ? QColor(Qt::black) : QColor(0xEEEEEE),
+        paintBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, palette::color(dark ? palette::log::wellDark : palette::log::wellLight),
                  ui::withOpacity(colors.outline, 0.3), 1);
     }
 };
@@ -58,10 +61,12 @@ ListTile* unavailableCard() {
                               [](const AppTheme& theme) {
                                   ListTileStyle style = plainListTileStyle(theme);
                                   style.surface = cardStyle({.kind = CardKind::outlined}, theme);
-                                  style.leadingBox = style.leadingIconSize = scaledIconSize(18);
+                                  style.padding = fixedSymmetricPadding(16, 12);
+                                  style.gap = fixedLength(12);
+                                  style.leadingBox = style.leadingIconSize = fixedLength(18);
                                   style.leadingFill = Qt::transparent;
                                   style.leadingColor = theme.colors.onSurfaceVariant;
-                                  style.titleFont = textFont(TextRole::body, QFont::Medium);
+                                  style.titleFont = fixedTextFont(TextRole::body, QFont::Medium);
                                   return style;
                               });
     card->setObjectName(QStringLiteral("service-log-unavailable"));
@@ -71,17 +76,15 @@ ListTile* unavailableCard() {
 }  // namespace
 
 std::optional<QColor> logLineColor(const QString& line) {
-    if (line.contains(QLatin1String("[E]"))) return QColor(0xEF5350);
-    if (line.contains(QLatin1String("[W]"))) return QColor(0xFFA726);
-    if (line.contains(QLatin1String("[D]")) || line.contains(QLatin1String("[V]"))) return QColor(0x42A5F5);
+    if (line.contains(QLatin1String("[E]"))) return palette::color(palette::log::error);
+    if (line.contains(QLatin1String("[W]"))) return palette::color(palette::log::warning);
+    if (line.contains(QLatin1String("[D]")) || line.contains(QLatin1String("[V]"))) return palette::color(palette::log::debug);
     return std::nullopt;
 }
 
 ServiceLogList::ServiceLogList(QWidget* parent) : QAbstractScrollArea(parent) {
     setObjectName(QStringLiteral("service-log-lines"));
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAutoFillBackground(false);
+    applyAppScrollBehavior(this);
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAttribute(Qt::WA_TranslucentBackground);
 }
@@ -151,7 +154,7 @@ ServiceLogPanel::ServiceLogPanel(TlxProvider* provider, const AppLocalizations& 
     auto* body = new QWidget;
     auto* bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(0, 0, 0, 0);
-    bodyColumn->setSpacing(6);
+    bodyColumn->setSpacing(fixedLength(6));
     m_box = new LogBox;
     m_box->setFixedHeight(int(std::lround(scaledSpacing(300))));
     auto* stack = new QStackedLayout(m_box);
@@ -165,9 +168,9 @@ ServiceLogPanel::ServiceLogPanel(TlxProvider* provider, const AppLocalizations& 
     m_count = plainLabel({}, kitFont(scaledTextSize(10, 1.2), QFont::Normal), {}, LabelOptions().singleLine().keyed(QStringLiteral("service-log-count")));
     bodyColumn->addWidget(m_count);
 
-    auto* copy = new CompactIconButton(ui::Icon::material(u"content_copy"), 18, 24, texts.copyLogs());
-    copy->setObjectName(QStringLiteral("service-log-copy"));
-    connect(copy, &QAbstractButton::clicked, this, [this] { detach(copyServiceLogs(), "copyServiceLogs"); });
+    auto* copy = new IconButton(QStringLiteral("service-log-copy"), ui::Icon::material(u"content_copy"), IconButtonStyle::compact(18, 24),
+                                [this] { detach(copyServiceLogs(), "copyServiceLogs"); });
+    copy->setTooltip(texts.copyLogs());
 
     m_card = new ExpandableSectionCard({.icon = ui::Icon::material(u"terminal"),
                                         .title = texts.serviceLogs(),

@@ -1,5 +1,6 @@
 #include "app/connection/screens/status_summary.h"
 
+#include "app/kit/fixed_lengths.h"
 #include "app/kit/text.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/kit_painting.h"
@@ -18,7 +19,7 @@ StatusSummary::StatusSummary(QWidget* parent) : QWidget(parent) {
     m_state->setWordWrap(true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    column->setSpacing(fixedLength(12));
     column->addWidget(m_label);
     column->addWidget(m_state);
     column->addWidget(m_action);

@@ -1,10 +1,11 @@
 #include "app/connection/screens/usage_line.h"
 
-#include "app/connection/screens/compact_icon_button.h"
 #include "app/connection/screens/message_sheet.h"
+#include "app/kit/fixed_lengths.h"
 #include "app/kit/text.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/icon_button.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/type_scale.h"
 #include "common/async.h"
@@ -17,12 +18,11 @@ namespace qm {
 UsageLine::UsageLine(QWidget* parent)
     : QWidget(parent),
       m_text(plainLabel({}, fixedTextFont(TextRole::label, QFont::Medium), {}, LabelOptions().singleLine().keyed(QStringLiteral("usage-line-text")))),
-      m_info(new CompactIconButton(ui::Icon::material(u"error_outline"), 18, 24, {})) {
+      m_info(new IconButton(QStringLiteral("usage-line-info"), ui::Icon::material(u"error_outline"), IconButtonStyle::compact(18, 24))) {
     setObjectName(QStringLiteral("usage-line"));
-    m_info->setObjectName(QStringLiteral("usage-line-info"));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 0, 4, 0);
-    row->setSpacing(6);
+    row->setContentsMargins(fixedSymmetricPadding(4, 0));
+    row->setSpacing(fixedLength(6));
     row->addWidget(m_text);
     row->addWidget(m_info);
     row->addStretch(1);
@@ -45,10 +45,11 @@ void UsageLine::setContent(const QString& text, bool overQuota, const QString& t
 QString UsageLine::text() const { return m_text->text(); }
 
 void UsageLine::applyTheme() {
-    const ColorScheme& colors = ActiveTheme::instance().colors();
-    const QColor color = m_overQuota ? colors.error : ui::withOpacity(colors.onSurface, 0.6);
-    setLabelColor(m_text, color);
-    m_info->setColor(color);
+    const SchemeColor color = m_overQuota ? role(&ColorScheme::error) : role(&ColorScheme::onSurface, 0.6);
+    setLabelColor(m_text, color(ActiveTheme::instance().colors()));
+    IconButtonStyle style = m_info->buttonStyle();
+    style.glyph = color;
+    m_info->setButtonStyle(std::move(style));
 }
 
 }  // namespace qm

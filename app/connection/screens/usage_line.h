@@ -6,7 +6,7 @@ class QLabel;
 
 namespace qm {
 
-class CompactIconButton;
+class IconButton;
 
 // The monthly-usage line under the stage, shown only while the service warns about the
 // usage: the figures, in the error colour once over the quota, and a button that explains
@@ -25,7 +25,7 @@ private:
     void applyTheme();
 
     QLabel* m_text;
-    CompactIconButton* m_info;
+    IconButton* m_info;
     bool m_overQuota = false;
 };
 

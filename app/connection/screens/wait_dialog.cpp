@@ -1,23 +1,20 @@
 #include "app/connection/screens/wait_dialog.h"
 
-#include "app/connection/screens/compact_icon_button.h"
 #include "app/kit/text.h"
 #include "app/connection/screens/tunnel_reading.h"
 #include "app/connection/tlx_provider.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/kit/active_theme.h"
-#include "app/kit/app_scroll_behavior.h"
-#include "app/kit/kit_painting.h"
+#include "app/kit/dialog_body.h"
+#include "app/kit/icon_button.h"
+#include "app/kit/responsive_metrics.h"
 #include "app/kit/glue/root_navigator_key.h"
 #include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/app_lifecycle.h"
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/modal_dialog.h"
 #include "platform/toolkit/ui/page.h"
-
-#include <QHBoxLayout>
-#include <QScrollArea>
 
 namespace qm {
 namespace {
@@ -30,38 +27,22 @@ QPointer<ui::ModalOverlay>& openDialog() {
 
 }  // namespace
 
-WaitDialog::WaitDialog(QWidget* context, QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("wait-dialog"));
+DialogBody* waitDialog(QWidget* context) {
     const AppLocalizations* texts = catalogueOf(context);
-    const ColorScheme& colors = ActiveTheme::instance().colors();
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 16, 12, 20);
-    column->setSpacing(12);
-    auto* header = new QHBoxLayout;
-    header->setSpacing(10);
-    header->addWidget(new ui::IconView(ui::Icon::material(u"info_outline"), 24, colors.primary));
-    auto* title = plainLabel(texts ? texts->connectingSlow() : QString(), fixedTextFont(TextRole::titleLarge), colors.onSurface, LabelOptions().singleLine().keyed(QStringLiteral("wait-dialog-title")));
-    title->setWordWrap(true);
-    header->addWidget(title, 1);
-    auto* close = new CompactIconButton(ui::Icon::material(u"close"), 20, 32, texts ? texts->close() : QString());
-    close->setObjectName(QStringLiteral("wait-dialog-close"));
-    connect(close, &QAbstractButton::clicked, this, [this] {
-        if (auto* overlay = ui::ModalOverlay::of(this)) overlay->close();
-    });
-    header->addWidget(close, 0, Qt::AlignTop);
-    column->addLayout(header);
-    auto* text = plainLabel(texts ? texts->connectingSlowExplain() : QString(), fixedTextFont(TextRole::body), colors.onSurfaceVariant, LabelOptions().singleLine().keyed(QStringLiteral("wait-dialog-text")));
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(text);
-    scroll->setWidgetResizable(true);
-    scroll->setMaximumHeight(320);
-    applyAppScrollBehavior(scroll);
-    column->addWidget(scroll);
+    DialogBodyStyle style = DialogBodyStyle::standard();
+    style.textColor = Text::muted();
+    auto* dialog = new DialogBody(style);
+    dialog->setObjectName(QStringLiteral("wait-dialog"));
+    dialog->setIcon(new ui::IconView(ui::Icon::material(u"info_outline"), scaledIconSize(24), ActiveTheme::instance().colors().primary));
+    dialog->setTitle(texts ? texts->connectingSlow() : QString());
+    dialog->titleLabel()->setObjectName(QStringLiteral("wait-dialog-title"));
+    auto* close = new IconButton(QStringLiteral("wait-dialog-close"), ui::Icon::material(u"close"), IconButtonStyle::compact(20, 32),
+                                 [dialog] { dialog->closeDialog(); });
+    close->setTooltip(texts ? texts->close() : QString());
+    dialog->setHeaderAction(close);
+    dialog->setText(texts ? texts->connectingSlowExplain() : QString())->setObjectName(QStringLiteral("wait-dialog-text"));
+    return dialog;
 }
-
-QSize WaitDialog::sizeHint() const { return QSize(420, QWidget::sizeHint().height()); }
 
 WaitDialogWatch::WaitDialogWatch(ui::Page* page, std::function<bool()> connecting)
     : QObject(page), m_page(page), m_connecting(std::move(connecting)) {}
@@ -131,7 +112,7 @@ void WaitDialogWatch::showWaitDialog() {
     m_waitDialogShown = true;
     ui::DialogOptions options;
     options.onClose = [](const QVariant&) { openDialog() = nullptr; };
-    openDialog() = ui::ModalDialog::open(context, new WaitDialog(context), std::move(options));
+    openDialog() = ui::ModalDialog::open(context, waitDialog(context), std::move(options));
 }
 
 void WaitDialogWatch::closeWaitDialog() {

@@ -4,13 +4,13 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QWidget>
 
 #include <functional>
 #include <optional>
 
 namespace qm {
 
+class DialogBody;
 class TlxProvider;
 namespace ui {
 class ModalOverlay;
@@ -18,13 +18,8 @@ class Page;
 }  // namespace ui
 
 // The dialog that explains a slow first connection: an information icon, the title, a
-// close button and the explanation, scrolling when long.
-class WaitDialog : public QWidget {
-    Q_OBJECT
-public:
-    explicit WaitDialog(QWidget* context, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-};
+// close button and the explanation.
+DialogBody* waitDialog(QWidget* context);
 
 // Opens the waiting dialog once per start when the start is still under way 5 s after it
 // began (later when the app was in the background, within 1 s of its return), and closes

@@ -2,6 +2,7 @@
 
 #include "app/connection/screens/latency_badge.h"
 #include "app/connection/screens/message_sheet.h"
+#include "app/kit/fixed_lengths.h"
 #include "app/kit/text.h"
 #include "app/connection/screens/zone_groups.h"
 #include "app/connection/server_probe.h"
@@ -12,6 +13,8 @@
 #include "app/kit/active_theme.h"
 #include "app/kit/app_scroll_behavior.h"
 #include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/badge.h"
+#include "app/kit/icon_disc.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/glue/provider_lookups.h"
 #include "app/kit/type_scale.h"
@@ -38,35 +41,15 @@ const QColor kGreen(0x4CAF50);
 constexpr int kLeadingSize = 40;
 
 // The round 40 x 40 leading badge of a tile: an icon or a flag on a tinted disc.
-class TileLeading : public QWidget {
-public:
-    TileLeading(QColor fill, ui::Icon icon, QColor iconColor, QString flag)
-        : m_fill(fill), m_icon(icon), m_iconColor(iconColor), m_flag(std::move(flag)) {
-        setFixedSize(kLeadingSize, kLeadingSize);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_fill);
-        painter.drawEllipse(rect());
-        if (!m_icon.isNull()) {
-            ui::paintIcon(painter, rect(), m_icon, m_iconColor, 22);
-            return;
-        }
-        painter.setFont(fixedTextFont(TextRole::headline, QFont::Normal));
-        painter.setPen(ActiveTheme::instance().colors().onSurface);
-        painter.drawText(rect(), Qt::AlignCenter, m_flag);
-    }
-
-private:
-    QColor m_fill;
-    ui::Icon m_icon;
-    QColor m_iconColor;
-    QString m_flag;
-};
+IconDisc* tileLeading(IconDiscStyle style, ui::Icon icon, const QString& flag) {
+    style.side = kLeadingSize;
+    style.radius = -1;
+    style.iconSize = 22;
+    style.glyphFont = fixedTextFont(TextRole::headline, QFont::Normal);
+    auto* disc = new IconDisc(std::move(style), icon);
+    disc->setGlyph(flag);
+    return disc;
+}
 
 // A full-width row that reports a tap anywhere on it.
 class ZoneTile : public QWidget {
@@ -77,11 +60,11 @@ public:
         const ColorScheme& colors = ActiveTheme::instance().colors();
         setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(20, 8, 20, 8);
-        row->setSpacing(16);
+        row->setContentsMargins(fixedSymmetricPadding(20, 8));
+        row->setSpacing(fixedLength(16));
         row->addWidget(leading);
         auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
+        texts->setSpacing(fixedLength(2));
         texts->addWidget(plainLabel(title, fixedTextFont(TextRole::title, bold ? QFont::DemiBold : QFont::Normal), colors.onSurface, LabelOptions().singleLine().keyed(QStringLiteral("zone-tile-title"))));
         texts->addWidget(plainLabel(subtitle, fixedTextFont(TextRole::label), colors.onSurfaceVariant, LabelOptions().singleLine().keyed(QStringLiteral("zone-tile-subtitle"))));
         row->addLayout(texts, 1);
@@ -168,13 +151,13 @@ void ZonePicker::build() {
         autoCheck = new ui::IconView(ui::Icon::material(u"check_circle"), 24, kGreen);
         autoCheck->setObjectName(QStringLiteral("zone-tile-check"));
     }
-    auto* automatic = new ZoneTile(new TileLeading(ui::withOpacity(kGreen, 0.1), ui::Icon::material(u"auto_fix_high"), kGreen, {}),
+    auto* automatic = new ZoneTile(tileLeading({.tone = Text::success(), .tint = 0.1}, ui::Icon::material(u"auto_fix_high"), {}),
                                    texts->smartSelection(), false, texts->autoSelectServerDesc(), autoCheck,
                                    [this] { selectAutomatic(); });
     automatic->setObjectName(QStringLiteral("zone-tile-auto"));
     m_list->addWidget(automatic);
     auto* divider = new ui::Divider;
-    divider->setContentsMargins(20, 0, 20, 0);
+    divider->setContentsMargins(fixedSymmetricPadding(20, 0));
     m_list->addWidget(divider);
 
     const QString tag = texts->localeName();
@@ -183,18 +166,18 @@ void ZonePicker::build() {
         const bool selected = api->selectedZoneLabel() == country && !api->isAutoZone();
         const bool restricted = api->isCountryRestricted(country);
         const auto progress = m_countryProgress.contains(country) ? std::optional(m_countryProgress.value(country)) : std::nullopt;
-        auto* badge = new LatencyBadge(progress);
+        auto* badge = latencyBadge(progress);
         m_badges.insert(country, badge);
         auto* mark = checkMark(selected, colors.primary);
         mark->setObjectName(selected ? QStringLiteral("zone-tile-check") : QStringLiteral("zone-tile-unchecked"));
         auto* trailing = new QWidget;
         auto* trailingRow = new QHBoxLayout(trailing);
         trailingRow->setContentsMargins(0, 0, 0, 0);
-        trailingRow->setSpacing(8);
+        trailingRow->setSpacing(fixedLength(8));
         trailingRow->addWidget(badge);
         trailingRow->addWidget(mark);
         auto* tile = new ZoneTile(
-            new TileLeading(ui::withOpacity(colors.primaryContainer, 0.3), {}, {}, countryFlag(country)),
+            tileLeading({.fill = [](const AppTheme& t) { return ui::withOpacity(t.colors.primaryContainer, 0.3); }}, {}, countryFlag(country)),
             localizedCountryName(country, tag), selected,
             texts->serversAvailable(qint64(group.servers.size()) + api->serverCountOffset()), trailing,
             [this, country, restricted] { selectCountry(country, restricted); });
@@ -214,7 +197,7 @@ void ZonePicker::startCountryProbes(Json servers) {
     for (const CountryGroup& group : groupServersByCountry(servers)) {
         m_countryProgress.insert(group.country, CountryProbeProgress{.total = int(group.servers.size())});
     }
-    for (auto it = m_badges.cbegin(); it != m_badges.cend(); ++it) it.value()->setProgress(m_countryProgress.value(it.key()));
+    for (auto it = m_badges.cbegin(); it != m_badges.cend(); ++it) showLatency(*it.value(), m_countryProgress.value(it.key()));
     detach(probeServers(asList(servers), m_probeGroup, buildSettings().serverDomain,
                         [self = QPointer(this)](const Json& server, std::optional<std::int64_t> latencyMs) {
                             if (self) self->onResult(server, latencyMs);
@@ -227,7 +210,7 @@ void ZonePicker::onResult(const Json& server, std::optional<std::int64_t> latenc
     const auto entry = m_countryProgress.find(country);
     if (entry == m_countryProgress.end()) return;
     recordServerResult(*entry, latencyMs);
-    if (LatencyBadge* badge = m_badges.value(country)) badge->setProgress(*entry);
+    if (Badge* badge = m_badges.value(country)) showLatency(*badge, *entry);
 }
 
 void ZonePicker::selectAutomatic() {

@@ -14,7 +14,7 @@ class QVBoxLayout;
 
 namespace qm {
 
-class LatencyBadge;
+class Badge;
 
 // The list of zones in the zone sheet: the automatic choice, then one tile per country of
 // the server list, sorted by display name, each with the best latency its servers answered
@@ -43,7 +43,7 @@ private:
 
     ZoneSelectedAction m_onZoneSelected;
     QMap<QString, CountryProbeProgress> m_countryProgress;
-    QMap<QString, LatencyBadge*> m_badges;
+    QMap<QString, Badge*> m_badges;
     bool m_probingStarted = false;
     std::shared_ptr<CancelToken> m_probeGroup = std::make_shared<CancelToken>();
     QVBoxLayout* m_list;

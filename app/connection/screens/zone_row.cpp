@@ -1,8 +1,10 @@
 #include "app/connection/screens/zone_row.h"
 
 #include "app/connection/screens/latency_badge.h"
+#include "app/kit/fixed_lengths.h"
 #include "app/kit/text.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/badge.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/icon_view.h"
@@ -19,17 +21,17 @@ ZoneRow::ZoneRow(std::function<void()> onTap, QWidget* parent)
       m_flag(plainLabel({}, fixedTextFont(TextRole::display, QFont::Normal), {}, LabelOptions().singleLine().keyed(QStringLiteral("zone-row-flag")))),
       m_label(plainLabel({}, fixedTextFont(TextRole::small, QFont::Medium), {}, LabelOptions().singleLine().keyed(QStringLiteral("zone-row-label")))),
       m_value(plainLabel({}, fixedTextFont(TextRole::title), {}, LabelOptions().singleLine().keyed(QStringLiteral("zone-row-value")))),
-      m_badge(new LatencyBadge),
+      m_badge(latencyBadge()),
       m_chevron(new ui::IconView(ui::Icon::material(u"expand_more"), 24, {})) {
     setObjectName(QStringLiteral("zone-row"));
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 12, 12, 12);
-    row->setSpacing(12);
+    row->setContentsMargins(fixedPadding(16, 12, 12, 12));
+    row->setSpacing(fixedLength(12));
     row->addWidget(m_sparkle);
     row->addWidget(m_flag);
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    texts->setSpacing(fixedLength(2));
     texts->addWidget(m_label);
     texts->addWidget(m_value);
     texts->addWidget(m_badge, 0, Qt::AlignLeft);
@@ -47,7 +49,7 @@ void ZoneRow::setContent(const QString& label, const QString& value, const std::
     m_flag->setVisible(flag.has_value());
     m_flag->setText(flag.value_or(QString()));
     m_badge->setVisible(!flag);
-    if (!flag) m_badge->setProgress(progress);
+    if (!flag) showLatency(*m_badge, progress);
 }
 
 QString ZoneRow::valueText() const { return m_value->text(); }

@@ -11,7 +11,7 @@ class QLabel;
 
 namespace qm {
 
-class LatencyBadge;
+class Badge;
 namespace ui { class IconView; }
 
 // The dashboard's row that names where the tunnel goes out (the automatic choice with its
@@ -37,7 +37,7 @@ private:
     QLabel* m_flag;
     QLabel* m_label;
     QLabel* m_value;
-    LatencyBadge* m_badge;
+    Badge* m_badge;
     ui::IconView* m_chevron;
 };
 

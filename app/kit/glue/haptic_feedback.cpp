@@ -9,4 +9,12 @@ void warningHaptic() { ui::Haptics::instance().perform(ui::HapticKind::mediumImp
 void errorHaptic() { ui::Haptics::instance().perform(ui::HapticKind::heavyImpact); }
 void toggleHaptic() { ui::Haptics::instance().perform(ui::HapticKind::selectionClick); }
 
+void giveFeedback(TapFeedback feedback) {
+    switch (feedback) {
+    case TapFeedback::none: return;
+    case TapFeedback::tap: tapHaptic(); return;
+    case TapFeedback::selection: toggleHaptic(); return;
+    }
+}
+
 }  // namespace qm

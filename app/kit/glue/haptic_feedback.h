@@ -10,4 +10,8 @@ void warningHaptic();
 void errorHaptic();
 void toggleHaptic();
 
+// The feedback a control gives when pressed: none, a tap or a selection click.
+enum class TapFeedback { none, tap, selection };
+void giveFeedback(TapFeedback feedback);
+
 }  // namespace qm

@@ -2,6 +2,9 @@
 
 #include "platform/toolkit/ui/provider.h"
 
+#include <QObject>
+#include <QPointer>
+
 class QWidget;
 
 namespace qm {
@@ -28,6 +31,16 @@ T* findTlxProvider(const QWidget* context) {
 template <class T = SettingsStore>
 T* findSettingsStore(const QWidget* context) {
     return ui::findProvided<T>(context);
+}
+
+// Moves `followed` to `found` (a state object just looked up), so that `receiver` hears the
+// changed() of the new one and no longer of the one it followed before.
+template <class T, class Receiver, class Slot>
+void followProvider(QPointer<T>& followed, T* found, Receiver* receiver, Slot onChanged) {
+    if (found == followed) return;
+    if (followed) QObject::disconnect(followed, nullptr, receiver, nullptr);
+    followed = found;
+    if (found) QObject::connect(found, &T::changed, receiver, onChanged);
 }
 
 }  // namespace qm

@@ -6,7 +6,44 @@
 #include "platform/toolkit/ui/overlay_host.h"
 #include "platform/toolkit/ui/transition_effect.h"
 
+#include <QWidget>
+
+#include <algorithm>
+#include <functional>
+
 namespace qm::ui {
+namespace {
+
+constexpr char kKeepClear[] = "qmKeepClearOfMessageBars";
+
+// The visible marked widgets below `root`, in its coordinates.
+QList<QRectF> keepClearRects(QWidget* root) {
+    QList<QRectF> rects;
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (!widget->property(kKeepClear).toBool() || !widget->isVisible()) continue;
+        rects.push_back(QRectF(QRect(widget->mapTo(root, QPoint(0, 0)), widget->size())));
+    }
+    return rects;
+}
+
+}  // namespace
+
+void keepClearOfMessageBars(QWidget* widget) { widget->setProperty(kKeepClear, true); }
+
+QRectF messageBarRect(const QRectF& area, QSizeF size, const QList<QRectF>& keepClear, double gap) {
+    const double left = area.center().x() - size.width() / 2;
+    const auto barAt = [&](double bottom) { return QRectF(left, bottom - size.height(), size.width(), size.height()); };
+    QList<double> bottoms{area.bottom()};
+    for (const QRectF& rect : keepClear) bottoms.push_back(std::min(area.bottom(), rect.top() - gap));
+    std::sort(bottoms.begin(), bottoms.end(), std::greater<>());
+    for (double bottom : bottoms) {
+        const QRectF bar = barAt(bottom);
+        if (bar.top() < area.top()) break;
+        if (std::none_of(keepClear.begin(), keepClear.end(), [&](const QRectF& rect) { return bar.intersects(rect); }))
+            return bar;
+    }
+    return barAt(area.bottom());
+}
 
 MessageBarHost::MessageBarHost(OverlayHost* host)
     : QObject(host), m_host(host), m_presence(new AnimationController(Millis(0), this)) {
@@ -75,7 +112,8 @@ void MessageBarHost::layoutBar() {
     const QRectF area = QRectF(m_host->root()->rect()).marginsRemoved(style.margin);
     const double width = style.maxWidth > 0 ? std::min(area.width(), style.maxWidth) : area.width();
     const int height = m_current->heightForWidth(int(width));
-    m_current->setGeometry(QRectF(area.center().x() - width / 2, area.bottom() - height, width, height).toAlignedRect());
+    const QRectF bar = messageBarRect(area, QSizeF(width, height), keepClearRects(m_host->root()), style.margin.bottom());
+    m_current->setGeometry(bar.toAlignedRect());
 }
 
 void MessageBarHost::raiseBars() {

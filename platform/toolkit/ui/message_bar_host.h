@@ -2,15 +2,27 @@
 
 #include "common/clock.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <deque>
+
+class QWidget;
 
 namespace qm::ui {
 
 class AnimationController;
 class MessageBar;
 class OverlayHost;
+
+// Marks a widget that floating bars never cover while it is visible (a tab bar, a link under
+// a form, a sheet's actions): a bar rises above it instead.
+void keepClearOfMessageBars(QWidget* widget);
+
+// Where a bar of `size` floats in `area`: centred, as low as it can lie without covering one of
+// `keepClear`, `gap` above the one it rises over; at the bottom of the area when no place is free.
+QRectF messageBarRect(const QRectF& area, QSizeF size, const QList<QRectF>& keepClear, double gap);
 
 // Shows one floating bar at a time over the root: later bars wait until the bar on screen
 // has left (after its duration, or when dismissed), then enter in turn.

@@ -50,6 +50,12 @@ void TextField::setLabel(const QString& label) {
 
 void TextField::setHint(const QString& hint) { m_editor->setPlaceholderText(hint); }
 
+void TextField::setLeadingIcon(const Icon& icon) {
+    if (std::exchange(m_leadingIcon, icon) == icon) return;
+    layoutEditor();
+    update();
+}
+
 void TextField::setText(const QString& text) {
     m_editor->setText(applyFormatters(m_formatters, m_editor->text(), text));
 }
@@ -120,11 +126,23 @@ QRectF TextField::toggleRect() const {
     return QRectF(field.right() - side, field.top(), side, field.height());
 }
 
+QRectF TextField::leadingIconRect() const {
+    const TextFieldStyle& s = style();
+    const QRectF field = fieldRect();
+    return QRectF(field.left() + s.contentPadding.left(), field.top(), s.iconSize, field.height());
+}
+
+double TextField::textStart() const {
+    const TextFieldStyle& s = style();
+    return m_leadingIcon.isNull() ? s.contentPadding.left() : leadingIconRect().right() + s.iconGap;
+}
+
 void TextField::layoutEditor() {
     const TextFieldStyle& s = style();
     QRectF inner = fieldRect().marginsRemoved(s.contentPadding);
+    inner.setLeft(textStart());
     if (m_obscurable) inner.setRight(toggleRect().left());
-    // Worked out left to right, then mirrored whole: padding and the toggle trade sides.
+    // Worked out left to right, then mirrored whole: padding, icon and toggle trade sides.
     inner = visualRect(this, inner);
     m_editor->setFont(s.font);
     QPalette pal = m_editor->palette();
@@ -180,7 +198,8 @@ void TextField::paintEvent(QPaintEvent*) {
     const QRectF field = fieldRect().adjusted(width_ / 2, width_ / 2, -width_ / 2, -width_ / 2);
     const double t = m_float->value();
 
-    // Label geometry: resting inside at the text's place, floating centred on the top border.
+    // Label geometry: resting inside at the text's place, floating centred on the top border,
+    // starting where the text starts in both.
     QFont labelFont = s.font;
     labelFont.setPixelSize(std::max(1, int(std::lround(QFontInfo(s.font).pixelSize() * lerp(1.0, s.floatingLabelScale, t)))));
     const QFontMetricsF lfm(labelFont);
@@ -188,7 +207,7 @@ void TextField::paintEvent(QPaintEvent*) {
     const double restingY = field.center().y() - lfm.height() / 2;
     const double floatingY = field.top() - lfm.height() / 2;
     const QRectF labelRect =
-        visualRect(this, QRectF(s.contentPadding.left(), lerp(restingY, floatingY, t), labelWidth, lfm.height()));
+        visualRect(this, QRectF(textStart(), lerp(restingY, floatingY, t), labelWidth, lfm.height()));
 
     QPainterPath shape;
     shape.addRoundedRect(field, s.radius, s.radius);
@@ -213,6 +232,7 @@ void TextField::paintEvent(QPaintEvent*) {
         p.setPen(labelColor);
         p.drawText(labelRect, Qt::AlignLeft | Qt::AlignVCenter, m_label);
     }
+    if (!m_leadingIcon.isNull()) paintIcon(p, visualRect(this, leadingIconRect()), m_leadingIcon, s.iconColor, s.iconSize);
     if (m_obscurable) {
         const Icon eye = Icon::material(isObscured() ? u"visibility" : u"visibility_off");
         paintIcon(p, visualRect(this, toggleRect()), eye, s.iconColor, s.iconSize);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/toolkit/ui/icon.h"
 #include "platform/toolkit/ui/input_formatter.h"
 #include "platform/toolkit/ui/text_field_style.h"
 
@@ -19,8 +20,8 @@ using FieldValidator = std::function<std::optional<QString>(const QString& value
 enum class Obscure { No, Yes };
 
 // A Material-style text field: outlined and filled, a label that floats into the border
-// when the field has focus or text, a hint, an error text under the field, optional
-// obscured text with a show/hide toggle, and a chain of input formatters.
+// when the field has focus or text, a hint, an error text under the field, an optional
+// leading icon, optional obscured text with a show/hide toggle, and a chain of input formatters.
 class TextField : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +29,8 @@ public:
 
     void setLabel(const QString& label);
     void setHint(const QString& hint);
+    // An icon at the leading end, before the text and the label; a null icon removes it.
+    void setLeadingIcon(const Icon& icon);
     void setText(const QString& text);
     QString text() const;
     void setObscured(Obscure obscure);
@@ -61,7 +64,10 @@ private:
     // Space above the field for the floating label's upper half (none without a label).
     double labelRoom() const;
     QRectF fieldRect() const;
+    QRectF leadingIconRect() const;  // left to right, as toggleRect
     QRectF toggleRect() const;  // left to right; mirrored where it is drawn and hit
+    // Where the text and the label start, left to right.
+    double textStart() const;
     void onEdited(const QString& text);
     void updateLabel();
     void layoutEditor();
@@ -69,6 +75,7 @@ private:
     QLineEdit* m_editor;
     QString m_label;
     QString m_error;
+    Icon m_leadingIcon;
     bool m_obscurable = false;
     std::vector<InputFormatter> m_formatters;
     FieldValidator m_validator;

@@ -15,7 +15,7 @@ struct TextFieldStyle {
     QColor focusedLabelColor;   // floating label while focused
     QColor hintColor;
     QColor errorColor;          // error text and label while in error
-    QColor iconColor;           // the show/hide toggle
+    QColor iconColor;           // the leading icon and the show/hide toggle
     QColor borderColor;
     double borderWidth{};
     QColor focusedBorderColor;
@@ -30,6 +30,7 @@ struct TextFieldStyle {
     QFont errorFont;
     double errorGap{};          // between the field and its error text
     double iconSize{};
+    double iconGap{};           // between the leading icon and the text
     Millis labelDuration{};
 };
 

@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Labels, StatusLabelTest,
                     LabelCase{"status_not_text", Json{{"status", 1}}, false, "Expired"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(StatusChip, GradientByLabel) {
+TEST(StatusChipColors, GradientByLabel) {
     EXPECT_EQ(statusChipColors(QStringLiteral("Member")), std::pair(QColor(0xFF062763), QColor(0xFF55BDF6)));
     EXPECT_EQ(statusChipColors(QStringLiteral("ACTIVE")), std::pair(QColor(0xFF062763), QColor(0xFF55BDF6)));
     EXPECT_EQ(statusChipColors(QStringLiteral("Trial")), std::pair(QColor(0xFF1269E8), QColor(0xFF55BDF6)));

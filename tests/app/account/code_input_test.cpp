@@ -84,5 +84,19 @@ TEST_F(CodeInputTest, TypingIntoAFilledBoxReplacesItsDigitAndDeletingMovesBack) 
     EXPECT_EQ(focused(), 0) << "deleting in the empty first box stays there";
 }
 
+// A click near a box's left edge put the caret before its digit, and Backspace then deleted nothing.
+TEST_F(CodeInputTest, BackspaceAfterAClickEmptiesTheBoxWhereverTheCaretLands) {
+    paste(QStringLiteral("123456"));
+    CodeBox* third = input.boxes()[2];
+    QTest::mouseClick(third, Qt::LeftButton, {}, QPoint(2, third->height() / 2));
+    ASSERT_EQ(focused(), 2);
+    ASSERT_EQ(third->cursorPosition(), 0) << "the click puts the caret before the digit";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    EXPECT_EQ(boxes(), QStringLiteral("12_456"));
+    EXPECT_EQ(focused(), 1);
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_EQ(changed.back().front().toString(), QStringLiteral("12456"));
+}
+
 }  // namespace
 }  // namespace qm

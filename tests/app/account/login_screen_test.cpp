@@ -23,6 +23,11 @@ protected:
     }
 
     LoginScreen* page() const { return root->findChild<LoginScreen*>(); }
+    const MessageBarContent* shownContent() const {
+        auto* host = ui::OverlayHost::of(root.get());
+        ui::MessageBar* bar = host ? host->messageBars()->current() : nullptr;
+        return bar ? qobject_cast<MessageBarContent*>(bar->content()) : nullptr;
+    }
     QLineEdit* editor(const char* key) const {
         auto* field = find<ui::TextField>(QString::fromLatin1(key));
         return field ? field->editor() : nullptr;
@@ -95,7 +100,12 @@ TEST_F(LoginScreenTest, ResetInTwoStepsSignsInWithTheMailedCode) {
     clock.advance(1s);  // past the tap guard
     click(find(QStringLiteral("reset-send-code")));
     ASSERT_TRUE(waitUntil([&] { return page()->resetStep() == 1; }));
-    EXPECT_TRUE(messageShown(QStringLiteral("We've sent a 6-digit code to")));
+    // The bar once stopped at "to": the address follows on a line of its own.
+    ASSERT_TRUE(waitUntil([&] { return shownMessage().startsWith(QStringLiteral("We've sent")); }));
+    const MessageBarContent* sent = shownContent();
+    ASSERT_GT(sent->width(), 200);
+    EXPECT_EQ(sent->visibleLines(sent->width()),
+              QStringList({QStringLiteral("We've sent a 6-digit code to"), QStringLiteral("ada@example.test")}));
 
     // Back from the code step keeps what was typed.
     click(find(QStringLiteral("back-circle-button")));

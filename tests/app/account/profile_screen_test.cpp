@@ -1,11 +1,11 @@
 #include "app/account/language_tile.h"
 #include "app/account/profile_screen.h"
-#include "app/account/status_chip.h"
 #include "app/account/theme_switch.h"
 #include "tests/app/account/page_fixture.h"
 
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/bidi_text.h"
+#include "app/kit/badge.h"
 #include "app/kit/expandable_section_card.h"
 #include "app/kit/list_tile.h"
 #include "platform/toolkit/ui/clipboard.h"
@@ -72,7 +72,7 @@ TEST_F(ProfileScreenTest, AccountCardShowsTheAccountAndCopiesTheWholeId) {
     EXPECT_EQ(shownText("profile-account-line"), QStringLiteral("Email: ") + isolated(QStringLiteral("ada@example.test")));
     EXPECT_EQ(shownText("profile-user-id-text"), QStringLiteral("User ID: ") + isolated(provider->userId()));
     EXPECT_EQ(shownText("profile-registered"), QStringLiteral("Registered: ") + isolated(provider->registrationDate()->left(10)));
-    EXPECT_EQ(findVisible<StatusChip>(QStringLiteral("profile-status-chip"))->text(), QStringLiteral("MEMBER"));
+    EXPECT_EQ(findVisible<Badge>(QStringLiteral("profile-status-chip"))->text(), QStringLiteral("MEMBER"));
     EXPECT_EQ(findVisible<ListTile>(QStringLiteral("profile-devices-entry"))->data().subtitle, QStringLiteral("1"));
     click(findVisible(QStringLiteral("profile-user-id")));
     EXPECT_EQ(ui::Clipboard::text(), provider->userId());

@@ -4,39 +4,29 @@
 #include "app/commerce/payment_sheet.h"
 #include "app/commerce/payment_step_views.h"
 #include "app/commerce/promo_code.h"
-#include "app/commerce/qr_code_view.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/button.h"
 #include "app/kit/callout.h"
+#include "app/kit/qr_code.h"
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/media_data.h"
 #include "platform/toolkit/ui/modal_overlay.h"
 #include "platform/toolkit/ui/overlay_host.h"
 #include "platform/toolkit/ui/text_field.h"
+#include "support/qr_reader.h"
 #include "support/render.h"
 #include "tests/app/commerce_payment/payment_fixture.h"
+#include "tests/support/scroll_bars.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 
-#define ZX_USE_UTF8 1
-#include <ZXing/ReadBarcode.h>
-
 namespace qm::test {
 namespace {
-
-// What a phone's camera would read from the rendered code.
-QString decodeQr(const QImage& image) {
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, int(grey.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-    return result.isValid() ? QString::fromStdString(result.text()) : QString();
-}
 
 struct Look {
     const char* name;
@@ -103,7 +93,7 @@ protected:
         settleUi();
     }
 
-    QString footerRight() const { return view->findChild<ui::Button*>(QStringLiteral("payment-continue"))->text(); }
+    QString footerRight() const { return view->findChild<Button*>(QStringLiteral("payment-continue"))->text(); }
 
     void shoot(const char* step) {
         settleUi();
@@ -129,7 +119,7 @@ TEST_P(PaymentSheetViewTest, CardPaymentTypedByHand) {
     settleUi();
     auto* header = find<QLabel>(QStringLiteral("payment-sheet-amount"));
     EXPECT_EQ(header->text(), QStringLiteral("A$19.99"));
-    EXPECT_FALSE(find<ui::Button>(QStringLiteral("payment-continue"))->isEnabled());
+    EXPECT_FALSE(find<Button>(QStringLiteral("payment-continue"))->isEnabled());
     EXPECT_NE(view->findChild<MethodTileView*>(QStringLiteral("payment-method-alipay")), nullptr);
     EXPECT_EQ(view->findChild<MethodTileView*>(QStringLiteral("payment-method-balance")), nullptr);
 
@@ -145,10 +135,10 @@ TEST_P(PaymentSheetViewTest, CardPaymentTypedByHand) {
 
     click(find<MethodTileView>(QStringLiteral("payment-method-card")));
     EXPECT_TRUE(find<MethodTileView>(QStringLiteral("payment-method-card"))->isSelected());
-    EXPECT_TRUE(find<ui::Button>(QStringLiteral("payment-continue"))->isEnabled());
+    EXPECT_TRUE(find<Button>(QStringLiteral("payment-continue"))->isEnabled());
     shoot("select_method");
 
-    click(find<ui::Button>(QStringLiteral("payment-continue")));
+    click(find<Button>(QStringLiteral("payment-continue")));
     ASSERT_EQ(state->state(), PaymentState::cardInput);
     EXPECT_EQ(footerRight(), QStringLiteral("Pay Now"));
     auto* number = find<QLineEdit>(QStringLiteral("card-number-field"));
@@ -168,21 +158,25 @@ TEST_P(PaymentSheetViewTest, CardPaymentTypedByHand) {
     EXPECT_EQ(expiry->text(), QStringLiteral("12/39"));
     settleUi();
     EXPECT_EQ(QApplication::focusWidget(), cvc);
-    EXPECT_FALSE(find<ui::Button>(QStringLiteral("payment-continue"))->isEnabled());
+    EXPECT_FALSE(find<Button>(QStringLiteral("payment-continue"))->isEnabled());
     QTest::keyClicks(cvc, QStringLiteral("1234"));
     EXPECT_EQ(cvc->text(), QStringLiteral("123"));
     EXPECT_EQ(cvc->displayText(), QString(3, QChar(0x2022)));
     settleUi();
-    EXPECT_TRUE(find<ui::Button>(QStringLiteral("payment-continue"))->isEnabled());
+    EXPECT_TRUE(find<Button>(QStringLiteral("payment-continue"))->isEnabled());
+    // "Pay Now" in the theme's primary, as every other primary button.
+    auto* payNow = find<Button>(QStringLiteral("payment-continue"));
+    EXPECT_EQ(payNow->grab().toImage().pixelColor(payNow->width() / 8, payNow->height() / 2),
+              ActiveTheme::instance().colors().primary);
     shoot("card_form");
 
     // Virtual time stands still until the payment has gone through: the sheet closes a second
     // after it, so time run while a busy machine was still paying closed (and freed) the sheet
     // before its success step was taken.
-    auto* pay = find<ui::Button>(QStringLiteral("payment-continue"));
+    auto* pay = find<Button>(QStringLiteral("payment-continue"));
     QTest::mouseClick(pay, Qt::LeftButton, {}, pay->rect().center());
     ASSERT_TRUE(settle([this] { return state->state() == PaymentState::success; }));
-    EXPECT_FALSE(find<ui::Button>(QStringLiteral("payment-cancel"))->isEnabled());
+    EXPECT_FALSE(find<Button>(QStringLiteral("payment-cancel"))->isEnabled());
     shoot("success");
     clock.advance(1s);
     settleUi();
@@ -191,17 +185,31 @@ TEST_P(PaymentSheetViewTest, CardPaymentTypedByHand) {
     EXPECT_TRUE(ui::OverlayHost::of(page)->modals().isEmpty());
 }
 
+// Before, the sheet showed the platform's scroll bars with arrows.
+TEST_P(PaymentSheetViewTest, SmallestWindowScrollsWithTheKitsBarsAndKeepsTheFooterInView) {
+    ui::MediaData media;
+    media.size = QSizeF(728, 450);
+    ui::overrideMediaData(root.get(), media);
+    root->resize(728, 450);
+    openSheet();
+    EXPECT_EQ(areasWithPlatformScrollBars(view), QStringList());
+    auto* next = find<Button>(QStringLiteral("payment-continue"));
+    ASSERT_TRUE(next);
+    const QRect inWindow(next->mapTo(root.get(), QPoint(0, 0)), next->size());
+    EXPECT_TRUE(root->rect().contains(inWindow)) << inWindow.y() << "+" << inWindow.height();
+}
+
 TEST_P(PaymentSheetViewTest, CheckoutAddressShowsAQrCodeThatReadsBackAndTheCashback) {
     openSheet();
     state->setPromoText(QStringLiteral("SPRING20"));
     state->applyPromoCode();
     ASSERT_TRUE(settle([this] { return state->promoCode().has_value(); }));
     click(find<MethodTileView>(QStringLiteral("payment-method-wechat_pay")));
-    click(find<ui::Button>(QStringLiteral("payment-continue")));
+    click(find<Button>(QStringLiteral("payment-continue")));
     ASSERT_TRUE(settle([this] { return state->state() == PaymentState::qrCode; }));
     settleUi();
-    auto* qr = find<QrCodeView>(QStringLiteral("payment-qr-code"));
-    EXPECT_EQ(decodeQr(test::render(*qr)), *state->redirectUrl());
+    auto* qr = find<QrCode>(QStringLiteral("payment-qr-code"));
+    EXPECT_EQ(readQrCode(test::render(*qr)), *state->redirectUrl());
     const QString texts = view->findChild<QWidget*>(QStringLiteral("payment-qr-step"))->findChildren<QLabel*>().constFirst()->text();
     EXPECT_EQ(texts, QStringLiteral("Open WeChat on another device and scan this code to pay."));
     // 20 % of 19.99 is 3.998, shown as 4.00.
@@ -213,7 +221,7 @@ TEST_P(PaymentSheetViewTest, CheckoutAddressShowsAQrCodeThatReadsBackAndTheCashb
     EXPECT_EQ(footerRight(), QStringLiteral("Please Wait... %1s").arg(shown - 1));
     shoot("qr_code");
 
-    click(find<ui::Button>(QStringLiteral("payment-cancel")));
+    click(find<Button>(QStringLiteral("payment-cancel")));
     ASSERT_TRUE(settle([this] { return !closes.empty(); }));
     EXPECT_FALSE(closes[0]);
 }
@@ -224,7 +232,7 @@ TEST_P(PaymentSheetViewTest, WaitingAndErrorSteps) {
     service.onPrefix({"PUT", "/v1/confirm/payment/"}, [](const RecordedRequest&) { return FakeService::json(0, QStringLiteral("ok"), Json{{"status", "pending"}}); });
     openSheet();
     click(find<MethodTileView>(QStringLiteral("payment-method-alipay")));
-    click(find<ui::Button>(QStringLiteral("payment-continue")));
+    click(find<Button>(QStringLiteral("payment-continue")));
     ASSERT_TRUE(settle([this] { return state->state() == PaymentState::polling; }));
     settleUi();
     const int shown = state->countdownSeconds();
@@ -235,18 +243,18 @@ TEST_P(PaymentSheetViewTest, WaitingAndErrorSteps) {
     shoot("waiting");
 
     // "Try Again" needs an error: a new order is refused with a balance complaint.
-    click(find<ui::Button>(QStringLiteral("payment-cancel")));
+    click(find<Button>(QStringLiteral("payment-cancel")));
     ASSERT_TRUE(settle([this] { return !closes.empty(); }));
     closes.clear();
     openSheet();
     click(find<MethodTileView>(QStringLiteral("payment-method-alipay")));
-    click(find<ui::Button>(QStringLiteral("payment-continue")));
+    click(find<Button>(QStringLiteral("payment-continue")));
     ASSERT_TRUE(settle([this] { return state->state() == PaymentState::error; }));
     settleUi();
     EXPECT_EQ(find<QLabel>(QStringLiteral("payment-sheet-title"))->text(), QStringLiteral("Payment Failed"));
     EXPECT_EQ(find<QLabel>(QStringLiteral("payment-error-message"))->text(), QStringLiteral("Insufficient balance"));
     EXPECT_EQ(footerRight(), QStringLiteral("Try Again"));
-    EXPECT_EQ(find<ui::Button>(QStringLiteral("payment-cancel"))->text(), QStringLiteral("Close"));
+    EXPECT_EQ(find<Button>(QStringLiteral("payment-cancel"))->text(), QStringLiteral("Close"));
     shoot("error");
 }
 
@@ -254,13 +262,14 @@ TEST_P(PaymentSheetViewTest, RefusedMethodClosesTheSheetAndOpensComingSoon) {
     service.on({"POST", "/v1/payment"}, FakeService::json(400, QStringLiteral("Invalid payment_method: alipay")));
     openSheet();
     click(find<MethodTileView>(QStringLiteral("payment-method-alipay")));
-    click(find<ui::Button>(QStringLiteral("payment-continue")));
+    click(find<Button>(QStringLiteral("payment-continue")));
     ASSERT_TRUE(settle([this] { return ui::OverlayHost::of(page)->modals().size() == 1 &&
                                        ui::OverlayHost::of(page)->modals()[0]->content()->objectName() == QStringLiteral("payment-method-unavailable"); }));
     auto* dialog = ui::OverlayHost::of(page)->modals()[0]->content();
-    QStringList texts;
-    for (auto* label : dialog->findChildren<QLabel*>()) texts << label->text();
-    EXPECT_EQ(texts, (QStringList{"Coming Soon", "This payment method is not available yet. Please select another payment method."}));
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("dialog-title"))->text(), QStringLiteral("Coming Soon"));
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("dialog-text"))->text(),
+              QStringLiteral("This payment method is not available yet. Please select another payment method."));
+    EXPECT_EQ(dialog->findChildren<QLabel*>().size(), 2);
     auto* ok = dialog->findChild<ui::Button*>(QStringLiteral("payment-method-unavailable-ok"));
     ASSERT_NE(ok, nullptr);
     QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());

@@ -4,10 +4,9 @@
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/bidi_text.h"
 #include "common/iso_time.h"
+#include "tests/support/qstring_printer.h"
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace qm {
 namespace {

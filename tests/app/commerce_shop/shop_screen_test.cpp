@@ -16,7 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::int64_t kDayMs = 86'400'000;
+constexpr std::int64_t kOneDayMs = 86'400'000;
 
 class ShopScreenTest : public ShopFixture {
 protected:
@@ -26,7 +26,7 @@ protected:
     }
 
     static void expire(DemoBackend::Account& account) {
-        account.membership["expired_at"] = formatIsoUtc(nowUtc() - 2 * kDayMs).toStdString();
+        account.membership["expired_at"] = formatIsoUtc(nowUtc() - 2 * kOneDayMs).toStdString();
     }
 
     MembershipCard* waitForMembershipCard() {

@@ -11,13 +11,12 @@
 #include "common/iso_time.h"
 #include "platform/toolkit/ui/modal_sheet.h"
 #include "platform/toolkit/ui/overlay_host.h"
+#include "tests/support/qstring_printer.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace qm {
 namespace {

@@ -1,8 +1,10 @@
 #include "app/commerce/order_rules.h"
+#include "app/kit/color_scheme.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/catalogue_delegate.h"
 #include "common/clock.h"
 #include "common/iso_time.h"
+#include "tests/support/durations.h"
 
 #include <gtest/gtest.h>
 
@@ -11,27 +13,28 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::int64_t kMinute = 60'000;
-constexpr std::int64_t kHour = 60 * kMinute;
-constexpr std::int64_t kDay = 24 * kHour;
+using test::kDay;
+using test::kHour;
+using test::kMinute;
 
 TEST(OrderStatus, LabelsFollowTheParsedStatusButStylesTheExactText) {
     const auto texts = lookupCatalogue(AppLocale(QStringLiteral("en")));
-    const QColor neutral(Qt::gray);
+    const ColorScheme colors = lightColorScheme();
+    const QColor neutral = colors.onSurface;
     struct Row {
         const char* status;
         const char* label;
         QRgb color;
     };
     const Row rows[] = {
-        {"completed", "Completed", 0xFF4CAF50}, {"COMPLETE", "Completed", neutral.rgba()},
-        {"Pending", "Pending", 0xFFFF9800},     {"refunded", "Refunded", neutral.rgba()},
+        {"completed", "Completed", colors.success.rgba()}, {"COMPLETE", "Completed", neutral.rgba()},
+        {"Pending", "Pending", colors.warning.rgba()},     {"refunded", "Refunded", neutral.rgba()},
         {"cancelled", "Pending", neutral.rgba()}, {"", "Pending", neutral.rgba()},
     };
     for (const Row& row : rows) {
         const QString status = QString::fromLatin1(row.status);
         EXPECT_EQ(orderStatusLabel(*texts, status), QString::fromLatin1(row.label)) << row.status;
-        EXPECT_EQ(orderStatusColor(status, neutral).rgba(), row.color) << row.status;
+        EXPECT_EQ(orderStatusColor(status, colors).rgba(), row.color) << row.status;
     }
     EXPECT_EQ(orderStatusIcon(QStringLiteral("COMPLETE")), ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF05A));
     EXPECT_EQ(toString(parseOrderStatus(QStringLiteral("complete"))), QStringLiteral("OrderStatus.completed"));

@@ -1,13 +1,14 @@
 #include "app/commerce/time_ago_text.h"
+#include "tests/support/durations.h"
 
 #include <gtest/gtest.h>
 
 namespace qm {
 namespace {
 
-constexpr std::int64_t kMinute = 60'000;
-constexpr std::int64_t kHour = 60 * kMinute;
-constexpr std::int64_t kDay = 24 * kHour;
+using test::kDay;
+using test::kHour;
+using test::kMinute;
 
 TEST(TimeAgoText, CountsWholeUnitsDownTheLadder) {
     const std::pair<std::int64_t, const char*> rows[] = {

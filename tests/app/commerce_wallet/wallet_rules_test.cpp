@@ -3,6 +3,7 @@
 #include "app/l10n/catalogue_delegate.h"
 #include "common/clock.h"
 #include "common/iso_time.h"
+#include "tests/support/durations.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,11 @@
 namespace qm {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using test::kDay;
+using test::kHour;
+using test::kMinute;
 
-constexpr std::int64_t kMinute = 60'000;
-constexpr std::int64_t kHour = 60 * kMinute;
-constexpr std::int64_t kDay = 24 * kHour;
+using Json = nlohmann::ordered_json;
 
 class WalletRules : public testing::Test {
 protected:

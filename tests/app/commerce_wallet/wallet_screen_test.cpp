@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -113,6 +114,22 @@ TEST_F(WalletScreenTest, WithdrawsTheWholeBalanceToAnAustralianAccountOnce) {
     EXPECT_EQ(api->isSignedIn(), true);
     EXPECT_TRUE(settleUntil([this] { return root->findChild<TransactionTile*>() != nullptr; }))
         << "the reload lists the withdrawal";
+}
+
+// Before, the label and the currency code beside it read as one word: "Conversion FeeAUD".
+TEST_F(WalletScreenTest, ConversionFeeLabelAndItsCurrencyCodeStandApart) {
+    open(60'000);
+    click(QStringLiteral("wallet-withdraw"));
+    ASSERT_TRUE(form());
+    auto* code = root->findChild<QLabel*>(QStringLiteral("withdrawal-conversion-code"));
+    ASSERT_TRUE(code);
+    QLabel* label = nullptr;
+    for (auto* candidate : form()->findChildren<QLabel*>()) {
+        if (candidate->text() == QStringLiteral("Conversion Fee")) label = candidate;
+    }
+    ASSERT_TRUE(label);
+    const int labelEnd = label->mapTo(form(), QPoint(label->fontMetrics().horizontalAdvance(label->text()), 0)).x();
+    EXPECT_GE(code->mapTo(form(), QPoint(0, 0)).x() - labelEnd, 4);
 }
 
 TEST_F(WalletScreenTest, InvalidFieldsSendNothing) {

@@ -2,8 +2,9 @@
 #include "app/community/referral_poster.h"
 #include "app/community/referral_screen.h"
 #include "app/kit/active_theme.h"
+#include "platform/sharing/share_sheet.h"
 #include "tests/app/community/app_root_fixture.h"
-#include "tests/app/community/qr_reader.h"
+#include "support/qr_reader.h"
 #include "tests/support/render.h"
 
 #include <QAbstractButton>
@@ -31,6 +32,11 @@ protected:
         dirs.write("XDG_PICTURES_DIR=\"" + pictures().toUtf8() + "\"\n");
         dirs.close();
         AppRootFixture::SetUp();
+    }
+
+    void TearDown() override {
+        sharing::ShareSheet::setFolderPicker(nullptr);
+        AppRootFixture::TearDown();
     }
 
     QString pictures() const { return home.filePath(QStringLiteral("Pictures")); }
@@ -136,7 +142,7 @@ TEST_F(ReferralScreenTest, PosterQrCodeDecodesToTheInvitationLinkAlsoUnderTheLog
     logo.fill(QColor(0xff13795b));
     for (bool withLogo : {false, true}) {
         if (withLogo) screen->poster()->setLogo(logo);
-        const QImage captured = QImage::fromData(screen->poster()->capturePng(), "PNG");
+        const QImage captured = QImage::fromData(screen->poster()->capturePng(1), "PNG");
         ASSERT_FALSE(captured.isNull());
         EXPECT_EQ(captured.width(), screen->poster()->width() - 2 * int(ReferralPoster::kFrameInset)) << "one pixel per logical pixel";
         EXPECT_EQ(readQrCode(captured), expected) << (withLogo ? "with the logo" : "without the logo");
@@ -159,6 +165,33 @@ TEST_F(ReferralScreenTest, LongPressSavesThePosterUnderASanitisedName) {
     EXPECT_EQ(file.path(), pictures() + QStringLiteral("/Quillmoor"));
     EXPECT_TRUE(file.fileName().startsWith(QStringLiteral("quillmoor_referral_xy_"))) << file.fileName().toStdString();
     EXPECT_EQ(readQrCode(QImage(file.filePath())), QStringLiteral("https://go.demo.test/18978220/..%2Fx%2Fy"));
+}
+
+// "Save files…" opened in the working folder, said nothing after saving and wrote a poster of
+// one pixel per logical pixel (306 px wide), blurred wherever it was shown or printed.
+TEST_F(ReferralScreenTest, SharedPosterSavesFromThePicturesFolderAtTwiceItsSizeAndNamesTheFile) {
+    auto* screen = open(QStringLiteral("AB12CD"));
+    ASSERT_TRUE(screen && screen->poster());
+    QTemporaryDir folder;
+    QStringList offered;
+    sharing::ShareSheet::setFolderPicker([&](QWidget*, QString start) -> QCoro::Task<std::optional<QString>> {
+        offered << start;
+        co_return folder.path();
+    });
+    click(QStringLiteral("referral-share-poster"));
+    ASSERT_TRUE(runUntil([&] { return topModal() && topModal()->findChild<QWidget*>(QStringLiteral("share-sheet-save")); }));
+    auto* save = topModal()->findChild<QWidget*>(QStringLiteral("share-sheet-save"));
+    QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
+    const QString name = QStringLiteral("quillmoor_referral_AB12CD.png");
+    EXPECT_TRUE(runUntil([&] { return messageShown() == QStringLiteral("Saved as ") + name; })) << messageShown().toStdString();
+    EXPECT_EQ(offered, QStringList{pictures()});
+
+    const QImage saved(folder.filePath(name));
+    ASSERT_FALSE(saved.isNull());
+    const int panelWidth = screen->poster()->width() - 2 * int(ReferralPoster::kFrameInset);
+    const int panelHeight = int(std::ceil(screen->poster()->panel().heightFor(panelWidth)));
+    EXPECT_EQ(saved.size(), QSize(2 * panelWidth, 2 * panelHeight)) << "twice the logical size on a screen of ratio 1";
+    EXPECT_EQ(readQrCode(saved), screen->poster()->panel().link());
 }
 
 TEST_F(ReferralScreenTest, ScreenshotsOfEveryTabInBothThemesAndSizes) {

@@ -1,5 +1,6 @@
 #include "app/community/notice_bell.h"
 #include "app/community/notice_popup_dialog.h"
+#include "app/kit/dialog_body.h"
 #include "platform/toolkit/ui/modal_dialog.h"
 #include "tests/app/community_support/community_fixture.h"
 
@@ -158,7 +159,7 @@ TEST_F(NoticeBellTest, PopupLooks) {
         useTheme(mode);
         for (const auto& [size, width] : {std::pair{"narrow", 390}, std::pair{"wide", 1280}}) {
             setSize(width, 800);
-            auto* dialog = ui::ModalDialog::open(page(), new NoticePopupDialog({notice}, {}, 4, page()));
+            auto* dialog = ui::ModalDialog::open(page(), noticePopupDialog({notice}, {}, 4, page()));
             settleUi();
             EXPECT_FALSE(isBlank(render(*root, QStringLiteral("notice_popup_%1_%2").arg(QLatin1String(look), QLatin1String(size)))));
             EXPECT_EQ(dialog->findChild<QLabel*>(QString(), Qt::FindChildrenRecursively)->textFormat(), Qt::PlainText);

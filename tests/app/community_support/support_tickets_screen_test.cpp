@@ -1,8 +1,10 @@
 #include "app/community/support_tickets_screen.h"
 #include "app/community/ticket_conversation_view.h"
+#include "app/kit/badge.h"
 #include "app/community/ticket_unread_rules.h"
 #include "common/iso_time.h"
 #include "tests/app/community_support/community_fixture.h"
+#include "tests/support/scroll_bars.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -57,6 +59,13 @@ protected:
     void openRow(const Json& ticket) {
         openId = ticket["id"].get<int>();
         tap(row(ticket));
+    }
+
+    // Opens the row and waits for the read that opening makes.
+    void openRowAndRead(const Json& ticket) {
+        const std::size_t loads = ticketLoads();
+        openRow(ticket);
+        ASSERT_TRUE(settleUntil([&] { return ticketLoads() == loads + 1; })) << "the read on opening";
     }
 
     void typeReply(const QString& text) {
@@ -242,7 +251,7 @@ TEST_F(SupportScreenTest, OpenTicketRefreshesEvery10sMergesNewRepliesAndStopsWhe
     Json& stored = addTicket("Cannot connect", "open");
     const Json ticket = stored;
     openSupport();
-    openRow(ticket);
+    openRowAndRead(ticket);
     const std::size_t before = ticketLoads();
     advanceSlowly(10s);
     ASSERT_TRUE(settleUntil([&] { return ticketLoads() == before + 1; }));
@@ -262,6 +271,50 @@ TEST_F(SupportScreenTest, OpenTicketRefreshesEvery10sMergesNewRepliesAndStopsWhe
     advanceSlowly(40s);
     settleUi();
     EXPECT_EQ(ticketLoads(), afterClose) << "the closed page's timer is gone";
+}
+
+// The row's record was the list's copy: a staff answer given after the list loaded stayed out
+// of the conversation until a refresh, and the list kept the old status.
+TEST_F(SupportScreenTest, RegressionAnswerGivenBeforeOpeningShowsOnOpeningAndInTheListAfterwards) {
+    Json& stored = addTicket("Cannot connect", "open");
+    const Json listed = stored;
+    openSupport();
+    ASSERT_TRUE(row(listed));
+    const std::int64_t replyAt = clock.nowUtcMs();
+    stored["status"] = "admin_responded";
+    stored["responses"].push_back(staffReply(replyAt, "Try another zone."));
+
+    const std::size_t before = ticketLoads();
+    const Millis openedAt = clock.monotonic();
+    openRow(listed);
+    ASSERT_TRUE(settleUntil([&] { return conversation()->bubbleCount() == 2; }));
+    EXPECT_LT(clock.monotonic() - openedAt, SupportTicketsScreen::kRefreshInterval) << "read on opening, not by the timer";
+    EXPECT_EQ(ticketLoads(), before + 1);
+    const auto* chip = conversation()->findChild<Badge*>(QStringLiteral("ticket-status-chip"));
+    ASSERT_TRUE(chip);
+    EXPECT_EQ(chip->text(), QStringLiteral("RESPONDED"));
+    ASSERT_TRUE(settleUntil([&] { return settings().ticketLastSeen().value(ticketIdText(listed)) == formatIsoUtc(replyAt); }));
+
+    tap(find(QStringLiteral("support-back-button")));
+    const auto* rowChip = row(listed)->findChild<Badge*>(QStringLiteral("ticket-status-chip"));
+    ASSERT_TRUE(rowChip);
+    EXPECT_EQ(rowChip->text(), QStringLiteral("RESPONDED")) << "the list shows what the conversation read";
+    EXPECT_FALSE(hasDot(listed));
+}
+
+// Closed by the staff without a word: the messages are the same, the status is not.
+TEST_F(SupportScreenTest, StatusChangedWithoutNewMessagesShowsOnTheNextTick) {
+    Json& stored = addTicket("Cannot connect", "open");
+    const Json listed = stored;
+    openSupport();
+    openRowAndRead(listed);
+    stored["status"] = "closed";
+    advanceSlowly(10s);
+    ASSERT_TRUE(settleUntil([&] {
+        const auto* chip = conversation()->findChild<Badge*>(QStringLiteral("ticket-status-chip"));
+        return chip && chip->text() == QStringLiteral("CLOSED");
+    }));
+    EXPECT_EQ(conversation()->bubbleCount(), 1);
 }
 
 // What Qt's tooltip shows: text that looks like markup as rich text, any other as it stands.
@@ -346,6 +399,15 @@ TEST_F(SupportScreenTest, ReplyToAClosedTicketSendsNothingAndAFailureKeepsTheTex
     tap(find(QStringLiteral("ticket-send-button")));
     ASSERT_TRUE(settleUntil([&] { return shownMessage() == QStringLiteral("Please wait 2 minutes before sending another message"); }));
     EXPECT_EQ(find<QPlainTextEdit>(QStringLiteral("ticket-reply-field"))->toPlainText(), QStringLiteral("Anyone?"));
+}
+
+TEST_F(SupportScreenTest, ListConversationAndFormScrollWithTheKitsOverlayBarsNotThePlatformsArrows) {
+    const Json ticket = addTicket("Cannot connect", "open");
+    openSupport();
+    EXPECT_EQ(areasWithPlatformScrollBars(screen()), QStringList()) << "the list and the form";
+    openRow(ticket);
+    ASSERT_TRUE(conversation());
+    EXPECT_EQ(areasWithPlatformScrollBars(conversation()), QStringList()) << "the messages and the reply field";
 }
 
 TEST_F(SupportScreenTest, Looks) {

@@ -2,6 +2,7 @@
 #include "app/connection/config_validator.h"
 
 #include "common/base64.h"
+#include "tests/support/qstring_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@
 
 using qm::Json;
 using qm::NodeEndpoint;
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

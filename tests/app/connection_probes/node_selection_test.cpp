@@ -3,6 +3,7 @@
 #include "app/service/key_value_store.h"
 
 #include "selection_fakes.h"
+#include "tests/support/qstring_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,6 @@ using qm::NodeEndpoint;
 using qm::ProbeFailure;
 using qm::ProbeResult;
 using enum qm::TunnelStatus;
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

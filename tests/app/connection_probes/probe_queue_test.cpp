@@ -1,6 +1,7 @@
 #include "app/connection/probe_queue.h"
 #include "app/connection/probe_race.h"
 #include "common/log.h"
+#include "tests/support/qstring_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,6 @@ using qm::ProbeLane;
 using qm::ProbeQueue;
 using qm::RaceFailure;
 using qm::Shared;
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "app/connection/reorder_plan.h"
+#include "tests/support/qstring_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +7,10 @@ using qm::Json;
 using qm::NodeHealth;
 using qm::ReorderPlan;
 
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-
 namespace {
 
 // Nodes at outbound positions 2, 4, 5, 7 and 8; "US" and "JP" are country groups.
-const char* kConfig = R"({"log": {"level": "warn"}, "outbounds": [
+const char* kInventoryConfig = R"({"log": {"level": "warn"}, "outbounds": [
   {"type": "urltest", "tag": "auto", "outbounds": ["na", "nb", "nc", "nd", "ne"], "interval": "3m"},
   {"type": "direct", "tag": "direct"},
   {"type": "vless", "tag": "na", "server": "a.example", "server_port": 443},
@@ -28,7 +27,7 @@ const char* kConfig = R"({"log": {"level": "warn"}, "outbounds": [
 ], "route": {"final": "auto"}})";
 
 qm::NodeInventory inventory() {
-    return **qm::parseNodeInventory(Json::parse(kConfig));
+    return **qm::parseNodeInventory(Json::parse(kInventoryConfig));
 }
 
 QString keyOf(const char* server) {
@@ -88,7 +87,7 @@ QStringList membersOf(const Json& config, const char* tag) {
 }
 
 TEST(ReorderUrltestMembers, PromotesNodesAndCountryGroupsButNeverALockedOne) {
-    const auto config = Json::parse(kConfig);
+    const auto config = Json::parse(kInventoryConfig);
     const ReorderPlan plan{true, "ok", 0, {"nb", "nd", "na"}, {"nc"}, {"DE"}};
     const auto rewrite = qm::reorderUrltestMembers(config, plan);
     ASSERT_EQ(rewrite.outcome, qm::UrltestRewrite::Outcome::Rewritten);
@@ -99,16 +98,16 @@ TEST(ReorderUrltestMembers, PromotesNodesAndCountryGroupsButNeverALockedOne) {
 }
 
 TEST(ReorderUrltestMembers, StageTwoOnlyMovesTheUnreachableLast) {
-    const auto rewrite = qm::reorderUrltestMembers(Json::parse(kConfig), {true, "ok", 2, {}, {"na"}, {}});
+    const auto rewrite = qm::reorderUrltestMembers(Json::parse(kInventoryConfig), {true, "ok", 2, {}, {"na"}, {}});
     ASSERT_EQ(rewrite.outcome, qm::UrltestRewrite::Outcome::Rewritten);
     EXPECT_EQ(membersOf(rewrite.config, "auto"), (QStringList{"nb", "nc", "nd", "ne", "na"}));
     EXPECT_EQ(membersOf(rewrite.config, "countries"), (QStringList{"JP", "US", "DE", "direct"}));
 }
 
 TEST(ReorderUrltestMembers, PlannedOrderAlreadyInPlaceIsUnchanged) {
-    const auto rewrite = qm::reorderUrltestMembers(Json::parse(kConfig), {true, "ok", 2, {}, {"ne"}, {}});
+    const auto rewrite = qm::reorderUrltestMembers(Json::parse(kInventoryConfig), {true, "ok", 2, {}, {"ne"}, {}});
     EXPECT_EQ(rewrite.outcome, qm::UrltestRewrite::Outcome::Unchanged);
-    EXPECT_EQ(qm::reorderUrltestMembers(Json::parse(kConfig), {}).outcome, qm::UrltestRewrite::Outcome::Refused);
+    EXPECT_EQ(qm::reorderUrltestMembers(Json::parse(kInventoryConfig), {}).outcome, qm::UrltestRewrite::Outcome::Refused);
 }
 
 struct AcceptCase {

@@ -3,6 +3,7 @@
 #include "common/clock.h"
 
 #include "loopback_server.h"
+#include "tests/support/qstring_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,6 @@
 using namespace std::chrono_literals;
 using qm::Json;
 using qm::test::LoopbackServer;
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 

@@ -1,9 +1,10 @@
 #include "app/connection/screens/latency_badge.h"
+#include "app/connection/screens/message_sheet.h"
 #include "app/connection/screens/rating_sheet.h"
 #include "app/connection/screens/route_mode_picker.h"
 #include "app/connection/screens/zone_picker.h"
 #include "app/kit/app_bottom_sheet.h"
-#include "app/kit/sheet_action_button.h"
+#include "app/kit/button.h"
 #include "support/render.h"
 #include "tests/app/connection_screens/screens_fixture.h"
 
@@ -47,7 +48,7 @@ protected:
             co_return;
         });
         detach(showAppBottomSheet(page, QStringLiteral("Select Server Location"), ui::Icon::material(u"dns"), picker,
-                                  new SheetActionButton({.label = QStringLiteral("Close"), .onPressed = [] {}})),
+                                  sheetActionButton({.label = QStringLiteral("Close"), .onPressed = [] {}})),
                "zone sheet");
         settle(10);
     }
@@ -155,6 +156,42 @@ TEST_F(SheetsTest, RouteModeSheetChecksTheModeInForceAndHandsOnTheChoice) {
     settle(10);
     tap(find(QStringLiteral("route-mode-global")));
     EXPECT_EQ(chosen, (std::vector{true, true})) << "the mode in force is handed on too; the flow ignores it";
+}
+
+// Before, the routing-mode sheet's Close lay below the bottom of a short window.
+TEST_F(SheetsTest, EverySheetKeepsItsActionInsideTheSmallestWindow) {
+    resize(QSize(728, 450));
+    const QString longText = QStringLiteral("A line of the explanation.\n").repeated(40);
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        const char* action;  // the action's key; none: the sheet's filled action
+    } sheets[] = {
+        {"route mode", [this] { RouteModePicker::open(page, {}); }, nullptr},
+        {"message", [this, longText] { detach(showMessageSheet(QStringLiteral("Usage"), longText, page), "message"); }, nullptr},
+        {"zone picker",
+         [this] {
+             detach(showAppBottomSheet(page, QStringLiteral("Select Server Location"), ui::Icon::material(u"dns"),
+                                       new ZonePicker([](ZoneConfigOptions) -> QCoro::Task<> { co_return; }),
+                                       closeSheetAction(QStringLiteral("Close"))),
+                    "zone sheet");
+         },
+         nullptr},
+        {"rating", [this] { showRatingSheet(page); }, "rating-close"},
+    };
+    for (const auto& sheet : sheets) {
+        sheet.open();
+        settle(10);
+        ASSERT_EQ(modals().size(), 1) << sheet.name;
+        QWidget* action = sheet.action ? find(QString::fromLatin1(sheet.action)) : modals().front()->findChild<Button*>();
+        ASSERT_TRUE(action) << sheet.name;
+        const QRect inWindow(action->mapTo(root.get(), QPoint(0, 0)), action->size());
+        EXPECT_TRUE(action->isVisible()) << sheet.name;
+        EXPECT_TRUE(root->rect().contains(inWindow)) << sheet.name << ": " << inWindow.y() << "+" << inWindow.height();
+        render(*root, QStringLiteral("smallest_window_") + QString::fromLatin1(sheet.name).replace(u' ', u'_'));
+        modals().front()->close();
+        settle(10);
+    }
 }
 
 class RatingSheetTest : public SheetsTest {

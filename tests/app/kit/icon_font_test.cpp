@@ -1,5 +1,6 @@
 #include "app/kit/active_theme.h"
 #include "app/kit/icon_button.h"
+#include "app/kit/responsive_metrics.h"
 #include "support/render.h"
 
 #include <QFontMetricsF>
@@ -42,7 +43,7 @@ QImage drawButton(const ui::Icon& icon, const QString& name) {
     palette.setColor(QPalette::Window, Qt::white);
     frame.setPalette(palette);
     frame.resize(48, 48);
-    auto* button = new IconButton(QStringLiteral("icon-under-test"), icon, kIconSize, [] {}, &IconButton::onSurface, &frame);
+    auto* button = new IconButton(QStringLiteral("icon-under-test"), icon, IconButtonStyle::compact(kIconSize, kIconSize), [] {}, &frame);
     button->setGeometry(8, 8, int(kIconSize), int(kIconSize));
     return test::render(frame, name).convertToFormat(QImage::Format_RGB32);
 }
@@ -58,7 +59,10 @@ QRect inkBox(const QImage& image) {
 
 class IconFontTest : public testing::TestWithParam<IconPair> {
 protected:
-    IconFontTest() { ActiveTheme::instance().setTheme(lightTheme(), ui::Animate::No); }
+    IconFontTest() {
+        ActiveTheme::instance().setTheme(lightTheme(), ui::Animate::No);
+        updateResponsiveMetrics(MetricsMedia{390, 844, 1});  // the design size: the icon at 32
+    }
 };
 
 // ctest also runs this alone with an empty home (kit_icons_empty_home), as a new user's first

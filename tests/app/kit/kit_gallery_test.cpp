@@ -5,6 +5,7 @@
 #include "app/kit/adaptive_frame.h"
 #include "app/kit/app_bottom_sheet.h"
 #include "app/kit/brand_header.h"
+#include "app/kit/button.h"
 #include "app/kit/branded_page_background.h"
 #include "app/kit/builder_list_view.h"
 #include "app/kit/column_frame.h"
@@ -15,11 +16,9 @@
 #include "app/kit/loading_spinner.h"
 #include "app/kit/padded_list_view.h"
 #include "app/kit/page_scaffold.h"
-#include "app/kit/progress_button.h"
 #include "app/kit/pull_to_refresh.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/section_card.h"
-#include "app/kit/sheet_action_button.h"
 #include "app/kit/glue/tlx_messenger.h"
 #include "platform/toolkit/ui/app_bar.h"
 #include "platform/toolkit/ui/button.h"
@@ -98,7 +97,10 @@ QWidget* sharedViews() {
                                                 .badgeKey = QStringLiteral("devices-badge")});
     auto* collapsed = new ExpandableSectionCard(
         {.icon = ui::Icon::material(u"help_outline"), .title = QStringLiteral("Frequently asked")});
-    auto* busy = new ProgressButton(QStringLiteral("Paying"), [] {}, true);
+    auto* busy = new Button(QStringLiteral("paying"), QStringLiteral("Paying"), ButtonStyle::progress());
+    busy->setBusy(true);
+    auto* withIcon = new Button(QStringLiteral("continue"), QStringLiteral("Continue"), ButtonStyle::progress());
+    withIcon->setIcon(ui::Icon::material(u"lock"));
     auto* spinners = new QWidget;
     auto* spinnerRow = new QHBoxLayout(spinners);
     spinnerRow->setContentsMargins(0, 0, 0, 0);
@@ -110,10 +112,10 @@ QWidget* sharedViews() {
     first->setOnTap([] {});
     auto* frame = new AdaptiveFrame(first, new ListTile({.title = QStringLiteral("Second pane"), .marked = true}), 2, 1, 900);
     auto* column = new ColumnFrame(
-        {new BrandHeader(QStringLiteral("Quillmoor"), {text(QStringLiteral("bell"))}), new BrandHeader(QString()),
+        {new BrandHeader(QStringLiteral("Quillmoor"), {.bell = text(QStringLiteral("bell")), .onRefresh = [] {}}), new BrandHeader(QString()),
          new HeaderCard(QStringLiteral("Membership")),
          new SectionCard(QStringLiteral("Order"), rows, ui::Icon::material(u"receipt")), expanded, collapsed,
-         new ProgressButton(QStringLiteral("Continue"), [] {}, false, ui::Icon::material(u"lock")), busy, spinners,
+         withIcon, busy, spinners,
          frame},
         12);
     return new BrandedPageBackground(new PaddedListView({column}, QMarginsF(16, 16, 16, 16)));
@@ -155,9 +157,9 @@ QWidget* kitWidgets() {
     for (auto kind : {ui::ButtonKind::filled, ui::ButtonKind::elevated, ui::ButtonKind::outlined, ui::ButtonKind::text,
                       ui::ButtonKind::tonal})
         items << new ui::Button(kind, QStringLiteral("Button"));
-    items << new SheetActionButton({.label = QStringLiteral("Delete"), .onPressed = [] {}, .isDestructive = true})
-          << new SheetActionButton({.label = QStringLiteral("Later"), .onPressed = [] {}, .isPrimary = false})
-          << new SheetActionButton({.label = QStringLiteral("Disabled")});
+    items << sheetActionButton({.label = QStringLiteral("Delete"), .onPressed = [] {}, .fill = ButtonFill::destructive})
+          << sheetActionButton({.label = QStringLiteral("Later"), .onPressed = [] {}, .fill = ButtonFill::tonal})
+          << sheetActionButton({.label = QStringLiteral("Disabled")});
     auto* page = new PaddedListView({new ColumnFrame(items, 12)}, QMarginsF(16, 16, 16, 16));
     auto* background = new QWidget;
     background->setAutoFillBackground(true);
@@ -292,7 +294,7 @@ TEST_P(KitGalleryTest, RendersTheSheetAndTheMessageBars) {
 
     ui::OverlayHost::of(page)->messageBars()->clear();
     advance(600);
-    auto* action = new SheetActionButton({.label = QStringLiteral("Connect"), .onPressed = [] {}});
+    auto* action = sheetActionButton({.label = QStringLiteral("Connect"), .onPressed = [] {}});
     auto* content = new PaddedListView({new LabelValueRow(QStringLiteral("Zone"), QStringLiteral("Automatic")),
                                         new LabelValueRow(QStringLiteral("Mode"), QStringLiteral("Smart"))},
                                        QMarginsF(24, 16, 24, 16));

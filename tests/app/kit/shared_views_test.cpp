@@ -2,14 +2,13 @@
 #include "app/kit/adaptive_frame.h"
 #include "app/kit/app_bottom_sheet.h"
 #include "app/kit/brand_header.h"
+#include "app/kit/button.h"
 #include "app/kit/column_frame.h"
 #include "app/kit/expandable_section_card.h"
 #include "app/kit/glue/external_url.h"
 #include "app/kit/label_value_row.h"
 #include "app/kit/loading_spinner.h"
-#include "app/kit/progress_button.h"
 #include "app/kit/responsive_metrics.h"
-#include "app/kit/sheet_action_button.h"
 #include "app/kit/sheet_body.h"
 #include "platform/toolkit/ui/haptics.h"
 #include "platform/toolkit/ui/kit_theme.h"
@@ -24,6 +23,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -60,10 +61,10 @@ protected:
     }
 
     // Opens the app sheet; its outcome lands in `outcome` when it closes.
-    SheetBody* openSheet(std::optional<QVariant>& outcome, std::function<void()> onAction = {}) {
-        auto* action = new SheetActionButton({.label = QStringLiteral("Confirm"), .onPressed = std::move(onAction)});
+    SheetBody* openSheet(std::optional<QVariant>& outcome, std::function<void()> onAction = {}, QWidget* content = nullptr) {
+        auto* action = sheetActionButton({.label = QStringLiteral("Confirm"), .onPressed = std::move(onAction)});
         auto task = showAppBottomSheet(page, QStringLiteral("Choose a zone"), ui::Icon::material(u"public"),
-                                       new QLabel(QStringLiteral("Body")), action);
+                                       content ? content : new QLabel(QStringLiteral("Body")), action);
         QCoro::connect(std::move(task), root.get(), [&outcome](const QVariant& value) { outcome = value; });
         advance(400);
         return root->findChild<SheetBody*>();
@@ -80,11 +81,29 @@ TEST_F(KitViewTest, SheetIsSeventyPercentOfTheWindowAndClosesWithTheActionsValue
     ASSERT_TRUE(body);
     EXPECT_EQ(body->height(), 560);
     EXPECT_EQ(body->geometry().bottom(), root->height() - 1);
-    auto* action = body->findChild<SheetActionButton*>();
+    auto* action = body->findChild<Button*>();
     QTest::mouseClick(action, Qt::LeftButton);
     advance(400);
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(outcome->toInt(), 7);
+}
+
+// Before, content taller than the sheet's room pushed the action below the window.
+TEST_F(KitViewTest, TallContentScrollsAndTheActionStaysInTheSmallestWindow) {
+    root->resize(728, 450);
+    page->resize(root->size());
+    updateResponsiveMetrics(MetricsMedia{728, 450, 1});
+    auto* tall = new QWidget;
+    tall->setMinimumHeight(500);
+    std::optional<QVariant> outcome;
+    SheetBody* body = openSheet(outcome, [] {}, tall);
+    ASSERT_TRUE(body);
+    auto* action = body->findChild<Button*>();
+    const QRect inWindow(action->mapTo(root.get(), QPoint(0, 0)), action->size());
+    EXPECT_TRUE(root->rect().contains(inWindow)) << inWindow.y() << "+" << inWindow.height();
+    auto* scroll = body->findChild<QAbstractScrollArea*>();
+    ASSERT_TRUE(scroll);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the content scrolls instead";
 }
 
 TEST_F(KitViewTest, OpeningTheAppSheetLeavesTheSharedWidgetStylesAlone) {
@@ -125,41 +144,6 @@ TEST_F(KitViewTest, SheetDrawsItsHandleRuleAndBodyOverTheBarrier) {
     EXPECT_LT(image.pixelColor(QPoint(200, 100)).lightness(), page.lightness());
 }
 
-TEST_F(KitViewTest, ActionButtonColoursFollowTheirFlags) {
-    struct Case { const char* name; SheetActionButton::Config config; QColor background; QColor foreground; };
-    const ColorScheme s = lightColorScheme();
-    const Case cases[] = {
-        {"primary", {QStringLiteral("Go"), [] {}, std::nullopt, true, false}, s.primary, s.onPrimary},
-        {"destructivePrimary", {QStringLiteral("Delete"), [] {}, std::nullopt, true, true}, ui::withOpacity(s.error, 0.1), s.error},
-        {"givenColour", {QStringLiteral("Go"), [] {}, QColor(Qt::darkGreen), true, false}, QColor(Qt::darkGreen), s.onPrimary},
-        {"tonal", {QStringLiteral("Later"), [] {}, std::nullopt, false, false}, lightTheme().styles.tonalButton.background,
-         lightTheme().styles.tonalButton.foreground},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const ui::ButtonStyle style = SheetActionButton::styleFor(c.config, lightTheme());
-        EXPECT_EQ(style.background, c.background);
-        EXPECT_EQ(style.foreground, c.foreground);
-        EXPECT_EQ(style.radius, scaledSpacing(12));
-        EXPECT_EQ(style.font.weight(), QFont::Bold);
-    }
-    EXPECT_FALSE(SheetActionButton({.label = QStringLiteral("Go")}).isEnabled());
-}
-
-TEST_F(KitViewTest, ProgressButtonIgnoresPressesWhileBusy) {
-    int presses = 0;
-    ProgressButton button(QStringLiteral("Pay"), [&] { ++presses; }, true);
-    button.resize(300, 52);
-    button.show();
-    QTest::mouseClick(&button, Qt::LeftButton);
-    EXPECT_EQ(presses, 0);
-    EXPECT_TRUE(ui::Haptics::instance().performed().empty());
-    button.setBusy(false);
-    QTest::mouseClick(&button, Qt::LeftButton);
-    EXPECT_EQ(presses, 1);
-    EXPECT_EQ(ui::Haptics::instance().performed(), std::vector{ui::HapticKind::selectionClick});
-}
-
 TEST_F(KitViewTest, AdaptiveFrameStacksBelowItsBreakpoint) {
     struct Case { int width; bool stacked; int gap; };
     for (const Case c : {Case{899, true, 16}, Case{900, false, 20}}) {
@@ -187,7 +171,7 @@ TEST_F(KitViewTest, ColumnFrameStretchesChildrenAndPutsGapsOnlyBetween) {
 
 TEST_F(KitViewTest, BrandHeaderWithoutTitleShowsTheLogoAndTrailingViews) {
     auto* bell = new QLabel(QStringLiteral("bell"));
-    BrandHeader header(QString(), {bell});
+    BrandHeader header(QString(), {.bell = bell});
     EXPECT_FALSE(header.findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly) &&
                  header.findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly) != bell);
     EXPECT_EQ(bell->parentWidget(), &header);
@@ -258,9 +242,9 @@ TEST_F(KitViewTest, ExpandableCardAnimatesItsHeight) {
 // window while everything around them grew.
 TEST_F(KitViewTest, SharedViewsScaleTheirLengthsWithTheWindow) {
     const auto measure = [] {
-        SheetActionButton button({.label = QStringLiteral("Go"), .onPressed = [] {}});
+        std::unique_ptr<Button> button(sheetActionButton({.label = QStringLiteral("Go"), .onPressed = [] {}}));
         LabelValueRow row(QStringLiteral("Plan"), QStringLiteral("Monthly"));
-        return std::pair{button.height(), row.layout()->contentsMargins().bottom()};
+        return std::pair{button->height(), row.layout()->contentsMargins().bottom()};
     };
     updateResponsiveMetrics(MetricsMedia{390, 844, 1});  // the phone the lengths are given for
     const auto phone = measure();

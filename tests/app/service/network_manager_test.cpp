@@ -5,14 +5,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QString kPrefix = QStringLiteral("tarbeck.quillmoor.v1.");
+const QString kStorePrefix = QStringLiteral("tarbeck.quillmoor.v1.");
 
 // Discovery past the first app opens, so every run walks the signposts.
 class DiscoveryTest : public ServiceFixture {
 protected:
     void SetUp() override {
         ServiceFixture::SetUp();
-        ASSERT_TRUE(drive(store->setInt(kPrefix + QStringLiteral("app_open_count"), 30)));
+        ASSERT_TRUE(drive(store->setInt(kStorePrefix + QStringLiteral("app_open_count"), 30)));
         QStringList hosts;
         for (const char* label : {"alpha", "beta", "fb1", "fb2", "fb3", "initial", "pool"}) hosts << QStringLiteral("api.%1.test").arg(QLatin1String(label));
         // Certificate checks refuse a wildcard directly under a top-level domain, so each
@@ -96,8 +96,8 @@ TEST_F(DiscoveryTest, EarliestListedCandidateWinsAndIsSaved) {
     drive(network->runDiscovery());
     // The file's last line is tried first.
     EXPECT_EQ(network->endpoint(), QStringLiteral("https://api.beta.test/v1"));
-    EXPECT_EQ(store->getString(kPrefix + QStringLiteral("api_endpoint_encoded")), seedOf("beta"));
-    EXPECT_EQ(store->getString(kPrefix + QStringLiteral("seed_pool_cache")), seedOf("alpha") + QLatin1Char('\n') + seedOf("beta"));
+    EXPECT_EQ(store->getString(kStorePrefix + QStringLiteral("api_endpoint_encoded")), seedOf("beta"));
+    EXPECT_EQ(store->getString(kStorePrefix + QStringLiteral("seed_pool_cache")), seedOf("alpha") + QLatin1Char('\n') + seedOf("beta"));
     for (const char* line : {"[Step 1/7] SUCCESS - Network type: Ethernet", "[Step 3/7] SUCCESS - Location: DE (FRA)",
                              "[Step 4/7] Parsed - Org: quillmoor-seeds, Repo: assets, Branch: master, File: api/endpoint.txt",
                              "[Step 5/7] SUCCESS via [GitHub Raw (shortlink)]", "========== Discovery Complete (Primary) =========="}) {
@@ -155,12 +155,12 @@ TEST_F(DiscoveryTest, MirrorContentIsUsedButNotKept) {
     live(QStringLiteral("api.alpha.test"));
     drive(network->runDiscovery());
     EXPECT_EQ(network->endpoint(), QStringLiteral("https://api.alpha.test/v1"));
-    EXPECT_FALSE(store->contains(kPrefix + QStringLiteral("seed_pool_cache")));
+    EXPECT_FALSE(store->contains(kStorePrefix + QStringLiteral("seed_pool_cache")));
     EXPECT_TRUE(logged(QStringLiteral("[Seed pool] Third-party mirror body - used for this run only")));
 }
 
 TEST_F(DiscoveryTest, PersistedPoolIsTheLastResort) {
-    ASSERT_TRUE(drive(store->setString(kPrefix + QStringLiteral("seed_pool_cache"), seedOf("pool"))));
+    ASSERT_TRUE(drive(store->setString(kStorePrefix + QStringLiteral("seed_pool_cache"), seedOf("pool"))));
     for (const QString& host : kAllSignposts) block(host);
     live(QStringLiteral("api.pool.test"));
     drive(network->runDiscovery());
@@ -169,18 +169,18 @@ TEST_F(DiscoveryTest, PersistedPoolIsTheLastResort) {
 }
 
 TEST_F(DiscoveryTest, CachedEndpointAnswersFirstWithOneRequest) {
-    ASSERT_TRUE(drive(store->setString(kPrefix + QStringLiteral("api_endpoint_encoded"), seedOf("alpha"))));
+    ASSERT_TRUE(drive(store->setString(kStorePrefix + QStringLiteral("api_endpoint_encoded"), seedOf("alpha"))));
     live(QStringLiteral("api.alpha.test"));
     drive(network->initialize());
     drive(network->runDiscovery());
     EXPECT_EQ(network->endpoint(), QStringLiteral("https://api.alpha.test/v1"));
     EXPECT_EQ(service.requests().size(), 1u);
     EXPECT_TRUE(logged(QStringLiteral("========== Discovery Complete (Cached endpoint first) ==========")));
-    EXPECT_EQ(store->getInt(kPrefix + QStringLiteral("app_open_count")), 31);
+    EXPECT_EQ(store->getInt(kStorePrefix + QStringLiteral("app_open_count")), 31);
 }
 
 TEST_F(DiscoveryTest, NoNetworkKeepsTheCachedEndpoint) {
-    ASSERT_TRUE(drive(store->setString(kPrefix + QStringLiteral("api_endpoint_encoded"), seedOf("alpha"))));
+    ASSERT_TRUE(drive(store->setString(kStorePrefix + QStringLiteral("api_endpoint_encoded"), seedOf("alpha"))));
     network->setConnectivityQuery([]() -> QCoro::Task<std::optional<QList<ConnectionKind>>> {
         co_return QList<ConnectionKind>{ConnectionKind::wifi, ConnectionKind::none};
     });
@@ -192,18 +192,18 @@ TEST_F(DiscoveryTest, NoNetworkKeepsTheCachedEndpoint) {
 }
 
 TEST_F(DiscoveryTest, InitialEndpointDuringTheFirstOpens) {
-    ASSERT_TRUE(drive(store->setInt(kPrefix + QStringLiteral("app_open_count"), 18)));
+    ASSERT_TRUE(drive(store->setInt(kStorePrefix + QStringLiteral("app_open_count"), 18)));
     live(QStringLiteral("api.initial.test"));
     drive(network->runDiscovery());
     EXPECT_EQ(network->endpoint(), QStringLiteral("https://api.initial.test/v1"));
-    EXPECT_FALSE(store->contains(kPrefix + QStringLiteral("api_endpoint_encoded")));
+    EXPECT_FALSE(store->contains(kStorePrefix + QStringLiteral("api_endpoint_encoded")));
     EXPECT_EQ(requestsToHost(site.traceHost), 0u);
 
     // A second run in the same process counts no open and drops the pooled connections.
     block(QStringLiteral("api.initial.test"));
     for (const QString& host : kAllSignposts) block(host);
     drive(network->runDiscovery());
-    EXPECT_EQ(store->getInt(kPrefix + QStringLiteral("app_open_count")), 19);
+    EXPECT_EQ(store->getInt(kStorePrefix + QStringLiteral("app_open_count")), 19);
     EXPECT_TRUE(logged(QStringLiteral("Re-run of discovery in a live process - dropping pooled connections")));
 }
 
@@ -218,7 +218,7 @@ protected:
 
 // The initial endpoint was used as it stood, without the checks every other endpoint passes.
 TEST_P(InitialEndpointCheckTest, IsNeverAskedWhenItFailsTheEndpointChecks) {
-    ASSERT_TRUE(drive(store->setInt(kPrefix + QStringLiteral("app_open_count"), 3)));
+    ASSERT_TRUE(drive(store->setInt(kStorePrefix + QStringLiteral("app_open_count"), 3)));
     serveSignposts(service, site, seedOf("alpha"));
     live(QStringLiteral("api.alpha.test"));
     live(QStringLiteral("api.initial.test"));

@@ -10,6 +10,7 @@
 #include "tests/fakes/service/fake_service_fixture.h"
 #include "tests/fakes/service/signposts.h"
 #include "tests/fakes/service/test_ca.h"
+#include "tests/support/qstring_printer.h"
 
 #include <QNetworkProxy>
 #include <QSslConfiguration>
@@ -17,8 +18,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace qm::test {
 

@@ -8,11 +8,14 @@
 #include "app/shell/app_root.h"
 #include "app/kit/glue/provider_lookups.h"
 #include "app/kit/glue/root_navigator_key.h"
+#include "app/kit/glue/tlx_messenger.h"
 #include "app/shell/navigation_shell.h"
 #include "app/shell/window_title_updater.h"
 #include "common/log.h"
 #include "platform/toolkit/method_channel.h"
 #include "platform/toolkit/ui/media_data.h"
+#include "platform/toolkit/ui/message_bar.h"
+#include "platform/toolkit/ui/message_bar_host.h"
 #include "platform/toolkit/ui/modal_overlay.h"
 #include "platform/toolkit/ui/overlay_host.h"
 #include "platform/toolkit/ui/router.h"
@@ -67,6 +70,22 @@ TEST_F(AppRootTest, ShellIsWideFrom960AndNarrowBelow) {
             << "the shell's texts were read before it was below the catalogue";
         EXPECT_EQ(root->findChild<QAbstractButton*>(QStringLiteral("tab-button-2"))->text(), QStringLiteral("Profile"));
     }
+}
+
+// Before, a message bar lay over the tab labels in a short window.
+TEST_F(AppRootTest, MessageBarFloatsAboveTheTabBarInTheSmallestWindow) {
+    root->show();
+    go(QStringLiteral("/dashboard"));
+    setWidth(728, 450);
+    auto* tabBar = root->findChild<QWidget*>(QStringLiteral("bottom-navigation-bar"));
+    ASSERT_TRUE(tabBar && tabBar->isVisible());
+    showInfoMessage(root->findChild<NavigationShell*>(), QStringLiteral("Copied"));
+    settleUi();
+    const ui::MessageBar* bar = ui::OverlayHost::of(root.get())->messageBars()->current();
+    ASSERT_TRUE(bar);
+    const QRect tabs(tabBar->mapTo(root.get(), QPoint(0, 0)), tabBar->size());
+    EXPECT_FALSE(bar->geometry().intersects(tabs)) << bar->geometry().bottom() << " over " << tabs.top();
+    EXPECT_TRUE(root->rect().contains(bar->geometry()));
 }
 
 TEST_F(AppRootTest, ArabicLaysTheShellOutRightToLeftWithTheFirstTabOnTheRight) {

@@ -1,5 +1,6 @@
 #include "tests/fakes/service/demo_backend.h"
 
+#include "tests/fakes/service/demo_answers.h"
 #include "tests/fakes/service/demo_engine_config.h"
 #include "tests/fakes/service/demo_support_desk.h"
 #include "tests/fakes/service/fake_service.h"
@@ -12,24 +13,18 @@
 namespace qm::test {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using demo::fail;
+using demo::Json;
+using demo::ok;
+using demo::str;
+using demo::text;
 
 constexpr std::int64_t kDayMs = 86'400'000;
 constexpr std::int64_t kGigabyte = 1'000'000'000;
 constexpr std::int64_t kMinimumWithdrawal = 50'000;
 
-std::string str(const QString& text) { return text.toStdString(); }
 std::string isoNow(std::int64_t offsetMs = 0) { return formatIsoUtc(Clock::instance().nowUtcMs() + offsetMs).toStdString(); }
 
-QString text(const Json& body, const char* key) {
-    if (!body.is_object()) return {};
-    const auto value = body.find(key);
-    if (value == body.end() || !value->is_string()) return {};
-    return QString::fromStdString(value->get<std::string>());
-}
-
-Answer ok(Json data = nullptr, const QString& message = QStringLiteral("ok")) { return FakeService::json(0, message, std::move(data)); }
-Answer fail(int code, const QString& message) { return FakeService::json(code, message); }
 Answer unauthorised() { return FakeService::json(401, QStringLiteral("Unauthorized")).withStatus(401); }
 
 // The id at the end of a path with an id: the segment after `prefix`, decoded.

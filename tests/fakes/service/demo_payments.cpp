@@ -1,6 +1,7 @@
 // The demo backend's payments: what lets a person pay for a plan against the local demo.
 #include "tests/fakes/service/demo_backend.h"
 
+#include "tests/fakes/service/demo_answers.h"
 #include "tests/fakes/service/fake_service.h"
 
 #include "common/clock.h"
@@ -11,21 +12,15 @@
 namespace qm::test {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using demo::fail;
+using demo::Json;
+using demo::ok;
+using demo::str;
+using demo::text;
 
 // A checkout address's payment succeeds at this status check.
 constexpr int kChecksToSucceed = 3;
 
-std::string str(const QString& text) { return text.toStdString(); }
-
-QString text(const Json& body, const char* key) {
-    if (!body.is_object()) return {};
-    const auto value = body.find(key);
-    return value != body.end() && value->is_string() ? QString::fromStdString(value->get<std::string>()) : QString();
-}
-
-Answer ok(Json data) { return FakeService::json(0, QStringLiteral("ok"), std::move(data)); }
-Answer fail(int code, const QString& message) { return FakeService::json(code, message); }
 
 std::int64_t priceOf(const Json& plan, const Json& order) {
     return plan["price"].get<std::int64_t>() * order["amount"].get<std::int64_t>();

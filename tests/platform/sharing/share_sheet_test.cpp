@@ -27,14 +27,14 @@ protected:
     }
     void TearDown() override { ShareSheet::setFolderPicker(nullptr); }
 
-    Shared<Result<ShareStatus>> open(ShareRequest request) {
-        auto outcome = Shared<Result<ShareStatus>>::run(ShareSheet::share(&root, std::move(request)));
+    Shared<Result<ShareOutcome>> open(ShareRequest request) {
+        auto outcome = Shared<Result<ShareOutcome>>::run(ShareSheet::share(&root, std::move(request)));
         settle(outcome, 200);
         return outcome;
     }
 
     // Runs the event loop until the share has ended, or for at most `ms`.
-    static void settle(const Shared<Result<ShareStatus>>& outcome, int ms = 3000) {
+    static void settle(const Shared<Result<ShareOutcome>>& outcome, int ms = 3000) {
         QElapsedTimer timer;
         timer.start();
         while (!outcome.isDone() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -58,7 +58,7 @@ TEST_F(ShareSheetTest, CopyPutsTheTextOnTheClipboardAndAnswersDone) {
     press("share-sheet-copy");
     settle(outcome);
     ASSERT_TRUE(outcome.isDone());
-    EXPECT_EQ(*outcome.value(), ShareStatus::done);
+    EXPECT_EQ(outcome.value()->status, ShareStatus::done);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Use my code\nhttps://x.example/r/A"));
 }
 
@@ -66,12 +66,12 @@ TEST_F(ShareSheetTest, CancelAndEscapeAnswerDismissed) {
     auto cancelled = open({QStringLiteral("a"), {}, {}});
     press("share-sheet-cancel");
     settle(cancelled);
-    EXPECT_EQ(*cancelled.value(), ShareStatus::dismissed);
+    EXPECT_EQ(cancelled.value()->status, ShareStatus::dismissed);
 
     auto escaped = open({QStringLiteral("b"), {}, {}});
     QTest::keyClick(sheet(), Qt::Key_Escape);
     settle(escaped);
-    EXPECT_EQ(*escaped.value(), ShareStatus::dismissed);
+    EXPECT_EQ(escaped.value()->status, ShareStatus::dismissed);
 }
 
 TEST_F(ShareSheetTest, ASheetThatGoesAwayWithoutAnAnswerCannotTell) {
@@ -79,13 +79,27 @@ TEST_F(ShareSheetTest, ASheetThatGoesAwayWithoutAnAnswerCannotTell) {
     delete sheet();
     settle(outcome);
     ASSERT_TRUE(outcome.isDone());
-    EXPECT_EQ(*outcome.value(), ShareStatus::unavailable);
+    EXPECT_EQ(outcome.value()->status, ShareStatus::unavailable);
 }
 
-TEST_F(ShareSheetTest, SaveWritesTheFilesIntoThePickedFolder) {
+// The folder dialog once opened in the app's working folder, and the sheet did not say what it saved.
+TEST_F(ShareSheetTest, SaveOffersThePicturesFolderWritesThereAndAnswersThePaths) {
+    QTemporaryDir home;
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    QFile dirs(home.filePath(QStringLiteral("user-dirs.dirs")));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_PICTURES_DIR=\"" + home.filePath(QStringLiteral("Bilder")).toUtf8() + "\"\n");
+    dirs.close();
+    const QString pictures = ShareSheet::startFolder();
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    EXPECT_EQ(pictures, home.filePath(QStringLiteral("Bilder")));
+
     QTemporaryDir folder;
     int picks = 0;
-    ShareSheet::setFolderPicker([&](QWidget*) -> QCoro::Task<std::optional<QString>> {
+    QStringList offered;
+    ShareSheet::setFolderPicker([&](QWidget*, QString start) -> QCoro::Task<std::optional<QString>> {
+        offered << start;
         // The first time the person cancels the folder dialog: the sheet stays open.
         co_return ++picks == 1 ? std::nullopt : std::optional<QString>(folder.path());
     });
@@ -96,7 +110,9 @@ TEST_F(ShareSheetTest, SaveWritesTheFilesIntoThePickedFolder) {
     press("share-sheet-save");
     settle(outcome);
     ASSERT_TRUE(outcome.isDone());
-    EXPECT_EQ(*outcome.value(), ShareStatus::done);
+    EXPECT_EQ(outcome.value()->status, ShareStatus::done);
+    EXPECT_EQ(outcome.value()->savedFiles, QStringList{folder.filePath(QStringLiteral("poster.png"))});
+    EXPECT_EQ(offered, QStringList(2, ShareSheet::startFolder()));
     QFile saved(folder.filePath(QStringLiteral("poster.png")));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), QByteArray("PNGDATA"));

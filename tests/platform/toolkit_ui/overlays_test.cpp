@@ -228,6 +228,46 @@ TEST_F(MessageBarHostTest, ShowsFloatingAboveTheBottomAndLeavesAfterItsDuration)
     EXPECT_TRUE(b.isNull());
 }
 
+// Before, a bar lay over the tab bar's labels and over a link under a form.
+TEST_F(MessageBarHostTest, RisesAboveAWidgetItMustKeepClearOfWhileThatWidgetShows) {
+    auto* tabs = new QWidget(root.get());
+    tabs->setGeometry(0, 720, 400, 80);
+    keepClearOfMessageBars(tabs);
+    tabs->show();
+    QPointer<MessageBar> b = bar(QStringLiteral("one"), Millis(2500));
+    host()->show(b);
+    advance(Millis(300));
+    EXPECT_FALSE(b->geometry().intersects(tabs->geometry()));
+    EXPECT_EQ(b->geometry().bottom() + 1, 720 - 10) << "the bottom margin above the tab bar";
+    tabs->hide();
+    root->resize(400, 801);
+    advance(Millis(50));
+    EXPECT_EQ(b->geometry().bottom() + 1, 801 - 10) << "a hidden widget takes no room";
+}
+
+TEST(MessageBarRect, LowestPlaceThatCoversNoMarkedWidget) {
+    const QRectF area(10, 0, 380, 790);
+    const QSizeF size(380, 50);
+    const struct {
+        const char* name;
+        QList<QRectF> keepClear;
+        double expectedBottom;
+    } cases[] = {
+        {"nothing marked", {}, 790},
+        {"tab bar at the bottom", {QRectF(0, 720, 400, 80)}, 710},
+        {"link above the tab bar with room between", {QRectF(0, 720, 400, 80), QRectF(150, 600, 100, 20)}, 710},
+        {"link just above the tab bar", {QRectF(0, 720, 400, 80), QRectF(150, 680, 100, 20)}, 670},
+        {"a widget off to the side of the bar's place still counts", {QRectF(380, 760, 20, 20)}, 750},
+        {"no free place: the bottom", {QRectF(0, 30, 400, 770)}, 790},
+    };
+    for (const auto& c : cases) {
+        const QRectF bar = messageBarRect(area, size, c.keepClear, 10);
+        EXPECT_DOUBLE_EQ(bar.bottom(), c.expectedBottom) << c.name;
+        EXPECT_DOUBLE_EQ(bar.left(), 10) << c.name;
+        EXPECT_DOUBLE_EQ(bar.height(), 50) << c.name;
+    }
+}
+
 TEST_F(MessageBarHostTest, ClearDismissesTheCurrentBarAndTheNextEntersAfterTheExit) {
     QPointer<MessageBar> first = bar(QStringLiteral("first"), Millis(2500));
     host()->show(first);

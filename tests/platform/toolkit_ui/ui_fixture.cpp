@@ -59,6 +59,7 @@ KitStyles plainStyles() {
     field.floatingLabelScale = 0.75;
     field.errorGap = 4;
     field.iconSize = 20;
+    field.iconGap = 12;
     field.labelDuration = Millis(150);
     s.textField = field;
     s.card = {Qt::white, 12, QColor(0, 0, 255, 30), 1, QColor(0, 0, 0, 23), 0, {}};

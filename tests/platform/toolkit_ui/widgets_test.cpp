@@ -132,6 +132,53 @@ TEST_F(WidgetTest, ObscuredFieldTogglesByItsEyeAtTheTrailingEnd) {
     }
 }
 
+TEST_F(WidgetTest, LeadingIconIsDrawnAtTheLeadingEndAndTextAndLabelStartAfterIt) {
+    ASSERT_TRUE(isIconFontAvailable(IconFamily::material));
+    for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        const bool rtl = direction == Qt::RightToLeft;
+        TextField field(root.get());
+        field.setLayoutDirection(direction);
+        field.setLabel(QStringLiteral("Email"));
+        field.setLeadingIcon(Icon::material(u"mail"));
+        field.resize(300, field.sizeHint().height());
+        field.show();
+        field.editor()->clearFocus();
+        // Dark pixels in columns counted from the leading edge: padding 16, icon 20, gap 12.
+        const auto inkBetween = [&](const QImage& image, int from, int to, int top, int bottom) {
+            int ink = 0;
+            for (int x = from; x < to; ++x) {
+                for (int y = top; y < bottom; ++y) {
+                    const QColor c = image.pixelColor(rtl ? image.width() - 1 - x : x, y);
+                    ink += c.alpha() > 128 && c.lightness() < 170;
+                }
+            }
+            return ink;
+        };
+        const QRect editor = field.editor()->geometry();
+        const int top = editor.center().y() - 8;
+        const int bottom = editor.center().y() + 8;
+
+        const QImage resting = qm::test::render(field, rtl ? QStringLiteral("text-field-leading-icon-rtl")
+                                                           : QStringLiteral("text-field-leading-icon-ltr"));
+        EXPECT_EQ(inkBetween(resting, 4, 15, top, bottom), 0) << "nothing before the icon; rtl " << rtl;
+        EXPECT_GT(inkBetween(resting, 16, 36, top, bottom), 10) << "the icon; rtl " << rtl;
+        EXPECT_EQ(inkBetween(resting, 38, 47, top, bottom), 0) << "the resting label keeps clear; rtl " << rtl;
+        EXPECT_GT(inkBetween(resting, 48, 90, top, bottom), 10) << "the resting label; rtl " << rtl;
+
+        // Text in the layout's own direction, so that it starts at the leading end.
+        field.setText(rtl ? QStringLiteral("مرحبا بكم") : QStringLiteral("ann@example.test"));
+        clock.advance(Millis(500));
+        const QImage typed = qm::test::render(field);
+        EXPECT_EQ(rtl ? field.width() - 1 - editor.right() : editor.left(), 48) << rtl;
+        EXPECT_GT(inkBetween(typed, 16, 36, top, bottom), 10) << "the icon; rtl " << rtl;
+        EXPECT_EQ(inkBetween(typed, 38, 47, top, bottom), 0) << "the text keeps clear; rtl " << rtl;
+        EXPECT_GT(inkBetween(typed, 48, 90, top, bottom), 10) << "the text; rtl " << rtl;
+        // The floating label, on the top border above the text's start.
+        EXPECT_EQ(inkBetween(typed, 4, 47, 0, editor.top() - 8), 0) << rtl;
+        EXPECT_GT(inkBetween(typed, 48, 90, 0, editor.top() - 8), 5) << "the floating label; rtl " << rtl;
+    }
+}
+
 TEST_F(WidgetTest, ButtonClicksOnlyWhileEnabledAndDrawsItsStyle) {
     Button button(ButtonKind::filled, QStringLiteral("Go"), root.get());
     button.resize(button.sizeHint());
