@@ -2,8 +2,10 @@
 
 #include "app/kit/active_theme.h"
 #include "app/kit/card_styles.h"
+#include "app/kit/icon_disc.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
+#include "app/kit/text.h"
 #include "app/kit/text_block.h"
 #include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/card.h"
@@ -142,8 +144,13 @@ void ListTileView::paint(QPainter& painter, const QRect& rect, Qt::LayoutDirecti
     double left = inner.left();
     if (m_data.leading) {
         const QRectF box(left, middle - m_style.leadingBox / 2, m_style.leadingBox, m_style.leadingBox);
-        paintBox(painter, place(box), m_style.leadingRadius, m_style.leadingFill);
-        ui::paintIcon(painter, place(box), *m_data.leading, m_style.leadingColor, m_style.leadingIconSize);
+        IconDiscView({.side = m_style.leadingBox,
+                      .radius = m_style.leadingRadius,
+                      .iconSize = m_style.leadingIconSize,
+                      .tone = Text::fixed(m_style.leadingColor),
+                      .fill = Text::fixed(m_style.leadingFill)},
+                     *m_data.leading)
+            .paint(painter, place(box));
         if (!stacked) left = box.right() + m_style.gap;
     }
     double right = inner.right();
