@@ -12,11 +12,12 @@
 #include "app/account/confirm_dialog.h"
 #include "app/account/form_parts.h"
 #include "app/account/half_overscroll_physics.h"
-#include "app/account/notice_box.h"
 #include "app/account/email_code_step.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/callout.h"
+#include "app/kit/card_styles.h"
 #include "app/kit/branded_page_background.h"
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/header_card.h"
@@ -25,7 +26,6 @@
 #include "app/kit/padded_list_view.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/glue/tap_guard.h"
-#include "app/kit/tap_tile.h"
 #include "app/kit/glue/tlx_messenger.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/button.h"
@@ -202,7 +202,11 @@ QWidget* AccountScreen::buildInformationView() {
     auto* remove = deleteButton(t.deleteAccount());
     connect(remove, &ui::Button::clicked, this, [this] { accountBottomAction(); });
 
-    auto* list = new PaddedListView({avatar, nameLabel, new HeaderCard(t.accountInformation()), new TapTile(details), remove},
+    auto* detailsCard = makeCard({.kind = CardKind::elevated});
+    auto* detailsColumn = new QVBoxLayout(detailsCard);
+    detailsColumn->setContentsMargins((detailsCard->cardStyle().margin + scaledPaddingAll(16)).toMargins());
+    detailsColumn->addWidget(details);
+    auto* list = new PaddedListView({avatar, nameLabel, new HeaderCard(t.accountInformation()), detailsCard, remove},
                                     QMarginsF(16, 20, 16, 20));
     list->widget()->layout()->setSpacing(int(scaledSpacing(16)));
     list->widget()->layout()->setAlignment(avatar, Qt::AlignHCenter);
@@ -225,12 +229,13 @@ QWidget* AccountScreen::buildPasswordStep() {
     auto* notice = new Text(t.deleteAccountNotice(), accountFont(15), Text::onSurface(0.7));
     notice->setWordWrap(true);
     for (Text* label : {title, notice}) label->setAlignment(Qt::AlignCenter);
-    QList<QWidget*> parts{badge, title, notice,
-                          new NoticeBox(QStringLiteral("delete-warning"), ui::Icon::material(u"warning"), t.warning(),
-                                        t.deleteAccountWarning(), NoticeBox::Tone::error)};
+    auto* warning = new Callout(Tone::error, ui::Icon::material(u"warning"), t.warning(), t.deleteAccountWarning());
+    warning->setObjectName(QStringLiteral("delete-warning"));
+    QList<QWidget*> parts{badge, title, notice, warning};
     if (byUsername) {
-        parts << new NoticeBox(QStringLiteral("delete-username-notice"), ui::Icon::material(u"info"), QString(),
-                               t.usernameAccountDeleteWarning(), NoticeBox::Tone::primary);
+        auto* usernameNotice = new Callout(Tone::info, ui::Icon::material(u"info"), QString(), t.usernameAccountDeleteWarning());
+        usernameNotice->setObjectName(QStringLiteral("delete-username-notice"));
+        parts << usernameNotice;
     }
     m_passwordField = formField(QStringLiteral("delete-password"), t.password(), FormIcon::lock, ui::Obscure::Yes);
     setFocusHint(m_passwordField, t.enterPasswordConfirm());

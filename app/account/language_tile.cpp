@@ -1,10 +1,7 @@
 #include "app/account/language_tile.h"
 
-#include "app/kit/text.h"
-#include "app/account/account_font.h"
 #include "app/account/sheet_buttons.h"
 #include "app/account/texts_of.h"
-#include "app/account/themed_icon.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/language_native_names.h"
 #include "app/service/settings_store.h"
@@ -12,14 +9,13 @@
 #include "app/kit/app_bottom_sheet.h"
 #include "app/kit/app_scroll_behavior.h"
 #include "app/kit/glue/haptic_feedback.h"
-#include "app/kit/kit_painting.h"
+#include "app/kit/card_styles.h"
+#include "app/kit/list_tile.h"
 #include "app/kit/responsive_metrics.h"
+#include "app/kit/type_scale.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/lerp.h"
 
-#include <QHBoxLayout>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -28,41 +24,27 @@ namespace {
 
 const QString kSystem = QStringLiteral("system");
 
-// One language of the picker: its name and, when it is the current one, a check mark.
-class LanguageOptionRow : public QWidget {
-public:
-    LanguageOptionRow(const QString& name, const QString& code, bool selected, std::function<void()> onChoose)
-        : m_selected(selected), m_onChoose(std::move(onChoose)) {
-        setObjectName(QStringLiteral("language-option-") + code);
-        if (m_onChoose) setCursor(Qt::PointingHandCursor);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(14, 12, 14, 12);
-        row->addWidget(new Text(name, accountFont(15, selected ? QFont::DemiBold : QFont::Normal),
-                                       Text::onSurface()), 1);
-        if (selected) {
-            auto* check = new ThemedIcon(ui::Icon::material(u"check"), 20, Text::primary());
-            check->setObjectName(QStringLiteral("language-selected"));
-            row->addWidget(check);
+// One language of the picker: its name and, when it is the current one, a check mark on a faint tint.
+ListTile* languageOptionRow(const QString& name, const QString& code, bool selected, std::function<void()> onChoose) {
+    ListTileData data{.title = name, .chevron = false};
+    if (selected) data.trailingIcon = ui::Icon::material(u"check");
+    auto* row = new ListTile(std::move(data), [selected](const AppTheme& theme) {
+        ListTileStyle style = plainListTileStyle(theme);
+        style.padding = scaledSymmetricPadding(14, 12);
+        style.chevronSize = scaledIconSize(20);
+        if (!selected) {
+            style.titleFont = textFont(TextRole::emphasis, QFont::Normal);
+            return style;
         }
-        connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!m_selected) return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paintBox(painter, QRectF(rect()), 8, ui::withOpacity(ActiveTheme::instance().colors().primary, 0.08));
-    }
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (m_onChoose && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) m_onChoose();
-    }
-
-private:
-    bool m_selected;
-    std::function<void()> m_onChoose;
-};
+        style.surface.color = ui::withOpacity(theme.colors.primary, 0.08);
+        style.surface.radius = scaledSpacing(8);
+        return style;
+    });
+    row->setObjectName(QStringLiteral("language-option-") + code);
+    // The choice itself gives the selection click.
+    row->setOnTap(std::move(onChoose), TapFeedback::none);
+    return row;
+}
 
 QCoro::Task<> chooseLanguage(QPointer<QWidget> sheet, QPointer<SettingsStore> store, QString code) {
     toggleHaptic();
@@ -85,64 +67,31 @@ QString languageNameFor(const SettingsStore* store, const QString& systemDefault
     return systemDefault;
 }
 
-LanguageTile::LanguageTile(SettingsStore* store, QWidget* parent) : QWidget(parent), m_store(store) {
-    setObjectName(QStringLiteral("profile-language-tile"));
-    setCursor(Qt::PointingHandCursor);
-    m_caption = new Text(QString(), accountFont(13, QFont::DemiBold), Text::onSurface(0.7));
-    m_caption->setObjectName(QStringLiteral("profile-language-caption"));
-    m_name = new Text(QString(), accountFont(15, QFont::DemiBold), Text::onSurface());
-    m_name->setObjectName(QStringLiteral("profile-language-name"));
-    m_name->setWordWrap(true);
-    auto* captionRow = new QHBoxLayout;
-    captionRow->setSpacing(6);
-    captionRow->addWidget(new ThemedIcon(ui::Icon::material(u"translate"), 16, Text::primary()));
-    captionRow->addWidget(m_caption, 1);
-    auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(m_name, 1);
-    auto* expand = new ThemedIcon(ui::Icon::material(u"expand_more"), 18, Text::onSurface());
-    expand->setObjectName(QStringLiteral("profile-language-expand"));
-    nameRow->addWidget(expand);
-    auto* column = new QVBoxLayout(this);
-    const int padding = int(scaledSpacing(12));
-    column->setContentsMargins(padding, padding, padding, padding);
-    column->addLayout(captionRow);
-    auto* nameBox = new QWidget;
-    nameBox->setFixedHeight(48);
-    nameBox->setLayout(nameRow);
-    nameRow->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(nameBox);
-    follow();
-    if (m_store) connect(m_store, &SettingsStore::changed, this, &LanguageTile::follow);
-    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
-}
-
-QString LanguageTile::shownName() const { return m_name->text(); }
-
-void LanguageTile::follow() {
-    const AppLocalizations& t = textsOf(this);
-    m_caption->setText(t.language());
-    m_name->setText(languageNameFor(m_store, t.systemDefault()));
-}
-
-void LanguageTile::showEvent(QShowEvent* event) {
-    // Built before it hangs below the page, the tile reads its texts again once it shows.
-    QWidget::showEvent(event);
-    follow();
-}
-
-void LanguageTile::paintEvent(QPaintEvent*) {
-    const ColorScheme& colors = ActiveTheme::instance().colors();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, colors.surface,
-             ui::withOpacity(colors.outline, 0.3), 1);
-}
-
-void LanguageTile::mousePressEvent(QMouseEvent* event) { event->accept(); }
-
-void LanguageTile::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
-    showLanguagePicker(this, m_store);
+ListTile* languageTile(SettingsStore* store, const AppLocalizations& texts) {
+    const auto dataOf = [](const SettingsStore* settings, const AppLocalizations& t) {
+        return ListTileData{.leading = ui::Icon::material(u"translate"), .title = t.language(),
+                            .subtitle = languageNameFor(settings, t.systemDefault())};
+    };
+    auto* tile = new ListTile(dataOf(store, texts), [](const AppTheme& theme) {
+        ListTileStyle style = listTileStyle(theme);
+        style.surface = cardStyle({.kind = CardKind::outlined}, theme);
+        style.padding = scaledPaddingAll(12);
+        style.titleFont = textFont(TextRole::label, QFont::DemiBold);
+        style.titleColor = ui::withOpacity(theme.colors.onSurface, 0.7);
+        style.subtitleFont = textFont(TextRole::emphasis);
+        style.subtitleColor = theme.colors.onSurface;
+        style.disclosure = Disclosure::down;
+        style.chevronSize = scaledIconSize(18);
+        style.chevronColor = theme.colors.onSurface;
+        return style;
+    });
+    tile->setObjectName(QStringLiteral("profile-language-tile"));
+    QPointer<SettingsStore> settings(store);
+    tile->setOnTap([tile, settings] { showLanguagePicker(tile, settings); }, TapFeedback::none);
+    if (store) {
+        QObject::connect(store, &SettingsStore::changed, tile, [tile, settings, dataOf] { tile->setData(dataOf(settings, textsOf(tile))); });
+    }
+    return tile;
 }
 
 void showLanguagePicker(QWidget* context, SettingsStore* store) {
@@ -162,7 +111,7 @@ void showLanguagePicker(QWidget* context, SettingsStore* store) {
                 detach(chooseLanguage(sheet, target, code), "chooseLanguage");
             };
         }
-        column->addWidget(new LanguageOptionRow(name, code, code == current, std::move(choose)));
+        column->addWidget(languageOptionRow(name, code, code == current, std::move(choose)));
     }
     column->addStretch(1);
     auto* scroll = new QScrollArea;

@@ -1,35 +1,17 @@
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
+class QString;
+class QWidget;
 
 namespace qm {
 
+class AppLocalizations;
+class ListTile;
 class SettingsStore;
-class Text;
 
 // The profile's language tile: "Language" over the name of the language in use, which it
-// follows; a tap opens the picker.
-class LanguageTile : public QWidget {
-    Q_OBJECT
-public:
-    explicit LanguageTile(SettingsStore* store, QWidget* parent = nullptr);
-
-    QString shownName() const;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    void follow();
-
-    QPointer<SettingsStore> m_store;
-    Text* m_caption;
-    Text* m_name;
-};
+// follows; a tap opens the picker. `texts` is the catalogue of the page it is built for.
+ListTile* languageTile(SettingsStore* store, const AppLocalizations& texts);
 
 // The name shown for the store's language: its native name, or "System Default" without a
 // store or for a code the app does not offer.

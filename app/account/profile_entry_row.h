@@ -1,43 +1,23 @@
 #pragma once
 
+#include "app/kit/list_tile.h"
 
-#include "platform/toolkit/ui/icon.h"
-
-#include <QWidget>
+#include <QColor>
 
 #include <functional>
 #include <optional>
 
 namespace qm {
 
-// A tappable row of the profile tab: a rounded card with the icon in a tinted box, the title
-// on one line and a trailing view (a faint chevron unless given). A tap gives the row haptic,
-// then runs the action.
-class ProfileEntryRow : public QWidget {
-    Q_OBJECT
-public:
-    struct Config {
-        QString viewKey;
-        ui::Icon icon;
-        QString title;
-        std::function<void()> onTap;
-        QWidget* trailing = nullptr;
-        std::optional<QColor> iconColor = std::nullopt;   // the primary colour when none
-        std::optional<QColor> titleColor = std::nullopt;  // the on-surface colour when none
-    };
+// A row of the profile tab: the icon in a tinted box, the title on one line and a faint
+// chevron; `marked` adds the unread dot. A tap gives a selection click, then runs the action.
+ListTile* profileEntryRow(const QString& viewKey, ui::Icon icon, const QString& title, std::function<void()> onTap,
+                          std::optional<QColor> color = std::nullopt, bool marked = false);
 
-    explicit ProfileEntryRow(Config config, QWidget* parent = nullptr);
-
-    // The default trailing view: a right chevron, 16, on-surface at 0.3.
-    static QWidget* chevron();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    std::function<void()> m_onTap;
-};
+// One of the profile's four entry tiles (wallet, orders, devices, referral): the icon in a box
+// of its accent over the title and the subtitle, the subtitle in the accent (the primary colour
+// when none).
+ListTile* profileEntryTile(const QString& viewKey, ui::Icon icon, const QString& title, const QString& subtitle,
+                           std::function<void()> onTap, std::optional<QColor> accent = std::nullopt);
 
 }  // namespace qm

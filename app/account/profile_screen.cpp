@@ -7,7 +7,6 @@
 #include "app/account/language_tile.h"
 #include "app/account/profile_account_card.h"
 #include "app/account/profile_entry_row.h"
-#include "app/account/profile_entry_tile.h"
 #include "app/account/profile_sections.h"
 #include "app/account/profile_settings_entries.h"
 #include "app/account/sign_in_card.h"
@@ -130,7 +129,7 @@ void ProfileScreen::build() {
     settingsLine->setContentsMargins(0, 0, 0, 0);
     settingsLine->setSpacing(12);
     settingsLine->addWidget(new ThemeSwitch(store(), t.light(), t.dark()), 1);
-    settingsLine->addWidget(new LanguageTile(store()), 1);
+    settingsLine->addWidget(languageTile(store(), t), 1);
 
     QList<QWidget*> privacyRows = buildLegalEntries(this);
     privacyRows << m_supportSlot;
@@ -213,11 +212,8 @@ QWidget* ProfileScreen::buildSignedInAccount() {
     const qsizetype deviceCount = provider.devices().is_array() ? qsizetype(provider.devices().size()) : 0;
     const auto tile = [this](const char* key, const char16_t* icon, const QString& title, const QString& subtitle,
                              const char* route) {
-        return new ProfileEntryTile({.viewKey = QString::fromLatin1(key),
-                                     .icon = ui::Icon::material(icon),
-                                     .title = title,
-                                     .subtitle = subtitle,
-                                     .onTap = [this, route] { pushTo(QString::fromLatin1(route)); }});
+        return profileEntryTile(QString::fromLatin1(key), ui::Icon::material(icon), title, subtitle,
+                                [this, route] { pushTo(QString::fromLatin1(route)); });
     };
     auto* tiles = new QWidget;
     auto* grid = new QGridLayout(tiles);
@@ -237,12 +233,8 @@ QWidget* ProfileScreen::buildSignedOutAccount() {
                                 [this] { pushTo(QStringLiteral("/login")); });
     const auto tile = [this](const char* key, const char16_t* icon, const QString& title, const char* route,
                              std::optional<QColor> accent) {
-        return new ProfileEntryTile({.viewKey = QString::fromLatin1(key),
-                                     .icon = ui::Icon::material(icon),
-                                     .title = title,
-                                     .subtitle = texts().viewDetails(),
-                                     .onTap = [this, route] { pushTo(QString::fromLatin1(route)); },
-                                     .accent = accent});
+        return profileEntryTile(QString::fromLatin1(key), ui::Icon::material(icon), title, texts().viewDetails(),
+                                [this, route] { pushTo(QString::fromLatin1(route)); }, accent);
     };
     auto* tiles = new QWidget;
     auto* row = new QHBoxLayout(tiles);
@@ -258,37 +250,23 @@ QWidget* ProfileScreen::buildSignedOutAccount() {
 QWidget* ProfileScreen::buildSupportEntry() {
     const SettingsStore* settings = store();
     const bool unread = settings && anyTicketUnread(settings->cachedSupportTickets(), settings->ticketLastSeen());
-    QWidget* trailing = nullptr;
+    ListTile* row = profileEntryRow(QStringLiteral("profile-support-entry"), ui::Icon::material(u"support_agent"), texts().support(),
+                                    [this] { supportEntryTapped(); }, std::nullopt, unread);
     if (unread) {
-        trailing = new QWidget;
-        auto* row = new QHBoxLayout(trailing);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
-        auto* dot = new QWidget;
+        // The dot is painted; this bare child is its view key for automation.
+        auto* dot = new QWidget(row);
         dot->setObjectName(QStringLiteral("profile-support-unread"));
-        dot->setFixedSize(8, 8);
-        dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
-                               .arg(ActiveTheme::instance().colors().error.name()));
-        row->addWidget(dot);
-        row->addWidget(ProfileEntryRow::chevron());
+        dot->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    return new ProfileEntryRow({.viewKey = QStringLiteral("profile-support-entry"),
-                                .icon = ui::Icon::material(u"support_agent"),
-                                .title = texts().support(),
-                                .onTap = [this] { supportEntryTapped(); },
-                                .trailing = trailing});
+    return row;
 }
 
 QWidget* ProfileScreen::buildLogoutRow() {
-    return new ProfileEntryRow({.viewKey = QStringLiteral("profile-logout-entry"),
-                                .icon = ui::Icon::material(u"logout"),
-                                .title = texts().logout(),
-                                .onTap =
-                                    [this] {
-                                        if (tapGuard(QStringLiteral("logout_button"))) showLogoutDialog();
-                                    },
-                                .iconColor = kLogoutRed,
-                                .titleColor = kLogoutRed});
+    return profileEntryRow(QStringLiteral("profile-logout-entry"), ui::Icon::material(u"logout"), texts().logout(),
+                           [this] {
+                               if (tapGuard(QStringLiteral("logout_button"))) showLogoutDialog();
+                           },
+                           kLogoutRed);
 }
 
 void ProfileScreen::toggleAbout() {

@@ -42,47 +42,27 @@ QCoro::Task<> openWebsiteSteps(QPointer<QWidget> page, QUrl address) {
 QList<QWidget*> buildLegalEntries(QWidget* page) {
     const AppLocalizations& t = textsOf(page);
     QPointer<QWidget> context(page);
-    auto* terms = new ProfileEntryRow({.viewKey = QStringLiteral("profile-terms-entry"),
-                                       .icon = ui::Icon::material(u"menu_book"),
-                                       .title = t.termsOfUse(),
-                                       .onTap = [context] {
-                                           if (context) {
-                                               detach(openUserAgreement(context, findApiProvider(context),
-                                                                        findSettingsStore(context)),
-                                                      "openUserAgreement");
-                                           }
-                                       }});
-    auto* privacy = new ProfileEntryRow({.viewKey = QStringLiteral("profile-privacy-entry"),
-                                         .icon = ui::Icon::material(u"shield"),
-                                         .title = t.privacyPolicy(),
-                                         .onTap = [context] {
-                                             if (context) {
-                                                 detach(openPrivacyPolicy(context, findApiProvider(context),
-                                                                          findSettingsStore(context)),
-                                                        "openPrivacyPolicy");
-                                             }
-                                         }});
+    auto* terms = profileEntryRow(QStringLiteral("profile-terms-entry"), ui::Icon::material(u"menu_book"), t.termsOfUse(), [context] {
+        if (context) detach(openUserAgreement(context, findApiProvider(context), findSettingsStore(context)), "openUserAgreement");
+    });
+    auto* privacy = profileEntryRow(QStringLiteral("profile-privacy-entry"), ui::Icon::material(u"shield"), t.privacyPolicy(), [context] {
+        if (context) detach(openPrivacyPolicy(context, findApiProvider(context), findSettingsStore(context)), "openPrivacyPolicy");
+    });
     return {terms, privacy};
 }
 
 QWidget* buildRateSpeedEntry(QWidget* page) {
     QPointer<QWidget> context(page);
-    return new ProfileEntryRow({.viewKey = QStringLiteral("profile-rate-speed-entry"),
-                                .icon = ui::Icon::material(u"speed"),
-                                .title = textsOf(page).rateSpeed(),
-                                .onTap = [context] {
-                                    if (context) showRatingSheet(context);
-                                }});
+    return profileEntryRow(QStringLiteral("profile-rate-speed-entry"), ui::Icon::material(u"speed"), textsOf(page).rateSpeed(), [context] {
+        if (context) showRatingSheet(context);
+    });
 }
 
 QWidget* buildHomepageEntry(QWidget* page) {
     QPointer<QWidget> context(page);
-    return new ProfileEntryRow({.viewKey = QStringLiteral("profile-homepage-entry"),
-                                .icon = ui::Icon::material(u"public"),
-                                .title = textsOf(page).homepage(),
-                                .onTap = [context] {
-                                    if (context) openWebsite(context);
-                                }});
+    return profileEntryRow(QStringLiteral("profile-homepage-entry"), ui::Icon::material(u"public"), textsOf(page).homepage(), [context] {
+        if (context) openWebsite(context);
+    });
 }
 
 void openWebsite(QWidget* page) {

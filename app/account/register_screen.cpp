@@ -3,6 +3,7 @@
 #include "app/account/account_background.h"
 #include "app/account/account_buttons.h"
 #include "app/account/account_display_rules.h"
+#include "app/kit/callout.h"
 #include "app/kit/text.h"
 #include "app/account/account_font.h"
 #include "app/account/account_validation.h"
@@ -11,7 +12,6 @@
 #include "app/account/form_parts.h"
 #include "app/account/legal_documents.h"
 #include "app/account/link_label.h"
-#include "app/account/notice_box.h"
 #include "app/account/email_code_step.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
@@ -99,10 +99,9 @@ QWidget* RegisterScreen::buildFormView() {
     addTab(SignupMode::username, "register-mode-username", t.username(), u"person");
     addTab(SignupMode::email, "register-mode-email", t.email(), u"mail");
 
-    auto* notice = byUsername ? new NoticeBox(QStringLiteral("register-notice-username"), ui::Icon::material(u"warning"),
-                                              QString(), t.noReadableCopyNotice(), NoticeBox::Tone::error)
-                              : new NoticeBox(QStringLiteral("register-notice-email"), ui::Icon::material(u"info"),
-                                              QString(), t.resetViaEmailNotice(), NoticeBox::Tone::primary);
+    auto* notice = byUsername ? new Callout(Tone::error, ui::Icon::material(u"warning"), QString(), t.noReadableCopyNotice())
+                              : new Callout(Tone::info, ui::Icon::material(u"info"), QString(), t.resetViaEmailNotice());
+    notice->setObjectName(byUsername ? QStringLiteral("register-notice-username") : QStringLiteral("register-notice-email"));
 
     m_form = new ui::Form;
     auto* fields = new QVBoxLayout(m_form);

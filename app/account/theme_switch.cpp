@@ -4,6 +4,7 @@
 #include "app/account/account_font.h"
 #include "app/service/settings_store.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/card_styles.h"
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
@@ -127,11 +128,9 @@ void ThemeSwitch::toggleTheme() {
 }
 
 void ThemeSwitch::paintEvent(QPaintEvent*) {
-    const ColorScheme& colors = ActiveTheme::instance().colors();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, colors.surface,
-             ui::withOpacity(colors.outline, 0.3), 1);
+    ui::paintCard(painter, QRectF(rect()), cardStyle({}, ActiveTheme::instance().theme()));
 }
 
 }  // namespace qm

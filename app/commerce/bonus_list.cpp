@@ -2,7 +2,7 @@
 
 #include "app/commerce/bonus_card.h"
 #include "app/commerce/bonus_rules.h"
-#include "app/commerce/status_box.h"
+#include "app/commerce/shop_section_states.h"
 #include "app/l10n/app_localizations.h"
 
 #include <QVBoxLayout>
@@ -30,12 +30,12 @@ void BonusList::setModel(const Model& model, const AppLocalizations& texts, bool
         delete item;
     }
     if (model.loading) {
-        column->addWidget(new StatusBox);
+        column->addWidget(shopLoadingBox());
         return;
     }
     const Json shown = shownBonuses(model.bonuses);
     if (shown.empty()) {
-        column->addWidget(new StatusBox(texts.noBonusesAvailable()));
+        column->addWidget(shopEmptyBox(texts.noBonusesAvailable()));
         return;
     }
     const auto variant = model.signedIn ? BonusCard::Variant::signedIn : BonusCard::Variant::signedOut;

@@ -5,15 +5,13 @@
 #include "app/l10n/app_localizations.h"
 #include "app/kit/qr_code.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/callout.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/loading_spinner.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/text.h"
-#include "platform/toolkit/ui/icon_view.h"
-#include "platform/toolkit/ui/lerp.h"
 
 #include <QBoxLayout>
-#include <QPainter>
 
 #include <cmath>
 
@@ -31,27 +29,6 @@ QVBoxLayout* centredColumn(QWidget* view, double spacing = 16) {
 QLabel* dimmed(const QString& text, double size = 14) {
     return plainLabel(text, kitFont(scaledFontSize(size), QFont::Normal), ActiveTheme::instance().colors().onSurfaceVariant, LabelOptions().aligned(Qt::AlignHCenter));
 }
-
-// The green box that tells how much cashback the wallet gets.
-class CashbackNote : public QWidget {
-public:
-    explicit CashbackNote(const QString& text) {
-        setObjectName(QStringLiteral("payment-cashback-note"));
-        auto* row = new QHBoxLayout(this);
-        const QMarginsF padding = scaledPaddingAll(12);
-        row->setContentsMargins(int(padding.left()), int(padding.top()), int(padding.right()), int(padding.bottom()));
-        row->setSpacing(int(scaledSpacing(10)));
-        row->addWidget(new ui::IconView(ui::Icon::material(u"card_giftcard"), scaledIconSize(20), kPaymentGreen), 0, Qt::AlignTop);
-        row->addWidget(plainLabel(text, kitFont(scaledFontSize(13), QFont::Medium), kPaymentGreen), 1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paintBox(painter, QRectF(rect()), scaledSpacing(12), ui::withOpacity(kPaymentGreen, 0.08), ui::withOpacity(kPaymentGreen, 0.5), 1);
-    }
-};
 
 }  // namespace
 
@@ -77,7 +54,10 @@ QrStepView::QrStepView(const PaymentSheetState& state, QWidget* parent) : Paymen
     const qint64 percent = state.promoPercent().value_or(0);
     if (state.promoCode() && percent >= 1 && percent <= 99) {
         const qint64 cents = cashbackCents(double(state.request().amountCents), percent);
-        column->addWidget(new CashbackNote(texts.cashbackAmountNote(formatPriceAud(double(cents)))));
+        auto* note = new Callout(Tone::success, ui::Icon::material(u"card_giftcard"), QString(),
+                                 texts.cashbackAmountNote(formatPriceAud(double(cents))));
+        note->setObjectName(QStringLiteral("payment-cashback-note"));
+        column->addWidget(note);
     }
     auto* waiting = new QHBoxLayout;
     waiting->setSpacing(int(scaledSpacing(8)));

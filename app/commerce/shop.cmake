@@ -7,7 +7,6 @@ target_sources(app_commerce PRIVATE
   bonus_list.cpp
   bonus_rules.cpp
   checkout_figures.cpp
-  collapsible_section.cpp
   guest_account_dialog.cpp
   membership_card.cpp
   membership_card_rules.cpp
@@ -25,6 +24,6 @@ target_sources(app_commerce PRIVATE
   shop_refresh_rules.cpp
   shop_screen.cpp
   shop_screen_state.cpp
-  status_box.cpp
+  shop_section_states.cpp
 )
 target_link_libraries(app_commerce PUBLIC app_community)

@@ -2,7 +2,6 @@
 
 #include "app/commerce/bonus_actions.h"
 #include "app/commerce/bonus_list.h"
-#include "app/commerce/collapsible_section.h"
 #include "app/commerce/membership_section.h"
 #include "app/commerce/plan_cards.h"
 #include "app/commerce/plan_grid.h"
@@ -10,7 +9,7 @@
 #include "app/commerce/product_card.h"
 #include "app/commerce/provider_shop_data.h"
 #include "app/commerce/shop_screen_state.h"
-#include "app/commerce/status_box.h"
+#include "app/commerce/shop_section_states.h"
 #include "app/commerce/store_purchases.h"
 #include "app/community/notice_bell.h"
 #include "app/community/share_completed_flag.h"
@@ -22,6 +21,7 @@
 #include "app/kit/brand_header.h"
 #include "app/kit/branded_page_background.h"
 #include "app/kit/column_frame.h"
+#include "app/kit/expandable_section_card.h"
 #include "app/kit/loading_spinner.h"
 #include "app/kit/page_scaffold.h"
 #include "app/kit/glue/provider_lookups.h"
@@ -148,9 +148,11 @@ void ShopScreen::build() {
             if (ui::Router* router = ui::Router::of(this)) detach(router->push(QStringLiteral("/login")), "sign in from shop");
         },
     });
-    m_plans = new CollapsibleSection(texts->oneTimePayment(), m_state->plansExpanded(), [this] { m_state->togglePlans(); });
+    m_plans = new ExpandableSectionCard({.title = texts->oneTimePayment(), .isExpanded = m_state->plansExpanded(),
+                                         .onToggle = [this] { m_state->togglePlans(); }, .heading = ExpandableSectionCard::Heading::flat});
     m_plans->setObjectName(QStringLiteral("shop-plans-section"));
-    m_bonuses = new CollapsibleSection(texts->bonus(), m_state->bonusesExpanded(), [this] { m_state->toggleBonuses(); });
+    m_bonuses = new ExpandableSectionCard({.title = texts->bonus(), .isExpanded = m_state->bonusesExpanded(),
+                                           .onToggle = [this] { m_state->toggleBonuses(); }, .heading = ExpandableSectionCard::Heading::flat});
     m_bonuses->setObjectName(QStringLiteral("shop-bonus-section"));
     m_bonusList = new BonusList([this](const Json& bonus, bool signedIn) {
         if (signedIn) onBonusCardTap(this, bonus);
@@ -193,11 +195,11 @@ void ShopScreen::showPlans(bool force) {
     if (!force && m_shownPlans == shown) return;
     m_shownPlans = shown;
     if (provider->isLoading()) {
-        m_plans->setBody(new StatusBox);
+        m_plans->setBody(shopLoadingBox());
         return;
     }
     if (provider->products().empty()) {
-        m_plans->setBody(new StatusBox(texts->noProductsAvailable()));
+        m_plans->setBody(shopEmptyBox(texts->noProductsAvailable()));
         return;
     }
     QList<QWidget*> cards;

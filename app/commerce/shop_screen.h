@@ -13,7 +13,7 @@ namespace qm {
 
 class AdaptiveFrame;
 class BonusList;
-class CollapsibleSection;
+class ExpandableSectionCard;
 class MembershipSection;
 class ProviderShopData;
 class ShopScreenState;
@@ -57,8 +57,8 @@ private:
     ui::LifecycleState m_lifecycle = ui::LifecycleState::resumed;
     QWidget* m_content = nullptr;
     MembershipSection* m_membership = nullptr;
-    CollapsibleSection* m_plans = nullptr;
-    CollapsibleSection* m_bonuses = nullptr;
+    ExpandableSectionCard* m_plans = nullptr;
+    ExpandableSectionCard* m_bonuses = nullptr;
     BonusList* m_bonusList = nullptr;
     AdaptiveFrame* m_sections = nullptr;
     std::optional<Json> m_shownPlans;  // what the plan grid was built from

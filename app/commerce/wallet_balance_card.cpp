@@ -5,14 +5,19 @@
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/icon_disc.h"
 #include "app/kit/kit_painting.h"
-#include "app/kit/responsive_metrics.h"
-#include "app/kit/type_scale.h"
 #include "app/kit/palettes.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/tappable.h"
+#include "app/kit/text.h"
+#include "app/kit/type_scale.h"
+#include "platform/toolkit/ui/card.h"
 #include "platform/toolkit/ui/icon.h"
+#include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
 #include "platform/toolkit/ui/mirroring.h"
 
 #include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -33,62 +38,46 @@ constexpr double kBalance = 44;
 
 QColor white(double opacity) { return ui::withOpacity(Qt::white, opacity); }
 
-// The clearing breakdown: three rows, the available one emphasised; a tap explains it.
-class BreakdownBox : public QWidget {
-public:
-    BreakdownBox(const WalletBalanceCard::Figures& figures, const WalletBalanceCard::Texts& texts, std::function<void()> onTap)
-        : m_onTap(std::move(onTap)) {
-        setObjectName(QStringLiteral("wallet-breakdown"));
-        setCursor(Qt::PointingHandCursor);
-        m_title = texts.commissionBalance;
-        m_rows = {{texts.total, formatPriceAud(double(figures.balance)), false},
-                  {texts.clearing, formatPriceAud(double(figures.held)), false},
-                  {texts.available, formatPriceAud(double(figures.available)), true}};
-        setFixedHeight(int(std::ceil(scaledSpacing(12) * 2 + 22 + 3 * 22)));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        // Text alignments follow the painter's direction; places are mirrored by hand.
-        p.setLayoutDirection(layoutDirection());
-        paintBox(p, QRectF(rect()), 12, white(0.10));
-        const QRectF inner = QRectF(rect()).adjusted(scaledSpacing(12), scaledSpacing(12), -scaledSpacing(12), -scaledSpacing(12));
-        p.setPen(white(0.9));
-        p.setFont(fixedTextFont(TextRole::label, QFont::DemiBold));
-        const QRectF titleLine(inner.left(), inner.top(), inner.width(), 22);
-        p.drawText(titleLine, Qt::AlignLeft | Qt::AlignVCenter, m_title);
-        ui::paintIcon(p, ui::visualRect(this, QRectF(titleLine.right() - 16, titleLine.top(), 16, titleLine.height())),
-                      ui::Icon::material(u"info_outline"), white(0.9), 16);
-        double y = titleLine.bottom();
-        for (const Row& row : m_rows) {
-            const QRectF line(inner.left(), y, inner.width(), 22);
-            p.setPen(white(row.emphasised ? 0.95 : 0.75));
-            p.setFont(fixedTextFont(TextRole::label, row.emphasised ? QFont::DemiBold : QFont::Normal));
-            p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, row.label);
-            p.setFont(fixedTextFont(TextRole::label, row.emphasised ? QFont::Bold : QFont::Medium));
-            p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, row.value);
-            y += 22;
-        }
-    }
-
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() != Qt::LeftButton) return;
-        tapHaptic();
-        if (m_onTap) m_onTap();
-    }
-
-private:
-    struct Row {
-        QString label;
-        QString value;
-        bool emphasised;
+// The clearing breakdown on a faint white card: three rows, the available one emphasised; a tap
+// explains it.
+QWidget* breakdownBox(const WalletBalanceCard::Figures& figures, const WalletBalanceCard::Texts& texts, std::function<void()> onTap) {
+    auto* box = new Tappable;
+    box->setObjectName(QStringLiteral("wallet-breakdown"));
+    box->setOnTap(std::move(onTap));
+    auto* outer = new QVBoxLayout(box);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* card = new ui::Card;
+    ui::CardStyle face;
+    face.color = white(0.10);
+    face.radius = scaledSpacing(12);
+    card->setCardStyle(face);
+    outer->addWidget(card);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(scaledPaddingAll(12).toMargins());
+    column->setSpacing(0);
+    const int line = int(std::ceil(scaledSpacing(22)));
+    const auto addLine = [&](QWidget* start, QWidget* end) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(start, 1);
+        row->addWidget(end);
+        start->setFixedHeight(line);
+        column->addLayout(row);
     };
-    QString m_title;
-    QList<Row> m_rows;
-    std::function<void()> m_onTap;
-};
+    addLine(plainLabel(texts.commissionBalance, fixedTextFont(TextRole::label, QFont::DemiBold), white(0.9), LabelOptions().singleLine()),
+            new ui::IconView(ui::Icon::material(u"info_outline"), scaledIconSize(16), white(0.9)));
+    const struct {
+        QString label;
+        qint64 value;
+        bool emphasised;
+    } rows[] = {{texts.total, figures.balance, false}, {texts.clearing, figures.held, false}, {texts.available, figures.available, true}};
+    for (const auto& row : rows) {
+        const QColor color = white(row.emphasised ? 0.95 : 0.75);
+        addLine(plainLabel(row.label, fixedTextFont(TextRole::label, row.emphasised ? QFont::DemiBold : QFont::Normal), color, LabelOptions().singleLine()),
+                plainLabel(formatPriceAud(double(row.value)), fixedTextFont(TextRole::label, row.emphasised ? QFont::Bold : QFont::Medium), color,
+                           LabelOptions().singleLine()));
+    }
+    return box;
+}
 
 // The full-width withdraw button, outlined in white on the card's gradient.
 ButtonStyle withdrawStyle() {
@@ -117,7 +106,7 @@ WalletBalanceCard::WalletBalanceCard(Figures figures, Texts texts, std::function
     column->setContentsMargins(int(pad), int(std::ceil(painted + gap)), int(pad), int(pad));
     column->setSpacing(int(gap));
     if (m_figures.held > 0) {
-        m_breakdown = new BreakdownBox(m_figures, m_texts, std::move(onBreakdownTap));
+        m_breakdown = breakdownBox(m_figures, m_texts, std::move(onBreakdownTap));
         column->addWidget(m_breakdown);
     }
     auto* withdraw = new Button(QStringLiteral("wallet-withdraw"), m_texts.withdraw, withdrawStyle(), std::move(onWithdraw));

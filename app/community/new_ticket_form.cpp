@@ -6,52 +6,18 @@
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/kit/active_theme.h"
-#include "app/kit/kit_painting.h"
 #include "app/kit/button.h"
+#include "app/kit/callout.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/input_formatter.h"
-#include "platform/toolkit/ui/lerp.h"
 #include "platform/toolkit/ui/text_field.h"
 
 #include <QBoxLayout>
-#include <QPainter>
 
 namespace qm {
 namespace {
-
-// The note under the form, on a pale primary card.
-class InfoCard : public QWidget {
-public:
-    InfoCard(const QString& title, const QString& body) {
-        setObjectName(QStringLiteral("support-response-time"));
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(scaledPaddingAll(16).toMargins());
-        row->setSpacing(int(scaledSpacing(12)));
-        auto* icon = new ui::IconView(ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 61530), scaledIconSize(20), {});
-        setColorRole(icon, ColorRole::primary);
-        row->addWidget(icon, 0, Qt::AlignTop);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(4);
-        auto* heading = plainLabel(title, textFont(TextRole::body, QFont::Bold), {});
-        setColorRole(heading, ColorRole::primary);
-        texts->addWidget(heading);
-        auto* note = plainLabel(body, textFont(TextRole::label), {});
-        setColorRole(note, ColorRole::muted);
-        texts->addWidget(note);
-        row->addLayout(texts, 1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ColorScheme& colors = ActiveTheme::instance().colors();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintBox(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, ui::withOpacity(colors.primary, 0.05),
-                 ui::withOpacity(colors.primary, 0.2), 1);
-    }
-};
 
 QHBoxLayout* labelRow(const QString& label, QLabel* counter) {
     auto* row = new QHBoxLayout;
@@ -104,7 +70,10 @@ NewTicketForm::NewTicketForm(QWidget* parent)
     m_submit->setIcon(ui::Icon::fromCodePoint(ui::IconFamily::faRegular, 61912));
     column->addWidget(m_submit);
     column->addSpacing(int(scaledSpacing(16)));
-    column->addWidget(new InfoCard(text(&AppLocalizations::responseTime), text(&AppLocalizations::responseTimeHint)));
+    auto* responseTime = new Callout(Tone::info, ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 61530),
+                                     text(&AppLocalizations::responseTime), text(&AppLocalizations::responseTimeHint));
+    responseTime->setObjectName(QStringLiteral("support-response-time"));
+    column->addWidget(responseTime);
     column->addStretch(1);
 
     // The keyboard's Next: on to the message.

@@ -10,10 +10,9 @@
 #include "app/kit/active_theme.h"
 #include "app/kit/brand_header.h"
 #include "app/kit/branded_page_background.h"
+#include "app/kit/empty_state.h"
 #include "app/kit/glue/haptic_feedback.h"
-#include "app/kit/icon_disc.h"
 #include "app/kit/icon_button.h"
-#include "app/kit/kit_painting.h"
 #include "app/kit/loading_spinner.h"
 #include "app/kit/glue/provider_lookups.h"
 #include "app/kit/pull_to_refresh.h"
@@ -21,13 +20,11 @@
 #include "app/kit/glue/tlx_messenger.h"
 #include "app/kit/type_scale.h"
 #include "common/async.h"
-#include "platform/toolkit/ui/lerp.h"
 #include "platform/toolkit/ui/router.h"
 #include "platform/toolkit/ui/tooltip.h"
 
 #include <QBoxLayout>
 #include <QEvent>
-#include <QPainter>
 #include <QScrollArea>
 #include <QTimer>
 
@@ -64,30 +61,8 @@ QWidget* noticesHeader(const AppLocalizations& texts) {
 }
 
 QWidget* emptyState(const AppLocalizations& texts) {
-    const ColorScheme& colors = ActiveTheme::instance().colors();
-    class Box : public QWidget {
-    protected:
-        void paintEvent(QPaintEvent*) override {
-            const ColorScheme& c = ActiveTheme::instance().colors();
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            paintBox(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, c.surface, ui::withOpacity(c.outline, 0.2), 1);
-        }
-    };
-    auto* box = new Box;
+    auto* box = new EmptyState({.icon = ui::Icon::material(u"notifications_none"), .title = texts.noNotices(), .line = texts.noticesEmptyHint()});
     box->setObjectName(QStringLiteral("notice-empty-state"));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(scaledPaddingAll(32).toMargins());
-    column->setSpacing(int(scaledSpacing(10)));
-    auto* circle = new IconDisc(tintedDiscStyle(Text::primary(), scaledSpacing(64), -1, scaledIconSize(32)),
-                                ui::Icon::material(u"notifications_none"));
-    column->addWidget(circle, 0, Qt::AlignHCenter);
-    auto* title = plainLabel(texts.noNotices(), textFont(TextRole::titleLarge), colors.onSurface);
-    title->setAlignment(Qt::AlignCenter);
-    column->addWidget(title);
-    auto* hint = plainLabel(texts.noticesEmptyHint(), textFont(TextRole::body), colors.onSurfaceVariant);
-    hint->setAlignment(Qt::AlignCenter);
-    column->addWidget(hint);
     return box;
 }
 

@@ -10,7 +10,6 @@ target_sources(app_community PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/referral_team_texts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/referral_tiers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/share_bonus_sheet.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/share_target_tile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/share_targets.cpp
 )
 target_link_libraries(app_community PUBLIC qm_sharing)

@@ -11,6 +11,7 @@
 #include "app/kit/brand_header.h"
 #include "app/kit/branded_page_background.h"
 #include "app/kit/icon_button.h"
+#include "app/kit/tab_bar.h"
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/loading_spinner.h"
@@ -38,7 +39,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QToolButton>
 
 namespace qm {
 namespace {
@@ -130,29 +130,13 @@ void ReferralScreen::build() {
     header->addWidget(m_refresh);
     layout->addLayout(header);
 
-    auto* tabs = new QHBoxLayout;
-    tabs->setContentsMargins(16, 0, 16, 8);
-    tabs->setSpacing(8);
-    for (int i = 0; i < kTabCount; ++i) {
-        auto* button = new QToolButton;
-        button->setObjectName(QStringLiteral("referral-tab-%1").arg(i));
-        button->setCursor(Qt::PointingHandCursor);
-        connect(button, &QToolButton::clicked, this, [this, i] {
-            tapHaptic();
-            selectTab(i);
-        });
-        m_tabButtons[std::size_t(i)] = button;
-        tabs->addWidget(button);
-    }
-    tabs->addStretch(1);
-    layout->addLayout(tabs);
-    auto* line = new QWidget;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette linePalette = line->palette();
-    linePalette.setColor(QPalette::Window, ui::withOpacity(colors.outline, 0.1));
-    line->setPalette(linePalette);
-    layout->addWidget(line);
+    m_tabs = new TabBar(TabBarKind::pill, QStringList(kTabCount, QString()));
+    m_tabs->setObjectName(QStringLiteral("referral-tabs"));
+    m_tabs->setTabKeys({QStringLiteral("referral-tab-0"), QStringLiteral("referral-tab-1"), QStringLiteral("referral-tab-2"),
+                        QStringLiteral("referral-tab-3")});
+    m_tabs->setCurrentIndex(m_tab, ui::Animate::No);
+    connect(m_tabs, &TabBar::currentChanged, this, &ReferralScreen::selectTab);
+    layout->addWidget(m_tabs);
 
     m_stack = new QStackedWidget;
     m_tabViews = {tabView("referral-overview"), tabView("referral-rewards"), tabView("referral-network"), tabView("referral-earnings-tab")};
@@ -203,9 +187,7 @@ void ReferralScreen::rebuild() {
     updateResponsiveMetrics(this);
     m_title->setText(texts->referral());
     m_refresh->setTooltip(texts->refresh());
-    const QString labels[kTabCount] = {texts->overview(), texts->rewards(), texts->network(), texts->earnings()};
-    for (int i = 0; i < kTabCount; ++i) m_tabButtons[std::size_t(i)]->setText(labels[i]);
-    applyTabStyles();
+    m_tabs->setLabels({texts->overview(), texts->rewards(), texts->network(), texts->earnings()});
 
     const bool spinning = m_api->isLoading() && m_api->referralCode().isEmpty() && m_api->referralEntries().empty();
     static_cast<QStackedWidget*>(m_body)->setCurrentIndex(spinning ? 1 : 0);
@@ -227,6 +209,9 @@ void ReferralScreen::rebuild() {
         }
         if (!sideBySide) layout->addStretch(1);
         view->setWidget(content);
+        // A scroll area fills the widget it is given with the window's grey; the page's branded
+        // background shows through instead, as on the other tabs.
+        content->setAutoFillBackground(false);
         view->verticalScrollBar()->setValue(scrolled);
     };
     fill(0, {buildCurrentTierCard(*texts, *m_api, act), buildReferralPosterCard(*texts, *m_api, act, m_posterKey)}, 16,
@@ -247,20 +232,6 @@ void ReferralScreen::rebuild() {
     updateRise();
 }
 
-void ReferralScreen::applyTabStyles() {
-    const ColorScheme& colors = ActiveTheme::instance().colors();
-    for (int i = 0; i < kTabCount; ++i) {
-        QToolButton* button = m_tabButtons[std::size_t(i)];
-        const bool selected = i == m_tab;
-        const QColor text = selected ? QColor(Qt::white) : ui::withOpacity(colors.onSurface, 0.6);
-        button->setFont(kitFont(scaledFontSize(14), selected ? QFont::DemiBold : QFont::Medium));
-        button->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 8px; padding: 8px 14px; color: %1; background: %2;"
-                                             " font-weight: %3; }")
-                                  .arg(text.name(QColor::HexArgb), selected ? colors.primary.name(QColor::HexArgb) : QStringLiteral("transparent"))
-                                  .arg(selected ? 600 : 500));
-    }
-}
-
 void ReferralScreen::updateRise() {
     if (!m_entry || !m_rise || !m_stack) return;
     const double fade = ui::Curve::easeOut().interval(0, 0.6).transform(m_entry->value());
@@ -279,7 +250,7 @@ void ReferralScreen::selectTab(int index) {
     if (index < 0 || index >= kTabCount || index == m_tab || !m_stack) return;
     m_tab = index;
     m_stack->setCurrentIndex(index);
-    applyTabStyles();
+    m_tabs->setCurrentIndex(index);
     // The tab's data loads when the change has finished animating.
     m_tabAnimation->forward(0);
 }

@@ -12,13 +12,13 @@
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
-class QToolButton;
 
 namespace qm {
 
 class ApiProvider;
 class IconButton;
 class ReferralPoster;
+class TabBar;
 namespace ui { class AnimationController; }
 
 // The referral page ("/referral"): the header, four tabs (overview, rewards, network,
@@ -56,7 +56,6 @@ protected:
 private:
     void build();
     void rebuild();
-    void applyTabStyles();
     void onReferralTabChanged();
     void updateRise();
     ReferralActions actions();
@@ -77,7 +76,7 @@ private:
     IconButton* m_refresh = nullptr;
     QWidget* m_spinner = nullptr;
     QStackedWidget* m_stack = nullptr;
-    std::array<QToolButton*, kTabCount> m_tabButtons{};
+    TabBar* m_tabs = nullptr;
     std::array<QScrollArea*, kTabCount> m_tabViews{};
 };
 

@@ -14,6 +14,8 @@
 #include "app/kit/icon_button.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/linear_progress.h"
+#include "app/kit/list_tile.h"
+#include "app/kit/type_scale.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/palettes.h"
 #include "common/build_settings.h"
@@ -77,22 +79,6 @@ QFont monospace(double size, int weight, double spacing) {
 ReferralCard* codeBox() {
     return new ReferralCard({solid(withOpacity(colors().surface, 0.6)), withOpacity(colors().primary, 0.3), 1, 12, 10});
 }
-
-// A tappable row; presses go to `onTap`.
-class TapRow : public ReferralCard {
-public:
-    TapRow(Look look, std::function<void()> onTap) : ReferralCard(std::move(look)), m_onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (rect().contains(event->position().toPoint()) && m_onTap) m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
 
 // The circular tier badge: the style's icon over its name, in white.
 QWidget* tierBadge(const AppLocalizations& texts, qint64 level) {
@@ -339,17 +325,23 @@ QWidget* buildReferralPosterCard(const AppLocalizations& texts, const ApiProvide
     auto* poster = new ReferralPoster(posterTexts, link, [actions, code] { actions.savePoster(code); });
     posterKey = poster;
     card->column()->addWidget(poster);
-    auto* hintRow = new TapRow({solid(withOpacity(kGreen, 0.1)), {}, 0, 12, 12}, [actions, link, code] {
-        tapHaptic();
-        actions.sharePoster(link, code);
-    });
+    auto* hintRow = new ListTile({.leading = ui::Icon::material(u"share"), .title = texts.shareQrHint(), .chevron = false},
+                                 [](const AppTheme& theme) {
+                                     ListTileStyle style = plainListTileStyle(theme);
+                                     style.surface.color = withOpacity(kGreen, 0.1);
+                                     style.surface.radius = scaledSpacing(12);
+                                     style.padding = scaledPaddingAll(12);
+                                     style.gap = scaledSpacing(10);
+                                     style.leadingBox = scaledIconSize(20);
+                                     style.leadingIconSize = scaledIconSize(20);
+                                     style.leadingFill = Qt::transparent;
+                                     style.leadingColor = style.titleColor = kBrandGreen;
+                                     style.titleFont = textFont(TextRole::small, QFont::Medium);
+                                     style.titleLines = 0;
+                                     return style;
+                                 });
+    hintRow->setOnTap([actions, link, code] { actions.sharePoster(link, code); });
     hintRow->setObjectName(QStringLiteral("referral-share-poster"));
-    auto* line = row(10);
-    line->addWidget(new ui::IconView(ui::Icon::material(u"share"), scaledIconSize(20), kBrandGreen));
-    auto* hint = referralLabel(texts.shareQrHint(), 12, QFont::Medium, kBrandGreen);
-    hint->setWordWrap(true);
-    line->addWidget(hint, 1);
-    hintRow->column()->addLayout(line);
     card->column()->addWidget(hintRow);
     return card;
 }

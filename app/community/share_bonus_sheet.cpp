@@ -2,13 +2,13 @@
 
 #include "app/community/referral_links.h"
 #include "app/community/share_completed_flag.h"
-#include "app/community/share_target_tile.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/service/api_provider.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/column_frame.h"
 #include "app/kit/glue/external_url.h"
+#include "app/kit/list_tile.h"
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/padded_list_view.h"
@@ -59,6 +59,26 @@ const std::array<Target, 3>& targets() {
         {ui::Icon::fromCodePoint(ui::IconFamily::faBrands, 0xF2C6), palette::color(palette::share::telegram), "Telegram", "telegram"},
     }};
     return list;
+}
+
+// A target: its icon on a tinted circle and its name; the selected one is tinted and bordered in
+// purple and carries a purple check mark.
+ListTileStyle shareTargetStyle(const AppTheme& theme, const QColor& color, bool selected) {
+    ListTileStyle style = plainListTileStyle(theme);
+    style.padding = scaledPaddingAll(12);
+    style.leadingBox = scaledSpacing(40);
+    style.leadingRadius = style.leadingBox / 2;
+    style.leadingIconSize = scaledIconSize(22);
+    style.leadingColor = color;
+    style.leadingFill = ui::withOpacity(color, 0.1);
+    style.titleFont = textFont(TextRole::title, QFont::Medium);
+    style.chevronSize = scaledIconSize(22);
+    style.trailingIconColor = kPurple;
+    style.surface.radius = scaledSpacing(12);
+    style.surface.borderWidth = selected ? 2 : 1;
+    style.surface.borderColor = selected ? kPurple : ui::withOpacity(theme.colors.outline, 0.2);
+    style.surface.color = selected ? ui::withOpacity(kPurple, 0.08) : QColor(Qt::transparent);
+    return style;
 }
 
 // Everything a share needs once the sheet is gone: it holds no pointer into the sheet.
@@ -160,10 +180,8 @@ ShareBonusSheet::ShareBonusSheet(Json bonus, QWidget* parent) : QWidget(parent),
 
     QList<QWidget*> tiles;
     for (int i = 0; i < int(targets().size()); ++i) {
-        auto* tile = new ShareTargetTile(targets()[i].icon, targets()[i].color, QString::fromLatin1(targets()[i].name), [this, i] {
-            tapHaptic();
-            select(i);
-        });
+        auto* tile = new ListTile({.leading = targets()[i].icon, .title = QString::fromLatin1(targets()[i].name), .chevron = false});
+        tile->setOnTap([this, i] { select(i); });
         tile->setObjectName(QStringLiteral("share-target-%1").arg(i));
         m_tiles << tile;
         tiles << tile;
@@ -190,7 +208,13 @@ QSize ShareBonusSheet::sizeHint() const { return QSize(QWidget::sizeHint().width
 
 void ShareBonusSheet::select(int index) {
     m_selected = index;
-    for (int i = 0; i < m_tiles.size(); ++i) m_tiles[i]->setSelected(i == index);
+    for (int i = 0; i < m_tiles.size(); ++i) {
+        const bool selected = i == index;
+        ListTileData data = m_tiles[i]->data();
+        data.trailingIcon = selected ? std::optional(ui::Icon::material(u"check_circle")) : std::nullopt;
+        m_tiles[i]->setData(std::move(data));
+        m_tiles[i]->setStyleOf([color = targets()[i].color, selected](const AppTheme& theme) { return shareTargetStyle(theme, color, selected); });
+    }
 }
 
 // The sheet is made before it has a place under the catalogue: its texts come when it is shown.
@@ -199,7 +223,9 @@ void ShareBonusSheet::applyTexts() {
     if (!texts) return;
     m_title->setText(texts->shareVia());
     m_share->setText(texts->share());
-    m_tiles[0]->setName(texts->system());
+    ListTileData system = m_tiles[0]->data();
+    system.title = texts->system();
+    m_tiles[0]->setData(std::move(system));
 }
 
 void ShareBonusSheet::showEvent(QShowEvent* event) {

@@ -13,7 +13,7 @@ namespace qm {
 
 class ApiProvider;
 class Button;
-class ShareTargetTile;
+class ListTile;
 
 // Opens the share-for-bonus sheet over `context` for the shop's bonus map (only its
 // "name" is read). It closes itself before it shares; the share and the claim go on after.
@@ -40,7 +40,7 @@ private:
 
     Json m_bonus;
     int m_selected = 0;
-    QList<ShareTargetTile*> m_tiles;
+    QList<ListTile*> m_tiles;
     QLabel* m_title = nullptr;
     Button* m_share = nullptr;
 };

@@ -20,5 +20,4 @@ target_sources(app_community PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ticket_status_chip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ticket_texts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ticket_unread_rules.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/underline_tab_bar.cpp
 )

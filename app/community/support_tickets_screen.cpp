@@ -8,7 +8,6 @@
 #include "app/community/ticket_conversation_view.h"
 #include "app/community/ticket_row.h"
 #include "app/community/ticket_unread_rules.h"
-#include "app/community/underline_tab_bar.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/service/api_provider.h"
@@ -17,6 +16,7 @@
 #include "app/service/settings_store.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/branded_page_background.h"
+#include "app/kit/tab_bar.h"
 #include "app/kit/brand_header.h"
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/icon_button.h"
@@ -135,7 +135,7 @@ void SupportTicketsScreen::buildView() {
     auto* listColumn = new QVBoxLayout(m_listView);
     listColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->setSpacing(0);
-    m_tabs = new UnderlineTabBar({texts().myTickets(), texts().newTicket()});
+    m_tabs = new TabBar(TabBarKind::underline, {texts().myTickets(), texts().newTicket()});
     m_tabs->setObjectName(QStringLiteral("support-tab-bar"));
     listColumn->addWidget(m_tabs);
 
@@ -178,7 +178,7 @@ void SupportTicketsScreen::buildView() {
     m_form->setAutoFillBackground(false);
     connect(m_form, &NewTicketForm::submitPressed, this, &SupportTicketsScreen::submitNewTicket);
     listColumn->addWidget(m_formPage, 1);
-    connect(m_tabs, &UnderlineTabBar::currentChanged, this, &SupportTicketsScreen::showCurrentView);
+    connect(m_tabs, &TabBar::currentChanged, this, &SupportTicketsScreen::showCurrentView);
     column->addWidget(m_listView, 1);
 
     m_conversation = new TicketConversationView(this);

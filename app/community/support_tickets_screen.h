@@ -23,7 +23,7 @@ class PullToRefresh;
 class IconButton;
 class SettingsStore;
 class TicketConversationView;
-class UnderlineTabBar;
+class TabBar;
 namespace ui { class AnimationController; }
 
 // The support page ("/support"): the user's tickets with their unread marks, the form for a
@@ -100,7 +100,7 @@ private:
     QLabel* m_title = nullptr;
     QLabel* m_subtitle = nullptr;
     QWidget* m_listView = nullptr;
-    UnderlineTabBar* m_tabs = nullptr;
+    TabBar* m_tabs = nullptr;
     QWidget* m_listPage = nullptr;
     QWidget* m_listSpinner = nullptr;
     QWidget* m_emptyState = nullptr;

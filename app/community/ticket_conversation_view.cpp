@@ -10,6 +10,7 @@
 #include "app/l10n/localization_scope.h"
 #include "app/service/model_json.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/card_styles.h"
 #include "app/kit/icon_button.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/loading_spinner.h"
@@ -39,20 +40,12 @@ IconButtonStyle sendStyle(bool sending) {
     return style;
 }
 
-// A rounded box in a tint of the primary colour, for the status line.
-class TintedBox : public QWidget {
-public:
-    TintedBox() { setObjectName(QStringLiteral("ticket-status-bar")); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ColorScheme& colors = ActiveTheme::instance().colors();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintBox(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, ui::withOpacity(colors.primary, 0.05),
-                 ui::withOpacity(colors.primary, 0.2), 1);
-    }
-};
+// The status line's box, in a tint of the primary colour.
+QWidget* statusBar() {
+    auto* bar = makeCard({.kind = CardKind::tinted});
+    bar->setObjectName(QStringLiteral("ticket-status-bar"));
+    return bar;
+}
 
 // The reply bar's surface with a faint shadow along its top edge.
 class ReplyBar : public QWidget {
@@ -85,7 +78,7 @@ TicketConversationView::TicketConversationView(QWidget* parent)
     : QWidget(parent),
       m_loading(new QWidget),
       m_body(new QWidget),
-      m_statusBar(new TintedBox),
+      m_statusBar(statusBar()),
       m_scroll(new QScrollArea),
       m_messages(nullptr),
       m_counter(plainLabel({}, textFont(TextRole::small), {}, LabelOptions().singleLine())),

@@ -8,6 +8,7 @@
 #include "app/service/model_json.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/badge.h"
+#include "app/kit/card_styles.h"
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
@@ -73,10 +74,9 @@ TicketRow::TicketRow(const Json& ticket, bool unread, const AppLocalizations& te
 }
 
 void TicketRow::paintEvent(QPaintEvent*) {
-    const ColorScheme& colors = ActiveTheme::instance().colors();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    paintBox(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, colors.surface, ui::withOpacity(colors.outline, 0.2), 1);
+    ui::paintCard(p, QRectF(rect()), cardStyle({.radius = kRadius}, ActiveTheme::instance().theme()));
 }
 
 void TicketRow::mouseReleaseEvent(QMouseEvent* event) {

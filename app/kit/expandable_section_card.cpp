@@ -1,12 +1,15 @@
 #include "app/kit/expandable_section_card.h"
 
 #include "app/kit/active_theme.h"
+#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/header_card.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/animated_color.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/lerp.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -20,6 +23,7 @@ namespace {
 
 constexpr double kRadius = 14;
 constexpr double kBadgeSize = 34;
+constexpr double kFlatBodyGap = 12;
 
 // The leading icon, bare or in its tinted box; its colour follows the card's state.
 class LeadingIcon : public QWidget {
@@ -53,10 +57,10 @@ private:
 // A chevron pointing down that turns half a turn as the card opens.
 class Chevron : public QWidget {
 public:
-    explicit Chevron(ui::AnimationController* turn) : m_turn(turn) {
-        const double side = scaledIconSize(15);
+    Chevron(ui::AnimationController* turn, double side, double opacity) : m_turn(turn), m_opacity(opacity) {
         setFixedSize(QSizeF(side, side).toSize());
         connect(turn, &ui::AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+        connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
     }
 
 protected:
@@ -67,11 +71,12 @@ protected:
         p.rotate(180 * m_turn->value());
         p.translate(-QRectF(rect()).center());
         ui::paintIcon(p, rect(), ui::Icon::material(u"expand_more"),
-                      ui::withOpacity(ActiveTheme::instance().colors().onSurface, 0.5), width());
+                      ui::withOpacity(ActiveTheme::instance().colors().onSurface, m_opacity), width());
     }
 
 private:
     ui::AnimationController* m_turn;
+    double m_opacity;
 };
 
 }  // namespace
@@ -80,50 +85,82 @@ ExpandableSectionCard::ExpandableSectionCard(Config config, QWidget* parent)
     : QWidget(parent),
       m_config(std::move(config)),
       m_header(new QWidget(this)),
-      m_title(new QLabel(m_config.title)),
       m_chevron(nullptr),
+      m_bodyBox(new QWidget(this)),
       m_border(new ui::AnimatedColor(borderColor(), this)),
       m_turn(new ui::AnimationController(kDuration, this)),
       m_size(new ui::AnimationController(kDuration, this)) {
     setObjectName(QStringLiteral("expandable-section-card"));
-    setCursor(Qt::PointingHandCursor);
+    (isFlat() ? m_header : static_cast<QWidget*>(this))->setCursor(Qt::PointingHandCursor);
     m_turn->setValue(m_config.isExpanded ? 1 : 0);
     m_size->setValue(1);
     connect(m_size, &ui::AnimationController::valueChanged, this, &ExpandableSectionCard::onSizeStep);
     connect(m_size, &ui::AnimationController::settled, this, &ExpandableSectionCard::onSizeSettled);
 
-    const QMarginsF padding = scaledSymmetricPadding(16, 12);
+    const QMarginsF padding = isFlat() ? scaledSymmetricPadding(0, 4) : scaledSymmetricPadding(16, 12);
     auto* row = new QHBoxLayout(m_header);
     row->setContentsMargins(padding.toMargins());
     row->setSpacing(int(std::lround(scaledSpacing(12))));
-    auto* leading = new LeadingIcon(m_config.icon, m_config.badgeStyle, this);
-    if (m_config.badgeStyle) leading->setObjectName(m_config.badgeKey);
-    row->addWidget(leading);
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setFont(kitFont(scaledFontSize14(), QFont::Medium));
-    m_title->setMinimumWidth(1);
-    row->addWidget(m_title, 1);
-    if (m_config.trailing) row->addWidget(m_config.trailing);
-    m_chevron = new Chevron(m_turn);
+    if (isFlat()) {
+        row->addWidget(new HeaderCard(m_config.title), 1);
+        m_chevron = new Chevron(m_turn, scaledIconSize(24), 0.7);
+    } else {
+        auto* leading = new LeadingIcon(m_config.icon, m_config.badgeStyle, this);
+        if (m_config.badgeStyle) leading->setObjectName(m_config.badgeKey);
+        row->addWidget(leading);
+        m_title = new QLabel(m_config.title);
+        m_title->setTextFormat(Qt::PlainText);
+        m_title->setFont(kitFont(scaledFontSize14(), QFont::Medium));
+        m_title->setMinimumWidth(1);
+        row->addWidget(m_title, 1);
+        if (m_config.trailing) row->addWidget(m_config.trailing);
+        m_chevron = new Chevron(m_turn, scaledIconSize(15), 0.5);
+    }
     row->addWidget(m_chevron);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_header);
-    if (m_config.body) {
-        // The body lines up with the header's content.
-        auto* inset = new QVBoxLayout;
-        inset->setContentsMargins(QMarginsF(padding.left(), 0, padding.right(), padding.bottom()).toMargins());
-        inset->addWidget(m_config.body);
-        column->addLayout(inset);
+    // The body lines up with the header's content.
+    auto* inset = new QVBoxLayout(m_bodyBox);
+    const QMarginsF bodyMargins = isFlat() ? QMarginsF(0, scaledSpacing(kFlatBodyGap), 0, 0)
+                                           : QMarginsF(padding.left(), 0, padding.right(), padding.bottom());
+    inset->setContentsMargins(bodyMargins.toMargins());
+    column->addWidget(m_bodyBox);
+    if (isFlat()) {
+        // Drawing through the effect costs a pixmap per frame; it is on only while the body fades.
+        m_fade = new QGraphicsOpacityEffect(m_bodyBox);
+        m_bodyBox->setGraphicsEffect(m_fade);
+        connect(m_turn, &ui::AnimationController::valueChanged, this, &ExpandableSectionCard::applyFade);
     }
 
     connect(m_border, &ui::AnimatedColor::changed, this, qOverload<>(&QWidget::update));
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &ExpandableSectionCard::applyTheme);
     applyTheme();
+    QWidget* body = std::exchange(m_config.body, nullptr);
+    setBody(body);
+}
+
+void ExpandableSectionCard::setBody(QWidget* body) {
+    delete m_config.body;
+    m_config.body = body;
+    if (body) {
+        m_bodyBox->layout()->addWidget(body);
+        body->show();
+    }
+    m_bodyBox->setVisible(body && m_config.isExpanded);
     arrange();
-    if (m_config.body && !m_config.isExpanded) m_config.body->setVisible(false);
+    applyFade();
+}
+
+double ExpandableSectionCard::openness() const { return m_turn->value(); }
+
+void ExpandableSectionCard::applyFade() {
+    if (!m_fade) return;
+    const double open = m_turn->value();
+    m_fade->setOpacity(open);
+    m_fade->setEnabled(open < 1);
 }
 
 void ExpandableSectionCard::applyTheme() {
@@ -154,7 +191,7 @@ void ExpandableSectionCard::setExpanded(bool expanded) {
 void ExpandableSectionCard::arrange() {
     const bool expanded = m_config.isExpanded;
     // A collapsing body stays shown until the card has closed over it.
-    if (m_config.body && expanded) m_config.body->setVisible(true);
+    if (m_config.body && expanded) m_bodyBox->setVisible(true);
     if (m_config.trailing) m_config.trailing->setVisible(expanded);
     m_chevron->setVisible(!(expanded && m_config.trailing));
     update();
@@ -171,24 +208,28 @@ void ExpandableSectionCard::onSizeStep(double t) {
 }
 
 void ExpandableSectionCard::onSizeSettled() {
-    if (m_config.body && !m_config.isExpanded) m_config.body->setVisible(false);
+    if (!m_config.isExpanded) m_bodyBox->setVisible(false);
     setMinimumHeight(0);
     setMaximumHeight(QWIDGETSIZE_MAX);
 }
 
 void ExpandableSectionCard::resizeEvent(QResizeEvent*) {
+    if (!m_title) return;
     const QFontMetrics metrics(m_title->font());
     m_title->setText(metrics.elidedText(m_config.title, Qt::ElideRight, m_title->width()));
 }
 
 void ExpandableSectionCard::paintEvent(QPaintEvent*) {
+    if (isFlat()) return;
     QPainter p(this);
     paintBox(p, rect(), scaledSpacing(kRadius), ActiveTheme::instance().colors().surface, m_border->value(), 1);
 }
 
 void ExpandableSectionCard::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+    const QRect target = isFlat() ? m_header->geometry() : rect();
+    if (event->button() != Qt::LeftButton || !target.contains(event->position().toPoint())) return;
     event->accept();
+    if (isFlat()) toggleHaptic();
     if (m_config.onToggle) m_config.onToggle();
 }
 

@@ -125,7 +125,7 @@ TEST_F(AccountRoadTest, RegisterSignOutSignInRemoveADeviceDeleteTheAccountAndCha
     ASSERT_TRUE(press("profile-theme-toggle"));
     ASSERT_TRUE(press("profile-language-tile"));
     ASSERT_TRUE(press("language-option-de"));
-    ASSERT_TRUE(driver.waitForText(QStringLiteral("profile-language-name"), QStringLiteral("Deutsch"), kStepMs));
+    ASSERT_TRUE(driver.waitForText(QStringLiteral("profile-language-tile"), QStringLiteral("Sprache\nDeutsch"), kStepMs));
     ASSERT_TRUE(driver.waitForText(QStringLiteral("tab-button-2"), QStringLiteral("Profil"), kStepMs));
     QTest::qWait(400);  // the theme's colours animate in
     ASSERT_TRUE(driver.grab(themed));

@@ -5,6 +5,7 @@
 #include "app/kit/text.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/brand_header.h"
+#include "app/kit/card_styles.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/type_scale.h"
 #include "common/async.h"
@@ -28,24 +29,6 @@ constexpr double kSceneHeight = 3764;
 constexpr int kMaxHeroWidth = 5016;
 constexpr char kSceneAsset[] = "assets/loading-scene.webp";
 constexpr char kHeroAsset[] = "assets/loading-portrait.webp";
-
-// The information panel's rounded, bordered, nearly opaque ground.
-class InfoPanel : public QWidget {
-public:
-    explicit InfoPanel(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("landing-panel"));
-        connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ColorScheme& colors = ActiveTheme::instance().colors();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paintBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, ui::withOpacity(colors.surface, 0.94),
-                 colors.outlineVariant, 1);
-    }
-};
 
 }  // namespace
 
@@ -148,7 +131,8 @@ LandingScene::LandingScene(const QString& title, const QString& subtitle, const 
     : QWidget(parent),
       m_background(new Picture(kSceneAsset, "landing-scene-image", Picture::Fit::coverRight, this)),
       m_hero(new Picture(kHeroAsset, "landing-hero-image", Picture::Fit::containBottom, this)),
-      m_panel(new InfoPanel(this)) {
+      m_panel(makeCard({.kind = CardKind::outlined, .radius = kPanelRadius, .scaling = Scaling::fixed}, this)) {
+    m_panel->setObjectName(QStringLiteral("landing-panel"));
     setObjectName(QStringLiteral("landing-scene"));
     const ColorScheme& colors = ActiveTheme::instance().colors();
     auto* column = new QVBoxLayout(m_panel);

@@ -9,65 +9,45 @@
 #include "app/kit/active_theme.h"
 #include "app/kit/app_bottom_sheet.h"
 #include "app/kit/glue/haptic_feedback.h"
-#include "app/kit/kit_painting.h"
+#include "app/kit/list_tile.h"
 #include "app/kit/glue/provider_lookups.h"
+#include "app/kit/responsive_metrics.h"
 #include "app/kit/type_scale.h"
 #include "common/async.h"
-#include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
 #include "platform/toolkit/ui/modal_overlay.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 
 namespace qm {
 namespace {
 
 // One mode: a radio icon, the title in semi-bold and the description dimmed under it.
-class ModeTile : public QWidget {
-public:
-    ModeTile(const QString& key, const QString& title, const QString& description, bool checked,
-             std::function<void()> onTap)
-        : m_checked(checked), m_onTap(std::move(onTap)) {
-        setObjectName(key);
-        setCursor(Qt::PointingHandCursor);
-        const ColorScheme& colors = ActiveTheme::instance().colors();
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(fixedSymmetricPadding(14, 12));
-        row->setSpacing(fixedLength(12));
-        row->addWidget(new ui::IconView(ui::Icon::material(checked ? u"radio_button_checked" : u"radio_button_unchecked"), 24,
-                                        checked ? colors.primary : colors.onSurfaceVariant),
-                       0, Qt::AlignTop);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(fixedLength(4));
-        texts->addWidget(plainLabel(title, fixedTextFont(TextRole::emphasis), colors.onSurface, LabelOptions().singleLine()));
-        auto* detail = plainLabel(description, fixedTextFont(TextRole::label), ui::withOpacity(colors.onSurface, 0.65), LabelOptions().singleLine());
-        detail->setWordWrap(true);
-        texts->addWidget(detail);
-        row->addLayout(texts, 1);
-    }
-
-    bool isChecked() const { return m_checked; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ColorScheme& colors = ActiveTheme::instance().colors();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor fill = m_checked ? ui::withOpacity(colors.primary, 0.12) : ui::withOpacity(colors.surfaceContainerHighest, 0.5);
-        paintBox(painter, rect(), 12, fill);
-    }
-
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap) m_onTap();
-    }
-
-private:
-    bool m_checked;
-    std::function<void()> m_onTap;
-};
+ListTile* modeTile(const QString& key, const QString& title, const QString& description, bool checked, std::function<void()> onTap) {
+    const auto radio = ui::Icon::material(checked ? u"radio_button_checked" : u"radio_button_unchecked");
+    auto* tile = new ListTile({.leading = radio, .title = title, .subtitle = description, .chevron = false}, [checked](const AppTheme& theme) {
+        const ColorScheme& colors = theme.colors;
+        ListTileStyle style = plainListTileStyle(theme);
+        style.surface.color = checked ? ui::withOpacity(colors.primary, 0.12) : ui::withOpacity(colors.surfaceContainerHighest, 0.5);
+        style.surface.radius = fixedLength(12);
+        style.padding = fixedSymmetricPadding(14, 12);
+        style.gap = fixedLength(12);
+        style.lineGap = fixedLength(4);
+        style.leadingBox = style.leadingIconSize = fixedLength(24);
+        style.leadingFill = Qt::transparent;
+        style.leadingColor = checked ? colors.primary : colors.onSurfaceVariant;
+        style.titleFont = fixedTextFont(TextRole::emphasis);
+        style.subtitleFont = fixedTextFont(TextRole::label);
+        style.subtitleColor = ui::withOpacity(colors.onSurface, 0.65);
+        style.subtitleLines = 0;
+        return style;
+    });
+    tile->setObjectName(key);
+    // The choice gives its own selection click.
+    tile->setOnTap(std::move(onTap), TapFeedback::none);
+    return tile;
+}
 
 }  // namespace
 
@@ -85,9 +65,9 @@ RouteModePicker::RouteModePicker(bool global, Chosen onChosen, QWidget* context,
     column->setContentsMargins(fixedSymmetricPadding(20, 8));
     column->setSpacing(fixedLength(8));
     if (texts) {
-        column->addWidget(new ModeTile(QStringLiteral("route-mode-smart"), texts->smartRouting(), texts->smartRoutingDesc(),
+        column->addWidget(modeTile(QStringLiteral("route-mode-smart"), texts->smartRouting(), texts->smartRoutingDesc(),
                                        !global, [choose] { choose(false); }));
-        column->addWidget(new ModeTile(QStringLiteral("route-mode-global"), texts->globalRouting(),
+        column->addWidget(modeTile(QStringLiteral("route-mode-global"), texts->globalRouting(),
                                        texts->globalRoutingDesc(), global, [choose] { choose(true); }));
     }
     column->addStretch(1);

@@ -7,6 +7,8 @@
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/card_styles.h"
+#include "app/kit/list_tile.h"
 #include "app/kit/expandable_section_card.h"
 #include "app/kit/icon_button.h"
 #include "app/kit/glue/haptic_feedback.h"
@@ -53,27 +55,23 @@ protected:
 };
 
 // Shown in place of the panel when there is no tunnel provider.
-class UnavailableCard : public QWidget {
-public:
-    UnavailableCard() {
-        setObjectName(QStringLiteral("service-log-unavailable"));
-        const ColorScheme& colors = ActiveTheme::instance().colors();
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(fixedSymmetricPadding(16, 12));
-        row->setSpacing(fixedLength(12));
-        row->addWidget(new ui::IconView(ui::Icon::material(u"terminal"), 18, colors.onSurfaceVariant));
-        row->addWidget(plainLabel(QStringLiteral("Service Logs (Provider not available)"), fixedTextFont(TextRole::body, QFont::Medium), colors.onSurface, LabelOptions().singleLine()),
-                       1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const ColorScheme& colors = ActiveTheme::instance().colors();
-        paintBox(painter, rect(), 14, colors.surface, ui::withOpacity(colors.outline, 0.1), 1);
-    }
-};
+ListTile* unavailableCard() {
+    auto* card = new ListTile({.leading = ui::Icon::material(u"terminal"), .title = QStringLiteral("Service Logs (Provider not available)"),
+                               .chevron = false},
+                              [](const AppTheme& theme) {
+                                  ListTileStyle style = plainListTileStyle(theme);
+                                  style.surface = cardStyle({.kind = CardKind::outlined}, theme);
+                                  style.padding = fixedSymmetricPadding(16, 12);
+                                  style.gap = fixedLength(12);
+                                  style.leadingBox = style.leadingIconSize = fixedLength(18);
+                                  style.leadingFill = Qt::transparent;
+                                  style.leadingColor = theme.colors.onSurfaceVariant;
+                                  style.titleFont = fixedTextFont(TextRole::body, QFont::Medium);
+                                  return style;
+                              });
+    card->setObjectName(QStringLiteral("service-log-unavailable"));
+    return card;
+}
 
 }  // namespace
 
@@ -150,7 +148,7 @@ ServiceLogPanel::ServiceLogPanel(TlxProvider* provider, const AppLocalizations& 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     if (!provider) {
-        column->addWidget(new UnavailableCard);
+        column->addWidget(unavailableCard());
         return;
     }
     auto* body = new QWidget;

@@ -35,7 +35,15 @@ void Card::setCardStyle(std::optional<CardStyle> style) {
     update();
 }
 
-CardStyle Card::cardStyle() const { return m_style.value_or(KitTheme::instance().styles().card); }
+void Card::setStyleSource(StyleSource source) {
+    m_source = std::move(source);
+    update();
+}
+
+CardStyle Card::cardStyle() const {
+    if (m_style) return *m_style;
+    return m_source ? m_source() : KitTheme::instance().styles().card;
+}
 
 void Card::paintEvent(QPaintEvent*) {
     const CardStyle style = cardStyle();

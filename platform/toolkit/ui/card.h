@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 namespace qm::ui {
@@ -13,8 +14,12 @@ namespace qm::ui {
 class Card : public QWidget {
     Q_OBJECT
 public:
+    // Asked again on every paint, so a style built from the theme follows theme switches.
+    using StyleSource = std::function<CardStyle()>;
+
     explicit Card(QWidget* parent = nullptr);
     void setCardStyle(std::optional<CardStyle> style);
+    void setStyleSource(StyleSource source);
     CardStyle cardStyle() const;
 
 protected:
@@ -22,6 +27,7 @@ protected:
 
 private:
     std::optional<CardStyle> m_style;
+    StyleSource m_source;
 };
 
 // Draws a card surface into `rect` (the margin already removed): usable by painter views.

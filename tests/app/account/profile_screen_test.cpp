@@ -1,13 +1,13 @@
 #include "app/account/language_tile.h"
 #include "app/account/profile_screen.h"
 #include "app/account/theme_switch.h"
-#include "app/account/themed_icon.h"
 #include "tests/app/account/page_fixture.h"
 
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/bidi_text.h"
 #include "app/kit/badge.h"
 #include "app/kit/expandable_section_card.h"
+#include "app/kit/list_tile.h"
 #include "platform/toolkit/ui/clipboard.h"
 
 namespace qm::test {
@@ -57,7 +57,7 @@ TEST_F(ProfileScreenTest, SignedOutVisitorGetsThePulsingSignInCardWhichStopsWhen
     EXPECT_TRUE(page()->isPulsing());
     EXPECT_TRUE(root->findChildren<QWidget*>(QStringLiteral("profile-logout-entry")).isEmpty());
     EXPECT_TRUE(root->findChildren<QWidget*>(QStringLiteral("profile-rate-speed-entry")).isEmpty());
-    EXPECT_EQ(findVisible<QLabel>(QStringLiteral("profile-devices-entry-subtitle"))->text(), QStringLiteral("View Details"));
+    EXPECT_EQ(findVisible<ListTile>(QStringLiteral("profile-devices-entry"))->data().subtitle, QStringLiteral("View Details"));
     click(findVisible(QStringLiteral("profile-sign-in-card")));
     EXPECT_FALSE(page()->isPulsing());
     EXPECT_EQ(router->location(), QStringLiteral("/login"));
@@ -73,7 +73,7 @@ TEST_F(ProfileScreenTest, AccountCardShowsTheAccountAndCopiesTheWholeId) {
     EXPECT_EQ(shownText("profile-user-id-text"), QStringLiteral("User ID: ") + isolated(provider->userId()));
     EXPECT_EQ(shownText("profile-registered"), QStringLiteral("Registered: ") + isolated(provider->registrationDate()->left(10)));
     EXPECT_EQ(findVisible<Badge>(QStringLiteral("profile-status-chip"))->text(), QStringLiteral("MEMBER"));
-    EXPECT_EQ(shownText("profile-devices-entry-subtitle"), QStringLiteral("1"));
+    EXPECT_EQ(findVisible<ListTile>(QStringLiteral("profile-devices-entry"))->data().subtitle, QStringLiteral("1"));
     click(findVisible(QStringLiteral("profile-user-id")));
     EXPECT_EQ(ui::Clipboard::text(), provider->userId());
     EXPECT_TRUE(messageShown(QStringLiteral("UID copied to clipboard")));
@@ -160,10 +160,12 @@ TEST_F(ProfileScreenTest, ThemeSwitchAndLanguagePickerChangeTheStoreAndTheCatalo
     EXPECT_EQ(settings->themeMode(), wasDark ? ThemeMode::light : ThemeMode::dark);
     EXPECT_NE(themeSwitch->isDark(), wasDark);
     // The app root applies the stored theme; here the theme is set as it would.
-    auto* expand = findVisible<ThemedIcon>(QStringLiteral("profile-language-expand"));
-    ASSERT_TRUE(expand);
+    auto* languageTile = findVisible<ListTile>(QStringLiteral("profile-language-tile"));
+    ASSERT_TRUE(languageTile);
     ActiveTheme::instance().setTheme(darkTheme(), ui::Animate::No);
-    EXPECT_EQ(expand->shownColor(), darkTheme().colors.onSurface) << "the page's icons follow the theme unbuilt";
+    // Inside the card's border, outside its icon box: the card's own colour.
+    const QPoint ground(3, languageTile->height() / 2);
+    EXPECT_EQ(test::render(*languageTile).pixelColor(ground).rgb(), darkTheme().cardColor.rgb()) << "the page's tiles follow the theme unbuilt";
     ActiveTheme::instance().setTheme(lightTheme(), ui::Animate::No);
 
     click(findVisible(QStringLiteral("profile-language-tile")));
@@ -173,8 +175,9 @@ TEST_F(ProfileScreenTest, ThemeSwitchAndLanguagePickerChangeTheStoreAndTheCatalo
     EXPECT_EQ(store->getString(kPrefix + QStringLiteral("app_language")), QStringLiteral("de"));
     settleUi(30, 20ms);
     EXPECT_TRUE(ui::OverlayHost::of(root.get())->modals().isEmpty()) << "the choice closes the sheet";
-    EXPECT_EQ(findVisible<LanguageTile>(QStringLiteral("profile-language-tile"))->shownName(), QStringLiteral("Deutsch"));
-    EXPECT_EQ(shownText("profile-language-caption"), QStringLiteral("Sprache")) << "the tile built anew reads the new catalogue";
+    EXPECT_EQ(findVisible<ListTile>(QStringLiteral("profile-language-tile"))->data().subtitle, QStringLiteral("Deutsch"));
+    EXPECT_EQ(findVisible<ListTile>(QStringLiteral("profile-language-tile"))->data().title, QStringLiteral("Sprache"))
+        << "the tile built anew reads the new catalogue";
     EXPECT_EQ(shownText("profile-sign-in-prompt"), catalogueOf(root.get())->authenticationRequiredFull());
     EXPECT_NE(catalogueOf(root.get())->authenticationRequiredFull(), QStringLiteral("Authentication required for full access"));
 

@@ -8,6 +8,7 @@
 #include "app/l10n/localization_scope.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/button.h"
+#include "app/kit/callout.h"
 #include "app/kit/qr_code.h"
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/media_data.h"
@@ -212,8 +213,7 @@ TEST_P(PaymentSheetViewTest, CheckoutAddressShowsAQrCodeThatReadsBackAndTheCashb
     const QString texts = view->findChild<QWidget*>(QStringLiteral("payment-qr-step"))->findChildren<QLabel*>().constFirst()->text();
     EXPECT_EQ(texts, QStringLiteral("Open WeChat on another device and scan this code to pay."));
     // 20 % of 19.99 is 3.998, shown as 4.00.
-    auto* note = find<QWidget>(QStringLiteral("payment-cashback-note"));
-    EXPECT_EQ(note->findChildren<QLabel*>().constFirst()->text(), QStringLiteral("Cashback of A$4.00 will be credited to your wallet after payment."));
+    EXPECT_EQ(find<Callout>(QStringLiteral("payment-cashback-note"))->text(), QStringLiteral("Cashback of A$4.00 will be credited to your wallet after payment."));
     const int shown = state->countdownSeconds();
     EXPECT_EQ(footerRight(), QStringLiteral("Please Wait... %1s").arg(shown));
     clock.advance(1s);

@@ -1,5 +1,5 @@
 #include "app/commerce/bonus_card.h"
-#include "app/commerce/collapsible_section.h"
+#include "app/kit/expandable_section_card.h"
 #include "app/commerce/membership_card.h"
 #include "app/commerce/plan_checkout_sheet.h"
 #include "app/commerce/shop_screen_state.h"
@@ -52,9 +52,9 @@ TEST_F(ShopScreenTest, SignedOutUserSeesSignInPlansAndSignUpBonuses) {
     EXPECT_EQ(labelText(findKey("shop-product-1"), "shop-product-price"), QStringLiteral("A$9.99"))
         << "the direct build's table price";
 
-    auto* bonuses = findKey<CollapsibleSection>("shop-bonus-section");
+    auto* bonuses = findKey<ExpandableSectionCard>("shop-bonus-section");
     EXPECT_FALSE(bonuses->isExpanded()) << "the bonus section starts closed";
-    EXPECT_TRUE(findKey<CollapsibleSection>("shop-plans-section")->isExpanded()) << "the plans start open";
+    EXPECT_TRUE(findKey<ExpandableSectionCard>("shop-plans-section")->isExpanded()) << "the plans start open";
     EXPECT_TRUE(findKey("shop-bonus-share_bonus"));
     EXPECT_TRUE(findKey("shop-bonus-welcome_bonus"));
     EXPECT_FALSE(findKey("shop-bonus-refer_bonus")) << "the refer bonus is never shown";
@@ -82,7 +82,7 @@ TEST_F(ShopScreenTest, AnotherLanguageRedrawsWithItsPricePrefix) {
 
 TEST_F(ShopScreenTest, SectionsOpenAndCloseOverTwoHundredMilliseconds) {
     openShop();
-    auto* bonuses = findKey<CollapsibleSection>("shop-bonus-section");
+    auto* bonuses = findKey<ExpandableSectionCard>("shop-bonus-section");
     QTest::mouseClick(bonuses->header(), Qt::LeftButton, {}, bonuses->header()->rect().center());
     EXPECT_TRUE(shop()->state()->bonusesExpanded());
     clock.advance(100ms);
@@ -93,7 +93,7 @@ TEST_F(ShopScreenTest, SectionsOpenAndCloseOverTwoHundredMilliseconds) {
     QTest::qWait(2);
     EXPECT_DOUBLE_EQ(bonuses->openness(), 1);
 
-    auto* plans = findKey<CollapsibleSection>("shop-plans-section");
+    auto* plans = findKey<ExpandableSectionCard>("shop-plans-section");
     click(plans->header());
     settleUi(6);
     EXPECT_FALSE(shop()->state()->plansExpanded());
@@ -252,7 +252,7 @@ TEST_F(ShopScreenTest, TrialShowsTimeLeftAndUpgradesToTheDearestPlan) {
 TEST_F(ShopScreenTest, ClaimingABonusSendsOneClaimAndSaysSo) {
     signedIn();
     openShop();
-    click(findKey<CollapsibleSection>("shop-bonus-section")->header());
+    click(findKey<ExpandableSectionCard>("shop-bonus-section")->header());
     settleUi();
     auto* welcome = findKey("shop-bonus-welcome_bonus");
     ASSERT_TRUE(welcome);
@@ -270,7 +270,7 @@ TEST_F(ShopScreenTest, ClaimingABonusSendsOneClaimAndSaysSo) {
 TEST_F(ShopScreenTest, TheShareBonusOpensItsInformationSheetNotAClaim) {
     signedIn();
     openShop();
-    click(findKey<CollapsibleSection>("shop-bonus-section")->header());
+    click(findKey<ExpandableSectionCard>("shop-bonus-section")->header());
     settleUi();
     click(findKey("shop-bonus-share_bonus"));
     settleUi();
@@ -380,7 +380,7 @@ TEST_P(ShopLookTest, RendersInBothThemesNarrowAndWide) {
     account.prepare(*this);
     openShop();
     ASSERT_TRUE(waitUntil([&] { return findKey(account.waitFor) != nullptr; }));
-    click(findKey<CollapsibleSection>("shop-bonus-section")->header());
+    click(findKey<ExpandableSectionCard>("shop-bonus-section")->header());
     for (const Look& look : kLooks) {
         ActiveTheme::instance().setTheme(look.theme(), ui::Animate::No);
         for (const auto& [size, width] : kWidths) {

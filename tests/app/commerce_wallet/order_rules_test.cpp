@@ -27,8 +27,8 @@ TEST(OrderStatus, LabelsFollowTheParsedStatusButStylesTheExactText) {
         QRgb color;
     };
     const Row rows[] = {
-        {"completed", "Completed", 0xFF4CAF50}, {"COMPLETE", "Completed", neutral.rgba()},
-        {"Pending", "Pending", 0xFFFF9800},     {"refunded", "Refunded", neutral.rgba()},
+        {"completed", "Completed", colors.success.rgba()}, {"COMPLETE", "Completed", neutral.rgba()},
+        {"Pending", "Pending", colors.warning.rgba()},     {"refunded", "Refunded", neutral.rgba()},
         {"cancelled", "Pending", neutral.rgba()}, {"", "Pending", neutral.rgba()},
     };
     for (const Row& row : rows) {

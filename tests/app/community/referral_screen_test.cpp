@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QScrollArea>
 #include <QTest>
 
 namespace qm::test {
@@ -85,6 +86,19 @@ TEST_F(ReferralScreenTest, TabsLoadOnceAndOnlyAfterTheirAnimation) {
     click(QStringLiteral("referral-tab-2"));
     settleUi();
     EXPECT_EQ(downlineLoads(), before + 1) << "a loaded tab is not loaded again";
+}
+
+// The tabs' content once filled itself with the window's flat grey over the branded background.
+TEST_F(ReferralScreenTest, TabContentLetsThePageBackgroundShowThrough) {
+    auto* screen = open();
+    ASSERT_TRUE(screen);
+    const auto views = screen->findChildren<QScrollArea*>();
+    ASSERT_FALSE(views.isEmpty());
+    for (const QScrollArea* view : views) {
+        ASSERT_TRUE(view->widget()) << view->objectName().toStdString();
+        EXPECT_FALSE(view->widget()->autoFillBackground()) << view->objectName().toStdString();
+        EXPECT_FALSE(view->viewport()->autoFillBackground()) << view->objectName().toStdString();
+    }
 }
 
 TEST_F(ReferralScreenTest, RefreshForgetsTheMarksAndForceLoadsTheCurrentTab) {

@@ -1,6 +1,6 @@
 #include "app/community/support_tickets_screen.h"
 #include "app/community/ticket_conversation_view.h"
-#include "app/community/ticket_status_chip.h"
+#include "app/kit/badge.h"
 #include "app/community/ticket_unread_rules.h"
 #include "app/kit/badge.h"
 #include "common/iso_time.h"

@@ -12,13 +12,13 @@
 #include "app/kit/expandable_section_card.h"
 #include "app/kit/header_card.h"
 #include "app/kit/label_value_row.h"
+#include "app/kit/list_tile.h"
 #include "app/kit/loading_spinner.h"
 #include "app/kit/padded_list_view.h"
 #include "app/kit/page_scaffold.h"
 #include "app/kit/pull_to_refresh.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/section_card.h"
-#include "app/kit/tap_tile.h"
 #include "app/kit/glue/tlx_messenger.h"
 #include "platform/toolkit/ui/app_bar.h"
 #include "platform/toolkit/ui/button.h"
@@ -107,8 +107,10 @@ QWidget* sharedViews() {
     spinnerRow->addWidget(new LoadingSpinner());
     spinnerRow->addWidget(new LoadingSpinner(36, QColor(0x4CAF50), 4));
     spinnerRow->addStretch(1);
-    auto* frame = new AdaptiveFrame(new TapTile(text(QStringLiteral("First pane")), [] {}),
-                                    new TapTile(text(QStringLiteral("Second pane"))), 2, 1, 900);
+    auto* first = new ListTile({.leading = ui::Icon::material(u"public"), .title = QStringLiteral("First pane"),
+                                .subtitle = QStringLiteral("Tap to open"), .trailing = QStringLiteral("3")});
+    first->setOnTap([] {});
+    auto* frame = new AdaptiveFrame(first, new ListTile({.title = QStringLiteral("Second pane"), .marked = true}), 2, 1, 900);
     auto* column = new ColumnFrame(
         {new BrandHeader(QStringLiteral("Quillmoor"), {.bell = text(QStringLiteral("bell")), .onRefresh = [] {}}), new BrandHeader(QString()),
          new HeaderCard(QStringLiteral("Membership")),
@@ -175,7 +177,7 @@ QWidget* scaffold() {
                                      QMarginsF(0, 0, 0, 0));
     list->setMinimumHeight(120);
     return new PageScaffold(new ColumnFrame({new BrandHeader(QStringLiteral("Shop")), new HeaderCard(QStringLiteral("Plans")),
-                                             new TapTile(text(QStringLiteral("Monthly"))), list},
+                                             new ListTile({.title = QStringLiteral("Monthly")}), list},
                                             16),
                             []() -> QCoro::Task<> { co_return; });
 }
