@@ -176,16 +176,21 @@ struct Watched {
     qint64 pid;
 };
 
-// Waits (at most `limitMs`) until `pid` runs under 2 ms in each of two seconds in a row, so
-// the start-up's and the connect's background work stay out of the window.
+// Waits (at most `limitMs`) until `pid` runs under 0.5 ms in each of 12 seconds in a row, so
+// the start-up's and the connect's background work stay out of the window. That work has a
+// tail that two quiet seconds miss: Qt's font cache sweeps the font engines the start-up no
+// longer uses every 10 s, a few milliseconds each, until it has shrunk (about a minute after
+// the first frame), so the run of quiet seconds has to outlast one sweep period.
 void settle(qint64 pid, int limitMs) {
+    constexpr int kQuietSeconds = 12;
+    constexpr double kQuietMs = 0.5;
     const auto until = SteadyClock::now() + std::chrono::milliseconds(limitMs);
     int quiet = 0;
-    while (quiet < 2 && SteadyClock::now() < until) {
+    while (quiet < kQuietSeconds && SteadyClock::now() < until) {
         const auto before = usageOf(pid);
         QTest::qWait(1000);
         const auto after = usageOf(pid);
-        quiet = before && after && (*after - *before).runMs < 2 ? quiet + 1 : 0;
+        quiet = before && after && (*after - *before).runMs < kQuietMs ? quiet + 1 : 0;
     }
 }
 
@@ -213,7 +218,7 @@ void measure(const char* state, const std::vector<Watched>& processes, int secon
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-    constexpr int kSettleMs = 30'000;
+    constexpr int kSettleMs = 180'000;
 
     Demo demo;
     if (!demo.start()) {
