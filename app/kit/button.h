@@ -1,11 +1,10 @@
 #pragma once
 
-#include "app/kit/scheme_color.h"
+#include "app/kit/busy_button.h"
 #include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/scheme_color.h"
 #include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/icon.h"
-
-#include "app/kit/busy_button.h"
 
 #include <functional>
 #include <optional>
