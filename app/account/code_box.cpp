@@ -21,15 +21,16 @@ CodeBox::CodeBox(QWidget* parent) : QLineEdit(parent) {
     setTextMargins(0, 0, 0, 0);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     // The box is painted underneath; the editor itself draws only the digit and the cursor.
-    setStyleSheet(QStringLiteral("background: transparent;"));
-    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] {
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Text, ActiveTheme::instance().colors().onSurface);
-        setPalette(palette);
-    });
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Text, ActiveTheme::instance().colors().onSurface);
-    setPalette(palette);
+    setAutoFillBackground(false);
+    applyTheme();
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &CodeBox::applyTheme);
+}
+
+void CodeBox::applyTheme() {
+    QPalette colors = palette();
+    colors.setColor(QPalette::Base, Qt::transparent);
+    colors.setColor(QPalette::Text, ActiveTheme::instance().colors().onSurface);
+    setPalette(colors);
 }
 
 void CodeBox::setAccent(Accent accent) {

@@ -22,6 +22,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void applyTheme();
+
     Accent m_accent = Accent::primary;
     bool m_hasError = false;
 };

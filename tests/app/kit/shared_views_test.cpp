@@ -145,11 +145,13 @@ TEST_F(KitViewTest, SheetDrawsItsHandleRuleAndBodyOverTheBarrier) {
 }
 
 TEST_F(KitViewTest, AdaptiveFrameStacksBelowItsBreakpoint) {
-    struct Case { int width; bool stacked; int gap; };
-    for (const Case c : {Case{899, true, 16}, Case{900, false, 20}}) {
+    // A frame's own gaps replace the usual 20 and 16.
+    struct Case { int width; bool ownGaps; bool stacked; int gap; };
+    for (const Case c : {Case{899, false, true, 16}, Case{900, false, false, 20}, Case{899, true, true, 12}, Case{900, true, false, 18}}) {
         auto* first = new QLabel(QStringLiteral("first"));
         auto* second = new QLabel(QStringLiteral("second"));
         AdaptiveFrame frame(first, second, 2, 1, 900);
+        if (c.ownGaps) frame.setGaps(18, 12);
         frame.resize(c.width, 300);
         frame.show();
         QCoreApplication::processEvents();
