@@ -24,7 +24,7 @@ QWidget* accountAvatar(const QString& initial, bool guest, bool active) {
                                  .fill = [](const AppTheme& theme) { return theme.colors.surfaceContainer; },
                                  .ring = Text::fixed(palette.borderColor),
                                  .ringWidth = kBorder,
-                                 .glow = 1,
+                                 .glow = 2,
                                  .glowSpread = shadow,
                                  .glowColor = Text::fixed(palette.shadowColor),
                                  .glyphFont = kitFont(scaledFontSize(40), QFont::Bold),

@@ -31,7 +31,7 @@ QWidget* profileSection(const QString& title, const QList<QWidget*>& rows) {
 QWidget* profileSections(QWidget* account, QWidget* settings, QWidget* privacy, QWidget* about, QWidget* logoutRow) {
     // At most 340 wide; a layout keeps a narrower widget at the start of its row.
     QWidget* logout = logoutRow ? logoutRow : new QWidget;
-    logout->setMaximumWidth(int(kLogoutMaxWidth));
+    logout->setMaximumWidth(int(scaledSpacing(kLogoutMaxWidth)));
     auto* frame = new AdaptiveFrame(column({settings, about}, 16), column({privacy, logout}, 16), 6, 5, kBreakpoint);
     auto* sections = new ColumnFrame({account, frame}, scaledSpacing(20));
     sections->setObjectName(QStringLiteral("profile-sections"));

@@ -2,6 +2,7 @@
 #include "app/kit/adaptive_frame.h"
 #include "app/kit/app_bottom_sheet.h"
 #include "app/kit/brand_header.h"
+#include "app/kit/branded_page_background.h"
 #include "app/kit/button.h"
 #include "app/kit/column_frame.h"
 #include "app/kit/expandable_section_card.h"
@@ -159,6 +160,22 @@ TEST_F(KitViewTest, AdaptiveFrameStacksBelowItsBreakpoint) {
         const int gap = c.stacked ? second->geometry().top() - first->geometry().bottom() - 1
                                   : second->geometry().left() - first->geometry().right() - 1;
         EXPECT_EQ(gap, int(std::lround(scaledSpacing(c.gap)))) << c.width;
+    }
+}
+
+TEST_F(KitViewTest, PageBackgroundLooksTintTheLeadingCornerWithTheirColour) {
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    const QColor base = ActiveTheme::instance().theme().pageBackground;
+    struct Case { BackgroundLook look; QColor corner; };
+    for (const Case& c : {Case{BackgroundLook::gradient, ui::lerpColor(base, colors.primary, 0.10)},
+                          Case{BackgroundLook::dangerGradient, ui::lerpColor(base, colors.error, 0.10)}}) {
+        BrandedPageBackground background(new QWidget);
+        background.setLook(c.look);
+        background.resize(400, 300);
+        const QColor shown = test::render(background).pixelColor(0, 0);
+        EXPECT_NEAR(shown.red(), c.corner.red(), 3) << int(c.look);
+        EXPECT_NEAR(shown.green(), c.corner.green(), 3) << int(c.look);
+        EXPECT_NEAR(shown.blue(), c.corner.blue(), 3) << int(c.look);
     }
 }
 
