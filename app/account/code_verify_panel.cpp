@@ -33,7 +33,7 @@ CodeVerifyPanel::CodeVerifyPanel(const AppLocalizations& t, Config config, Email
 
     m_code = new CodeInput;
     m_code->setObjectName(m_config.keyPrefix + QStringLiteral("-code"));
-    if (m_config.danger) m_code->setAccent(CodeBox::Accent::error);
+    if (m_config.danger) m_code->setAccent(CodeInput::Accent::error);
     connect(m_code, &CodeInput::codeChanged, this, [this] {
         if (m_step) m_step->setError(QString());
     });

@@ -3,6 +3,7 @@
 #include "platform/toolkit/ui/clipboard.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -23,7 +24,7 @@ protected:
         QApplication::processEvents();
     }
 
-    int focused() const { return int(input.boxes().indexOf(static_cast<CodeBox*>(QApplication::focusWidget()))); }
+    int focused() const { return int(input.boxes().indexOf(qobject_cast<QLineEdit*>(QApplication::focusWidget()))); }
     void key(char c) { QTest::keyClick(QApplication::focusWidget(), c); }
     void paste(const QString& text) {
         ui::Clipboard::setText(text);
@@ -31,7 +32,7 @@ protected:
     }
     QString boxes() const {
         QString shown;
-        for (CodeBox* box : input.boxes()) shown += box->text().isEmpty() ? QStringLiteral("_") : box->text();
+        for (QLineEdit* box : input.boxes()) shown += box->text().isEmpty() ? QStringLiteral("_") : box->text();
         return shown;
     }
 
@@ -87,7 +88,7 @@ TEST_F(CodeInputTest, TypingIntoAFilledBoxReplacesItsDigitAndDeletingMovesBack) 
 // A click near a box's left edge put the caret before its digit, and Backspace then deleted nothing.
 TEST_F(CodeInputTest, BackspaceAfterAClickEmptiesTheBoxWhereverTheCaretLands) {
     paste(QStringLiteral("123456"));
-    CodeBox* third = input.boxes()[2];
+    QLineEdit* third = input.boxes()[2];
     QTest::mouseClick(third, Qt::LeftButton, {}, QPoint(2, third->height() / 2));
     ASSERT_EQ(focused(), 2);
     ASSERT_EQ(third->cursorPosition(), 0) << "the click puts the caret before the digit";
