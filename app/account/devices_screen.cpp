@@ -51,7 +51,8 @@ class DeviceSummary : public QWidget {
 public:
     DeviceSummary(const QString& count, const QString& caption) {
         setObjectName(QStringLiteral("device-summary"));
-        auto* icon = new IconDisc(bareIconStyle(Text::primary(), 20), ui::Icon::material(u"smartphone"));
+        auto* icon = new IconDisc(tintedDiscStyle(Text::primary(), scaledSpacing(40), scaledSpacing(12), 20),
+                                  ui::Icon::material(u"smartphone"));
         auto* numbers = new Text(count, accountFont(22, QFont::Bold), Text::primary());
         numbers->setObjectName(QStringLiteral("device-count"));
         numbers->setAlignment(Qt::AlignRight);
