@@ -32,9 +32,9 @@ constexpr Millis kSpinPeriod = 1200ms;
 // The automatic choice and the divider come first.
 constexpr int kFirstCountryRow = 2;
 
-std::vector<Json> asList(const Json& servers) {
+std::vector<Json> asList(Json servers) {
     std::vector<Json> list;
-    if (servers.is_array()) list.assign(servers.begin(), servers.end());
+    if (servers.is_array()) list = std::move(servers.get_ref<Json::array_t&>());
     return list;
 }
 
@@ -99,9 +99,10 @@ void ZonePicker::build() {
     const AppLocalizations* texts = catalogueOf(m_list);
     if (!api || !texts) return;
     m_built = true;
-    const Json servers = api->servers();
+    const Json& servers = api->servers();
     if (!m_probingStarted && servers.is_array() && !servers.empty()) {
-        QTimer::singleShot(0, this, [this, servers] { startCountryProbes(servers); });
+        // The probes take the list as it is now, whatever the provider loads meanwhile.
+        QTimer::singleShot(0, this, [this, copy = std::make_shared<Json>(servers)] { startCountryProbes(std::move(*copy)); });
     }
 
     std::vector<ZoneTileData> tiles;
@@ -118,7 +119,7 @@ void ZonePicker::build() {
                          .country = country,
                          .flag = countryFlag(country),
                          .title = localizedCountryName(country, tag),
-                         .subtitle = texts->serversAvailable(qint64(group.servers.size()) + api->serverCountOffset()),
+                         .subtitle = texts->serversAvailable(qint64(group.serverCount) + api->serverCountOffset()),
                          .selected = api->selectedZoneLabel() == country && !api->isAutoZone(),
                          .restricted = api->isCountryRestricted(country),
                          .progress = progress == m_countryProgress.cend() ? std::nullopt : std::optional(*progress)});
@@ -130,12 +131,12 @@ void ZonePicker::build() {
 void ZonePicker::startCountryProbes(Json servers) {
     if (std::exchange(m_probingStarted, true)) return;
     for (const CountryGroup& group : groupServersByCountry(servers)) {
-        const CountryProbeProgress progress{.total = int(group.servers.size())};
+        const CountryProbeProgress progress{.total = group.serverCount};
         m_countryProgress.insert(group.country, progress);
         m_model->setProgress(group.country, progress);
     }
     m_waitingCountries = int(m_countryProgress.size());
-    detach(probeServers(asList(servers), m_probeGroup, buildSettings().serverDomain,
+    detach(probeServers(asList(std::move(servers)), m_probeGroup, buildSettings().serverDomain,
                         [self = QPointer(this)](const Json& server, std::optional<std::int64_t> latencyMs) {
                             if (self) self->onResult(server, latencyMs);
                         }),
