@@ -162,9 +162,10 @@ void Dashboard::build() {
     m_zoneRow = nullptr;
     m_usage = nullptr;
     if (api) {
-        zoneRow = m_zoneRow = new ZoneRow([this] {
-            if (m_zoneRow) detach(m_flow->openZoneSheet(m_zoneRow), "openZoneSheet");
+        m_zoneRow = new ZoneRow([this] {
+            if (m_zoneRow) detach(m_flow->openZoneSheet(m_zoneRow->view()), "openZoneSheet");
         });
+        zoneRow = m_zoneRow->view();
         usage = m_usage = new UsageLine;
     } else {
         zoneRow = new QWidget;
