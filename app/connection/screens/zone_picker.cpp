@@ -6,7 +6,6 @@
 #include "app/connection/screens/zone_list_model.h"
 #include "app/connection/screens/zone_tile.h"
 #include "app/connection/server_probe.h"
-#include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/glue/provider_lookups.h"
 #include "app/kit/row_list.h"
 #include "app/l10n/app_localizations.h"
@@ -156,6 +155,7 @@ void ZonePicker::onResult(const Json& server, std::optional<std::int64_t> latenc
     }
 }
 
+// The list gave the tap its haptic already.
 void ZonePicker::onRowTapped(int row) {
     const ZoneTileData& tile = m_model->tile(row);
     switch (tile.kind) {
@@ -166,7 +166,6 @@ void ZonePicker::onRowTapped(int row) {
 }
 
 void ZonePicker::selectAutomatic() {
-    tapHaptic();
     if (ApiProvider* api = findApiProvider(m_list)) {
         api->selectZone(QStringLiteral("Smart"));
         api->setZoneLabel(QStringLiteral("Auto"));
@@ -175,7 +174,6 @@ void ZonePicker::selectAutomatic() {
 }
 
 void ZonePicker::selectCountry(const QString& country, bool restricted) {
-    tapHaptic();
     if (restricted) {
         detach(showUsageLimitSheet(m_list), "usage limit sheet");
         return;

@@ -7,6 +7,7 @@
 #include "app/connection/screens/zone_tile.h"
 #include "app/kit/app_bottom_sheet.h"
 #include "app/kit/button.h"
+#include "platform/toolkit/ui/haptics.h"
 #include "support/render.h"
 #include "tests/app/connection_screens/screens_fixture.h"
 
@@ -155,8 +156,10 @@ TEST_F(ZonePickerTest, ChoosingACountryClosesTheSheetAndAppliesItEvenWhenAlready
     openPicker();
     EXPECT_TRUE(tileOf(QStringLiteral("JP")).selected);
     EXPECT_FALSE(tileOf({}).selected);
+    ui::Haptics::instance().clearRecord();
     tapRow(QStringLiteral("JP"));
     settle(10);
+    EXPECT_EQ(ui::Haptics::instance().performed(), std::vector{ui::HapticKind::lightImpact}) << "one tap, one haptic";
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_EQ(chosen[0].zone, QStringLiteral("JP"));
     EXPECT_TRUE(chosen[0].restartIfStarted);
@@ -202,6 +205,30 @@ TEST_F(ZonePickerTest, RestrictedCountryIsFaintAndOnlyExplainsTheLimit) {
     ASSERT_EQ(modals().size(), 2) << "the usage sheet over the zone sheet";
     EXPECT_TRUE(modals().last()->findChild<QLabel*>(QStringLiteral("message-sheet-text"))->text().contains(
         QStringLiteral("Your monthly usage is used up")));
+}
+
+// The disc leads and the check mark trails in either direction.
+TEST(ZoneTile, RightToLeftPutsTheDiscOnTheRight) {
+    const ZoneTileStyle style = zoneTileStyle(ActiveTheme::instance().theme());
+    const ZoneTileData data{.kind = ZoneTileKind::country, .title = QStringLiteral("Japan"), .subtitle = QStringLiteral("52")};
+    const int width = 360;
+    const auto draw = [&](Qt::LayoutDirection direction) {
+        QImage image(width, ZoneTileView(data, style).heightForWidth(width), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        ZoneTileView(data, style).paint(painter, image.rect(), direction, false, 0);
+        return image;
+    };
+    // The middle of the disc is filled; the middle of the empty check circle is not.
+    const int y = draw(Qt::LeftToRight).height() / 2;
+    const int discX = int(style.padding.left() + style.leadingSize / 2);
+    const int markX = int(width - style.padding.right() - style.markSize / 2);
+    const QImage ltr = draw(Qt::LeftToRight);
+    const QImage rtl = draw(Qt::RightToLeft);
+    EXPECT_NE(ltr.pixel(discX, y), qRgb(255, 255, 255));
+    EXPECT_EQ(ltr.pixel(markX, y), qRgb(255, 255, 255));
+    EXPECT_NE(rtl.pixel(width - 1 - discX, y), qRgb(255, 255, 255));
+    EXPECT_EQ(rtl.pixel(width - 1 - markX, y), qRgb(255, 255, 255));
 }
 
 TEST_F(ZonePickerTest, ClosingTheSheetWhileProbingStopsTheUpdates) {
