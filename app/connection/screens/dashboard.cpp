@@ -295,7 +295,8 @@ QCoro::Task<> Dashboard::loadAndProbeServers(bool force) {
                                 [page = QPointer(this)](const Json&, std::optional<std::int64_t> latencyMs) {
                                     if (!page || !page->isStillShown() || !page->m_autoProbeProgress) return;
                                     recordServerResult(*page->m_autoProbeProgress, latencyMs);
-                                    page->rebuildAccount();
+                                    // Only the latency mark changes; the rest of the row stays as it is.
+                                    if (page->m_zoneRow) page->m_zoneRow->setProgress(page->m_autoProbeProgress);
                                 });
     detach(markWhenProbed(std::move(probing)), "dashboard probes");
 }

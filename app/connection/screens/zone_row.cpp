@@ -49,7 +49,11 @@ void ZoneRow::setContent(const QString& label, const QString& value, const std::
     m_flag->setVisible(flag.has_value());
     m_flag->setText(flag.value_or(QString()));
     m_badge->setVisible(!flag);
-    if (!flag) showLatency(*m_badge, progress);
+    setProgress(progress);
+}
+
+void ZoneRow::setProgress(const std::optional<CountryProbeProgress>& progress) {
+    if (!m_badge->isHidden()) showLatency(*m_badge, progress);
 }
 
 QWidget* ZoneRow::view() const { return m_view; }

@@ -30,6 +30,8 @@ public:
     // `country` none: the automatic choice.
     void setContent(const QString& label, const QString& value, const std::optional<QString>& flag,
                     std::optional<CountryProbeProgress> progress);
+    // The latency of the automatic choice; a country's row shows none.
+    void setProgress(const std::optional<CountryProbeProgress>& progress);
     QString valueText() const;
 
 private:
