@@ -4,7 +4,6 @@
 #include "app/commerce/payment_view_kit.h"
 #include "app/commerce/promo_box.h"
 #include "app/kit/active_theme.h"
-#include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/responsive_metrics.h"
 
 #include <QBoxLayout>
@@ -20,10 +19,7 @@ PaymentMethodList::PaymentMethodList(PaymentSheetState& state, QWidget* parent) 
         // Apple Pay's mark follows the theme: white on dark, black on light.
         if (!tile.iconColor) tile.iconColor = ActiveTheme::instance().colors().onBackground.rgba();
         const QString id = tile.id;
-        auto* view = new MethodTileView(std::move(tile), [this, id] {
-            tapHaptic();
-            m_state.choosePaymentMethod(id);
-        });
+        auto* view = new MethodTileView(std::move(tile), [this, id] { m_state.choosePaymentMethod(id); });
         m_tiles << view;
         column->addWidget(view);
     }

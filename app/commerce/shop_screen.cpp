@@ -205,7 +205,7 @@ void ShopScreen::showPlans(bool force) {
     QList<QWidget*> cards;
     for (const Json& card : buildPlanCards(provider->products())) {
         const Json product = shopProductFor(card, provider->displayPriceTable(), m_directBuild);
-        cards << new ProductCard(product, *texts, [this, product] { onProductCardTap(this, product, isStoreBuild()); });
+        cards << productCard(product, *texts, [this, product] { onProductCardTap(this, product, isStoreBuild()); });
     }
     m_plans->setBody(new PlanGrid(cards));
 }
