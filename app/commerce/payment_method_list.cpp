@@ -23,12 +23,14 @@ PaymentMethodList::PaymentMethodList(PaymentSheetState& state, QWidget* parent) 
         m_tiles << view;
         column->addWidget(view);
     }
-    m_promo = new PromoBox(m_state, this);
+    m_promo = std::make_unique<PromoBox>(m_state, this);
     if (!m_tiles.isEmpty()) column->addSpacing(int(scaledSpacing(8)));
-    column->addWidget(m_promo);
+    column->addWidget(m_promo->widget());
     column->addStretch(1);
     for (MethodTileView* tile : m_tiles) tile->setSelected(m_state.selectedMethod() == tile->tile().id, ui::Animate::No);
 }
+
+PaymentMethodList::~PaymentMethodList() = default;
 
 void PaymentMethodList::refresh() {
     for (MethodTileView* tile : m_tiles) tile->setSelected(m_state.selectedMethod() == tile->tile().id);
