@@ -4,6 +4,7 @@
 #include "app/kit/linear_progress.h"
 #include "app/commerce/membership_card_rules.h"
 #include "app/kit/text.h"
+#include "app/kit/type_scale.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/membership.h"
 #include "app/service/model_json.h"
@@ -71,11 +72,11 @@ void MembershipCard::buildExpired(const AppLocalizations& texts, const QString& 
     row->addWidget(new IconDisc(cardLeadingDiscStyle(Text::error()), ui::Icon::material(u"warning_amber")));
     auto* column = new QVBoxLayout;
     column->setSpacing(int(scaledSpacing(2)));
-    auto* heading = new Text(title, kitFont(scaledFontSize(15), QFont::DemiBold), Text::onSurface());
+    auto* heading = new Text(title, textFont(TextRole::emphasis), Text::onSurface());
     heading->setObjectName(QStringLiteral("shop-membership-title"));
     heading->setMaxLines(2);
     column->addWidget(heading);
-    auto* expiry = new Text(texts.expiredOn(date), kitFont(scaledFontSize12(), QFont::Normal), Text::muted());
+    auto* expiry = new Text(texts.expiredOn(date), textFont(TextRole::small), Text::muted());
     expiry->setObjectName(QStringLiteral("shop-membership-expiry"));
     column->addWidget(expiry);
     row->addLayout(column, 1);
@@ -100,12 +101,12 @@ void MembershipCard::buildRunning(const AppLocalizations& texts, const Json& mem
     top->setSpacing(int(scaledSpacing(12)));
     auto* names = new QVBoxLayout;
     names->setSpacing(int(scaledSpacing(2)));
-    auto* heading = new Text(title, kitFont(scaledFontSize(16), QFont::Bold), Text::onSurface());
+    auto* heading = new Text(title, textFont(TextRole::title, QFont::Bold), Text::onSurface());
     heading->setObjectName(QStringLiteral("shop-membership-title"));
     heading->setMaxLines(4);
     names->addWidget(heading);
     const QString status = model::optionalAnyText(membership, "status_label").value_or(membershipStatusLabel(texts, word));
-    auto* statusLine = new Text(status, kitFont(scaledFontSize12(), QFont::Normal), Text::muted());
+    auto* statusLine = new Text(status, textFont(TextRole::small), Text::muted());
     statusLine->setObjectName(QStringLiteral("shop-membership-status"));
     names->addWidget(statusLine);
     top->addLayout(names, 1);
@@ -120,7 +121,7 @@ void MembershipCard::buildRunning(const AppLocalizations& texts, const Json& mem
     period->setObjectName(QStringLiteral("shop-membership-progress"));
     column->addWidget(period);
     column->addSpacing(int(scaledSpacing(8)));
-    auto* expiry = new Text(texts.expiresOn(date), kitFont(scaledFontSize12(), QFont::Normal), Text::muted());
+    auto* expiry = new Text(texts.expiresOn(date), textFont(TextRole::small), Text::muted());
     expiry->setObjectName(QStringLiteral("shop-membership-expiry"));
     column->addWidget(expiry);
 
@@ -134,7 +135,7 @@ void MembershipCard::buildRunning(const AppLocalizations& texts, const Json& mem
         case RemainingUrgency::calm: color = Text::primary(); break;
         }
         auto* remaining = new Text(membershipRemainingText(texts, days, model.hoursLeft(), model.minutesLeft()),
-                                          kitFont(scaledFontSize12(), QFont::Medium), color);
+                                          textFont(TextRole::small, QFont::Medium), color);
         remaining->setObjectName(QStringLiteral("shop-membership-remaining"));
         column->addWidget(remaining);
     }

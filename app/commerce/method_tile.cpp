@@ -64,7 +64,7 @@ void MethodTileView::paintEvent(QPaintEvent*) {
     const double textWidth = markBox.left() - scaledSpacing(12) - textLeft;
 
     const QFont titleFont = textFont(TextRole::emphasis);
-    const QFont subtitleFont = kitFont(scaledFontSize(12.5), QFont::Normal);
+    const QFont subtitleFont = textFont(TextRole::small);
     const double titleHeight = QFontMetricsF(titleFont).height();
     const double subtitleHeight = m_tile.subtitle ? QFontMetricsF(subtitleFont).height() : 0;
     const double badgeHeight = m_tile.badges.isEmpty() ? 0 : scaledIconSize(22) + scaledSpacing(4);

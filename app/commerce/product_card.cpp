@@ -12,7 +12,6 @@
 #include "app/kit/tappable.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/type_scale.h"
-#include "app/kit/kit_painting.h"
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/divider.h"
 #include "platform/toolkit/ui/card.h"
@@ -31,7 +30,7 @@ constexpr int kNameBoxHeight = 26;
 std::optional<QString> optionalText(const Json& object, const char* key) { return model::optionalAnyText(object, key); }
 
 Text* priceLine(const QString& text, bool struck) {
-    QFont font = kitFont(struck ? scaledFontSize12() : scaledFontSize(16), struck ? QFont::Normal : QFont::DemiBold);
+    QFont font = struck ? textFont(TextRole::small) : textFont(TextRole::title);
     font.setStrikeOut(struck);
     return new Text(text, font, struck ? Text::muted() : Text::onSurface());
 }

@@ -6,9 +6,9 @@
 #include "app/l10n/app_localizations.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/button.h"
-#include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/text.h"
+#include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/card.h"
 #include "platform/toolkit/ui/icon_view.h"
@@ -43,7 +43,7 @@ PromoBox::PromoBox(PaymentSheetState& state, QWidget* parent) : m_state(state), 
     auto* heading = new QHBoxLayout;
     heading->setSpacing(int(scaledSpacing(8)));
     heading->addWidget(new ui::IconView(ui::Icon::material(u"local_offer"), scaledIconSize(18), colors.primary));
-    m_title = plainLabel({}, kitFont(scaledFontSize(14), QFont::DemiBold), colors.onSurface, LabelOptions().singleLine());
+    m_title = plainLabel({}, textFont(TextRole::body, QFont::DemiBold), colors.onSurface, LabelOptions().singleLine());
     heading->addWidget(m_title, 1);
     column->addLayout(heading);
     m_applied = m_state.promoCode().has_value();
@@ -85,7 +85,7 @@ void PromoBox::build() {
         column->setSpacing(int(scaledSpacing(6)));
         auto* line = new QHBoxLayout;
         const qint64 percent = m_state.promoPercent().value_or(0);
-        auto* applied = plainLabel(t.promoApplied(m_state.promoCode().value_or(QString()), percent), kitFont(scaledFontSize(14), QFont::DemiBold), kPaymentGreen);
+        auto* applied = plainLabel(t.promoApplied(m_state.promoCode().value_or(QString()), percent), textFont(TextRole::body, QFont::DemiBold), kPaymentGreen);
         applied->setObjectName(QStringLiteral("promo-applied"));
         line->addWidget(applied, 1);
         auto* remove = new ui::Button(ui::ButtonKind::text, t.remove());
@@ -94,7 +94,7 @@ void PromoBox::build() {
         line->addWidget(remove);
         column->addLayout(line);
         if (percent > 0 && percent < 100) {
-            column->addWidget(plainLabel(t.cashbackPercentNote(percent), kitFont(scaledFontSize(12.5), QFont::Normal), colors.onSurfaceVariant));
+            column->addWidget(plainLabel(t.cashbackPercentNote(percent), textFont(TextRole::small), colors.onSurfaceVariant));
         }
     }
 }
