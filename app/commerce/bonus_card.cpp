@@ -167,7 +167,7 @@ void BonusCard::paintEvent(QPaintEvent*) {
     if (!m_start) return;
     // The start bar's soft shadow, in the card's margin under it.
     const QRectF bar = QRectF(m_start->geometry());
-    const double radius = m_start->buttonStyle().radius;
+    const double radius = scaledSpacing(m_start->buttonStyle().radius);
     for (int ring = kStartShadowRings; ring > 0; --ring) {
         paintBox(p, bar.translated(0, 3).adjusted(-ring, -ring, ring, ring), radius + ring, ui::withOpacity(m_color, 0.05));
     }
