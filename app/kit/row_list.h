@@ -131,6 +131,7 @@ private:
     Delegate* m_delegate;
     std::optional<Press> m_press;  // a left press that began on a row is held
     bool m_pressInside = false;
+    std::vector<QMetaObject::Connection> m_modelConnections;
     QPointer<QWidget> m_header;
     int m_headerHeight = 0;  // as the last layout measured it
 };

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace qm::test {
@@ -99,6 +100,24 @@ TEST_F(OrdersScreenTest, CompletedOrderOffersOnlyClose) {
     tapCard(QString::fromStdString((*completed)["id"].get<std::string>()));
     EXPECT_FALSE(root->findChild<QAbstractButton*>(QStringLiteral("order-cancel")));
     EXPECT_TRUE(root->findChild<QAbstractButton*>(QStringLiteral("order-details-close")));
+}
+
+// Before, every reload built a widget per order again; now the list shown takes the new rows.
+TEST_F(OrdersScreenTest, AReloadWithANewOrderAddsItsRowToTheListShown) {
+    RowList* shown = list();
+    ASSERT_TRUE(shown);
+    QSignalSpy resets(shown->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(shown->model(), &QAbstractItemModel::rowsInserted);
+    auto extra = account->orders.back();
+    extra["id"] = "o999";
+    account->orders.push_back(extra);
+    click(QStringLiteral("orders-refresh"));
+    ASSERT_TRUE(settleUntil([this] { return cards().size() == 4; }));
+    EXPECT_EQ(list(), shown);
+    EXPECT_EQ(resets.size(), 0);
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted.first().at(1).toInt(), 3);
+    EXPECT_EQ(cards().back().orderId, QStringLiteral("o999"));
 }
 
 TEST_F(OrdersScreenTest, FailedLoadShowsTheErrorStateWithRetry) {
