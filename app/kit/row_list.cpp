@@ -112,8 +112,11 @@ RowList::RowList(std::unique_ptr<RowPainter> painter, QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     applyAppScrollBehavior(this);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] {
+        // Colours follow every step of a switch; the heights of every row are measured again
+        // once, when it has settled, not on each of its frames.
         m_painter->themeChanged();
-        remeasureAll();
+        viewport()->update();
+        m_themeSettled = Clock::instance().singleShot(ActiveTheme::kSwitchDuration, [this] { remeasureAll(); });
     });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &RowList::checkNearEnd);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &RowList::checkNearEnd);

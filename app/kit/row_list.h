@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/kit/list_tile.h"
+#include "common/clock.h"
 
 #include <QListView>
 #include <QMarginsF>
@@ -132,6 +133,7 @@ private:
     std::optional<Press> m_press;  // a left press that began on a row is held
     bool m_pressInside = false;
     std::vector<QMetaObject::Connection> m_modelConnections;
+    Timer m_themeSettled;
     QPointer<QWidget> m_header;
     int m_headerHeight = 0;  // as the last layout measured it
 };

@@ -49,6 +49,7 @@ QStringList numbered(int count) {
 class RowListTest : public testing::Test {
 public:
     explicit RowListTest(int rows = 40) : model(numbered(rows)) {
+        Clock::setInstance(&clock);
         ActiveTheme::instance().setTheme(lightTheme(), ui::Animate::No);
         updateResponsiveMetrics(MetricsMedia{420, 800, 1});
         auto owned = std::make_unique<CountingPainter>();
@@ -73,6 +74,13 @@ public:
     }
     QPoint targetOf(int row) { return list->targetRect(row, QStringLiteral("pay")).center(); }
 
+    ~RowListTest() override {
+        list.reset();
+        ActiveTheme::instance().setTheme(lightTheme(), ui::Animate::No);
+        Clock::setInstance(nullptr);
+    }
+
+    VirtualClock clock;
     QStringListModel model;
     CountingPainter* painter = nullptr;
     std::unique_ptr<RowList> list;
@@ -102,6 +110,18 @@ TEST_F(LongRowListTest, MeasuresEachRowOncePerWidth) {
     list->resize(300, 600);
     settle();
     EXPECT_EQ(painter->measured, 2 * 10'003 + 1) << "a new width measures every row again";
+}
+
+TEST_F(LongRowListTest, MeasuresAgainOnceAThemeSwitchHasSettled) {
+    ActiveTheme::instance().setTheme(darkTheme(), ui::Animate::Yes);
+    for (int step = 0; step < 10; ++step) {
+        clock.advance(Millis(20));
+        settle();
+    }
+    EXPECT_EQ(painter->measured, 10'000) << "the switch's frames repaint, measuring nothing";
+    clock.advance(2 * ActiveTheme::kSwitchDuration);
+    settle();
+    EXPECT_EQ(painter->measured, 20'000);
 }
 
 TEST_F(LongRowListTest, PaintsOnlyTheRowsInView) {
