@@ -211,12 +211,13 @@ void WalletScreen::rebuild() {
     if (!catalogueOf(this)) return;
     QPointer guard(this);
     const auto refresh = [guard] { return refreshWallet(guard); };
-    if (QWidget* state = buildListState()) {
+    std::vector<TransactionTile::Content> tiles = tileContents();
+    if (QWidget* state = buildListState(tiles)) {
         fadeIn(m_frame.showList({buildHeader(), buildBalanceCard(), buildChips(), state}, refresh));
         return;
     }
     // The tiles are rows of one list that stays across updates: new transactions are rows added.
-    m_tiles->setItems(tileContents());
+    m_tiles->setItems(std::move(tiles));
     if (!m_list) {
         m_list = new RowList(std::make_unique<TransactionTile>(*m_tiles));
         m_list->setObjectName(QStringLiteral("wallet-transactions"));
@@ -288,7 +289,7 @@ QWidget* WalletScreen::buildChips() {
     return strip;
 }
 
-QWidget* WalletScreen::buildListState() {
+QWidget* WalletScreen::buildListState(const std::vector<TransactionTile::Content>& tiles) {
     if (m_api && m_api->isLoading()) {
         auto* holder = new QWidget;
         auto* column = new QVBoxLayout(holder);
@@ -296,7 +297,7 @@ QWidget* WalletScreen::buildListState() {
         column->addWidget(new LoadingSpinner(48, std::nullopt, 3.5), 0, Qt::AlignCenter);
         return holder;
     }
-    if (!tileContents().empty()) return nullptr;
+    if (!tiles.empty()) return nullptr;
     const AppLocalizations& texts = *catalogueOf(this);
     const ColorScheme& colors = ActiveTheme::instance().colors();
     auto* holder = new QWidget;
