@@ -109,7 +109,6 @@ RowList::RowList(std::unique_ptr<RowPainter> painter, QWidget* parent)
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
     setAutoFillBackground(false);
-    setAttribute(Qt::WA_TranslucentBackground);
     applyAppScrollBehavior(this);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] {
         // Colours follow every step of a switch; the heights of every row are measured again
@@ -158,6 +157,9 @@ void RowList::setHeader(QWidget* header) {
     m_header = header;
     m_headerHeight = 0;
     if (header) {
+        // A list's viewport stands on the Base role, whose text colour its children would take
+        // for their own; the header is page content and keeps the page's colours.
+        header->setBackgroundRole(QPalette::Window);
         header->setParent(viewport());
         header->installEventFilter(this);
         header->show();

@@ -5,12 +5,15 @@
 #include "app/kit/list_tile.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/row_list.h"
+#include "app/kit/text.h"
+#include "app/kit/type_scale.h"
 
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStringListModel>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -300,6 +303,17 @@ TEST_F(RowListTest, TheHeaderStandsAboveTheFirstRowAndScrollsWithIt) {
     settle();
     EXPECT_EQ(list->targetRect(1, {}).top() - list->targetRect(0, {}).bottom() - 1, 0);
     EXPECT_EQ(list->targetRect(0, {}).top() - header->geometry().top(), 200) << "a taller header moves the rows down";
+}
+
+// Before, a header's labels took the list's text colour (the viewport's Base role) for their own:
+// black titles on a dark page.
+TEST_F(RowListTest, TheHeadersTextKeepsItsOwnColour) {
+    auto* header = new QWidget;
+    auto* title = plainLabel(QStringLiteral("Orders"), textFont(TextRole::pageTitle), Qt::red);
+    (new QVBoxLayout(header))->addWidget(title);
+    list->setHeader(header);
+    settle();
+    EXPECT_EQ(title->palette().color(title->foregroundRole()), QColor(Qt::red));
 }
 
 // The adapter draws a row exactly as the ListTile widget draws the same data.
