@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace qm {
@@ -41,10 +42,17 @@ public:
             endResetModel();
             return;
         }
-        for (std::size_t row = 0; row < kept; ++row) {
-            if (m_items[row] == items[row]) continue;
-            m_items[row] = std::move(items[row]);
-            Q_EMIT dataChanged(index(int(row)), index(int(row)));
+        // Changed rows are reported in runs: a language change updates every row at once.
+        std::optional<int> runStart;
+        for (std::size_t row = 0; row <= kept; ++row) {
+            const bool changed = row < kept && !(m_items[row] == items[row]);
+            if (changed) {
+                m_items[row] = std::move(items[row]);
+                if (!runStart) runStart = int(row);
+            } else if (runStart) {
+                Q_EMIT dataChanged(index(*runStart), index(int(row) - 1));
+                runStart.reset();
+            }
         }
         if (items.size() == kept) return;
         beginInsertRows({}, int(kept), int(items.size()) - 1);

@@ -245,14 +245,15 @@ struct ItemsCase {
     std::vector<Named> next;
     int resets;
     int inserted;                // rows inserted at the end
-    std::vector<int> changed;    // rows whose data changed in place
+    std::vector<std::pair<int, int>> changed;  // runs of rows whose data changed in place
 };
 
 const std::vector<Named> kShown{{"a", "one"}, {"b", "two"}};
 
 const ItemsCase kItemCases[] = {
     {"MorePagesAppendRows", {{"a", "one"}, {"b", "two"}, {"c", "three"}, {"d", "four"}}, 0, 2, {}},
-    {"AChangedRowIsUpdatedInPlace", {{"a", "one"}, {"b", "TWO"}, {"c", "three"}}, 0, 1, {1}},
+    {"AChangedRowIsUpdatedInPlace", {{"a", "one"}, {"b", "TWO"}, {"c", "three"}}, 0, 1, {{1, 1}}},
+    {"ChangedRowsAreReportedInRuns", {{"a", "ONE"}, {"b", "TWO"}}, 0, 0, {{0, 1}}},
     {"TheSameItemsChangeNothing", kShown, 0, 0, {}},
     {"FewerItemsStartAfresh", {{"a", "one"}}, 1, 0, {}},
     {"OtherKeysStartAfresh", {{"b", "two"}, {"a", "one"}, {"c", "three"}}, 1, 0, {}},
@@ -270,8 +271,8 @@ TEST_P(ItemListModelTest, KeepsTheRowsThatGoOn) {
     model.setItems(c.next);
     EXPECT_EQ(resets.size(), c.resets);
     EXPECT_EQ(inserts.isEmpty() ? 0 : inserts.first().at(2).toInt() - inserts.first().at(1).toInt() + 1, c.inserted);
-    std::vector<int> changed;
-    for (const auto& change : changes) changed.push_back(change.first().toModelIndex().row());
+    std::vector<std::pair<int, int>> changed;
+    for (const auto& change : changes) changed.emplace_back(change.at(0).toModelIndex().row(), change.at(1).toModelIndex().row());
     EXPECT_EQ(changed, c.changed);
     EXPECT_EQ(model.items(), c.next);
     EXPECT_EQ(model.index(0, 0).data(Qt::AccessibleTextRole).toString(), c.next.front().text);
