@@ -138,8 +138,13 @@ void NoticeCard::paint(QPainter& painter, const QRect& rect, Qt::LayoutDirection
     painter.restore();
 }
 
+// Made again after a theme switch, and when the window's size changes the metrics' scale.
 const NoticeCardStyle& NoticeCardPainter::style() const {
-    if (!m_style) m_style = noticeCardStyle(ActiveTheme::instance().theme());
+    const double scale = ResponsiveMetrics::scale() * ResponsiveMetrics::textFactor();
+    if (!m_style || m_styleScale != scale) {
+        m_style = noticeCardStyle(ActiveTheme::instance().theme());
+        m_styleScale = scale;
+    }
     return *m_style;
 }
 

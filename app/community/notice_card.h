@@ -86,6 +86,7 @@ private:
     DataOf m_dataOf;
     std::function<QString()> m_unreadLabel;
     mutable std::optional<NoticeCardStyle> m_style;
+    mutable double m_styleScale = 0;  // the metrics' scale the style was made at
 };
 
 }  // namespace qm

@@ -154,8 +154,13 @@ void TicketRow::paint(QPainter& painter, const QRect& rect, Qt::LayoutDirection 
                       m_style.mutedColor, direction);
 }
 
+// Made again after a theme switch, and when the window's size changes the metrics' scale.
 const TicketRowStyle& TicketRowPainter::style() const {
-    if (!m_style) m_style = ticketRowStyle(ActiveTheme::instance().theme());
+    const double scale = ResponsiveMetrics::scale() * ResponsiveMetrics::textFactor();
+    if (!m_style || m_styleScale != scale) {
+        m_style = ticketRowStyle(ActiveTheme::instance().theme());
+        m_styleScale = scale;
+    }
     return *m_style;
 }
 

@@ -88,6 +88,7 @@ private:
 
     DataOf m_dataOf;
     mutable std::optional<TicketRowStyle> m_style;
+    mutable double m_styleScale = 0;  // the metrics' scale the style was made at
 };
 
 }  // namespace qm
