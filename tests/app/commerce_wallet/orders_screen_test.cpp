@@ -29,7 +29,27 @@ protected:
         AppRootFixture::TearDown();
     }
 
-    QList<OrderCard*> cards() const { return root->findChildren<OrderCard*>(); }
+    RowList* list() const { return root->findChild<RowList*>(QStringLiteral("orders-list")); }
+
+    // The cards shown: none when the list has gone for a state view.
+    std::vector<OrderCard::Content> cards() const {
+        RowList* shown = list();
+        if (!shown || !shown->isVisible()) return {};
+        return static_cast<const OrderCard::Model*>(shown->model())->items();
+    }
+
+    int rowOf(const QString& orderId) const {
+        const auto shown = cards();
+        const auto found = std::find_if(shown.begin(), shown.end(), [&](const auto& card) { return card.orderId == orderId; });
+        return found == shown.end() ? -1 : int(found - shown.begin());
+    }
+
+    void tapCard(const QString& orderId) {
+        const int row = rowOf(orderId);
+        ASSERT_GE(row, 0) << orderId.toStdString();
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->targetRect(row, {}).center());
+        settleUi();
+    }
 
     void click(const QString& key) {
         auto* widget = root->findChild<QWidget*>(key);
@@ -48,20 +68,20 @@ protected:
 };
 
 TEST_F(OrdersScreenTest, ChipsFilterByTheExactStatus) {
-    ASSERT_EQ(cards().size(), 3);
+    ASSERT_EQ(cards().size(), 3u);
     click(QStringLiteral("orders-chip-completed"));
-    ASSERT_EQ(cards().size(), 1);
-    EXPECT_EQ(cards().first()->content().status, QStringLiteral("completed"));
+    ASSERT_EQ(cards().size(), 1u);
+    EXPECT_EQ(cards().front().status, QStringLiteral("completed"));
     click(QStringLiteral("orders-chip-pending"));
-    ASSERT_EQ(cards().size(), 1);
-    EXPECT_EQ(cards().first()->content().orderId, pendingId());
+    ASSERT_EQ(cards().size(), 1u);
+    EXPECT_EQ(cards().front().orderId, pendingId());
     click(QStringLiteral("orders-chip-all"));
-    EXPECT_EQ(cards().size(), 3);
+    EXPECT_EQ(cards().size(), 3u);
 }
 
 TEST_F(OrdersScreenTest, PendingOrderIsCancelledFromItsDetailsOnce) {
     const QString id = pendingId();
-    click(QStringLiteral("order-card-") + id);
+    tapCard(id);
     auto* cancel = root->findChild<QAbstractButton*>(QStringLiteral("order-cancel"));
     ASSERT_TRUE(cancel) << "a pending order offers Cancel Order";
     QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
@@ -69,14 +89,14 @@ TEST_F(OrdersScreenTest, PendingOrderIsCancelledFromItsDetailsOnce) {
     settleUi();
     EXPECT_EQ(requestsTo("DELETE", qPrintable(QStringLiteral("/v1/order/") + id)), 1u);
     click(QStringLiteral("orders-chip-pending"));
-    EXPECT_TRUE(cards().isEmpty()) << "the reload shows the order cancelled";
+    EXPECT_TRUE(cards().empty()) << "the reload shows the order cancelled";
     EXPECT_TRUE(root->findChild<QWidget*>(QStringLiteral("orders-empty")));
 }
 
 TEST_F(OrdersScreenTest, CompletedOrderOffersOnlyClose) {
     const auto completed = std::find_if(account->orders.begin(), account->orders.end(),
                                         [](const auto& order) { return order["status"] == "completed"; });
-    click(QStringLiteral("order-card-") + QString::fromStdString((*completed)["id"].get<std::string>()));
+    tapCard(QString::fromStdString((*completed)["id"].get<std::string>()));
     EXPECT_FALSE(root->findChild<QAbstractButton*>(QStringLiteral("order-cancel")));
     EXPECT_TRUE(root->findChild<QAbstractButton*>(QStringLiteral("order-details-close")));
 }
@@ -85,7 +105,7 @@ TEST_F(OrdersScreenTest, FailedLoadShowsTheErrorStateWithRetry) {
     service.on({"GET", "/v1/order"}, FakeService::json(500, QStringLiteral("Orders are resting")).withStatus(500));
     click(QStringLiteral("orders-refresh"));
     EXPECT_TRUE(settleUntil([this] { return root->findChild<QWidget*>(QStringLiteral("orders-error")) != nullptr; }));
-    EXPECT_TRUE(cards().isEmpty()) << "the error state hides the list";
+    EXPECT_TRUE(cards().empty()) << "the error state hides the list";
 }
 
 TEST_F(OrdersScreenTest, Screenshots) {

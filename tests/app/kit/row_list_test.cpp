@@ -1,6 +1,7 @@
 // The kit's long list: heights measured once per row and width, only visible rows painted, the
 // one tap rule over painted rows and their targets, and right-to-left rows.
 #include "app/kit/active_theme.h"
+#include "app/kit/item_list_model.h"
 #include "app/kit/list_tile.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/row_list.h"
@@ -208,6 +209,77 @@ TEST_F(RowListTest, ReadsItsRowsForAutomation) {
     EXPECT_EQ(list->rowTexts().mid(0, 2), (QStringList{QStringLiteral("row 0"), QStringLiteral("row 1")}));
     EXPECT_TRUE(list->targetRect(2, QStringLiteral("refund")).isEmpty());
     EXPECT_TRUE(list->targetRect(99, QStringLiteral("pay")).isEmpty());
+}
+
+struct Named {
+    QString key;
+    QString text;
+    bool operator==(const Named&) const = default;
+};
+
+struct ItemsCase {
+    const char* name;
+    std::vector<Named> next;
+    int resets;
+    int inserted;                // rows inserted at the end
+    std::vector<int> changed;    // rows whose data changed in place
+};
+
+const std::vector<Named> kShown{{"a", "one"}, {"b", "two"}};
+
+const ItemsCase kItemCases[] = {
+    {"MorePagesAppendRows", {{"a", "one"}, {"b", "two"}, {"c", "three"}, {"d", "four"}}, 0, 2, {}},
+    {"AChangedRowIsUpdatedInPlace", {{"a", "one"}, {"b", "TWO"}, {"c", "three"}}, 0, 1, {1}},
+    {"TheSameItemsChangeNothing", kShown, 0, 0, {}},
+    {"FewerItemsStartAfresh", {{"a", "one"}}, 1, 0, {}},
+    {"OtherKeysStartAfresh", {{"b", "two"}, {"a", "one"}, {"c", "three"}}, 1, 0, {}},
+};
+
+class ItemListModelTest : public testing::TestWithParam<ItemsCase> {};
+
+TEST_P(ItemListModelTest, KeepsTheRowsThatGoOn) {
+    const ItemsCase& c = GetParam();
+    ItemListModel<Named> model([](const Named& item) { return item.key; }, [](const Named& item) { return item.text; });
+    model.setItems(kShown);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    model.setItems(c.next);
+    EXPECT_EQ(resets.size(), c.resets);
+    EXPECT_EQ(inserts.isEmpty() ? 0 : inserts.first().at(2).toInt() - inserts.first().at(1).toInt() + 1, c.inserted);
+    std::vector<int> changed;
+    for (const auto& change : changes) changed.push_back(change.first().toModelIndex().row());
+    EXPECT_EQ(changed, c.changed);
+    EXPECT_EQ(model.items(), c.next);
+    EXPECT_EQ(model.index(0, 0).data(Qt::AccessibleTextRole).toString(), c.next.front().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Updates, ItemListModelTest, testing::ValuesIn(kItemCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A header above the first row scrolls with the rows; the first row's taps and targets start below it.
+TEST_F(RowListTest, TheHeaderStandsAboveTheFirstRowAndScrollsWithIt) {
+    auto* header = new QWidget;
+    header->setFixedHeight(120);
+    list->setHeader(header);
+    settle();
+    const QRect first = list->targetRect(0, {});
+    EXPECT_EQ(header->geometry().top(), 0);
+    EXPECT_EQ(first.top(), 120);
+    EXPECT_EQ(first.height(), 40);
+    QSignalSpy rows(list.get(), &RowList::rowTapped);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, 130));
+    EXPECT_EQ(rows.size(), 1);
+
+    list->verticalScrollBar()->setValue(50);
+    settle();
+    EXPECT_EQ(header->geometry().top(), -50);
+    EXPECT_EQ(list->targetRect(0, {}).top(), 70);
+
+    header->setFixedHeight(200);
+    settle();
+    EXPECT_EQ(list->targetRect(1, {}).top() - list->targetRect(0, {}).bottom() - 1, 0);
+    EXPECT_EQ(list->targetRect(0, {}).top() - header->geometry().top(), 200) << "a taller header moves the rows down";
 }
 
 // The adapter draws a row exactly as the ListTile widget draws the same data.
