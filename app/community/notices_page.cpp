@@ -110,17 +110,17 @@ void NoticesPage::build() {
     m_state = new QVBoxLayout;
     m_state->setContentsMargins(scaledPaddingOnly(24, 0, 24, 20).toMargins());
     rows->addLayout(m_state, 1);
-    m_cards = new KeyedRowsModel<NoticeCardData>(&NoticeCardData::id,
+    m_cards = new ItemListModel<NoticeCardData>(&NoticeCardData::id,
                                                  [this](const NoticeCardData& card) { return noticeCardText(card, *catalogueOf(this)); }, this);
     m_list = new RowList(std::make_unique<NoticeCardPainter>(
-        [this](const QModelIndex& index) -> const NoticeCardData& { return m_cards->row(index.row()); },
+        [this](const QModelIndex& index) -> const NoticeCardData& { return m_cards->at(index.row()); },
         [this] { return catalogueOf(this)->unread(); }));
     m_list->setObjectName(QStringLiteral("notice-list"));
     // Each card keeps its 12 below it: with 8 more the list ends 20 below the last card.
     m_list->setPadding(scaledPaddingOnly(24, 0, 24, 8));
     m_list->setModel(m_cards);
     connect(m_list, &RowList::rowTapped, this, [this](int row) {
-        const QString id = m_cards->row(row).id;
+        const QString id = m_cards->at(row).id;
         for (const Notice& notice : m_api ? m_api->notices() : QList<Notice>()) {
             if (notice.id == id) return openNotice(notice);
         }
@@ -163,7 +163,7 @@ void NoticesPage::redraw() {
     std::vector<NoticeCardData> cards;
     cards.reserve(std::size_t(notices.size()));
     for (const Notice& notice : notices) cards.push_back(noticeCardData(notice, noticeTimeText(notice, this)));
-    m_cards->setRows(std::move(cards));
+    m_cards->setItems(std::move(cards));
 }
 
 void NoticesPage::redrawHeader() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/community/keyed_rows_model.h"
+#include "app/kit/item_list_model.h"
 #include "app/community/notice_card.h"
 #include "app/service/ticket_models.h"
 #include "platform/toolkit/ui/page.h"
@@ -44,7 +44,7 @@ private:
     QPointer<ApiProvider> m_api;
     QHBoxLayout* m_header = nullptr;
     QVBoxLayout* m_state = nullptr;  // the spinner or the empty state, in the list's place
-    KeyedRowsModel<NoticeCardData>* m_cards = nullptr;
+    ItemListModel<NoticeCardData>* m_cards = nullptr;
     RowList* m_list = nullptr;
     bool m_redrawPending = false;
 };

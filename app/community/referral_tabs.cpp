@@ -1,6 +1,5 @@
 #include "app/community/referral_tabs.h"
 
-#include "app/community/keyed_rows_model.h"
 #include "app/community/referral_card.h"
 #include "app/community/referral_links.h"
 #include "app/community/referral_poster.h"
@@ -15,6 +14,7 @@
 #include "app/kit/currency_display.h"
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/icon_button.h"
+#include "app/kit/item_list_model.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/linear_progress.h"
 #include "app/kit/list_tile.h"
@@ -456,10 +456,10 @@ QWidget* buildTeamTab(const AppLocalizations& texts, const ApiProvider& provider
     }
     std::vector<TeamRowData> rows;
     for (std::size_t i = 0; i < members.size(); ++i) rows.push_back(teamRowData(members[i], int(i + 1)));
-    auto* model = new KeyedRowsModel<TeamRowData>(&TeamRowData::rank, &teamRowText);
-    model->setRows(std::move(rows));
+    auto* model = new ItemListModel<TeamRowData>(&TeamRowData::rank, &teamRowText);
+    model->setItems(std::move(rows));
     auto* list = new RowList(std::make_unique<TeamRowPainter>([model](const QModelIndex& index) -> const TeamRowData& {
-        return model->row(index.row());
+        return model->at(index.row());
     }));
     list->setObjectName(QStringLiteral("referral-team-list"));
     card->column()->addWidget(shortRowList(list, model));
@@ -520,10 +520,10 @@ QWidget* buildCommissionRecords(const AppLocalizations& texts, const ApiProvider
     std::vector<CommissionRowData> rows;
     for (const CommissionRecord& record : records) rows.push_back(commissionRowData(texts, record));
     // Records are told apart by their place: two can say the same.
-    auto* model = new KeyedRowsModel<CommissionRowData>([](const CommissionRowData&) { return QString(); }, &commissionRowText);
-    model->setRows(std::move(rows));
+    auto* model = new ItemListModel<CommissionRowData>([](const CommissionRowData&) { return QString(); }, &commissionRowText);
+    model->setItems(std::move(rows));
     auto* list = new RowList(std::make_unique<CommissionRowPainter>([model](const QModelIndex& index) -> const CommissionRowData& {
-        return model->row(index.row());
+        return model->at(index.row());
     }));
     list->setObjectName(QStringLiteral("referral-record-list"));
     card->column()->addWidget(shortRowList(list, model));

@@ -158,10 +158,10 @@ void SupportTicketsScreen::buildView() {
     connect(retry, &QAbstractButton::clicked, this, &SupportTicketsScreen::loadTickets);
     m_errorState = stateBox("support-error-state", ui::Icon::material(u"cloud_off"), texts().somethingWentWrong(), {}, retry);
     pageColumn->addWidget(m_errorState, 1);
-    m_rows = new KeyedRowsModel<TicketRowData>(&TicketRowData::id, [this](const TicketRowData& row) { return ticketRowText(row, texts()); },
+    m_rows = new ItemListModel<TicketRowData>(&TicketRowData::id, [this](const TicketRowData& row) { return ticketRowText(row, texts()); },
                                                this);
     m_list = new RowList(std::make_unique<TicketRowPainter>([this](const QModelIndex& index) -> const TicketRowData& {
-        return m_rows->row(index.row());
+        return m_rows->at(index.row());
     }));
     m_list->setObjectName(QStringLiteral("ticket-list"));
     m_list->setPadding(scaledPaddingOnly(0, 12));
@@ -243,7 +243,7 @@ void SupportTicketsScreen::rebuildList() {
     std::vector<TicketRowData> rows;
     rows.reserve(m_tickets.size());
     for (const Json& ticket : m_tickets) rows.push_back(ticketRowData(ticket, lastSeen, now, texts()));
-    m_rows->setRows(std::move(rows));
+    m_rows->setItems(std::move(rows));
 }
 
 void SupportTicketsScreen::onBack() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/community/keyed_rows_model.h"
+#include "app/kit/item_list_model.h"
 #include "app/community/ticket_row.h"
 #include "common/clock.h"
 #include "common/json.h"
@@ -107,7 +107,7 @@ private:
     QWidget* m_emptyState = nullptr;
     QWidget* m_errorState = nullptr;
     PullToRefresh* m_pull = nullptr;
-    KeyedRowsModel<TicketRowData>* m_rows = nullptr;
+    ItemListModel<TicketRowData>* m_rows = nullptr;
     RowList* m_list = nullptr;
     QWidget* m_formPage = nullptr;
     NewTicketForm* m_form = nullptr;

@@ -31,17 +31,17 @@ protected:
 
     NoticesPage* page() const { return root->findChild<NoticesPage*>(); }
     QStringList noticeIds() { return [this] { QStringList ids; for (const Notice& n : provider().notices()) ids << n.id; return ids; }(); }
-    const KeyedRowsModel<NoticeCardData>& cards() const {
-        return *static_cast<const KeyedRowsModel<NoticeCardData>*>(find<RowList>(QStringLiteral("notice-list"))->model());
+    const ItemListModel<NoticeCardData>& cards() const {
+        return *static_cast<const ItemListModel<NoticeCardData>*>(find<RowList>(QStringLiteral("notice-list"))->model());
     }
     // The notice's card in the list, or -1.
     int card(const QString& id) const {
         for (int i = 0; i < cards().rowCount(); ++i) {
-            if (cards().row(i).id == id) return i;
+            if (cards().at(i).id == id) return i;
         }
         return -1;
     }
-    bool unreadChip(const QString& id) const { return card(id) >= 0 && !cards().row(card(id)).read; }
+    bool unreadChip(const QString& id) const { return card(id) >= 0 && !cards().at(card(id)).read; }
 
     void makeAdmin() {
         account->role = QStringLiteral("admin");

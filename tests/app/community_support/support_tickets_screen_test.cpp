@@ -51,17 +51,17 @@ protected:
 
     SupportTicketsScreen* screen() const { return root->findChild<SupportTicketsScreen*>(); }
     TicketConversationView* conversation() const { return screen()->findChild<TicketConversationView*>(); }
-    const KeyedRowsModel<TicketRowData>& rows() const {
-        return *static_cast<const KeyedRowsModel<TicketRowData>*>(find<RowList>(QStringLiteral("ticket-list"))->model());
+    const ItemListModel<TicketRowData>& rows() const {
+        return *static_cast<const ItemListModel<TicketRowData>*>(find<RowList>(QStringLiteral("ticket-list"))->model());
     }
     // The ticket's row in the list, or -1.
     int row(const Json& ticket) const {
         for (int i = 0; i < rows().rowCount(); ++i) {
-            if (rows().row(i).id == ticketIdText(ticket)) return i;
+            if (rows().at(i).id == ticketIdText(ticket)) return i;
         }
         return -1;
     }
-    const TicketRowData& shown(const Json& ticket) const { return rows().row(row(ticket)); }
+    const TicketRowData& shown(const Json& ticket) const { return rows().at(row(ticket)); }
     bool hasDot(const Json& ticket) const { return shown(ticket).unread; }
     std::size_t ticketLoads() const { return requestsTo("GET", "/v1/ticket"); }
     std::size_t replies() const { return service.requestsTo(Route{"PUT", QStringLiteral("/v1/ticket/") + QString::number(openId)}).size(); }
@@ -244,6 +244,8 @@ TEST_F(SupportScreenTest, SuccessfulSubmissionClearsTheFormAndPutsTheTicketFirst
     auto* message = find<QPlainTextEdit>(QStringLiteral("support-message-field"));
     message->setFocus();
     QTest::keyClicks(message, QStringLiteral("My order was charged twice."));
+    int resets = 0;
+    QObject::connect(&rows(), &QAbstractItemModel::modelReset, root.get(), [&] { ++resets; });
     tap(find(QStringLiteral("support-submit-button")));
     ASSERT_TRUE(settleUntil([&] { return screen()->tickets().size() == 2; }));
     EXPECT_EQ(shownMessage(), QStringLiteral("Your support request has been submitted successfully"));
@@ -255,7 +257,9 @@ TEST_F(SupportScreenTest, SuccessfulSubmissionClearsTheFormAndPutsTheTicketFirst
     EXPECT_TRUE(message->toPlainText().isEmpty());
     EXPECT_TRUE(find(QStringLiteral("support-ticket-list"))->isVisible()) << "back on the list";
     EXPECT_EQ(settings().cachedSupportTickets()->size(), 2u);
-    Q_UNUSED(older);
+    EXPECT_EQ(rows().at(0).subject, QStringLiteral("Refund please"));
+    EXPECT_EQ(row(older), 1);
+    EXPECT_EQ(resets, 0) << "the new ticket is inserted above the rows shown";
 }
 
 TEST_F(SupportScreenTest, OpenTicketRefreshesEvery10sMergesNewRepliesAndStopsWhenThePageCloses) {
