@@ -129,13 +129,22 @@ void NoticeCard::paint(QPainter& painter, const QRect& rect, Qt::LayoutDirection
     double top = inner.top();
     const double titleWidth = m_data.read ? width : std::max(1.0, width - layout.chip.width() - m_style.gap);
     layout.title.paint(painter, place(QRectF(left, top, titleWidth, layout.title.height())), m_style.titleColor, direction);
-    if (!m_data.read) chip.paint(painter, place(QRectF(QPointF(left + titleWidth + m_style.gap, top), layout.chip)), direction);
+    if (!m_data.read) chip.paint(painter, place(QRectF(QPointF(inner.right() - layout.chip.width(), top), layout.chip)), direction);
     top += std::max(layout.title.height(), layout.chip.height()) + m_style.lineGap;
     layout.content.paint(painter, place(QRectF(left, top, width, layout.content.height())),
                          m_data.read ? m_style.readContentColor : m_style.unreadContentColor, direction);
     top += layout.content.height() + m_style.lineGap;
     layout.time.paint(painter, place(QRectF(left, top, width, layout.time.height())), m_style.timeColor, direction);
     painter.restore();
+}
+
+QRect NoticeCard::unreadChipRect(const QRect& rect, Qt::LayoutDirection direction) const {
+    if (m_data.read) return {};
+    const QRectF outer(rect);
+    const QRectF inner = outer.adjusted(0, 0, 0, -m_style.spacing).marginsRemoved(m_style.padding);
+    const Layout layout = layOut(m_data, m_style, chipOf(m_style, m_unreadLabel), outer.width());
+    const QRectF chip(QPointF(inner.right() - layout.chip.width(), inner.top()), layout.chip);
+    return ui::visualRect(direction, outer, chip).toAlignedRect();
 }
 
 // Made again after a theme switch, and when the window's size changes the metrics' scale.
@@ -156,6 +165,13 @@ int NoticeCardPainter::heightForWidth(const QModelIndex& index, int width) const
 void NoticeCardPainter::paint(QPainter& painter, const QRect& rect, const QModelIndex& index, const RowPaintState& state) const {
     const QString label = m_unreadLabel();
     NoticeCard(m_dataOf(index), label, style()).paint(painter, rect, state.direction, state.pressed);
+}
+
+QList<RowTarget> NoticeCardPainter::targets(const QModelIndex& index, const QRect& rect, Qt::LayoutDirection direction) const {
+    const QString label = m_unreadLabel();
+    const QRect chip = NoticeCard(m_dataOf(index), label, style()).unreadChipRect(rect, direction);
+    if (chip.isEmpty()) return {};
+    return {RowTarget{QString::fromLatin1(kUnreadTarget), chip}};
 }
 
 }  // namespace qm

@@ -61,6 +61,8 @@ public:
 
     int heightForWidth(int width) const;
     void paint(QPainter& painter, const QRect& rect, Qt::LayoutDirection direction, bool pressed) const;
+    // Where the "Unread" chip lies in `rect`; empty for a read notice.
+    QRect unreadChipRect(const QRect& rect, Qt::LayoutDirection direction) const;
 
 private:
     const NoticeCardData& m_data;
@@ -68,7 +70,8 @@ private:
     const NoticeCardStyle& m_style;
 };
 
-// The notices list's painter: cards of `dataOf`, their chips saying `unreadLabel()`.
+// The notices list's painter: cards of `dataOf`, their chips saying `unreadLabel()`. The chip is
+// the card's target "unread", so automation can find it; a tap on it is a tap on the card.
 class NoticeCardPainter : public RowPainter {
 public:
     using DataOf = std::function<const NoticeCardData&(const QModelIndex&)>;
@@ -78,7 +81,10 @@ public:
 
     int heightForWidth(const QModelIndex& index, int width) const override;
     void paint(QPainter& painter, const QRect& rect, const QModelIndex& index, const RowPaintState& state) const override;
+    QList<RowTarget> targets(const QModelIndex& index, const QRect& rect, Qt::LayoutDirection direction) const override;
     void themeChanged() override { m_style.reset(); }
+
+    static constexpr char kUnreadTarget[] = "unread";
 
 private:
     const NoticeCardStyle& style() const;

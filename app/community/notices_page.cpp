@@ -119,12 +119,15 @@ void NoticesPage::build() {
     // Each card keeps its 12 below it: with 8 more the list ends 20 below the last card.
     m_list->setPadding(scaledPaddingOnly(24, 0, 24, 8));
     m_list->setModel(m_cards);
-    connect(m_list, &RowList::rowTapped, this, [this](int row) {
+    // The whole card is one tap target, its "Unread" chip included.
+    const auto openRow = [this](int row) {
         const QString id = m_cards->at(row).id;
         for (const Notice& notice : m_api ? m_api->notices() : QList<Notice>()) {
             if (notice.id == id) return openNotice(notice);
         }
-    });
+    };
+    connect(m_list, &RowList::rowTapped, this, openRow);
+    connect(m_list, &RowList::targetTapped, this, openRow);
     rows->addWidget(m_list, 1);
     auto* pull = new PullToRefresh(column, [this] { return loadNoticesPage(true); }, QString::fromLatin1(BrandHeader::kLogoAsset));
     layout->addWidget(new BrandedPageBackground(pull));

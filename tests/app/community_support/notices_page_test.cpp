@@ -41,7 +41,10 @@ protected:
         }
         return -1;
     }
-    bool unreadChip(const QString& id) const { return card(id) >= 0 && !cards().at(card(id)).read; }
+    QRect unreadChipRect(const QString& id) const {
+        return card(id) < 0 ? QRect() : find<RowList>(QStringLiteral("notice-list"))->targetRect(card(id), QStringLiteral("unread"));
+    }
+    bool unreadChip(const QString& id) const { return !unreadChipRect(id).isEmpty(); }
 
     void makeAdmin() {
         account->role = QStringLiteral("admin");
@@ -71,6 +74,12 @@ TEST_F(NoticesPageTest, TappingANoticeMarksItReadOnceAndMarkAllClearsTheRest) {
     EXPECT_EQ(service.requestsTo(read).size(), 1u);
     tapRow(QStringLiteral("notice-list"), card(first));
     EXPECT_EQ(service.requestsTo(read).size(), 1u) << "a read notice sends nothing";
+
+    // The "Unread" chip is part of the card's one tap target.
+    const QString second = ids[1];
+    QTest::mouseClick(find<RowList>(QStringLiteral("notice-list"))->viewport(), Qt::LeftButton, {}, unreadChipRect(second).center());
+    ASSERT_TRUE(settleUntil([&] { return !unreadChip(second); }));
+    EXPECT_EQ(service.requestsTo(Route{"POST", QStringLiteral("/v1/notices/") + second + QStringLiteral("/read")}).size(), 1u);
 
     tap(find(QStringLiteral("notice-mark-all-read")));
     ASSERT_TRUE(settleUntil([&] { return !find(QStringLiteral("notice-mark-all-read")); }));
