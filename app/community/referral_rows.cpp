@@ -137,11 +137,20 @@ void TeamRowPainter::paint(QPainter& painter, const QRect& rect, const QModelInd
     }
 }
 
-int CommissionRowPainter::heightForWidth(const QModelIndex&, int) const {
+namespace {
+
+// The gap below a record's box: none below the last, which ends the card.
+double spacingBelow(const QModelIndex& index, const ReferralRowStyle& style) {
+    return index.row() + 1 < index.model()->rowCount() ? style.boxSpacing : 0;
+}
+
+}  // namespace
+
+int CommissionRowPainter::heightForWidth(const QModelIndex& index, int) const {
     const ReferralRowStyle style = commissionRowStyle(ActiveTheme::instance().theme());
     const double words = lineHeight(style.titleFont) + lineHeight(style.dateFont);
     const double line = std::max({style.badgeSize, words, lineHeight(style.recordAmountFont)});
-    return int(std::ceil(style.padding.top() + line + style.padding.bottom() + style.boxSpacing));
+    return int(std::ceil(style.padding.top() + line + style.padding.bottom() + spacingBelow(index, style)));
 }
 
 void CommissionRowPainter::paint(QPainter& painter, const QRect& rect, const QModelIndex& index, const RowPaintState& state) const {
@@ -149,7 +158,7 @@ void CommissionRowPainter::paint(QPainter& painter, const QRect& rect, const QMo
     const CommissionRowData& row = m_dataOf(index);
     const QRectF outer(rect);
     const auto place = [&](const QRectF& logical) { return ui::visualRect(state.direction, outer, logical); };
-    const QRectF box = outer.adjusted(0, 0, 0, -style.boxSpacing);
+    const QRectF box = outer.adjusted(0, 0, 0, -spacingBelow(index, style));
     paintBox(painter, box.adjusted(0.5, 0.5, -0.5, -0.5), style.boxRadius, Qt::NoBrush, style.boxBorder, 1);
     const QRectF inner = box.marginsRemoved(style.padding);
     const double middle = inner.center().y();
