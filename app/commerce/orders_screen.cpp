@@ -205,13 +205,14 @@ void OrdersScreen::rebuild() {
     }
     QPointer guard(this);
     const auto refresh = [guard] { return refreshOrders(guard); };
-    if (QWidget* state = buildBodyState()) {
+    std::vector<OrderCard::Content> cards = cardContents();
+    if (QWidget* state = buildBodyState(cards)) {
         QWidget* content = m_frame.showList({buildHeader(), buildSummary(), buildChips(), state}, refresh);
         applyEntryAnimation(content, m_entry);
         return;
     }
     // The cards are rows of one list that stays across updates: new orders are rows added.
-    m_cards->setItems(cardContents());
+    m_cards->setItems(std::move(cards));
     if (!m_list) {
         m_list = new RowList(std::make_unique<OrderCard>(*m_cards, m_listAnimation));
         m_list->setObjectName(QStringLiteral("orders-list"));
@@ -302,7 +303,7 @@ QWidget* OrdersScreen::buildChips() {
     return scroll;
 }
 
-QWidget* OrdersScreen::buildBodyState() {
+QWidget* OrdersScreen::buildBodyState(const std::vector<OrderCard::Content>& cards) {
     if (m_api->isLoading() && m_api->orders().empty()) {
         auto* holder = new QWidget;
         auto* box = new QVBoxLayout(holder);
@@ -311,7 +312,7 @@ QWidget* OrdersScreen::buildBodyState() {
         return holder;
     }
     if (m_api->errorMessage()) return buildErrorState(*m_api->errorMessage());
-    if (cardContents().empty()) return buildEmptyState();
+    if (cards.empty()) return buildEmptyState();
     return nullptr;
 }
 

@@ -40,7 +40,7 @@ private:
     QWidget* buildSummary();
     QWidget* buildChips();
     // What shows instead of the cards (loading, an error, nothing to list), or none.
-    QWidget* buildBodyState();
+    QWidget* buildBodyState(const std::vector<OrderCard::Content>& cards);
     std::vector<OrderCard::Content> cardContents() const;
     QWidget* buildErrorState(const QString& message);
     QWidget* buildEmptyState();

@@ -13,6 +13,7 @@
 #include "app/service/api_transport.h"
 #include "app/service/wallet_api.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/dialog_body.h"
 #include "app/kit/app_bottom_sheet.h"
 #include "app/kit/app_scroll_behavior.h"
 #include "app/kit/branded_page_background.h"
@@ -210,12 +211,13 @@ void WalletScreen::rebuild() {
     if (!catalogueOf(this)) return;
     QPointer guard(this);
     const auto refresh = [guard] { return refreshWallet(guard); };
-    if (QWidget* state = buildListState()) {
+    std::vector<TransactionTile::Content> tiles = tileContents();
+    if (QWidget* state = buildListState(tiles)) {
         fadeIn(m_frame.showList({buildHeader(), buildBalanceCard(), buildChips(), state}, refresh));
         return;
     }
     // The tiles are rows of one list that stays across updates: new transactions are rows added.
-    m_tiles->setItems(tileContents());
+    m_tiles->setItems(std::move(tiles));
     if (!m_list) {
         m_list = new RowList(std::make_unique<TransactionTile>(*m_tiles));
         m_list->setObjectName(QStringLiteral("wallet-transactions"));
@@ -287,7 +289,7 @@ QWidget* WalletScreen::buildChips() {
     return strip;
 }
 
-QWidget* WalletScreen::buildListState() {
+QWidget* WalletScreen::buildListState(const std::vector<TransactionTile::Content>& tiles) {
     if (m_api && m_api->isLoading()) {
         auto* holder = new QWidget;
         auto* column = new QVBoxLayout(holder);
@@ -295,7 +297,7 @@ QWidget* WalletScreen::buildListState() {
         column->addWidget(new LoadingSpinner(48, std::nullopt, 3.5), 0, Qt::AlignCenter);
         return holder;
     }
-    if (!tileContents().empty()) return nullptr;
+    if (!tiles.empty()) return nullptr;
     const AppLocalizations& texts = *catalogueOf(this);
     const ColorScheme& colors = ActiveTheme::instance().colors();
     auto* holder = new QWidget;
@@ -329,25 +331,15 @@ std::vector<TransactionTile::Content> WalletScreen::tileContents() const {
 
 void WalletScreen::openCreditNote() {
     const AppLocalizations& texts = *catalogueOf(this);
-    const ColorScheme& colors = ActiveTheme::instance().colors();
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("wallet-credit-note"));
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 24, 24, 12);
-    column->setSpacing(16);
-    column->addWidget(plainLabel(texts.commissionBalance(), fixedTextFont(TextRole::titleLarge), colors.onSurface));
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(plainLabel(texts.commissionCreditNote(), fixedTextFont(TextRole::body), colors.onSurface));
-    scroll->setMinimumHeight(200);
-    applyAppScrollBehavior(scroll);
-    column->addWidget(scroll, 1);
+    // The note scrolls when the window is short; the title and the button stay in view.
+    auto* dialog = new DialogBody;
+    dialog->setObjectName(QStringLiteral("wallet-credit-note"));
+    dialog->setTitle(texts.commissionBalance());
+    dialog->setText(texts.commissionCreditNote());
     auto* close = new ui::Button(ui::ButtonKind::text, texts.close());
-    connect(close, &QAbstractButton::clicked, content, [content] {
-        if (auto* dialog = ui::ModalOverlay::of(content)) dialog->close();
-    });
-    column->addWidget(close, 0, Qt::AlignRight);
-    detach(ui::showModalDialog(this, content), "credit note");
+    connect(close, &QAbstractButton::clicked, dialog, [dialog] { dialog->closeDialog(); });
+    dialog->addAction(close);
+    detach(ui::showModalDialog(this, dialog), "credit note");
 }
 
 void WalletScreen::openDetails(Json transaction) {

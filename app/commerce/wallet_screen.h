@@ -42,7 +42,7 @@ private:
     QWidget* buildBalanceCard();
     QWidget* buildChips();
     // What shows instead of the tiles (loading, nothing to list), or none.
-    QWidget* buildListState();
+    QWidget* buildListState(const std::vector<TransactionTile::Content>& tiles);
     std::vector<TransactionTile::Content> tileContents() const;
     void fadeIn(QWidget* content);
     void openCreditNote();

@@ -109,11 +109,13 @@ RowList::RowList(std::unique_ptr<RowPainter> painter, QWidget* parent)
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
     setAutoFillBackground(false);
-    setAttribute(Qt::WA_TranslucentBackground);
     applyAppScrollBehavior(this);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] {
+        // Colours follow every step of a switch; the heights of every row are measured again
+        // once, when it has settled, not on each of its frames.
         m_painter->themeChanged();
-        remeasureAll();
+        viewport()->update();
+        m_themeSettled = Clock::instance().singleShot(ActiveTheme::kSwitchDuration, [this] { remeasureAll(); });
     });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &RowList::checkNearEnd);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &RowList::checkNearEnd);
@@ -122,23 +124,27 @@ RowList::RowList(std::unique_ptr<RowPainter> painter, QWidget* parent)
 RowList::~RowList() = default;
 
 void RowList::setModel(QAbstractItemModel* model) {
-    if (QAbstractItemModel* old = this->model()) disconnect(old, nullptr, this, nullptr);
+    for (const auto& connection : std::exchange(m_modelConnections, {})) disconnect(connection);
     m_delegate->forgetAll();
     m_press.reset();
     QListView::setModel(model);
     if (!model) return;
-    connect(model, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex& parent, int first, int last) { if (!parent.isValid()) m_delegate->inserted(first, last); });
-    connect(model, &QAbstractItemModel::rowsRemoved, this,
-            [this](const QModelIndex& parent, int first, int last) { if (!parent.isValid()) m_delegate->removed(first, last); });
-    // The list view lays rows out again on inserts and removals, not when a row's data changes.
-    connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-        m_delegate->forget(topLeft.row(), bottomRight.row());
-        scheduleDelayedItemsLayout();
-    });
-    connect(model, &QAbstractItemModel::modelReset, this, [this] { m_delegate->forgetAll(); });
-    connect(model, &QAbstractItemModel::rowsMoved, this, [this] { m_delegate->forgetAll(); });
-    connect(model, &QAbstractItemModel::layoutChanged, this, [this] { m_delegate->forgetAll(); });
+    const auto forgetAll = [this] { m_delegate->forgetAll(); };
+    m_modelConnections = {
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex& parent, int first, int last) { if (!parent.isValid()) m_delegate->inserted(first, last); }),
+        connect(model, &QAbstractItemModel::rowsRemoved, this,
+                [this](const QModelIndex& parent, int first, int last) { if (!parent.isValid()) m_delegate->removed(first, last); }),
+        // The list view lays rows out again on inserts and removals, not when a row's data changes.
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                    m_delegate->forget(topLeft.row(), bottomRight.row());
+                    scheduleDelayedItemsLayout();
+                }),
+        connect(model, &QAbstractItemModel::modelReset, this, forgetAll),
+        connect(model, &QAbstractItemModel::rowsMoved, this, forgetAll),
+        connect(model, &QAbstractItemModel::layoutChanged, this, forgetAll),
+    };
 }
 
 void RowList::setPadding(const QMarginsF& padding) { setViewportMargins(padding.toMargins()); }
@@ -151,6 +157,9 @@ void RowList::setHeader(QWidget* header) {
     m_header = header;
     m_headerHeight = 0;
     if (header) {
+        // A list's viewport stands on the Base role, whose text colour its children would take
+        // for their own; the header is page content and keeps the page's colours.
+        header->setBackgroundRole(QPalette::Window);
         header->setParent(viewport());
         header->installEventFilter(this);
         header->show();

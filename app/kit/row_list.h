@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/kit/list_tile.h"
+#include "common/clock.h"
 
 #include <QListView>
 #include <QMarginsF>
@@ -66,10 +67,11 @@ private:
 
 // A long list: a model's rows drawn by a RowPainter, only those in view. Each row's height is
 // measured once per width and kept until the model changes that row, or the width, the theme or
-// the language changes. A header widget may stand above the first row and scroll with the rows. Rows and their targets are tapped by the kit's one rule (press and
-// release inside the same row or target; Enter, Return or Space on the current row), once per
-// tap. For automation, "<objectName>#<row>" and "<objectName>#<row>/<target>" name a row and
-// a target; the rows' texts are the model's accessible text, else its display text.
+// the language changes. A header widget may stand above the first row and scroll with the rows.
+// Rows and their targets are tapped by the kit's one rule (press and release inside the same
+// row or target; Enter, Return or Space on the current row), once per tap. For automation,
+// "<objectName>#<row>" and "<objectName>#<row>/<target>" name a row and a target; the rows'
+// texts are the model's accessible text, else its display text.
 class RowList : public QListView {
     Q_OBJECT
 public:
@@ -131,6 +133,8 @@ private:
     Delegate* m_delegate;
     std::optional<Press> m_press;  // a left press that began on a row is held
     bool m_pressInside = false;
+    std::vector<QMetaObject::Connection> m_modelConnections;
+    Timer m_themeSettled;
     QPointer<QWidget> m_header;
     int m_headerHeight = 0;  // as the last layout measured it
 };

@@ -258,8 +258,11 @@ void UiDriver::handleRow(const Reply& reply, const QString& command, const RowAd
     QAbstractItemView* list = rowBroughtIntoView(address);
     if (!guard) return;
     const QRect area = list ? addressedRect(list, address).intersected(list->viewport()->rect()) : QRect();
-    if (area.isEmpty()) return reply(failure(QStringLiteral("no visible row ") + address.list + QLatin1Char('#') +
-                                             QString::number(address.row.value_or(-1)) + QLatin1Char('/') + address.target));
+    if (area.isEmpty()) {
+        const QString row = address.row ? QString::number(*address.row) : QString();
+        const QString target = address.target.isEmpty() ? QString() : QLatin1Char('/') + address.target;
+        return reply(failure(QStringLiteral("no visible row ") + address.list + QLatin1Char('#') + row + target));
+    }
     press(reply, list->viewport(), area, request);
 }
 

@@ -2,11 +2,14 @@
 #include "app/commerce/orders_screen.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/app_theme.h"
+#include "app/kit/responsive_metrics.h"
 #include "tests/app/shell/app_root_fixture.h"
 #include "tests/support/render.h"
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QPainter>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace qm::test {
@@ -101,11 +104,60 @@ TEST_F(OrdersScreenTest, CompletedOrderOffersOnlyClose) {
     EXPECT_TRUE(root->findChild<QAbstractButton*>(QStringLiteral("order-details-close")));
 }
 
+// Before, every reload built a widget per order again; now the list shown takes the new rows.
+TEST_F(OrdersScreenTest, AReloadWithANewOrderAddsItsRowToTheListShown) {
+    RowList* shown = list();
+    ASSERT_TRUE(shown);
+    QSignalSpy resets(shown->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(shown->model(), &QAbstractItemModel::rowsInserted);
+    auto extra = account->orders.back();
+    extra["id"] = "o999";
+    account->orders.push_back(extra);
+    click(QStringLiteral("orders-refresh"));
+    ASSERT_TRUE(settleUntil([this] { return cards().size() == 4; }));
+    EXPECT_EQ(list(), shown);
+    EXPECT_EQ(resets.size(), 0);
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted.first().at(1).toInt(), 3);
+    EXPECT_EQ(cards().back().orderId, QStringLiteral("o999"));
+}
+
 TEST_F(OrdersScreenTest, FailedLoadShowsTheErrorStateWithRetry) {
     service.on({"GET", "/v1/order"}, FakeService::json(500, QStringLiteral("Orders are resting")).withStatus(500));
     click(QStringLiteral("orders-refresh"));
     EXPECT_TRUE(settleUntil([this] { return root->findChild<QWidget*>(QStringLiteral("orders-error")) != nullptr; }));
     EXPECT_TRUE(cards().empty()) << "the error state hides the list";
+}
+
+// The painted card mirrors as the widget did: right to left, its status box is at the right.
+TEST(OrderCardTest, RightToLeftPutsTheStatusBoxAtTheRight) {
+    ActiveTheme::instance().setTheme(lightTheme(), ui::Animate::No);
+    updateResponsiveMetrics(MetricsMedia{420, 800, 1});
+    OrderCard::Model model([](const OrderCard::Content& c) { return c.orderId; }, [](const OrderCard::Content& c) { return c.orderId; });
+    model.setItems({{QStringLiteral("Monthly"), QStringLiteral("2 hours ago"), QStringLiteral("o1"), QStringLiteral("completed"),
+                     QStringLiteral("Completed"), QStringLiteral("A$9.99"), {}}});
+    const OrderCard card(model, nullptr);
+    const int width = 360;
+    const QModelIndex row = model.index(0, 0);
+    const QColor green(0x4C, 0xAF, 0x50);
+    const auto greenIn = [&](const QImage& image, int from, int to) {
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qAbs(image.pixelColor(x, y).green() - green.green()) < 12 && qAbs(image.pixelColor(x, y).red() - green.red()) < 12)
+                    return true;
+        return false;
+    };
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QImage image(width, card.heightForWidth(row, width), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            card.paint(painter, image.rect(), row, RowPaintState{.direction = direction});
+        }
+        const bool rightToLeft = direction == Qt::RightToLeft;
+        EXPECT_EQ(greenIn(image, 0, 80), !rightToLeft) << "the status icon at the leading edge";
+        EXPECT_EQ(greenIn(image, width - 80, width), rightToLeft) << "the status icon at the leading edge";
+    }
 }
 
 TEST_F(OrdersScreenTest, Screenshots) {

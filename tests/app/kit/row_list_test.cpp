@@ -5,12 +5,15 @@
 #include "app/kit/list_tile.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/row_list.h"
+#include "app/kit/text.h"
+#include "app/kit/type_scale.h"
 
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStringListModel>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -49,6 +52,7 @@ QStringList numbered(int count) {
 class RowListTest : public testing::Test {
 public:
     explicit RowListTest(int rows = 40) : model(numbered(rows)) {
+        Clock::setInstance(&clock);
         ActiveTheme::instance().setTheme(lightTheme(), ui::Animate::No);
         updateResponsiveMetrics(MetricsMedia{420, 800, 1});
         auto owned = std::make_unique<CountingPainter>();
@@ -73,6 +77,13 @@ public:
     }
     QPoint targetOf(int row) { return list->targetRect(row, QStringLiteral("pay")).center(); }
 
+    ~RowListTest() override {
+        list.reset();
+        ActiveTheme::instance().setTheme(lightTheme(), ui::Animate::No);
+        Clock::setInstance(nullptr);
+    }
+
+    VirtualClock clock;
     QStringListModel model;
     CountingPainter* painter = nullptr;
     std::unique_ptr<RowList> list;
@@ -102,6 +113,18 @@ TEST_F(LongRowListTest, MeasuresEachRowOncePerWidth) {
     list->resize(300, 600);
     settle();
     EXPECT_EQ(painter->measured, 2 * 10'003 + 1) << "a new width measures every row again";
+}
+
+TEST_F(LongRowListTest, MeasuresAgainOnceAThemeSwitchHasSettled) {
+    ActiveTheme::instance().setTheme(darkTheme(), ui::Animate::Yes);
+    for (int step = 0; step < 10; ++step) {
+        clock.advance(Millis(20));
+        settle();
+    }
+    EXPECT_EQ(painter->measured, 10'000) << "the switch's frames repaint, measuring nothing";
+    clock.advance(2 * ActiveTheme::kSwitchDuration);
+    settle();
+    EXPECT_EQ(painter->measured, 20'000);
 }
 
 TEST_F(LongRowListTest, PaintsOnlyTheRowsInView) {
@@ -282,6 +305,17 @@ TEST_F(RowListTest, TheHeaderStandsAboveTheFirstRowAndScrollsWithIt) {
     settle();
     EXPECT_EQ(list->targetRect(1, {}).top() - list->targetRect(0, {}).bottom() - 1, 0);
     EXPECT_EQ(list->targetRect(0, {}).top() - header->geometry().top(), 200) << "a taller header moves the rows down";
+}
+
+// Before, a header's labels took the list's text colour (the viewport's Base role) for their own:
+// black titles on a dark page.
+TEST_F(RowListTest, TheHeadersTextKeepsItsOwnColour) {
+    auto* header = new QWidget;
+    auto* title = plainLabel(QStringLiteral("Orders"), textFont(TextRole::pageTitle), Qt::red);
+    (new QVBoxLayout(header))->addWidget(title);
+    list->setHeader(header);
+    settle();
+    EXPECT_EQ(title->palette().color(title->foregroundRole()), QColor(Qt::red));
 }
 
 // The adapter draws a row exactly as the ListTile widget draws the same data.
