@@ -10,7 +10,8 @@ namespace qm {
 
 // The rows of a RowList as a vector of items. New items that go on from the ones shown (the same
 // keys in the same order, then more) update the rows that differ and insert the rest, so a page
-// of results appended costs only its own rows; any other change starts the list afresh.
+// of results appended costs only its own rows; new items before the ones shown (a ticket just
+// made, listed first) are inserted the same way; any other change starts the list afresh.
 // Automation reads each row as `textOf` says.
 template <class Item>
 class ItemListModel : public QAbstractListModel {
@@ -34,9 +35,10 @@ public:
 
     void setItems(std::vector<Item> items) {
         const std::size_t kept = m_items.size();
-        bool goesOn = items.size() >= kept;
-        for (std::size_t row = 0; goesOn && row < kept; ++row) goesOn = m_keyOf(m_items[row]) == m_keyOf(items[row]);
-        if (!goesOn) {
+        // The rows shown lead the new items (a page appended) or end them (new items first).
+        std::size_t before = 0;
+        if (kept > 0 && items.size() > kept && !keysMatch(items, 0) && keysMatch(items, items.size() - kept)) before = items.size() - kept;
+        if (items.size() < kept || !keysMatch(items, before)) {
             beginResetModel();
             m_items = std::move(items);
             endResetModel();
@@ -45,9 +47,9 @@ public:
         // Changed rows are reported in runs: a language change updates every row at once.
         std::optional<int> runStart;
         for (std::size_t row = 0; row <= kept; ++row) {
-            const bool changed = row < kept && !(m_items[row] == items[row]);
+            const bool changed = row < kept && !(m_items[row] == items[before + row]);
             if (changed) {
-                m_items[row] = std::move(items[row]);
+                m_items[row] = std::move(items[before + row]);
                 if (!runStart) runStart = int(row);
             } else if (runStart) {
                 Q_EMIT dataChanged(index(*runStart), index(int(row) - 1));
@@ -55,13 +57,23 @@ public:
             }
         }
         if (items.size() == kept) return;
-        beginInsertRows({}, int(kept), int(items.size()) - 1);
-        m_items.insert(m_items.end(), std::make_move_iterator(items.begin() + std::ptrdiff_t(kept)),
-                       std::make_move_iterator(items.end()));
+        const auto added = items.begin() + std::ptrdiff_t(before > 0 ? 0 : kept);
+        const auto count = std::ptrdiff_t(items.size() - kept);
+        const int first = before > 0 ? 0 : int(kept);
+        beginInsertRows({}, first, first + int(count) - 1);
+        m_items.insert(m_items.begin() + first, std::make_move_iterator(added), std::make_move_iterator(added + count));
         endInsertRows();
     }
 
 private:
+    // The shown items' keys, in order, at `offset` of `items`.
+    bool keysMatch(const std::vector<Item>& items, std::size_t offset) const {
+        for (std::size_t row = 0; row < m_items.size(); ++row) {
+            if (m_keyOf(m_items[row]) != m_keyOf(items[offset + row])) return false;
+        }
+        return true;
+    }
+
     KeyOf m_keyOf;
     TextOf m_textOf;
     std::vector<Item> m_items;

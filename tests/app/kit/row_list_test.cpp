@@ -244,7 +244,7 @@ struct ItemsCase {
     const char* name;
     std::vector<Named> next;
     int resets;
-    int inserted;                // rows inserted at the end
+    int inserted;                // rows inserted at the end, or at the start
     std::vector<std::pair<int, int>> changed;  // runs of rows whose data changed in place
 };
 
@@ -257,6 +257,8 @@ const ItemsCase kItemCases[] = {
     {"TheSameItemsChangeNothing", kShown, 0, 0, {}},
     {"FewerItemsStartAfresh", {{"a", "one"}}, 1, 0, {}},
     {"OtherKeysStartAfresh", {{"b", "two"}, {"a", "one"}, {"c", "three"}}, 1, 0, {}},
+    {"NewItemsFirstAreInsertedBefore", {{"n", "new"}, {"a", "one"}, {"b", "TWO"}}, 0, 1, {{1, 1}}},
+    {"TheSameItemsSomewhereElseStartAfresh", {{"n", "new"}, {"a", "one"}, {"b", "two"}, {"m", "more"}}, 1, 0, {}},
 };
 
 class ItemListModelTest : public testing::TestWithParam<ItemsCase> {};
