@@ -12,6 +12,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace qm {
 
@@ -81,6 +82,18 @@ public:
         for (int row = first; row <= last && row < int(m_heights.size()); ++row) m_heights[std::size_t(row)] = kUnknown;
     }
 
+    // Measures changed rows again; answers whether the rows must be laid out again (a height
+    // changed, or was never measured), so a row changing in place costs only itself.
+    bool remeasure(int first, int last) {
+        bool moved = false;
+        for (int row = first; row <= last; ++row) {
+            if (row >= int(m_heights.size()) || m_heights[std::size_t(row)] == kUnknown) return true;
+            const int height = m_list->m_painter->heightForWidth(m_list->model()->index(row, 0), m_width);
+            moved = moved || height != std::exchange(m_heights[std::size_t(row)], height);
+        }
+        return moved;
+    }
+
     void inserted(int first, int last) {
         if (first <= int(m_heights.size())) m_heights.insert(m_heights.begin() + first, std::size_t(last - first + 1), kUnknown);
     }
@@ -135,11 +148,11 @@ void RowList::setModel(QAbstractItemModel* model) {
                 [this](const QModelIndex& parent, int first, int last) { if (!parent.isValid()) m_delegate->inserted(first, last); }),
         connect(model, &QAbstractItemModel::rowsRemoved, this,
                 [this](const QModelIndex& parent, int first, int last) { if (!parent.isValid()) m_delegate->removed(first, last); }),
-        // The list view lays rows out again on inserts and removals, not when a row's data changes.
+        // The list view lays rows out again on inserts and removals, not when a row's data
+        // changes: that needs it only when a height changed.
         connect(model, &QAbstractItemModel::dataChanged, this,
                 [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-                    m_delegate->forget(topLeft.row(), bottomRight.row());
-                    scheduleDelayedItemsLayout();
+                    if (m_delegate->remeasure(topLeft.row(), bottomRight.row())) scheduleDelayedItemsLayout();
                 }),
         connect(model, &QAbstractItemModel::modelReset, this, forgetAll),
         connect(model, &QAbstractItemModel::rowsMoved, this, forgetAll),

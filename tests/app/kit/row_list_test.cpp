@@ -28,6 +28,7 @@ class CountingPainter : public RowPainter {
 public:
     int heightForWidth(const QModelIndex& index, int) const override {
         ++measured;
+        if (index.data().toString() == QLatin1String("tall")) return 90;
         return 40 + index.row() % 3 * 10;
     }
     void paint(QPainter& painter, const QRect& rect, const QModelIndex& index, const RowPaintState& state) const override {
@@ -113,6 +114,18 @@ TEST_F(LongRowListTest, MeasuresEachRowOncePerWidth) {
     list->resize(300, 600);
     settle();
     EXPECT_EQ(painter->measured, 2 * 10'003 + 1) << "a new width measures every row again";
+}
+
+// A row that changes in place is laid out again only when its height changed.
+TEST_F(RowListTest, ARowThatGrowsMovesTheRowsAfterIt) {
+    const int below = list->visualRect(model.index(2, 0)).top();
+    model.setData(model.index(1, 0), QStringLiteral("same height"));
+    settle();
+    EXPECT_EQ(list->visualRect(model.index(2, 0)).top(), below);
+
+    model.setData(model.index(1, 0), QStringLiteral("tall"));
+    settle();
+    EXPECT_EQ(list->visualRect(model.index(2, 0)).top(), below + 90 - 50);
 }
 
 TEST_F(LongRowListTest, MeasuresAgainOnceAThemeSwitchHasSettled) {
