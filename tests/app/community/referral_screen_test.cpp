@@ -178,7 +178,7 @@ TEST_F(ReferralScreenTest, LongPressSavesThePosterUnderASanitisedName) {
     ASSERT_TRUE(screen && screen->poster());
     ReferralPoster* poster = screen->poster();
     QTest::mousePress(poster, Qt::LeftButton, {}, poster->rect().center());
-    clock.advance(ReferralPoster::kLongPress + Millis(50));
+    clock.advance(Tappable::kLongPress + Millis(50));
     QTest::mouseRelease(poster, Qt::LeftButton, {}, poster->rect().center());
     ASSERT_TRUE(runUntil([&] { return messageShown() == QStringLiteral("QR code saved to gallery"); })) << messageShown().toStdString();
     QStringList saved;
