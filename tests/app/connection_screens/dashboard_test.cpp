@@ -2,12 +2,11 @@
 #include "app/connection/screens/connection_card.h"
 #include "app/connection/screens/connection_stage.h"
 #include "app/connection/screens/dashboard.h"
-#include "app/connection/screens/route_mode_control.h"
 #include "app/connection/screens/service_log_panel.h"
-#include "app/connection/screens/status_summary.h"
-#include "app/connection/screens/usage_line.h"
 #include "app/connection/screens/wait_dialog.h"
 #include "app/connection/screens/zone_row.h"
+#include "app/kit/active_theme.h"
+#include "app/kit/icon_button.h"
 #include "common/iso_time.h"
 #include "common/log.h"
 #include "platform/toolkit/ui/app_lifecycle.h"
@@ -81,7 +80,7 @@ TEST_F(DashboardTest, CardFollowsTheTunnelAndThePress) {
     open();
     ASSERT_TRUE(card());
     EXPECT_EQ(card()->visualState(), QuillmoorConnectionVisualState::disconnected);
-    EXPECT_EQ(find<StatusSummary>("status-summary")->stateText(), QStringLiteral("Disconnected"));
+    EXPECT_EQ(find<QLabel>("status-summary-state")->text(), QStringLiteral("Disconnected"));
     QTest::mouseClick(card(), Qt::LeftButton, {}, card()->circleRect().center().toPoint());
     EXPECT_EQ(card()->visualState(), QuillmoorConnectionVisualState::connecting) << "the press is being handled";
     ASSERT_TRUE(settleUntil([&] { return host.callsOf(QStringLiteral("startTlx")) == 1; }));
@@ -94,7 +93,7 @@ TEST_F(DashboardTest, CardFollowsTheTunnelAndThePress) {
     EXPECT_EQ(card()->visualState(), QuillmoorConnectionVisualState::connected);
     EXPECT_EQ(card()->text(), QStringLiteral("Connected"));
     EXPECT_FALSE(card()->isPulsing());
-    EXPECT_EQ(find<StatusSummary>("status-summary")->stateText(), QStringLiteral("Connected"));
+    EXPECT_EQ(find<QLabel>("status-summary-state")->text(), QStringLiteral("Connected"));
 
     QTest::mouseClick(card(), Qt::LeftButton, {}, card()->circleRect().center().toPoint());
     ASSERT_TRUE(settleUntil([&] { return host.callsOf(QStringLiteral("stopTlx")) == 1; }));
@@ -269,13 +268,14 @@ INSTANTIATE_TEST_SUITE_P(Table, LogLineColours, testing::ValuesIn(kColours),
 TEST_F(DashboardTest, RouteModeControlNamesTheModeAndIsLockedWhileAChangeRuns) {
     signedInMember();
     auto* page = open();
-    auto* control = find<RouteModeControl>("route-mode-control");
+    ASSERT_TRUE(find("route-mode-control"));
+    auto* control = find<IconButton>("route-mode-info");
     ASSERT_TRUE(control);
     EXPECT_EQ(control->tooltip(), QStringLiteral("Routing Mode · Smart Routing"));
     detach(page->connectFlow()->changeRouteMode(true), "route");
-    EXPECT_FALSE(control->isOpenable());
+    EXPECT_FALSE(control->isEnabled());
     settle(20);
-    EXPECT_TRUE(control->isOpenable());
+    EXPECT_TRUE(control->isEnabled());
     EXPECT_EQ(control->tooltip(), QStringLiteral("Routing Mode · Global Routing"));
 }
 
@@ -302,10 +302,14 @@ TEST_F(DashboardTest, UsageLineAppearsWithTheWarningInTheErrorColourOverQuota) {
     account.membership["usage"]["month_bytes"] = 120'000'000'000LL;
     run(provider->refreshMembership());
     settle();
-    auto* usage = find<UsageLine>("usage-line");
-    ASSERT_TRUE(usage->isVisibleTo(root.get()));
+    ASSERT_TRUE(find("usage-line")->isVisibleTo(root.get()));
+    auto* usage = find<QLabel>("usage-line-text");
     EXPECT_EQ(usage->text(), QStringLiteral("Monthly Usage Limit: 120G/100G"));
-    EXPECT_TRUE(usage->isOverQuota());
+    EXPECT_EQ(usage->palette().color(QPalette::WindowText), ActiveTheme::instance().colors().error);
+    account.membership["usage"]["over_quota"] = false;
+    run(provider->refreshMembership());
+    settle();
+    EXPECT_NE(usage->palette().color(QPalette::WindowText), ActiveTheme::instance().colors().error) << "dimmed under the quota";
 }
 
 TEST_F(DashboardTest, ServersAreProbedOnceAfterTheFirstFrameAndAgainOnRefresh) {
