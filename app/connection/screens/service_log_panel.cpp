@@ -25,7 +25,6 @@
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -85,6 +84,8 @@ ServiceLogList::ServiceLogList(QWidget* parent) : QAbstractScrollArea(parent) {
     applyAppScrollBehavior(this);
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAttribute(Qt::WA_TranslucentBackground);
+    // Presses on the lines stay with the lines: they must not fold the panel away.
+    setAttribute(Qt::WA_NoMousePropagation);
 }
 
 QFont ServiceLogList::lineFont() const {
@@ -115,10 +116,6 @@ void ServiceLogList::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     updateRange();
 }
-
-// Presses on the lines stay with the lines: they must not fold the panel away.
-void ServiceLogList::mousePressEvent(QMouseEvent* event) { event->accept(); }
-void ServiceLogList::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
 
 void ServiceLogList::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());

@@ -6,6 +6,7 @@
 #include "app/connection/screens/wait_dialog.h"
 #include "app/connection/screens/zone_row.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/expandable_section_card.h"
 #include "app/kit/icon_button.h"
 #include "common/iso_time.h"
 #include "common/log.h"
@@ -239,6 +240,20 @@ TEST_F(DashboardTest, ServiceLogShowsOnlyWhenSwitchedOnWithLevelColoursAndCopies
     EXPECT_TRUE(ui::Clipboard::text().startsWith(QStringLiteral("=== Service Logs ===")));
     EXPECT_EQ(shownMessage(), QStringLiteral("Logs copied to clipboard"));
     render(*root).save(test::renderDir(QStringLiteral("screens")) + QStringLiteral("/log_panel.png"));
+}
+
+TEST_F(DashboardTest, PressesOnTheLogLinesLeaveTheSectionOpen) {
+    open();
+    int toggles = 0;
+    auto* list = new ServiceLogList;
+    list->setLines({QStringLiteral("[I] started"), QStringLiteral("[E] failed")});
+    ExpandableSectionCard section({.title = QStringLiteral("Logs"), .isExpanded = true, .onToggle = [&toggles] { ++toggles; }, .body = list});
+    section.resize(360, 420);
+    section.show();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(toggles, 0) << "a press on the lines";
+    QTest::mouseClick(section.header(), Qt::LeftButton, {}, section.header()->rect().center());
+    EXPECT_EQ(toggles, 1) << "a press on the heading";
 }
 
 struct ColourCase {
