@@ -11,6 +11,7 @@
 #include "common/iso_time.h"
 #include "common/log.h"
 #include "platform/toolkit/ui/app_lifecycle.h"
+#include "platform/toolkit/ui/card.h"
 #include "platform/toolkit/ui/clipboard.h"
 #include "support/render.h"
 #include "tests/app/connection_screens/screens_fixture.h"
@@ -71,8 +72,12 @@ TEST_F(DashboardTest, StageStandsSideBySideFrom660) {
     resize(QSize(window, 860));
     ASSERT_EQ(stage->width(), 660);
     EXPECT_TRUE(stage->isWide());
+    auto* statusPanel = find<ui::Card>("connection-status-panel");
+    const QColor highlighted = ActiveTheme::instance().colors().surfaceContainerHighest;
+    EXPECT_NE(statusPanel->cardStyle().color, highlighted) << "beside the backdrop";
     resize(QSize(window - 1, 860));
     EXPECT_FALSE(stage->isWide());
+    EXPECT_EQ(statusPanel->cardStyle().color, highlighted) << "under the backdrop";
     EXPECT_EQ(find("dashboard-connection-control")->height(), 300) << "0.4 of 860, at most 300";
 }
 
