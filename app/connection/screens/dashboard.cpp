@@ -160,9 +160,10 @@ void Dashboard::build() {
     m_zoneRow = nullptr;
     m_usage.reset();
     if (api) {
-        zoneRow = m_zoneRow = new ZoneRow([this] {
-            if (m_zoneRow) detach(m_flow->openZoneSheet(m_zoneRow), "openZoneSheet");
+        m_zoneRow = new ZoneRow([this] {
+            if (m_zoneRow) detach(m_flow->openZoneSheet(m_zoneRow->view()), "openZoneSheet");
         });
+        zoneRow = m_zoneRow->view();
         m_usage = UsageLine::make();
         usage = m_usage->view;
     } else {
@@ -292,7 +293,8 @@ QCoro::Task<> Dashboard::loadAndProbeServers(bool force) {
                                 [page = QPointer(this)](const Json&, std::optional<std::int64_t> latencyMs) {
                                     if (!page || !page->isStillShown() || !page->m_autoProbeProgress) return;
                                     recordServerResult(*page->m_autoProbeProgress, latencyMs);
-                                    page->rebuildAccount();
+                                    // Only the latency mark changes; the rest of the row stays as it is.
+                                    if (page->m_zoneRow) page->m_zoneRow->setProgress(page->m_autoProbeProgress);
                                 });
     detach(markWhenProbed(std::move(probing)), "dashboard probes");
 }
