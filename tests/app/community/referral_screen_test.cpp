@@ -105,6 +105,30 @@ TEST_F(ReferralScreenTest, TabContentLetsThePageBackgroundShowThrough) {
     }
 }
 
+// The headings kept the light theme's ink after a switch to the dark one.
+TEST_F(ReferralScreenTest, HeadingsTakeTheInkOfAThemeSwitchedToWhileOpen) {
+    auto* screen = open();
+    ASSERT_TRUE(screen);
+    const auto ink = [&](const QString& text) -> QColor {
+        for (const QLabel* label : page()->findChildren<QLabel*>()) {
+            if (label->text() == text) return label->palette().color(QPalette::WindowText);
+        }
+        ADD_FAILURE() << "no label says " << text.toStdString();
+        return {};
+    };
+    const QString title = QStringLiteral("Referral");
+    const QString heading = QStringLiteral("Your Referral Code");
+    ASSERT_EQ(ink(title), lightTheme().colors.onSurface);
+    ASSERT_EQ(ink(heading), lightTheme().colors.onSurface);
+    ActiveTheme::instance().setTheme(darkTheme(), ui::Animate::No);
+    settleUi();
+    EXPECT_EQ(ink(title), darkTheme().colors.onSurface);
+    EXPECT_EQ(ink(heading), darkTheme().colors.onSurface);
+    ActiveTheme::instance().setTheme(lightTheme(), ui::Animate::No);
+    settleUi();
+    EXPECT_EQ(ink(title), lightTheme().colors.onSurface);
+}
+
 TEST_F(ReferralScreenTest, RefreshForgetsTheMarksAndForceLoadsTheCurrentTab) {
     auto* screen = open();
     ASSERT_TRUE(screen);
@@ -158,7 +182,7 @@ TEST_F(ReferralScreenTest, LongPressSavesThePosterUnderASanitisedName) {
     ASSERT_TRUE(screen && screen->poster());
     ReferralPoster* poster = screen->poster();
     QTest::mousePress(poster, Qt::LeftButton, {}, poster->rect().center());
-    clock.advance(ReferralPoster::kLongPress + Millis(50));
+    clock.advance(Tappable::kLongPress + Millis(50));
     QTest::mouseRelease(poster, Qt::LeftButton, {}, poster->rect().center());
     ASSERT_TRUE(runUntil([&] { return messageShown() == QStringLiteral("QR code saved to gallery"); })) << messageShown().toStdString();
     QStringList saved;
