@@ -59,7 +59,7 @@ CommissionRowData commissionRowData(const AppLocalizations& texts, const Commiss
             .tone = distanceColor(record.distance),
             .title = texts.commissionEarned(),
             .date = recordDateText(texts, record.createdAt),
-            .amount = QStringLiteral("+") + formatPriceAud(double(record.amountCents))};
+            .amount = commissionAmountText(record.amountCents)};
 }
 
 QString teamRowText(const TeamRowData& row) { return QStringList{row.rank, row.count, row.commission}.join(QLatin1Char('\n')); }

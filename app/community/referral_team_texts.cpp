@@ -1,6 +1,7 @@
 #include "app/community/referral_team_texts.h"
 
 #include "app/community/referral_team.h"
+#include "app/kit/currency_display.h"
 #include "app/l10n/app_localizations.h"
 #include "common/iso_time.h"
 
@@ -40,6 +41,11 @@ QString recordDateText(const AppLocalizations& texts, const QString& time) {
     if (!date.isValid()) return {};
     return QString::number(date.day()) + QLatin1Char(' ') + (texts.*months[date.month() - 1])() + QLatin1Char(' ') +
            QString::number(date.year());
+}
+
+QString commissionAmountText(std::int64_t cents) {
+    const QString amount = formatPriceAud(double(cents));
+    return cents < 0 ? amount : QStringLiteral("+") + amount;
 }
 
 }  // namespace qm

@@ -3,6 +3,7 @@
 #include "app/community/message_bubble.h"
 #include "app/kit/multi_line_field.h"
 #include "app/kit/app_scroll_behavior.h"
+#include "app/kit/palettes.h"
 #include "app/kit/text.h"
 #include "app/community/ticket_status_chip.h"
 #include "app/community/ticket_texts.h"
@@ -31,7 +32,7 @@
 namespace qm {
 namespace {
 
-const QColor kSendingGrey{0x9E, 0x9E, 0x9E};
+const QColor kSendingGrey(palette::accent::grey);
 
 // White on the primary, grey while a reply is on its way.
 IconButtonStyle sendStyle(bool sending) {

@@ -4,6 +4,7 @@
 #include "app/connection/screens/connection_sizes.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/kit_painting.h"
+#include "app/kit/palettes.h"
 #include "app/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/lerp.h"
@@ -20,9 +21,9 @@ namespace qm {
 namespace {
 
 constexpr double kRingPadding = 5;
-const QColor kDeepBlue(0x0B3D91);
-const QColor kSkyBlue(0x55BDF6);
-const QColor kPillNight(0x062763);
+const QColor kDeepBlue(palette::brand::deepBlue);
+const QColor kSkyBlue(palette::brand::sky);
+const QColor kPillNight(palette::brand::navy);
 
 std::array<QColor, 3> lerpGradient(const std::array<QColor, 3>& a, const std::array<QColor, 3>& b, double t) {
     return {ui::lerpColor(a[0], b[0], t), ui::lerpColor(a[1], b[1], t), ui::lerpColor(a[2], b[2], t)};

@@ -18,7 +18,6 @@
 
 namespace qm {
 namespace {
-const QColor kAmber(0xFFA000);
 constexpr int kIconSize = fixedLength(22);
 constexpr int kSpacing = fixedLength(12);
 constexpr QMargins kPadding = fixedPadding(16, 12, 12, 12);
@@ -30,7 +29,7 @@ GuestSignUpCard::GuestSignUpCard(const QString& notice, const QString& action, Q
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(kPadding);
     row->setSpacing(kSpacing);
-    row->addWidget(new ui::IconView(ui::Icon::material(u"warning"), kIconSize, kAmber));
+    row->addWidget(new ui::IconView(ui::Icon::material(u"warning"), kIconSize, colors.warning));
     m_text = plainLabel(notice, fixedTextFont(TextRole::body, QFont::Medium), colors.onSurface, LabelOptions().singleLine().keyed(QStringLiteral("guest-sign-up-text")));
     m_text->setWordWrap(true);
     m_body = new QBoxLayout(QBoxLayout::LeftToRight);
@@ -68,8 +67,9 @@ void GuestSignUpCard::resizeEvent(QResizeEvent*) {
 void GuestSignUpCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), fixedLength(12), ui::withOpacity(kAmber, 0.1),
-             ui::withOpacity(kAmber, 0.4), 1);
+    const QColor warning = ActiveTheme::instance().colors().warning;
+    paintBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), fixedLength(12), ui::withOpacity(warning, 0.1),
+             ui::withOpacity(warning, 0.4), 1);
 }
 
 }  // namespace qm

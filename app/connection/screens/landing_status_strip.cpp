@@ -18,7 +18,7 @@ constexpr int kIconSide = 42;
 constexpr int kGap = 12;
 constexpr int kPadding = 10;
 constexpr Millis kChange{220};
-const QColor kReady(0x4CAF50);
+const QColor kReady(palette::accent::green);
 
 }  // namespace
 

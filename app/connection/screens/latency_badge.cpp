@@ -1,6 +1,7 @@
 #include "app/connection/screens/latency_badge.h"
 
 #include "app/kit/badge.h"
+#include "app/kit/palettes.h"
 #include "platform/toolkit/ui/lerp.h"
 
 namespace qm {
@@ -12,8 +13,8 @@ constexpr double kPaddingY = 3;
 constexpr double kGap = 4;
 constexpr double kRadius = 6;
 
-const QColor kRed(0xF44336);
-const QColor kGreen(0x4CAF50);
+const QColor kRed(palette::accent::red);
+const QColor kGreen(palette::accent::green);
 
 QFont badgeFont() { return fixedTextFont(TextRole::caption); }
 

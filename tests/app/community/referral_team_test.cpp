@@ -67,6 +67,13 @@ TEST(ReferralTeamTest, RecordsKeepTheFirstTenWithDefaults) {
     EXPECT_EQ(distanceLabel(texts, 7), QStringLiteral("D7"));
 }
 
+// A reversed commission once read "+-A$1.50".
+TEST(ReferralTeamTest, CommissionAmountsKeepTheirSign) {
+    EXPECT_EQ(commissionAmountText(150), QStringLiteral("+A$1.50"));
+    EXPECT_EQ(commissionAmountText(0), QStringLiteral("+A$0.00"));
+    EXPECT_EQ(commissionAmountText(-150), QStringLiteral("-A$1.50"));
+}
+
 struct DateCase {
     const char* name;
     const char* time;
