@@ -35,6 +35,8 @@ private:
     void handle(QLocalSocket* socket, const QByteArray& line);
     using Reply = std::function<void(const nlohmann::ordered_json& answer)>;
     void press(const Reply& reply, QWidget* view, const nlohmann::ordered_json& request);
+    // Besides: "resize" the window and "audit" it (ui_audit.h), and "rect", a view's place in it.
+    nlohmann::ordered_json resized(const nlohmann::ordered_json& request);
 
     QPointer<QWidget> m_window;
     QLocalServer* m_server;
