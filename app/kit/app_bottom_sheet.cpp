@@ -4,6 +4,7 @@
 #include "app/kit/sheet_body.h"
 #include "platform/toolkit/ui/media_data.h"
 #include "platform/toolkit/ui/modal_sheet.h"
+#include "platform/toolkit/ui/overlay_host.h"
 
 namespace qm {
 
@@ -11,6 +12,11 @@ QCoro::Task<QVariant> showAppBottomSheet(QWidget* context, const QString& title,
                                          Button* action, std::optional<QColor> accentColor) {
     auto* body = new SheetBody(title, icon, content, action, accentColor);
     body->setFixedHeight(int(SheetBody::heightFor(ui::mediaDataOf(context).size.height())));
+    // It keeps its share of the window as the window is resized, so its action stays in view.
+    if (auto* host = ui::OverlayHost::of(context)) {
+        QObject::connect(host, &ui::OverlayHost::rootResized, body,
+                         [body](QSize size) { body->setFixedHeight(int(SheetBody::heightFor(size.height()))); });
+    }
     // The body draws its own surface, corners and handle, so the sheet that carries it
     // draws none and is as tall as the body asks.
     co_return co_await ui::showModalSheet(
