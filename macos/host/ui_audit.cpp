@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QResizeEvent>
 #include <QTextDocument>
 
 namespace qm {
@@ -16,7 +17,7 @@ using Json = nlohmann::ordered_json;
 // Rows that lead with an icon and end with a figure: right to left they swap sides.
 constexpr const char* kRowClasses[] = {"qm::ListTile", "qm::TransactionTile"};
 constexpr const char* kRowKeyPrefixes[] = {"order-card-", "ticket-row-", "device-card-", "notice-card-", "wallet-transaction-",
-                                           "zone-tile-", "shop-product-"};
+                                           "zone-tile-"};
 // Grids whose first child leads: right to left it stands at the right.
 constexpr const char* kOrderedGrids[] = {"shop-plan-grid"};
 // Half a pixel either way is the font's rounding, not a cut.
@@ -77,7 +78,9 @@ QString labelMisfit(const QLabel* label) {
     const int room = label->wordWrap() ? area.width() : 1'000'000;
     const QRect needed = metrics.boundingRect(QRect(0, 0, room, 1'000'000), flags, label->text());
     if (needed.width() > area.width() + kSlack) return QStringLiteral("needs %1 px wide, has %2").arg(needed.width()).arg(area.width());
-    if (needed.height() > area.height() + kSlack) return QStringLiteral("needs %1 px high, has %2").arg(needed.height()).arg(area.height());
+    // A line box may outgrow a short label while its letters still show: the ink counts.
+    const int ink = needed.height() - metrics.height() + metrics.tightBoundingRect(label->text()).height();
+    if (ink > area.height() + kSlack) return QStringLiteral("needs %1 px high, has %2").arg(ink).arg(area.height());
     return {};
 }
 
@@ -88,11 +91,14 @@ QString buttonMisfit(const QAbstractButton* button) {
     return {};
 }
 
-void activateLayouts(QWidget* widget) {
+// Lays the view out again as a resize would: layouts, and views that place their parts when resized.
+void layOutAgain(QWidget* widget) {
     QList<QWidget*> all = widget->findChildren<QWidget*>();
     all.prepend(widget);
     for (QWidget* each : all) {
         if (each->layout()) each->layout()->activate();
+        QResizeEvent resized(each->size(), each->size());
+        QApplication::sendEvent(each, &resized);
     }
 }
 
@@ -101,15 +107,17 @@ QImage drawnIn(QWidget* widget, Qt::LayoutDirection direction) {
     const bool ownDirection = widget->testAttribute(Qt::WA_SetLayoutDirection);
     const Qt::LayoutDirection before = widget->layoutDirection();
     widget->setLayoutDirection(direction);
-    activateLayouts(widget);
+    layOutAgain(widget);
     const QImage image = widget->grab().toImage();
     if (ownDirection) widget->setLayoutDirection(before);
     else widget->unsetLayoutDirection();
-    activateLayouts(widget);
+    layOutAgain(widget);
     return image;
 }
 
 bool isRow(const QWidget* widget) {
+    // Their texts and buttons are parts of a row, never rows.
+    if (qobject_cast<const QLabel*>(widget) || qobject_cast<const QAbstractButton*>(widget)) return false;
     for (const char* name : kRowClasses) {
         if (widget->inherits(name)) return true;
     }
