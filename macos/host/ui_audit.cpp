@@ -127,10 +127,31 @@ bool isRow(const QWidget* widget) {
     return false;
 }
 
-// Right to left a row leads from the right: drawn left to right it must look otherwise.
-Json rowJson(QWidget* row) {
-    const bool mirrored = drawnIn(row, Qt::RightToLeft) != drawnIn(row, Qt::LeftToRight);
-    return {{"key", str(describe(row))}, {"class", row->metaObject()->className()}, {"leadingOnRight", mirrored}};
+// The parts of a row are judged with it, never alone.
+bool isOutermostRow(const QWidget* widget) {
+    if (!isRow(widget)) return false;
+    for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+        if (isRow(up)) return false;
+    }
+    return true;
+}
+
+bool isBlank(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != image.pixel(0, 0)) return false;
+        }
+    }
+    return true;
+}
+
+// Right to left a row leads from the right: drawn left to right it must look otherwise. A row
+// that draws nothing yet (it has still to enter) tells nothing.
+std::optional<Json> rowJson(QWidget* row) {
+    const QImage rightToLeft = drawnIn(row, Qt::RightToLeft);
+    if (isBlank(rightToLeft)) return std::nullopt;
+    const bool mirrored = rightToLeft != drawnIn(row, Qt::LeftToRight);
+    return Json{{"key", str(describe(row))}, {"class", row->metaObject()->className()}, {"leadingOnRight", mirrored}};
 }
 
 // Whether the grid's first child stands right of the next one on its line.
@@ -231,7 +252,9 @@ Json auditWindow(QWidget& window) {
         }
         // The app sets the language's direction on its own views, below the host's window.
         const bool rightToLeft = view->layoutDirection() == Qt::RightToLeft;
-        if (rightToLeft && isRow(view)) rows.push_back(rowJson(view));
+        if (rightToLeft && isOutermostRow(view)) {
+            if (const auto row = rowJson(view)) rows.push_back(*row);
+        }
         if (rightToLeft) {
             for (const char* grid : kOrderedGrids) {
                 if (view->objectName() != QLatin1String(grid)) continue;

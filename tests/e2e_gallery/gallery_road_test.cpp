@@ -30,14 +30,7 @@ protected:
         backend.addNotice(QStringLiteral("Maintenance"), QStringLiteral("Frankfurt restarts tonight."));
         backend.addNotice(QStringLiteral("New zones"), QStringLiteral("Osaka and Lisbon are open."));
         // A screen on which the window may shrink to its smallest and grow to the widest looked at.
-        QFile screens(path("screens.json"));
-        ASSERT_TRUE(screens.open(QIODevice::WriteOnly));
-        screens.write(R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": 1440, "height": 900,
-                                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-        screens.close();
-        QProcessEnvironment environment = app.processEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + path("screens.json"));
-        app.setProcessEnvironment(environment);
+        useScreen(1440, 900);
     }
 
     void addData(DemoBackend::Account& account) {
