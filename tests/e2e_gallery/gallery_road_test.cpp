@@ -9,9 +9,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The smallest window a 1440x900 screen allows, and the widest the road looks at.
 const QString kEmail = QStringLiteral("ada@example.test");
 const QString kPassword = QStringLiteral("lovelace-1815");
+// The smallest window a 1440x900 screen allows, and the widest the road looks at (the window
+// keeps its golden shape).
 const QSize kSmallest(728, 450);
 const QSize kWide(1440, 890);
 // Long enough for a page to lay out again and a sheet to rise.
@@ -122,7 +123,7 @@ protected:
         }
     }
 
-    // The notices' pop-up shows once when the profile first opens: it is a dialog of its own.
+    // The unread notices pop up once, soon after the start and after a sign-in: a dialog of its own.
     void popupIfShown(int waitMs) {
         if (!driver.waitFor(QStringLiteral("notice-popup-dialog"), waitMs)) return;
         QTest::qWait(kSheetMs);

@@ -46,13 +46,14 @@ bool isPrimaryFill(const QString& fill) { return fill == QLatin1String("solid") 
 
 }  // namespace
 
-QString Frame::name() const {
-    return QStringLiteral("%1_%2_%3x%4_%5").arg(language, theme).arg(size.width()).arg(size.height()).arg(screen);
-}
+namespace {
+// A frame taken before any resize (a screen that did not open) has no size of its own.
+QString sizeOf(QSize size) { return size.isValid() ? QStringLiteral("%1x%2").arg(size.width()).arg(size.height()) : QStringLiteral("unsized"); }
+}  // namespace
 
-QString Frame::label() const {
-    return QStringLiteral("%1 | %2 | %3 | %4x%5").arg(screen, language, theme).arg(size.width()).arg(size.height());
-}
+QString Frame::name() const { return QStringLiteral("%1_%2_%3_%4").arg(language, theme, sizeOf(size), screen); }
+
+QString Frame::label() const { return QStringLiteral("%1 | %2 | %3 | %4").arg(screen, language, theme, sizeOf(size)); }
 
 void FrameChecks::fail(const Frame& frame, const QString& what) { m_findings.append(frame.label() + QStringLiteral(": ") + what); }
 
@@ -98,9 +99,8 @@ void FrameChecks::checkHeaderActions(const Frame& frame, const Json& headers) {
             continue;
         }
         // Measured from the header's top: a tab whose header scrolls with its page keeps it there.
-        const QRect bar = rectOf(header["rect"]);
-        const QRect actions = rectOf(header["actions"]).translated(0, -bar.y());
-        const QString place = QStringLiteral("%1 %2x%3").arg(frame.language).arg(frame.size.width()).arg(frame.size.height());
+        const QRect actions = rectOf(header["actions"]).translated(0, -rectOf(header["rect"]).y());
+        const QString place = frame.language + QLatin1Char(' ') + sizeOf(frame.size);
         const auto [known, added] = m_actions.try_emplace(place, actions, frame.screen);
         if (added || known->second.first == actions) continue;
         fail(frame, QStringLiteral("the header's actions stand at %1 of the header, on %2 at %3")
