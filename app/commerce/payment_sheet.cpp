@@ -14,6 +14,7 @@
 #include "app/service/api_provider.h"
 #include "app/service/api_transport.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/app_bottom_sheet.h"
 #include "app/kit/app_scroll_behavior.h"
 #include "app/kit/dialog_body.h"
 #include "app/kit/kit_painting.h"
@@ -202,7 +203,7 @@ QCoro::Task<std::optional<Json>> showPaymentSheet(QWidget* context, PaymentSheet
 }
 
 QCoro::Task<std::optional<Json>> presentPaymentSheet(QWidget* context, PaymentSheet* sheet) {
-    sheet->setFixedHeight(int(ui::mediaDataOf(context).size.height() * PaymentSheet::kHeightShare));
+    keepShareOfWindow(sheet, context, PaymentSheet::kHeightShare);
     auto outcome = std::make_shared<std::optional<Json>>();
     QObject::connect(&sheet->state(), &PaymentSheetState::closeRequested, [outcome](const std::optional<Json>& result) { *outcome = result; });
     // The sheet draws its own surface and handle; it closes only by its own rules.

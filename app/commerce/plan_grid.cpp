@@ -3,6 +3,7 @@
 #include "app/commerce/plan_cards.h"
 
 #include <QEvent>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +59,7 @@ bool PlanGrid::event(QEvent* event) {
         arrange();
         updateGeometry();
     }
+    if (event->type() == QEvent::LayoutDirectionChange) arrange();
     return QWidget::event(event);
 }
 
@@ -71,7 +73,9 @@ void PlanGrid::arrange() {
         const int column = int(i % count);
         const int left = int(std::lround(column * (wide + kGap)));
         const int right = int(std::lround(column * (wide + kGap) + wide));
-        m_cards[i]->setGeometry(left, top, right - left, heights[row]);
+        // Right to left the first plan stands at the right, as the text runs.
+        const QRect cell(left, top, right - left, heights[row]);
+        m_cards[i]->setGeometry(QStyle::visualRect(layoutDirection(), rect(), cell));
         if (column == count - 1 || i == m_cards.size() - 1) top += heights[row] + kGap;
     }
 }

@@ -17,6 +17,10 @@ class Button;
 // tap above it, by dragging it down, by Escape, or when its content or action closes it
 // (ui::ModalOverlay::of(view)->close(value)); completes with the value it closed with, an
 // invalid QVariant when dismissed.
+// Keeps a sheet at `share` of its window's height, now and whenever the window is resized, so
+// the actions at its foot stay in view.
+void keepShareOfWindow(QWidget* sheet, QWidget* context, double share);
+
 QCoro::Task<QVariant> showAppBottomSheet(QWidget* context, const QString& title, ui::Icon icon, QWidget* content,
                                          Button* action, std::optional<QColor> accentColor = std::nullopt);
 

@@ -126,6 +126,19 @@ void Button::setButtonStyle(ButtonStyle style) {
     update();
 }
 
+QString Button::fillName() const {
+    switch (m_style.fill) {
+    case ButtonFill::solid: return QStringLiteral("solid");
+    case ButtonFill::gradient: return QStringLiteral("gradient");
+    case ButtonFill::outline: return QStringLiteral("outline");
+    case ButtonFill::tonal: return QStringLiteral("tonal");
+    case ButtonFill::destructive: return QStringLiteral("destructive");
+    }
+    return {};
+}
+
+QColor Button::fillColor() const { return buttonColors(m_style, ActiveTheme::instance().colors()).background; }
+
 QFont Button::labelFont() const { return textFont(m_style.text, m_style.weight); }
 
 QSize Button::sizeHint() const {

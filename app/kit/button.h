@@ -67,6 +67,9 @@ void paintButton(QPainter& painter, const QRectF& rect, const QString& label, co
 // busy ends.
 class Button : public BusyButton {
     Q_OBJECT
+    // How it is filled and in what colour now, for automation that compares buttons.
+    Q_PROPERTY(QString fill READ fillName)
+    Q_PROPERTY(QColor fillColor READ fillColor)
 public:
     Button(const QString& viewKey, const QString& label, ButtonStyle style, std::function<void()> onPressed = {},
            QWidget* parent = nullptr);
@@ -74,6 +77,8 @@ public:
     void setIcon(ui::Icon icon);
     void setButtonStyle(ButtonStyle style);
     const ButtonStyle& buttonStyle() const { return m_style; }
+    QString fillName() const;
+    QColor fillColor() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

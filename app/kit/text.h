@@ -16,6 +16,8 @@ namespace qm {
 // switches. With a line limit the text wraps and its last line ends in an ellipsis.
 class Text : public QLabel {
     Q_OBJECT
+    // What it says before its line limit cuts it, for automation that tells a cut from a clip.
+    Q_PROPERTY(QString fullText READ fullText)
 public:
     using ColorOf = std::function<QColor(const AppTheme&)>;
 

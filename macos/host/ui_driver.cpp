@@ -1,5 +1,7 @@
 #include "macos/host/ui_driver.h"
 
+#include "macos/host/ui_audit.h"
+
 #include "common/json.h"
 
 #include <QAbstractButton>
@@ -211,6 +213,14 @@ void UiDriver::handle(QLocalSocket* socket, const QByteArray& line) {
         const bool saved = m_window && m_window->grab().save(path, "PNG");
         return reply(saved ? Json{{"ok", true}} : failure(QStringLiteral("cannot save ") + path));
     }
+    if (command == QLatin1String("audit")) return reply(m_window ? auditWindow(*m_window) : failure(QStringLiteral("no window")));
+    if (command == QLatin1String("resize")) return reply(resized(*request));
+    if (command == QLatin1String("rect")) {
+        QWidget* view = firstViewWithKey(key);
+        if (!view || !m_window) return reply(failure(QStringLiteral("no visible view ") + key));
+        const QPoint at = view->mapTo(m_window, QPoint(0, 0));
+        return reply(Json{{"ok", true}, {"rect", Json::array({at.x(), at.y(), view->width(), view->height()})}});
+    }
     if (command == QLatin1String("find")) {
         QWidget* view = firstViewWithKey(key);
         Json found{{"ok", true}, {"found", view != nullptr}};
@@ -264,6 +274,14 @@ void UiDriver::handleRow(const Reply& reply, const QString& command, const RowAd
         return reply(failure(QStringLiteral("no visible row ") + address.list + QLatin1Char('#') + row + target));
     }
     press(reply, list->viewport(), area, request);
+}
+
+Json UiDriver::resized(const Json& request) {
+    const std::int64_t width = readInt(request, "width").value_or(0);
+    const std::int64_t height = readInt(request, "height").value_or(0);
+    if (!m_window || width <= 0 || height <= 0 || width > 10'000 || height > 10'000) return failure(QStringLiteral("a size is two lengths in pixels"));
+    const QSize size = resizeWindow(*m_window, QSize(int(width), int(height)));
+    return Json{{"ok", true}, {"width", size.width()}, {"height", size.height()}};
 }
 
 void UiDriver::press(const Reply& reply, QWidget* view, const QRect& area, const Json& request) {

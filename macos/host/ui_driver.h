@@ -43,6 +43,8 @@ private:
                    const nlohmann::ordered_json& request);
     // Presses `view` within `area`, at the request's fractions of the area.
     void press(const Reply& reply, QWidget* view, const QRect& area, const nlohmann::ordered_json& request);
+    // Besides: "resize" the window and "audit" it (ui_audit.h), and "rect", a view's place in it.
+    nlohmann::ordered_json resized(const nlohmann::ordered_json& request);
 
     QPointer<QWidget> m_window;
     QLocalServer* m_server;

@@ -61,11 +61,17 @@ protected:
     }
 
     // A large offscreen screen gives the window its wide layout, whose tab row has a button per tab.
-    void useWideScreen() {
+    void useWideScreen() { useScreen(2560, 1600); }
+
+    // An offscreen screen of this size, which bounds the window's own sizes.
+    void useScreen(int width, int height) {
         QFile screens(path("screens.json"));
         ASSERT_TRUE(screens.open(QIODevice::WriteOnly));
-        screens.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 2560, "height": 1600,
-                                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        screens.write(QStringLiteral(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": %1, "height": %2,
+                                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                          .arg(width)
+                          .arg(height)
+                          .toUtf8());
         screens.close();
         QProcessEnvironment environment = app.processEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + path("screens.json"));

@@ -81,6 +81,21 @@ bool UiDriverClient::grab(const QString& path) {
     return ask({{"command", "grab"}, {"path", path.toStdString()}}).has_value();
 }
 
+std::optional<UiDriverClient::Json> UiDriverClient::audit() { return ask({{"command", "audit"}}); }
+
+std::optional<QSize> UiDriverClient::resize(QSize size) {
+    const auto answer = ask({{"command", "resize"}, {"width", size.width()}, {"height", size.height()}});
+    if (!answer) return std::nullopt;
+    return QSize(answer->value("width", 0), answer->value("height", 0));
+}
+
+std::optional<QRect> UiDriverClient::rect(const QString& key) {
+    const auto answer = ask({{"command", "rect"}, {"key", key.toStdString()}});
+    if (!answer || !(*answer)["rect"].is_array() || (*answer)["rect"].size() != 4) return std::nullopt;
+    const Json& r = (*answer)["rect"];
+    return QRect(r[0].get<int>(), r[1].get<int>(), r[2].get<int>(), r[3].get<int>());
+}
+
 bool UiDriverClient::waitFor(const QString& key, int timeoutMs) {
     return QTest::qWaitFor([&] { return exists(key); }, timeoutMs);
 }

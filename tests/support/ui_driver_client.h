@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLocalSocket>
+#include <QRect>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -38,6 +39,12 @@ public:
     // The first row of the list whose text holds `text`, or -1.
     int rowWith(const QString& list, const QString& text);
     bool grab(const QString& path);
+    // The window looked over (see macos/host/ui_audit.h), or none when the driver failed.
+    std::optional<Json> audit();
+    // Resizes the window; the size it took, which keeps the window's own rules.
+    std::optional<QSize> resize(QSize size);
+    // Where the view stands in the window.
+    std::optional<QRect> rect(const QString& key);
 
     // Polls until the view with `key` shows; false after `timeoutMs`.
     bool waitFor(const QString& key, int timeoutMs = 20'000);

@@ -96,4 +96,10 @@ void ModalOverlay::resizeEvent(QResizeEvent*) {
     layoutPanel();
 }
 
+bool ModalOverlay::event(QEvent* event) {
+    // Content that asks for another size (its window changed) is placed again.
+    if (event->type() == QEvent::LayoutRequest) layoutPanel();
+    return QWidget::event(event);
+}
+
 }  // namespace qm::ui

@@ -50,6 +50,23 @@ TEST_F(ModalSheetTest, RisesToItsContentHeightAtTheBottom) {
     EXPECT_EQ(sheet->content()->geometry().top(), panel.top() + 48);
 }
 
+// Content as tall as its fixed height says, as a sheet that takes a share of its window.
+class FixedHeightContent : public QWidget {
+public:
+    QSize sizeHint() const override { return {100, minimumHeight()}; }
+};
+
+TEST_F(ModalSheetTest, ContentThatShrinksWhileOpenSitsAtTheBottomAgain) {
+    auto* content = new FixedHeightContent;
+    content->setFixedHeight(300);
+    auto* sheet = ModalSheet::open(root.get(), content);
+    advance(Millis(300));
+    content->setFixedHeight(120);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sheet->content()->geometry().bottom() + 1, 800) << "the content kept its old top and floated up";
+    EXPECT_EQ(sheet->panelRect().height(), 120 + 4 + 2 * 22);
+}
+
 TEST_F(ModalSheetTest, OptionsGiveOneSheetItsOwnLook) {
     auto* bare = ModalSheet::open(root.get(), fixedContent(760),
                                   {.showDragHandle = false, .background = QColor(Qt::transparent), .maxHeightFraction = 1});
