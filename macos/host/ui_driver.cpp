@@ -3,17 +3,20 @@
 #include "common/json.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace qm {
@@ -81,6 +84,23 @@ QString textOf(QWidget* widget) {
     return {};
 }
 
+// The list with `key` that holds `widget`, when it shows rows: the widget or one of the
+// list's views is a row (its key starts with `row`), or the list paints its rows itself.
+bool paintsRows(QWidget* widget, const QString& key, const QString& row) {
+    bool inRow = false;
+    QWidget* list = widget;
+    for (; list && list->objectName() != key; list = list->parentWidget()) inRow = inRow || list->objectName().startsWith(row);
+    if (!list) return false;
+    if (inRow) return true;
+    if (const QVariant lines = list->property("lines"); lines.isValid() && !lines.toStringList().isEmpty()) return true;
+    const auto rows = list->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(row)));
+    return std::any_of(rows.begin(), rows.end(), [](const QWidget* view) { return view->isVisible(); });
+}
+
+std::int64_t monotonicNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 // Typing goes to the view's own line editor when it wraps one.
 QWidget* typingTarget(QWidget* widget) {
     if (qobject_cast<QLineEdit*>(widget)) return widget;
@@ -146,6 +166,30 @@ void UiDriver::handle(QLocalSocket* socket, const QByteArray& line) {
         if (view) found["text"] = textOf(view).toStdString();
         return reply(found);
     }
+    if (command == QLatin1String("watchPaint")) {
+        m_watch = PaintWatch{key, readText(*request, "row").value_or(QString())};
+        qApp->installEventFilter(this);
+        return reply(Json{{"ok", true}});
+    }
+    if (command == QLatin1String("paintedAt")) {
+        if (!m_watch) return reply(failure(QStringLiteral("no paint is watched")));
+        if (!m_watch->paintedAt) {
+            m_watch->waiting = reply;
+            return;
+        }
+        return reply(Json{{"ok", true}, {"at", *std::exchange(m_watch, std::nullopt)->paintedAt}});
+    }
+    if (command == QLatin1String("scroll")) {
+        // A page down, as the key does it, to the list's scroll area (the list, the area around
+        // it or the one inside it); the list stays where it is first, unlike a view pressed.
+        QWidget* list = firstViewWithKey(key);
+        QWidget* area = list;
+        while (area && !qobject_cast<QAbstractScrollArea*>(area)) area = area->parentWidget();
+        if (!area && list) area = list->findChild<QAbstractScrollArea*>();
+        if (!area) return reply(failure(QStringLiteral("no scrolling view holds ") + key));
+        QTest::keyClick(area, Qt::Key_PageDown);
+        return reply(Json{{"ok", true}});
+    }
     const bool known = command == QLatin1String("click") || command == QLatin1String("type") || command == QLatin1String("key");
     if (!known) return reply(failure(QStringLiteral("unknown command ") + command));
     const QPointer guard(this);
@@ -189,6 +233,27 @@ void UiDriver::press(const Reply& reply, QWidget* view, const Json& request) {
     if (holdMs == 0) return release();
     // The release comes later from the event loop, so the app runs its timers meanwhile.
     QTimer::singleShot(int(holdMs), this, release);
+}
+
+bool UiDriver::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Paint || !m_watch || m_watch->seen) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !paintsRows(widget, m_watch->key, m_watch->row)) return false;
+    m_watch->seen = true;
+    qApp->removeEventFilter(this);
+    // Queued: the frame is done once the whole paint pass has been drawn.
+    QMetaObject::invokeMethod(this, &UiDriver::framePainted, Qt::QueuedConnection);
+    return false;
+}
+
+void UiDriver::framePainted() {
+    if (!m_watch) return;
+    m_watch->paintedAt = monotonicNs();
+    if (!m_watch->waiting) return;
+    const Reply waiting = std::move(m_watch->waiting);
+    const std::int64_t at = *m_watch->paintedAt;
+    m_watch.reset();
+    waiting(Json{{"ok", true}, {"at", at}});
 }
 
 }  // namespace qm

@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 class QLocalServer;
 class QLocalSocket;
@@ -22,6 +24,8 @@ namespace qm {
 // events delivered to the view by the application; views are found by objectName among
 // the visible ones, and found again after the app has run events, so a page that rebuilds
 // meanwhile has its new view pressed and one that drops the view gets an error back.
+// For benchmarks it also scrolls a list by a page and watches for the frame that paints a
+// list with rows, answering when that frame was drawn on the system's monotonic clock.
 class UiDriver : public QObject {
     Q_OBJECT
 public:
@@ -35,9 +39,21 @@ private:
     void handle(QLocalSocket* socket, const QByteArray& line);
     using Reply = std::function<void(const nlohmann::ordered_json& answer)>;
     void press(const Reply& reply, QWidget* view, const nlohmann::ordered_json& request);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void framePainted();
 
     QPointer<QWidget> m_window;
     QLocalServer* m_server;
+    // The armed watch for a painted list: its key, the key its rows start with, when its frame
+    // was drawn (ns of the monotonic clock) and the answer waiting for that.
+    struct PaintWatch {
+        QString key;
+        QString row;
+        bool seen = false;
+        std::optional<std::int64_t> paintedAt;
+        Reply waiting;
+    };
+    std::optional<PaintWatch> m_watch;
 };
 
 }  // namespace qm
