@@ -8,8 +8,11 @@
 //  1. the press that opens the list (the profile's entry; for the team, the network tab of
 //     the open referral page) to the first frame that shows the list's rows;
 //  2. one page down in the list to the frame that shows the list moved.
+// The first open loads the list from the service; later ones may show the copy the app kept
+// while it loads again, so the first is printed apart. Before each press the app is idle.
 // Targets: a list of 1,000 shown within 150 ms, of 10,000 within 500 ms. A pushed page slides
-// in for 300 ms; rows that arrive during the slide show when it ends.
+// in for 300 ms, drawn from a picture taken as it starts: rows that arrive during the slide
+// show when it ends.
 //
 //   lists_bench [rounds]
 #include "bench/demo_app_run.h"
@@ -19,7 +22,9 @@
 #include "tests/fakes/service/fake_service.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -43,8 +48,6 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr int kCounts[] = {10, 100, 1'000, 10'000};
 constexpr int kWaitMs = 60'000;
-// Long enough for the slide, the entry animations and a list that rebuilds once its load ends.
-constexpr int kSettleMs = 1'500;
 
 struct ListRoad {
     const char* name;
@@ -80,6 +83,28 @@ bool runUntil(const std::function<bool()>& done, int ms) {
 }
 
 void pause(int ms) { runUntil([] { return false; }, ms); }
+
+// The CPU time `pid`'s threads have run, in ms.
+double runMs(qint64 pid) {
+    double total = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks.filePath(tid + QStringLiteral("/schedstat")));
+        if (schedstat.open(QIODevice::ReadOnly)) total += schedstat.readAll().split(' ').value(0).toDouble() / 1e6;
+    }
+    return total;
+}
+
+// Waits (at most a minute) until the app has run under 10 ms in each of two 200 ms spans in a
+// row: the slide, the entry animations and a list that rebuilds once its load ends are over.
+void settle(qint64 pid) {
+    const auto until = SteadyClock::now() + std::chrono::minutes(1);
+    for (int quiet = 0; quiet < 2 && SteadyClock::now() < until;) {
+        const double before = runMs(pid);
+        pause(200);
+        quiet = runMs(pid) - before < 10 ? quiet + 1 : 0;
+    }
+}
 
 // The benchmark's side of the UI driver. Unlike the tests' client it never blocks: while it
 // waits for an answer the demo service in this process goes on answering the app.
@@ -169,6 +194,7 @@ public:
         return m_driver.clickAt("bottom-navigation-bar", 2.5 / 3, 0.5);
     }
 
+    qint64 pid() const { return m_app.processId(); }
     DemoBackend& backend() { return m_backend; }
     Driver& driver() { return m_driver; }
     const QString& log() const { return m_log; }
@@ -199,11 +225,11 @@ bool runRound(Road& road, const ListRoad& list, Figures& figures) {
         return false;
     };
     if (!driver.waitFor(list.entry)) return failed("waiting for the profile's entry");
-    pause(kSettleMs);
+    settle(road.pid());
     const char* press = list.entry;
     if (list.tab) {
         if (!driver.click(list.entry) || !driver.waitFor(list.tab)) return failed("opening the page");
-        pause(kSettleMs);
+        settle(road.pid());
         press = list.tab;
     }
     if (!driver.watch(list.list, list.row)) return failed("arming the watch");
@@ -213,7 +239,7 @@ bool runRound(Road& road, const ListRoad& list, Figures& figures) {
     if (!shown) return failed("showing the list within 60 s");
     figures.shown.push_back(msBetween(pressed, *shown));
 
-    pause(kSettleMs);
+    settle(road.pid());
     if (!driver.watch(list.list, list.row)) return failed("arming the watch");
     const std::int64_t scrolledAt = nowNs();
     if (!driver.scroll(list.list)) return failed("the page down");
@@ -280,13 +306,14 @@ int main(int argc, char** argv) {
 
     std::printf("lists through the real window, %d rounds each; ms, min / median / max\n", rounds);
     for (std::size_t l = 0; l < std::size(kRoads); ++l) {
-        std::printf("%s: press to the first frame with rows; a page down to the next frame\n", kRoads[l].name);
+        std::printf("%s: press to the first frame with rows (the first open, then over all); a page down to the next frame\n",
+                    kRoads[l].name);
         for (std::size_t c = 0; c < std::size(kCounts); ++c) {
             const Figures& f = figures[l][c];
             std::printf("  %6d items", kCounts[c]);
             if (!f.shown.empty()) {
                 const Summary shown = summary(f.shown);
-                std::printf("  shown %7.1f / %7.1f / %7.1f  %-22s", shown.min, shown.median, shown.max,
+                std::printf("  first %7.1f  shown %7.1f / %7.1f / %7.1f  %-22s", f.shown.front(), shown.min, shown.median, shown.max,
                             qPrintable(verdict(kCounts[c], shown.median)));
             }
             if (!f.scrolled.empty()) {
