@@ -22,9 +22,7 @@
 #include "tests/fakes/service/fake_service.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -84,25 +82,14 @@ bool runUntil(const std::function<bool()>& done, int ms) {
 
 void pause(int ms) { runUntil([] { return false; }, ms); }
 
-// The CPU time `pid`'s threads have run, in ms.
-double runMs(qint64 pid) {
-    double total = 0;
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile schedstat(tasks.filePath(tid + QStringLiteral("/schedstat")));
-        if (schedstat.open(QIODevice::ReadOnly)) total += schedstat.readAll().split(' ').value(0).toDouble() / 1e6;
-    }
-    return total;
-}
-
 // Waits (at most a minute) until the app has run under 10 ms in each of two 200 ms spans in a
 // row: the slide, the entry animations and a list that rebuilds once its load ends are over.
 void settle(qint64 pid) {
     const auto until = SteadyClock::now() + std::chrono::minutes(1);
     for (int quiet = 0; quiet < 2 && SteadyClock::now() < until;) {
-        const double before = runMs(pid);
+        const double before = qm::bench::runMs(pid);
         pause(200);
-        quiet = runMs(pid) - before < 10 ? quiet + 1 : 0;
+        quiet = qm::bench::runMs(pid) - before < 10 ? quiet + 1 : 0;
     }
 }
 

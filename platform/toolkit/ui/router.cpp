@@ -230,7 +230,7 @@ void Router::showOnTop(std::unique_ptr<Entry> entry, std::vector<std::unique_ptr
     }
     AnimationController* controller = runTransition(page, transition);
     m_snapshot->setUnder(under);
-    m_snapshot->grabMovingLater(page);
+    m_snapshot->followMoving(page);
     controller->forward(0);
 }
 
@@ -285,7 +285,7 @@ void Router::popTopPage(const QVariant& result) {
     // The reverse run: progress from 1 down to 0 moves the page out the way it came.
     auto* controller = runTransition(page, transition);
     m_snapshot->setMoving(leavingPicture);
-    if (below.page) m_snapshot->grabUnderLater(below.page);
+    if (below.page) m_snapshot->followUnder(below.page);
     controller->setValue(1);
     controller->reverse();
 }

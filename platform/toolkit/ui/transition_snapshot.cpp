@@ -25,34 +25,65 @@ TransitionSnapshot::TransitionSnapshot(QWidget* parent, PageTransition transitio
     // Every pixel is painted, so the pages beneath are left out of each frame.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setGeometry(parent->rect());
-    connect(controller, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+    // One frame a tick: the pages that changed since the last one are grabbed again first.
+    connect(controller, &AnimationController::valueChanged, this, [this] {
+        refresh(m_under);
+        refresh(m_moving);
+        update();
+    });
     show();
     raise();
 }
 
 void TransitionSnapshot::setUnder(QPixmap picture) {
-    m_under = std::move(picture);
+    m_under.picture = std::move(picture);
     update();
 }
 
 void TransitionSnapshot::setMoving(QPixmap picture) {
-    m_moving = std::move(picture);
+    m_moving.picture = std::move(picture);
     update();
 }
 
-void TransitionSnapshot::grabUnderLater(QWidget* page) { grabLater(page, &TransitionSnapshot::m_under); }
-void TransitionSnapshot::grabMovingLater(QWidget* page) { grabLater(page, &TransitionSnapshot::m_moving); }
+void TransitionSnapshot::followUnder(QWidget* page) { follow(m_under, page); }
+void TransitionSnapshot::followMoving(QWidget* page) { follow(m_moving, page); }
 
-void TransitionSnapshot::grabLater(QWidget* page, QPixmap TransitionSnapshot::*layer) {
-    // A page in a window not shown yet is grabbed at the first tick that finds it shown: its
-    // first frame starts its work, which a picture taken while hidden would spend for nothing.
-    const auto grabShown = [this, page = QPointer(page), layer] {
-        if (!page || !(this->*layer).isNull() || !page->isVisible()) return;
-        this->*layer = pictureOf(page);
-        update();
-    };
-    QTimer::singleShot(0, this, grabShown);
-    if (m_controller) connect(m_controller, &AnimationController::valueChanged, this, grabShown);
+void TransitionSnapshot::follow(Layer& layer, QWidget* page) {
+    layer.page = page;
+    layer.stale = true;
+    page->installEventFilter(this);
+    QTimer::singleShot(0, this, [this, &layer] { refresh(layer); });
+}
+
+void TransitionSnapshot::refresh(Layer& layer) {
+    // A page in a window not shown yet waits for a tick that finds it shown: its first frame
+    // starts its work, which a picture taken while hidden would spend for nothing.
+    if (!layer.stale || !layer.page || !layer.page->isVisible()) return;
+    // Laying the page out may report a change; the picture below includes it.
+    layer.picture = pictureOf(layer.page);
+    layer.stale = false;
+    // Its animations are found anew each time: a rebuilt page has new ones. The transition's
+    // own, which its page holds, moves only the picture.
+    for (auto* animation : layer.page->findChildren<AnimationController*>()) {
+        if (animation == m_controller) continue;
+        connect(animation, &AnimationController::valueChanged, this, &TransitionSnapshot::pageAnimated, Qt::UniqueConnection);
+    }
+    update();
+}
+
+void TransitionSnapshot::markStale(const QObject* changed) {
+    for (Layer* layer : {&m_under, &m_moving}) {
+        for (const QObject* o = changed; o && layer->page; o = o->parent()) {
+            if (o == layer->page) layer->stale = true;
+        }
+    }
+}
+
+void TransitionSnapshot::pageAnimated() { markStale(sender()); }
+
+bool TransitionSnapshot::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest) markStale(watched);
+    return false;
 }
 
 QPoint TransitionSnapshot::movingOffset() const {
@@ -70,10 +101,10 @@ double TransitionSnapshot::movingOpacity() const {
 void TransitionSnapshot::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
-    if (!m_under.isNull()) painter.drawPixmap(0, 0, m_under);
-    if (m_moving.isNull()) return;
+    if (!m_under.picture.isNull()) painter.drawPixmap(0, 0, m_under.picture);
+    if (m_moving.picture.isNull()) return;
     painter.setOpacity(movingOpacity());
-    painter.drawPixmap(movingOffset(), m_moving);
+    painter.drawPixmap(movingOffset(), m_moving.picture);
 }
 
 bool TransitionSnapshot::event(QEvent* event) {

@@ -247,6 +247,24 @@ TEST_F(RouterTest, TransitionsDrawThePagesOnceNotOnEveryFrame) {
     }
 }
 
+// What a page gains during its transition (a list that has loaded) shows before the end,
+// from one more picture, not from drawing the page on every frame after.
+TEST_F(RouterTest, APageThatChangesDuringItsTransitionIsGrabbedAgainOnce) {
+    signedIn = true;
+    router->go(QStringLiteral("/login"));
+    advance(Millis(320));
+    router->push(QStringLiteral("/wallet"));
+    auto* wallet = top();
+    advance(Millis(64));
+    const int before = wallet->paints;
+    wallet->layout()->addWidget(new QLabel(QStringLiteral("loaded")));
+    advance(Millis(64));
+    EXPECT_EQ(wallet->paints, before + 1);
+    advance(Millis(96));
+    EXPECT_EQ(wallet->paints, before + 1) << "still, it is not drawn again";
+    ASSERT_NE(snapshot(), nullptr);
+}
+
 TEST_F(RouterTest, PushedPageReplacedByGoAnswersNothing) {
     signedIn = true;
     router->go(QStringLiteral("/shop"));
