@@ -1,14 +1,9 @@
 #include "app/account/account_avatar.h"
 
 #include "app/account/account_display_rules.h"
-#include "app/kit/active_theme.h"
+#include "app/kit/icon_disc.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
-#include "platform/toolkit/ui/icon.h"
-
-#include <QPainter>
-
-#include <cmath>
 
 namespace qm {
 namespace {
@@ -16,52 +11,40 @@ namespace {
 constexpr double kDiameter = 100;
 constexpr double kBorder = 3;
 constexpr double kBadge = 28;
-constexpr double kShadowRoom = 12;
+constexpr double kShadow = 12;
 
 }  // namespace
 
-AccountAvatar::AccountAvatar(const QString& initial, bool guest, bool active, QWidget* parent)
-    : QWidget(parent), m_initial(initial), m_guest(guest), m_active(active) {
-    setObjectName(QStringLiteral("account-avatar"));
-    const int side = int(std::ceil(scaledSpacing(kDiameter) + 2 * kShadowRoom));
-    setFixedSize(side, side);
-    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
-}
-
-void AccountAvatar::paintEvent(QPaintEvent*) {
-    const ColorScheme& colors = ActiveTheme::instance().colors();
-    const MembershipPalette palette = membershipPalette(m_active ? QStringLiteral("active") : QStringLiteral("expired"));
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double diameter = scaledSpacing(kDiameter);
-    const QRectF circle(kShadowRoom, kShadowRoom - 4, diameter, diameter);
-    // A soft shadow below, in the membership's shadow colour.
-    for (int ring = 3; ring >= 1; --ring) {
-        QColor shade = palette.shadowColor;
-        shade.setAlphaF(shade.alphaF() / ring);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(shade);
-        const double spread = ring * 3.0;
-        painter.drawEllipse(circle.translated(0, 4).adjusted(-spread, -spread, spread, spread));
-    }
-    painter.setBrush(colors.surfaceContainer);
-    painter.setPen(QPen(palette.borderColor, kBorder));
-    painter.drawEllipse(circle.adjusted(kBorder / 2, kBorder / 2, -kBorder / 2, -kBorder / 2));
-    if (m_guest) {
-        ui::paintIcon(painter, circle, ui::Icon::material(u"person"), colors.primary, scaledIconSize(48));
-    } else {
-        painter.setFont(kitFont(scaledFontSize(40), QFont::Bold));
-        painter.setPen(colors.primary);
-        painter.drawText(circle, Qt::AlignCenter, m_initial);
-    }
-    if (m_active && !m_guest) {
-        const double badge = scaledSpacing(kBadge);
-        const QRectF star(circle.right() - badge, circle.bottom() - badge, badge, badge);
-        painter.setBrush(palette.primary);
-        painter.setPen(QPen(colors.surface, kBorder));
-        painter.drawEllipse(star);
-        ui::paintIcon(painter, star, ui::Icon::material(u"star"), Qt::white, badge * 0.55);
-    }
+QWidget* accountAvatar(const QString& initial, bool guest, bool active) {
+    const MembershipPalette palette = membershipPalette(active ? QStringLiteral("active") : QStringLiteral("expired"));
+    const double shadow = scaledSpacing(kShadow);
+    auto* avatar = new IconDisc({.side = scaledSpacing(kDiameter),
+                                 .iconSize = scaledIconSize(48),
+                                 .tone = Text::primary(),
+                                 .fill = [](const AppTheme& theme) { return theme.colors.surfaceContainer; },
+                                 .ring = Text::fixed(palette.borderColor),
+                                 .ringWidth = kBorder,
+                                 .glow = 2,
+                                 .glowSpread = shadow,
+                                 .glowColor = Text::fixed(palette.shadowColor),
+                                 .glyphFont = kitFont(scaledFontSize(40), QFont::Bold),
+                                 .glyphColor = Text::primary()},
+                                guest ? ui::Icon::material(u"person") : ui::Icon());
+    avatar->setObjectName(QStringLiteral("account-avatar"));
+    if (!guest) avatar->setGlyph(initial);
+    if (!active || guest) return avatar;
+    const double side = scaledSpacing(kBadge);
+    auto* star = new IconDisc({.side = side,
+                               .iconSize = side * 0.55,
+                               .tone = Text::fixed(Qt::white),
+                               .fill = Text::fixed(palette.primary),
+                               .ring = [](const AppTheme& theme) { return theme.colors.surface; },
+                               .ringWidth = kBorder},
+                              ui::Icon::material(u"star"), avatar);
+    star->setObjectName(QStringLiteral("account-avatar-star"));
+    // At the bottom right of the circle, inside the room of its shadow.
+    star->move(QPointF(avatar->width() - shadow - side, avatar->height() - shadow - side).toPoint());
+    return avatar;
 }
 
 }  // namespace qm

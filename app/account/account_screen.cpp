@@ -1,7 +1,6 @@
 #include "app/account/account_screen.h"
 
 #include "app/account/account_avatar.h"
-#include "app/account/account_background.h"
 #include "app/account/account_buttons.h"
 #include "app/account/account_display_rules.h"
 #include "app/kit/text.h"
@@ -124,12 +123,12 @@ QWidget* AccountScreen::accountRow(const QString& icon, const QString& label, co
                                    std::function<void()> copy) {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 10, 0, 10);
-    line->setSpacing(12);
+    line->setContentsMargins(scaledSymmetricPadding(0, 10).toMargins());
+    line->setSpacing(int(scaledSpacing(12)));
     const double side = scaledSpacing(36);
     line->addWidget(new IconDisc(tintedDiscStyle(Text::primary(), side, -1, scaledIconSize(18), 0.1), ui::Icon::material(icon)));
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    texts->setSpacing(int(scaledSpacing(2)));
     texts->addWidget(new Text(label, accountFont(12), Text::onSurface(0.6)));
     auto* shown = new Text(value, accountFont(15, QFont::Medium), Text::onSurface());
     shown->setObjectName(viewKey);
@@ -154,12 +153,12 @@ QWidget* AccountScreen::buildInformationView() {
     auto* header = new QWidget;
     auto* top = new QHBoxLayout(header);
     top->setContentsMargins(int(scaledSpacing(12)), int(scaledSpacing(16)), int(scaledSpacing(12)), 0);
-    top->setSpacing(12);
+    top->setSpacing(int(scaledSpacing(12)));
     top->addWidget(backCircleButton([this] { backPressed(); }));
     top->addWidget(new Text(t.userInfo(), accountFont(20, QFont::DemiBold), Text::onSurface()), 1);
 
     const QString displayName = provider.displayName();
-    auto* avatar = new AccountAvatar(displayName.isEmpty() ? QStringLiteral("U") : displayName.left(1).toUpper(), guest, active);
+    auto* avatar = accountAvatar(displayName.isEmpty() ? QStringLiteral("U") : displayName.left(1).toUpper(), guest, active);
     auto* nameLabel = new Text(name, accountFont(22, QFont::Bold), Text::onSurface());
     nameLabel->setObjectName(QStringLiteral("account-name"));
     nameLabel->setAlignment(Qt::AlignCenter);
@@ -275,9 +274,10 @@ QWidget* AccountScreen::buildDeletionView() {
     m_steps->setCurrentIndex(m_codeStep ? 1 : 0);
     ui::fadeTransition(m_steps, m_mode, ui::Curve::easeOut());
     ui::slideTransition(m_steps, m_mode, QPointF(1, 0), QPointF(0, 0), ui::Curve::easeOutCubic());
-    auto* background = new AccountBackground(m_steps, AccountBackground::Tint::danger);
+    auto* background = new BrandedPageBackground(m_steps);
+    background->setLook(BackgroundLook::dangerGradient);
     background->setObjectName(QStringLiteral("account-deletion-view"));
-    background->addBackButton([this] { backPressed(); });
+    addBackCircleButton(background, [this] { backPressed(); });
     updateButtons();
     return background;
 }

@@ -6,6 +6,9 @@
 #include "app/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/lerp.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 
 #include <cmath>
@@ -21,6 +24,7 @@ constexpr double kDashHeight = 3;
 constexpr double kDashMargin = 8;
 constexpr double kSidePadding = 16;
 constexpr int kGroup = 3;
+constexpr double kBoxRadius = 12;
 
 }  // namespace
 
@@ -28,15 +32,50 @@ CodeInput::CodeInput(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("code-input"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     for (int i = 0; i < kCodeLength; ++i) {
-        auto* box = new CodeBox(this);
+        auto* box = new QLineEdit(this);
         box->setObjectName(QStringLiteral("code-box-%1").arg(i));
+        box->setFrame(false);
+        box->setAlignment(Qt::AlignCenter);
+        box->setInputMethodHints(Qt::ImhDigitsOnly);
+        box->setTextMargins(0, 0, 0, 0);
+        box->setAttribute(Qt::WA_MacShowFocusRect, false);
+        box->installEventFilter(this);
         connect(box, &QLineEdit::textEdited, this, [this, i](const QString& text) { onEdited(i, text); });
         connect(box, &QLineEdit::returnPressed, this, [this, i] {
             if (i < kCodeLength - 1) m_editors[i + 1]->setFocus(Qt::OtherFocusReason);
         });
         m_editors.append(box);
     }
-    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
+    applyTheme();
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] {
+        applyTheme();
+        update();
+    });
+    // The focused box's border changes with the focus.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
+        if (m_editors.contains(from) || m_editors.contains(to)) update();
+    });
+}
+
+void CodeInput::applyTheme() {
+    // The boxes are painted beneath; each editor draws only its digit and its cursor.
+    for (QLineEdit* box : m_editors) {
+        QPalette colors = box->palette();
+        colors.setColor(QPalette::Base, Qt::transparent);
+        colors.setColor(QPalette::Text, ActiveTheme::instance().colors().onSurface);
+        box->setPalette(colors);
+    }
+}
+
+bool CodeInput::eventFilter(QObject* watched, QEvent* event) {
+    // A click can leave the caret before the digit, where Backspace would delete nothing: it
+    // empties the box wherever the caret stands.
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace &&
+        !box->text().isEmpty()) {
+        box->end(false);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CodeInput::onEdited(int index, const QString& text) {
@@ -65,13 +104,13 @@ void CodeInput::clear() {
 
 void CodeInput::focusFirst() { m_editors.first()->setFocus(Qt::OtherFocusReason); }
 
-void CodeInput::setAccent(CodeBox::Accent accent) {
-    for (CodeBox* box : m_editors) box->setAccent(accent);
+void CodeInput::setAccent(Accent accent) {
+    m_accent = accent;
+    update();
 }
 
 void CodeInput::setHasError(bool hasError) {
-    m_hasError = hasError;
-    for (CodeBox* box : m_editors) box->setHasError(hasError);
+    if (std::exchange(m_hasError, hasError) != hasError) update();
 }
 
 double CodeInput::naturalWidth() const {
@@ -113,9 +152,22 @@ void CodeInput::resizeEvent(QResizeEvent*) {
 }
 
 void CodeInput::paintEvent(QPaintEvent*) {
+    const ColorScheme& colors = ActiveTheme::instance().colors();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintBox(painter, dashRect(), 1.5 * m_fit, ui::withOpacity(ActiveTheme::instance().colors().outline, 0.3));
+    for (const QLineEdit* box : m_editors) {
+        QColor border = ui::withOpacity(colors.outline, 0.2);
+        double width = 1;
+        if (m_hasError) {
+            border = colors.error;
+            width = 2;
+        } else if (box->hasFocus()) {
+            border = m_accent == Accent::error ? colors.error : colors.primary;
+            width = 2;
+        }
+        paintBox(painter, QRectF(box->geometry()), kBoxRadius, ui::withOpacity(colors.surface, 0.8), border, width);
+    }
+    paintBox(painter, dashRect(), 1.5 * m_fit, ui::withOpacity(colors.outline, 0.3));
 }
 
 }  // namespace qm

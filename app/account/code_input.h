@@ -1,16 +1,18 @@
 #pragma once
 
-#include "app/account/code_box.h"
 #include "app/account/code_edit_rules.h"
 
 #include <QList>
 #include <QWidget>
 
+class QLineEdit;
+
 namespace qm {
 
 // The six-box entry of an e-mailed one-time code: typing moves the focus on, deleting moves
 // it back, a pasted code is spread over the boxes. The owner reads `code()`, clears the
-// boxes and focuses the first one.
+// boxes and focuses the first one. Each box is a one-line editor for one digit on a filled,
+// bordered box that the input paints beneath it.
 class CodeInput : public QWidget {
     Q_OBJECT
 public:
@@ -21,13 +23,14 @@ public:
     void clear();
     void focusFirst();
 
-    // The focused box's border colour.
-    void setAccent(CodeBox::Accent accent);
+    // The focused box's border: the primary colour, or the error colour where a mistake costs.
+    enum class Accent { primary, error };
+    void setAccent(Accent accent);
     // While set, every box has the error border.
     void setHasError(bool hasError);
     bool hasError() const { return m_hasError; }
 
-    QList<CodeBox*> boxes() const { return m_editors; }
+    QList<QLineEdit*> boxes() const { return m_editors; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -40,15 +43,18 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void onEdited(int index, const QString& text);
     void display(const CodeBoxes& boxes);
+    void applyTheme();
     double naturalWidth() const;
     QRectF dashRect() const;
 
     CodeBoxes m_boxes;
-    QList<CodeBox*> m_editors;
+    QList<QLineEdit*> m_editors;
+    Accent m_accent = Accent::primary;
     bool m_hasError = false;
     double m_fit = 1;  // shrinks the row when the width is short
 };

@@ -8,6 +8,7 @@
 #include "app/account/email_code_step.h"
 #include "app/account/link_label.h"
 #include "app/account/texts_of.h"
+#include "app/kit/tappable.h"
 #include "app/l10n/app_localizations.h"
 #include "app/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/message_bar_host.h"
@@ -32,7 +33,7 @@ CodeVerifyPanel::CodeVerifyPanel(const AppLocalizations& t, Config config, Email
 
     m_code = new CodeInput;
     m_code->setObjectName(m_config.keyPrefix + QStringLiteral("-code"));
-    if (m_config.danger) m_code->setAccent(CodeBox::Accent::error);
+    if (m_config.danger) m_code->setAccent(CodeInput::Accent::error);
     connect(m_code, &CodeInput::codeChanged, this, [this] {
         if (m_step) m_step->setError(QString());
     });
@@ -53,10 +54,9 @@ CodeVerifyPanel::CodeVerifyPanel(const AppLocalizations& t, Config config, Email
                               accountActionStyle(m_config.danger ? ActionTone::danger : ActionTone::primary), [this] { Q_EMIT verifyRequested(); });
         column->addWidget(m_button);
     }
-    m_resendLink = new LinkLabel(m_config.keyPrefix + QStringLiteral("-resend"), t.resendCode(), [this] {
+    m_resendLink = linkLabel(m_config.keyPrefix + QStringLiteral("-resend"), t.resendCode(), [this] {
         Q_EMIT resendRequested();
-    });
-    if (m_config.danger) m_resendLink->setColor(Text::error());
+    }, accent);
     ui::keepClearOfMessageBars(m_resendLink);
     m_countdown = new Text(QString(), accountFont(14), Text::onSurface(0.5));
     m_countdown->setObjectName(m_config.keyPrefix + QStringLiteral("-countdown"));

@@ -10,8 +10,8 @@ namespace qm {
 class AppLocalizations;
 class CodeInput;
 class EmailCodeStep;
-class LinkLabel;
 class Button;
+class Tappable;
 class Text;
 
 // The step that asks for the code an e-mail brought: the envelope badge, "Verify Email",
@@ -48,7 +48,7 @@ private:
     CodeInput* m_code;
     Text* m_error;
     QPointer<Button> m_button;
-    LinkLabel* m_resendLink;
+    Tappable* m_resendLink;
     Text* m_countdown;
 };
 

@@ -6,7 +6,6 @@
 #include "app/account/device_card.h"
 #include "app/account/device_rules.h"
 #include "app/account/sheet_buttons.h"
-#include "app/account/themed_icon.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/kit/active_theme.h"
@@ -15,9 +14,12 @@
 #include "app/kit/branded_page_background.h"
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/icon_button.h"
+#include "app/kit/icon_disc.h"
+#include "app/kit/tappable.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/label_value_row.h"
 #include "app/kit/loading_spinner.h"
+#include "app/kit/padded_list_view.h"
 #include "app/kit/pull_to_refresh.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/section_card.h"
@@ -49,7 +51,8 @@ class DeviceSummary : public QWidget {
 public:
     DeviceSummary(const QString& count, const QString& caption) {
         setObjectName(QStringLiteral("device-summary"));
-        auto* icon = new ThemedIcon(ui::Icon::material(u"smartphone"), 20, Text::primary());
+        auto* icon = new IconDisc(tintedDiscStyle(Text::primary(), scaledSpacing(40), scaledSpacing(12), 20),
+                                  ui::Icon::material(u"smartphone"));
         auto* numbers = new Text(count, accountFont(22, QFont::Bold), Text::primary());
         numbers->setObjectName(QStringLiteral("device-count"));
         numbers->setAlignment(Qt::AlignRight);
@@ -61,7 +64,7 @@ public:
         auto* row = new QHBoxLayout(this);
         const int padding = int(scaledSpacing(18));
         row->setContentsMargins(padding, padding, padding, padding);
-        row->setSpacing(12);
+        row->setSpacing(int(scaledSpacing(12)));
         row->addWidget(icon);
         row->addStretch(1);
         row->addLayout(texts);
@@ -113,7 +116,7 @@ void DevicesScreen::build() {
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     if (!api()) {
-        auto* icon = new ThemedIcon(ui::Icon::material(u"error_outline"), 48, Text::onSurface(0.3));
+        auto* icon = new IconDisc(bareIconStyle(Text::onSurface(0.3), 48), ui::Icon::material(u"error_outline"));
         auto* text = new Text(texts().serviceUnavailable(), accountFont(16), Text::onSurface(0.5));
         layout->addWidget(new BrandedPageBackground(centred({icon, text})));
         return;
@@ -184,7 +187,7 @@ QWidget* DevicesScreen::buildHeader() {
     auto* header = new QWidget;
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    row->setSpacing(int(scaledSpacing(12)));
     row->addWidget(backCircleButton([this] {
         if (auto* router = ui::Router::of(this)) router->pop();
     }));
@@ -210,7 +213,7 @@ QWidget* DevicesScreen::buildSummary() {
 QWidget* DevicesScreen::emptyOrErrorView() {
     const AppLocalizations& t = texts();
     if (const auto error = api()->errorMessage()) {
-        auto* icon = new ThemedIcon(ui::Icon::material(u"error_outline"), 48, Text::error());
+        auto* icon = new IconDisc(bareIconStyle(Text::error(), 48), ui::Icon::material(u"error_outline"));
         auto* title = new Text(t.somethingWentWrong(), accountFont(16, QFont::DemiBold), Text::onSurface());
         auto* message = new Text(*error, accountFont(14), Text::onSurface(0.6));
         message->setObjectName(QStringLiteral("devices-error"));
@@ -224,7 +227,7 @@ QWidget* DevicesScreen::emptyOrErrorView() {
         });
         return centred({icon, title, message, retry});
     }
-    auto* icon = new ThemedIcon(ui::Icon::material(u"smartphone"), 48, Text::primary(0.3));
+    auto* icon = new IconDisc(bareIconStyle(Text::primary(0.3), 48), ui::Icon::material(u"smartphone"));
     auto* title = new Text(t.noDevicesFound(), accountFont(16, QFont::DemiBold), Text::onSurface());
     title->setObjectName(QStringLiteral("devices-empty"));
     auto* message = new Text(t.noDevicesConnected(), accountFont(14), Text::onSurface(0.5));
@@ -250,7 +253,7 @@ void DevicesScreen::fillList() {
 }
 
 QWidget* DevicesScreen::deviceItem(int index, const DeviceEntry& device) {
-    auto* card = new DeviceCard(texts(), device, [this, device] { showDeviceDetails(device); });
+    auto* card = deviceCard(texts(), device, [this, device] { showDeviceDetails(device); });
     // Each card rises 20 into place and fades in inside its own stretch of the list's run.
     const StaggerInterval interval = deviceItemInterval(index);
     const ui::Curve curve = ui::Curve::easeOutCubic().interval(interval.begin, interval.end);
@@ -270,7 +273,7 @@ void DevicesScreen::showDeviceDetails(const DeviceEntry& device) {
     auto* serial = new QWidget;
     auto* serialRow = new QHBoxLayout(serial);
     serialRow->setContentsMargins(0, 0, 0, 0);
-    serialRow->setSpacing(8);
+    serialRow->setSpacing(int(scaledSpacing(8)));
     QFont mono = accountFont(14, QFont::Medium);
     mono.setFamily(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
@@ -288,17 +291,8 @@ void DevicesScreen::showDeviceDetails(const DeviceEntry& device) {
                                          new LabelValueRow(t.serialNumber(), QString(), serial)});
     auto* history = new SectionCard(t.activityHistory(), {new LabelValueRow(t.created(), device.createdAt),
                                                           new LabelValueRow(t.updated(), device.updatedAt)});
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(20);
-    column->addWidget(information);
-    column->addWidget(history);
-    column->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(body);
-    applyAppScrollBehavior(scroll);
+    auto* scroll = new PaddedListView({information, history}, scaledPaddingAll(16));
+    scroll->widget()->layout()->setSpacing(int(scaledSpacing(20)));
 
     Button* action = device.isCurrent
         ? sheetButton(QStringLiteral("device-sheet-close"), {.label = t.close()})

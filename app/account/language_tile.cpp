@@ -7,17 +7,16 @@
 #include "app/service/settings_store.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/app_bottom_sheet.h"
-#include "app/kit/app_scroll_behavior.h"
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/card_styles.h"
 #include "app/kit/list_tile.h"
+#include "app/kit/padded_list_view.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/type_scale.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/lerp.h"
 
-#include <QScrollArea>
-#include <QVBoxLayout>
+#include <QLayout>
 
 namespace qm {
 namespace {
@@ -25,7 +24,7 @@ namespace {
 const QString kSystem = QStringLiteral("system");
 
 // One language of the picker: its name and, when it is the current one, a check mark on a faint tint.
-ListTile* languageOptionRow(const QString& name, const QString& code, bool selected, std::function<void()> onChoose) {
+ListTile* languageOptionRow(const QString& name, const QString& code, bool selected) {
     ListTileData data{.title = name, .chevron = false};
     if (selected) data.trailingIcon = ui::Icon::material(u"check");
     auto* row = new ListTile(std::move(data), [selected](const AppTheme& theme) {
@@ -41,8 +40,6 @@ ListTile* languageOptionRow(const QString& name, const QString& code, bool selec
         return style;
     });
     row->setObjectName(QStringLiteral("language-option-") + code);
-    // The choice itself gives the selection click.
-    row->setOnTap(std::move(onChoose), TapFeedback::none);
     return row;
 }
 
@@ -98,26 +95,21 @@ void showLanguagePicker(QWidget* context, SettingsStore* store) {
     const AppLocalizations& t = textsOf(context);
     // The current value: the store's language (or the platform's), "system" without a store.
     const QString current = store ? store->localeTag() : kSystem;
-    auto* list = new QWidget;
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(16, 8, 16, 8);
-    column->setSpacing(4);
-    std::vector<std::pair<QString, QString>> rows{{t.systemDefault(), kSystem}};
-    for (const auto& [code, name] : languageNativeNames()) rows.emplace_back(name, code);
-    for (const auto& [name, code] : rows) {
-        std::function<void()> choose;
+    std::vector<std::pair<QString, QString>> options{{t.systemDefault(), kSystem}};
+    for (const auto& [code, name] : languageNativeNames()) options.emplace_back(name, code);
+    QList<QWidget*> rows;
+    for (const auto& [name, code] : options) {
+        ListTile* row = languageOptionRow(name, code, code == current);
         if (store) {
-            choose = [sheet = QPointer<QWidget>(list), target = QPointer<SettingsStore>(store), code = code] {
-                detach(chooseLanguage(sheet, target, code), "chooseLanguage");
-            };
+            // The choice itself gives the selection click.
+            row->setOnTap([row = QPointer<QWidget>(row), target = QPointer<SettingsStore>(store), code = code] {
+                detach(chooseLanguage(row, target, code), "chooseLanguage");
+            }, TapFeedback::none);
         }
-        column->addWidget(languageOptionRow(name, code, code == current, std::move(choose)));
+        rows << row;
     }
-    column->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(list);
-    applyAppScrollBehavior(scroll);
+    auto* scroll = new PaddedListView(rows, scaledSymmetricPadding(16, 8));
+    scroll->widget()->layout()->setSpacing(int(scaledSpacing(4)));
     auto* close = sheetButton(QStringLiteral("language-sheet-close"), {.label = t.close()});
     detach(showAppBottomSheet(context, t.selectLanguage(), ui::Icon::material(u"language"), scroll, close), "languagePicker");
 }

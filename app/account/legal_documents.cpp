@@ -8,13 +8,11 @@
 #include "app/service/api_provider.h"
 #include "app/service/settings_store.h"
 #include "app/kit/app_bottom_sheet.h"
-#include "app/kit/app_scroll_behavior.h"
+#include "app/kit/padded_list_view.h"
+#include "app/kit/responsive_metrics.h"
 #include "app/kit/section_card.h"
 #include "common/async.h"
 #include "common/log.h"
-
-#include <QScrollArea>
-#include <QVBoxLayout>
 
 namespace qm {
 namespace {
@@ -29,17 +27,7 @@ QWidget* legalBody(const QString& text) {
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setObjectName(QStringLiteral("legal-text"));
-    auto* card = new SectionCard(QString(), {label});
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->addWidget(card);
-    column->addStretch(1);
-    auto* area = new QScrollArea;
-    area->setWidgetResizable(true);
-    area->setWidget(content);
-    applyAppScrollBehavior(area);
-    return area;
+    return new PaddedListView({new SectionCard(QString(), {label})}, scaledPaddingAll(16));
 }
 
 void showLegalSheet(const QString& text, QWidget* context, ui::Icon icon, const QString& title) {

@@ -1,30 +1,22 @@
 #include "app/account/link_label.h"
 
 #include "app/account/account_font.h"
-#include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/tappable.h"
 
-#include <QMouseEvent>
+#include <QHBoxLayout>
 
 namespace qm {
 
-LinkLabel::LinkLabel(const QString& viewKey, const QString& text, std::function<void()> onTap, QWidget* parent)
-    : Text(text, [] {
-          QFont font = accountFont(14, QFont::DemiBold);
-          font.setUnderline(true);
-          return font;
-      }(), Text::primary(), parent),
-      m_onTap(std::move(onTap)) {
-    setObjectName(viewKey);
-    setCursor(Qt::PointingHandCursor);
-}
-
-// Taken, so the release comes here and not to whatever lies under the label.
-void LinkLabel::mousePressEvent(QMouseEvent* event) { event->accept(); }
-
-void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
-    tapHaptic();
-    if (m_onTap) m_onTap();
+Tappable* linkLabel(const QString& viewKey, const QString& text, std::function<void()> onTap, Text::ColorOf color) {
+    QFont font = accountFont(14, QFont::DemiBold);
+    font.setUnderline(true);
+    auto* link = new Tappable;
+    link->setObjectName(viewKey);
+    auto* box = new QHBoxLayout(link);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(new Text(text, font, std::move(color)));
+    link->setOnTap(std::move(onTap));
+    return link;
 }
 
 }  // namespace qm

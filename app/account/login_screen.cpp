@@ -1,6 +1,5 @@
 #include "app/account/login_screen.h"
 
-#include "app/account/account_background.h"
 #include "app/account/account_buttons.h"
 #include "app/kit/text.h"
 #include "app/account/account_font.h"
@@ -10,6 +9,7 @@
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/branded_page_background.h"
 #include "app/kit/button.h"
 #include "app/kit/icon_disc.h"
 #include "app/kit/segmented_progress.h"
@@ -60,11 +60,12 @@ void LoginScreen::build() {
     m_views->addWidget(m_resetView);
     m_views->setCurrentWidget(m_resetMode ? m_resetView : m_signInView);
 
-    auto* background = new AccountBackground(m_views, AccountBackground::Tint::brand);
+    auto* background = new BrandedPageBackground(m_views);
+    background->setLook(BackgroundLook::gradient);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(background);
-    background->addBackButton([this] { backPressed(); });
+    addBackCircleButton(background, [this] { backPressed(); });
     applyResetStep();
     updateBusy();
 }

@@ -29,6 +29,7 @@
 #include "app/kit/glue/tap_guard.h"
 #include "app/kit/glue/tlx_messenger.h"
 #include "app/kit/palettes.h"
+#include "app/kit/responsive_metrics.h"
 #include "common/log.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/clipboard.h"
@@ -127,7 +128,7 @@ void ProfileScreen::build() {
     auto* settingsRow = new QWidget;
     auto* settingsLine = new QHBoxLayout(settingsRow);
     settingsLine->setContentsMargins(0, 0, 0, 0);
-    settingsLine->setSpacing(12);
+    settingsLine->setSpacing(int(scaledSpacing(12)));
     settingsLine->addWidget(new ThemeSwitch(store(), t.light(), t.dark()), 1);
     settingsLine->addWidget(languageTile(store(), t), 1);
 
@@ -135,11 +136,11 @@ void ProfileScreen::build() {
     privacyRows << m_supportSlot;
     m_aboutCard = buildAboutCard(this, store(), m_expandedSection == kAbout, [this] { toggleAbout(); });
 
-    auto* sections = new ProfileSections(m_accountSlot, profileSection(t.settings(), {settingsRow}),
+    auto* sections = profileSections(m_accountSlot, profileSection(t.settings(), {settingsRow}),
                                          profileSection(t.privacySupport(), privacyRows),
                                          profileSection(t.about(), {m_rateSlot, buildHomepageEntry(this), m_aboutCard}),
                                          m_logoutSlot);
-    auto* column = new ColumnFrame({header, sections}, 16);
+    auto* column = new ColumnFrame({header, sections}, scaledSpacing(16));
     layout->addWidget(new PageScaffold(column, [page = QPointer(this)]() -> QCoro::Task<> {
         if (page) co_await page->refreshProfile();
     }));
@@ -199,7 +200,7 @@ QWidget* ProfileScreen::buildSignedInAccount() {
     QString account;
     if (guest) account = t.notAvailable();
     else account = byUsername ? provider.username().value_or(QString()) : provider.email().value_or(QString());
-    const ProfileAccountCard::Content content{
+    const ProfileAccountContent content{
         .name = guest ? t.guest() : provider.displayName(),
         .manageLabel = t.accountInformation(),
         .accountLine = (byUsername ? t.username() : t.email()) + QStringLiteral(": ") + isolated(account),
@@ -207,7 +208,7 @@ QWidget* ProfileScreen::buildSignedInAccount() {
         .registeredLine = t.registered() + QStringLiteral(": ") + isolated(registrationDateText(provider.registrationDate())),
         .statusLabel = membershipStatusLabel(provider.membership(), provider.isLoadingMembership()),
         .membershipLoading = provider.isLoadingMembership()};
-    auto* card = new ProfileAccountCard(content, [this] { pushTo(QStringLiteral("/user")); }, [this] { copyUserId(); });
+    auto* card = profileAccountCard(content, [this] { pushTo(QStringLiteral("/user")); }, [this] { copyUserId(); });
 
     const qsizetype deviceCount = provider.devices().is_array() ? qsizetype(provider.devices().size()) : 0;
     const auto tile = [this](const char* key, const char16_t* icon, const QString& title, const QString& subtitle,
@@ -218,7 +219,7 @@ QWidget* ProfileScreen::buildSignedInAccount() {
     auto* tiles = new QWidget;
     auto* grid = new QGridLayout(tiles);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(10);
+    grid->setSpacing(int(scaledSpacing(10)));
     grid->addWidget(tile("profile-wallet-entry", u"account_balance_wallet", t.wallet(), t.viewDetails(), "/wallet"), 0, 0);
     grid->addWidget(tile("profile-orders-entry", u"receipt_long", t.orders(), t.viewDetails(), "/order"), 0, 1);
     grid->addWidget(tile("profile-devices-entry", u"devices", t.devices(),
@@ -239,12 +240,12 @@ QWidget* ProfileScreen::buildSignedOutAccount() {
     auto* tiles = new QWidget;
     auto* row = new QHBoxLayout(tiles);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    row->setSpacing(int(scaledSpacing(10)));
     row->addWidget(tile("profile-wallet-entry", u"account_balance_wallet", t.wallet(), "/wallet", std::nullopt), 1);
     row->addWidget(tile("profile-orders-entry", u"receipt_long", t.orders(), "/order", kOrdersAccent), 1);
     row->addWidget(tile("profile-devices-entry", u"devices", t.devices(), "/device", kDevicesAccent), 1);
     row->addWidget(tile("profile-referral-entry", u"group", t.referral(), "/referral", std::nullopt), 1);
-    return new ColumnFrame({card, new HeaderCard(t.accountInformation()), tiles}, 12);
+    return new ColumnFrame({card, new HeaderCard(t.accountInformation()), tiles}, scaledSpacing(12));
 }
 
 QWidget* ProfileScreen::buildSupportEntry() {

@@ -1,21 +1,23 @@
 #include "app/account/profile_sections.h"
 
 #include "app/kit/adaptive_frame.h"
+#include "app/kit/column_frame.h"
 #include "app/kit/header_card.h"
+#include "app/kit/responsive_metrics.h"
 
 #include <QVBoxLayout>
 
 namespace qm {
 namespace {
 
-QWidget* column(const QList<QWidget*>& parts, int gap) {
-    auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(gap);
-    for (QWidget* part : parts) layout->addWidget(part);
-    layout->addStretch(1);
-    return box;
+constexpr double kBreakpoint = 780;
+constexpr double kLogoutMaxWidth = 340;
+
+// The parts at the top of the column, the rest of its height left empty.
+QWidget* column(const QList<QWidget*>& parts, double gap) {
+    auto* frame = new ColumnFrame(parts, scaledSpacing(gap));
+    static_cast<QVBoxLayout*>(frame->layout())->addStretch(1);
+    return frame;
 }
 
 }  // namespace
@@ -26,20 +28,14 @@ QWidget* profileSection(const QString& title, const QList<QWidget*>& rows) {
     return column(parts, 12);
 }
 
-ProfileSections::ProfileSections(QWidget* account, QWidget* settings, QWidget* privacy, QWidget* about, QWidget* logoutRow,
-                                 QWidget* parent)
-    : QWidget(parent) {
-    setObjectName(QStringLiteral("profile-sections"));
+QWidget* profileSections(QWidget* account, QWidget* settings, QWidget* privacy, QWidget* about, QWidget* logoutRow) {
     // At most 340 wide; a layout keeps a narrower widget at the start of its row.
     QWidget* logout = logoutRow ? logoutRow : new QWidget;
-    logout->setMaximumWidth(kLogoutMaxWidth);
-    auto* second = column({privacy, logout}, 16);
-    auto* frame = new AdaptiveFrame(column({settings, about}, 16), second, 6, 5, kBreakpoint);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(20);
-    layout->addWidget(account);
-    layout->addWidget(frame);
+    logout->setMaximumWidth(int(scaledSpacing(kLogoutMaxWidth)));
+    auto* frame = new AdaptiveFrame(column({settings, about}, 16), column({privacy, logout}, 16), 6, 5, kBreakpoint);
+    auto* sections = new ColumnFrame({account, frame}, scaledSpacing(20));
+    sections->setObjectName(QStringLiteral("profile-sections"));
+    return sections;
 }
 
 }  // namespace qm

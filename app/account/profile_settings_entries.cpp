@@ -14,6 +14,7 @@
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/glue/provider_lookups.h"
 #include "app/kit/glue/tlx_messenger.h"
+#include "app/kit/responsive_metrics.h"
 #include "common/async.h"
 #include "common/build_settings.h"
 #include "platform/toolkit/ui/asset_image.h"
@@ -22,6 +23,8 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace qm {
 namespace {
@@ -77,9 +80,10 @@ void openWebsite(QWidget* page) {
 
 ExpandableSectionCard* buildAboutCard(QWidget* page, SettingsStore* store, bool expanded, std::function<void()> toggle) {
     const AppLocalizations& t = textsOf(page);
-    auto* logo = new ui::AssetImage(QStringLiteral("assets/logo.png"), QSize(40, 40));
-    logo->setCornerRadius(12);
-    logo->setFixedSize(40, 40);
+    const int side = int(std::round(scaledSpacing(40)));
+    auto* logo = new ui::AssetImage(QStringLiteral("assets/logo.png"), QSize(side, side));
+    logo->setCornerRadius(scaledSpacing(12));
+    logo->setFixedSize(side, side);
     auto* identity = new QVBoxLayout;
     identity->addWidget(new Text(t.appName(), accountFont(15, QFont::DemiBold), Text::onSurface()));
     if (store && !store->appVersion().isEmpty()) {
@@ -89,15 +93,15 @@ ExpandableSectionCard* buildAboutCard(QWidget* page, SettingsStore* store, bool 
         identity->addWidget(version);
     }
     auto* head = new QHBoxLayout;
-    head->setSpacing(12);
+    head->setSpacing(int(scaledSpacing(12)));
     head->addWidget(logo);
     head->addLayout(identity, 1);
     auto* intro = new Text(t.securityProtocolIntro(t.appName()), accountFont(14), Text::onSurface(0.65));
     intro->setWordWrap(true);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 16, 0, 0);
-    column->setSpacing(16);
+    column->setContentsMargins(scaledPaddingOnly(0, 16).toMargins());
+    column->setSpacing(int(scaledSpacing(16)));
     column->addLayout(head);
     column->addWidget(intro);
 

@@ -1,6 +1,5 @@
 #include "app/account/register_screen.h"
 
-#include "app/account/account_background.h"
 #include "app/account/account_buttons.h"
 #include "app/account/account_display_rules.h"
 #include "app/kit/callout.h"
@@ -17,6 +16,7 @@
 #include "app/service/api_provider.h"
 #include "app/service/settings_store.h"
 #include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/branded_page_background.h"
 #include "app/kit/button.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/glue/tap_guard.h"
@@ -66,11 +66,12 @@ void RegisterScreen::build() {
     m_views->addWidget(m_formView);
     m_views->addWidget(m_verifyView);
     m_views->setCurrentWidget(m_verifyStep ? m_verifyView : m_formView);
-    auto* background = new AccountBackground(m_views, AccountBackground::Tint::brand);
+    auto* background = new BrandedPageBackground(m_views);
+    background->setLook(BackgroundLook::gradient);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(background);
-    background->addBackButton([this] { backPressed(); });
+    addBackCircleButton(background, [this] { backPressed(); });
     updateBusy();
 }
 
@@ -151,7 +152,7 @@ QWidget* RegisterScreen::buildFormView() {
     signIn->setContentsMargins(0, 0, 0, 0);
     signIn->addStretch(1);
     signIn->addWidget(new Text(t.alreadyHaveAccount(), accountFont(14), Text::onSurface(0.7)));
-    signIn->addWidget(new LinkLabel(QStringLiteral("register-sign-in"), t.signIn(), [this] {
+    signIn->addWidget(linkLabel(QStringLiteral("register-sign-in"), t.signIn(), [this] {
         if (auto* router = ui::Router::of(this)) router->pop();
     }));
     signIn->addStretch(1);
@@ -195,18 +196,18 @@ QWidget* RegisterScreen::buildConsents() {
     auto* terms = new QHBoxLayout;
     terms->addWidget(consentBox("register-terms-consent", &m_termsAccepted), 0, Qt::AlignTop);
     auto* sentence = new QVBoxLayout;
-    sentence->setSpacing(2);
+    sentence->setSpacing(int(scaledSpacing(2)));
     auto* firstLine = new QHBoxLayout;
-    firstLine->setSpacing(4);
+    firstLine->setSpacing(int(scaledSpacing(4)));
     firstLine->addWidget(new Text(t.iAccept(), accountFont(14), Text::onSurface(0.8)));
-    firstLine->addWidget(new LinkLabel(QStringLiteral("register-terms-entry"), t.termsOfUse(), [this] {
+    firstLine->addWidget(linkLabel(QStringLiteral("register-terms-entry"), t.termsOfUse(), [this] {
         detach(openUserAgreement(this, api(), store()), "openUserAgreement");
     }));
     firstLine->addStretch(1);
     auto* secondLine = new QHBoxLayout;
-    secondLine->setSpacing(4);
+    secondLine->setSpacing(int(scaledSpacing(4)));
     secondLine->addWidget(new Text(t.and_(), accountFont(14), Text::onSurface(0.8)));
-    secondLine->addWidget(new LinkLabel(QStringLiteral("register-privacy-entry"), t.privacyPolicy(), [this] {
+    secondLine->addWidget(linkLabel(QStringLiteral("register-privacy-entry"), t.privacyPolicy(), [this] {
         detach(openPrivacyPolicy(this, api(), store()), "openPrivacyPolicy");
     }));
     secondLine->addStretch(1);

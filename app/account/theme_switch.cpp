@@ -1,122 +1,89 @@
 #include "app/account/theme_switch.h"
 
-#include "app/kit/text.h"
 #include "app/account/account_font.h"
 #include "app/service/settings_store.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/card_styles.h"
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/kit_painting.h"
-#include "app/kit/responsive_metrics.h"
 #include "app/kit/palettes.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/tappable.h"
+#include "app/kit/text.h"
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/icon.h"
 #include "platform/toolkit/ui/lerp.h"
 #include "platform/toolkit/ui/platform_brightness.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
+
+#include <cmath>
 
 namespace qm {
 namespace {
 
 constexpr Millis kMove{200};
-const QSizeF kTrack(52, 28);
+constexpr double kTrackWidth = 52;
+constexpr double kTrackHeight = 28;
 constexpr double kThumb = 24;
 constexpr double kInset = 2;
+constexpr double kGlyph = 14;
 
 bool platformIsDark() { return ui::PlatformBrightness::instance().brightness() == ui::Brightness::dark; }
-
-// The track and the thumb with its sun or moon; `position` runs from light (0) to dark (1).
-class SwitchTrack : public QWidget {
-public:
-    SwitchTrack(ui::AnimationController* position, std::function<void()> onTap)
-        : m_position(position), m_onTap(std::move(onTap)) {
-        setObjectName(QStringLiteral("profile-theme-toggle"));
-        setFixedSize(kTrack.toSize());
-        setCursor(Qt::PointingHandCursor);
-        connect(position, &ui::AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
-        connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ColorScheme& colors = ActiveTheme::instance().colors();
-        const double t = ui::Curve::easeInOut().transform(m_position->value());
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor track = ui::lerpColor(colors.surfaceContainerHigh, ui::withOpacity(colors.primary, 0.3), t);
-        paintBox(painter, QRectF(QPointF(), kTrack), kTrack.height() / 2, track);
-        const QRectF thumb(ui::lerp(kInset, kTrack.width() - kThumb - kInset, t), kInset, kThumb, kThumb);
-        paintBox(painter, thumb.translated(0, 2), kThumb / 2, palette::shadow(51));
-        paintBox(painter, thumb, kThumb / 2, ui::lerpColor(colors.outline, colors.primary, t));
-        ui::paintIcon(painter, thumb, ui::Icon::material(t >= 0.5 ? u"dark_mode" : u"light_mode"), Qt::white, 14);
-    }
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap) m_onTap();
-    }
-
-private:
-    ui::AnimationController* m_position;
-    std::function<void()> m_onTap;
-};
-
-// A label that toggles the theme while it names the other one.
-class ThemeLabel : public Text {
-public:
-    ThemeLabel(const QString& key, const QString& text, std::function<void()> onTap)
-        : Text(text, accountFont(14), Text::onSurface()), m_onTap(std::move(onTap)) {
-        setObjectName(key);
-    }
-    void setActive(bool active) {
-        m_active = active;
-        setFont(accountFont(14, active ? QFont::DemiBold : QFont::Normal));
-        setColor(active ? Text::onSurface() : Text::onSurface(0.5));
-        setCursor(active ? Qt::ArrowCursor : Qt::PointingHandCursor);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (!m_active && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-    bool m_active = false;
-};
 
 }  // namespace
 
 ThemeSwitch::ThemeSwitch(SettingsStore* store, const QString& light, const QString& dark, QWidget* parent)
     : QWidget(parent), m_store(store), m_position(new ui::AnimationController(kMove, this)) {
     setObjectName(QStringLiteral("profile-theme-switch"));
-    m_light = new ThemeLabel(QStringLiteral("profile-theme-light"), light, [this] { toggleTheme(); });
-    m_darkLabel = new ThemeLabel(QStringLiteral("profile-theme-dark"), dark, [this] { toggleTheme(); });
-    m_light->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_darkLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_toggle = new SwitchTrack(m_position, [this] { toggleTheme(); });
+    m_light = themeLabel(QStringLiteral("profile-theme-light"), light, Qt::AlignRight | Qt::AlignVCenter);
+    m_darkSide = themeLabel(QStringLiteral("profile-theme-dark"), dark, Qt::AlignLeft | Qt::AlignVCenter);
+    // The track and the thumb are painted by the switch under this tap area.
+    m_toggle = new Tappable;
+    m_toggle->setObjectName(QStringLiteral("profile-theme-toggle"));
+    m_toggle->setFixedSize(int(std::round(scaledSpacing(kTrackWidth))), int(std::round(scaledSpacing(kTrackHeight))));
+    if (m_store) m_toggle->setOnTap([this] { toggleTheme(); }, TapFeedback::none);
     auto* row = new QHBoxLayout(this);
-    const int padding = int(scaledSpacing(12));
-    row->setContentsMargins(padding, padding, padding, padding);
-    row->setSpacing(8);
-    row->addWidget(m_light, 1);
+    row->setContentsMargins(scaledPaddingAll(12).toMargins());
+    row->setSpacing(int(scaledSpacing(8)));
+    row->addWidget(m_light.tap, 1);
     row->addWidget(m_toggle);
-    row->addWidget(m_darkLabel, 1);
+    row->addWidget(m_darkSide.tap, 1);
     m_dark = m_store && m_store->isDarkTheme(platformIsDark());
     m_position->setValue(m_dark ? 1 : 0);
     follow();
     if (m_store) connect(m_store, &SettingsStore::changed, this, &ThemeSwitch::follow);
     connect(&ui::PlatformBrightness::instance(), &ui::PlatformBrightness::changed, this, &ThemeSwitch::follow);
+    connect(m_position, &ui::AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
+}
+
+QWidget* ThemeSwitch::toggle() const { return m_toggle; }
+
+ThemeSwitch::Side ThemeSwitch::themeLabel(const QString& key, const QString& text, Qt::Alignment alignment) {
+    auto* tap = new Tappable;
+    tap->setObjectName(key);
+    auto* label = new Text(text, accountFont(14), Text::onSurface());
+    label->setAlignment(alignment);
+    auto* box = new QHBoxLayout(tap);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(label);
+    return {tap, label};
+}
+
+// Only the label of the other theme takes taps: it names what a tap turns to.
+void ThemeSwitch::setActive(const Side& side, bool active) {
+    side.label->setFont(accountFont(14, active ? QFont::DemiBold : QFont::Normal));
+    side.label->setColor(active ? Text::onSurface() : Text::onSurface(0.5));
+    if (active || !m_store) side.tap->setOnTap({});
+    else side.tap->setOnTap([this] { toggleTheme(); }, TapFeedback::none);
 }
 
 void ThemeSwitch::follow() {
     const bool dark = m_store && m_store->isDarkTheme(platformIsDark());
-    static_cast<ThemeLabel*>(m_light)->setActive(!dark);
-    static_cast<ThemeLabel*>(m_darkLabel)->setActive(dark);
+    setActive(m_light, !dark);
+    setActive(m_darkSide, dark);
     if (std::exchange(m_dark, dark) == dark) return;
     m_position->animateTo(dark ? 1 : 0, kMove);
 }
@@ -128,9 +95,22 @@ void ThemeSwitch::toggleTheme() {
 }
 
 void ThemeSwitch::paintEvent(QPaintEvent*) {
+    const AppTheme& theme = ActiveTheme::instance().theme();
+    const ColorScheme& colors = theme.colors;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    ui::paintCard(painter, QRectF(rect()), cardStyle({}, ActiveTheme::instance().theme()));
+    ui::paintCard(painter, QRectF(rect()), cardStyle({}, theme));
+    // The track with round ends and the thumb with its sun or moon, from light (0) to dark (1).
+    const double t = ui::Curve::easeInOut().transform(m_position->value());
+    const QRectF track(m_toggle->geometry());
+    const QColor trackColor = ui::lerpColor(colors.surfaceContainerHigh, ui::withOpacity(colors.primary, 0.3), t);
+    paintBox(painter, track, track.height() / 2, trackColor);
+    const double thumb = scaledSpacing(kThumb);
+    const double inset = scaledSpacing(kInset);
+    const QRectF knob(track.left() + ui::lerp(inset, track.width() - thumb - inset, t), track.top() + inset, thumb, thumb);
+    paintBox(painter, knob.translated(0, scaledSpacing(2)), thumb / 2, palette::shadow(51));
+    paintBox(painter, knob, thumb / 2, ui::lerpColor(colors.outline, colors.primary, t));
+    ui::paintIcon(painter, knob, ui::Icon::material(t >= 0.5 ? u"dark_mode" : u"light_mode"), Qt::white, scaledIconSize(kGlyph));
 }
 
 }  // namespace qm

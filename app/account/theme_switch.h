@@ -8,6 +8,7 @@ namespace qm {
 namespace ui { class AnimationController; }
 
 class SettingsStore;
+class Tappable;
 class Text;
 
 // The profile's light/dark switch: "Light", the switch, "Dark". The current theme's label
@@ -20,20 +21,26 @@ public:
 
     bool isDark() const { return m_dark; }
     // The switch itself, for taps.
-    QWidget* toggle() const { return m_toggle; }
+    QWidget* toggle() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Side {
+        Tappable* tap;
+        Text* label;
+    };
+    Side themeLabel(const QString& key, const QString& text, Qt::Alignment alignment);
+    void setActive(const Side& side, bool active);
     void follow();
     void toggleTheme();
 
     QPointer<SettingsStore> m_store;
     bool m_dark = false;
-    Text* m_light;
-    Text* m_darkLabel;
-    QWidget* m_toggle;
+    Side m_light;
+    Side m_darkSide;
+    Tappable* m_toggle;
     ui::AnimationController* m_position;
 };
 

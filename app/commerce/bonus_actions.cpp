@@ -2,9 +2,8 @@
 
 #include "app/commerce/bonus_rules.h"
 #include "app/commerce/page_presence.h"
-#include "app/commerce/plan_texts.h"
+#include "app/commerce/plan_features_card.h"
 #include "app/kit/app_scroll_behavior.h"
-#include "app/kit/text.h"
 #include "app/community/share_bonus_sheet.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
@@ -21,11 +20,9 @@
 #include "app/kit/glue/tlx_messenger.h"
 #include "app/kit/type_scale.h"
 #include "common/async.h"
-#include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/modal_overlay.h"
 #include "platform/toolkit/ui/router.h"
 
-#include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -36,31 +33,17 @@ constexpr int kCardGap = 20;
 
 QString guardKey(const QString& name) { return QStringLiteral("bonus_card_") + name; }
 
-QWidget* featureLine(const QString& text, const QColor& color) {
-    auto* line = new QWidget;
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 2, 0, 2);
-    row->setSpacing(8);
-    row->addWidget(new ui::IconView(ui::Icon::material(u"check"), scaledIconSize(16), color), 0, Qt::AlignTop);
-    auto* label = new Text(text, textFont(TextRole::body), Text::onSurface());
-    label->setMaxLines(3);
-    row->addWidget(label, 1);
-    return line;
-}
-
 QWidget* shareInfoContent(const AppLocalizations& texts, const BonusEntry& bonus, const QColor& color) {
     auto* details = new SectionCard(texts.packageDetails(),
                                     {new LabelValueRow(texts.price(), texts.free()),
                                      new LabelValueRow(texts.duration(), bonusDaysText(texts, bonus.days))},
                                     ui::Icon::material(u"info_outline"));
-    QList<QWidget*> lines;
-    for (const QString& text : planFeatureLines(texts)) lines << featureLine(text, color);
-    auto* features = new SectionCard(texts.features(), lines, ui::Icon::material(u"check_circle_outline"));
+    QWidget* features = planFeaturesCard(texts, color);
 
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kCardGap);
+    column->setSpacing(int(scaledSpacing(kCardGap)));
     column->addWidget(details);
     column->addWidget(features);
     column->addStretch(1);

@@ -1,6 +1,8 @@
 #include "app/commerce/bonus_card.h"
 
 #include "app/kit/badge.h"
+#include "app/kit/button.h"
+#include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/icon_disc.h"
 #include "app/kit/text.h"
 #include "app/l10n/app_localizations.h"
@@ -12,7 +14,6 @@
 #include "platform/toolkit/ui/lerp.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -37,50 +38,22 @@ ui::Icon bonusIcon(const BonusEntry& bonus, bool claimedCheck) {
 
 QFont ribbonFont() { return textFont(TextRole::caption, QFont::Bold); }
 
-// The signed-out card's call to action: a bar in the bonus colour with a soft shadow.
-class StartBar : public QWidget {
-public:
-    StartBar(const QString& label, ui::Icon icon, QColor color) : m_label(label), m_icon(icon), m_color(color) {
-        setObjectName(QStringLiteral("shop-bonus-get-started"));
-        setFixedHeight(int(scaledSpacing(44)) + 6);
-    }
+// The signed-out card's call to action: a full-width bar in the bonus colour, its label white.
+ButtonStyle startStyle(const QColor& color) {
+    return ButtonStyle{.height = 44, .iconSize = 18}.accented(fixedColor(color));
+}
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF bar = QRectF(rect()).adjusted(0, 0, 0, -6);
-        for (int ring = 4; ring > 0; --ring) {
-            paintBox(p, bar.translated(0, 3).adjusted(-ring, -ring, ring, ring), 12 + ring, ui::withOpacity(m_color, 0.05));
-        }
-        paintBox(p, bar, 12, m_color);
-        p.setFont(textFont(TextRole::body, QFont::Bold));
-        const double iconSize = 18;
-        const double gap = 8;
-        const double wide = iconSize + gap + p.fontMetrics().horizontalAdvance(m_label);
-        const double left = bar.left() + (bar.width() - wide) / 2;
-        ui::paintIcon(p, QRectF(left, bar.top(), iconSize, bar.height()), m_icon, Qt::white, iconSize);
-        p.setPen(Qt::white);
-        p.drawText(QRectF(left + iconSize + gap, bar.top(), bar.width(), bar.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   m_label);
-    }
-
-private:
-    QString m_label;
-    ui::Icon m_icon;
-    QColor m_color;
-};
+constexpr int kStartShadowRings = 4;
 
 }  // namespace
 
 BonusCard::BonusCard(const Json& bonus, Variant variant, const AppLocalizations& texts, std::function<void()> onTap,
                      QWidget* parent)
-    : QWidget(parent),
+    : Tappable(parent),
       m_bonus(BonusEntry::from(bonus)),
       m_variant(variant),
       m_state(bonusStateOf(m_bonus)),
-      m_color(QColor::fromRgba(bonusColor(m_bonus.name))),
-      m_onTap(std::move(onTap)) {
+      m_color(QColor::fromRgba(bonusColor(m_bonus.name))) {
     setObjectName(QStringLiteral("shop-bonus-") + m_bonus.name);
     const bool signedIn = variant == Variant::signedIn;
     const bool share = m_bonus.name == QLatin1String(kShareBonus);
@@ -104,7 +77,8 @@ BonusCard::BonusCard(const Json& bonus, Variant variant, const AppLocalizations&
         m_ribbonIcon = ui::Icon::material(instant ? u"auto_awesome" : u"share");
         m_ribbonText = instant ? texts.instantSignup() : texts.share();
     }
-    if (isTappable()) setCursor(Qt::PointingHandCursor);
+    // The actions give their own feedback once the tap guard lets them through.
+    if (isTappable()) setOnTap(onTap, TapFeedback::none);
 
     const double content = signedIn ? bonusStrengths(m_state).content : 1.0;
     const QColor contentColor = ui::withOpacity(m_color, content);
@@ -124,7 +98,7 @@ BonusCard::BonusCard(const Json& bonus, Variant variant, const AppLocalizations&
     }
     row->addWidget(new IconDisc(std::move(circle), bonusIcon(m_bonus, signedIn && m_state == BonusState::claimed)));
     auto* words = new QVBoxLayout;
-    words->setSpacing(4);
+    words->setSpacing(int(scaledSpacing(4)));
     auto* title = new Text(bonusTitle(texts, m_bonus.name), textFont(TextRole::emphasis, QFont::Bold),
                                   [content](const AppTheme& t) { return ui::withOpacity(t.colors.onSurface, content); });
     title->setObjectName(QStringLiteral("shop-bonus-title"));
@@ -147,8 +121,10 @@ BonusCard::BonusCard(const Json& bonus, Variant variant, const AppLocalizations&
                                      textFont(TextRole::small), Text::muted());
         hint->setMaxLines(3);
         column->addWidget(hint);
-        column->addWidget(new StartBar(texts.getStartedFree(),
-                                       ui::Icon::material(share ? u"share" : u"arrow_circle_right"), m_color));
+        // The bar is part of the card: pressing it is a tap on the card.
+        m_start = new Button(QStringLiteral("shop-bonus-get-started"), texts.getStartedFree(), startStyle(m_color), onTap);
+        m_start->setIcon(ui::Icon::material(share ? u"share" : u"arrow_circle_right"));
+        column->addWidget(m_start);
     }
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
 }
@@ -187,12 +163,14 @@ void BonusCard::paintEvent(QPaintEvent*) {
     p.setFont(ribbonFont());
     p.setPen(Qt::white);
     p.drawText(corner.adjusted(10 + kRibbonIconSize + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, m_ribbonText);
-}
 
-void BonusCard::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
-    event->accept();
-    if (isTappable() && m_onTap) m_onTap();
+    if (!m_start) return;
+    // The start bar's soft shadow, in the card's margin under it.
+    const QRectF bar = QRectF(m_start->geometry());
+    const double radius = scaledSpacing(m_start->buttonStyle().radius);
+    for (int ring = kStartShadowRings; ring > 0; --ring) {
+        paintBox(p, bar.translated(0, 3).adjusted(-ring, -ring, ring, ring), radius + ring, ui::withOpacity(m_color, 0.05));
+    }
 }
 
 }  // namespace qm

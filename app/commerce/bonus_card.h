@@ -1,20 +1,20 @@
 #pragma once
 
 #include "app/commerce/bonus_rules.h"
+#include "app/kit/tappable.h"
 #include "platform/toolkit/ui/icon.h"
-
-#include <QWidget>
 
 #include <functional>
 
 namespace qm {
 
 class AppLocalizations;
+class Button;
 
 // One bonus in the shop. Signed in, it shows its state (available, claimed, locked) in the
 // bonus colour's strengths and can be tapped only while available; signed out, it invites
-// the user to sign up and can always be tapped.
-class BonusCard : public QWidget {
+// the user to sign up and can always be tapped, on its start bar too.
+class BonusCard : public Tappable {
     Q_OBJECT
 public:
     enum class Variant { signedIn, signedOut };
@@ -27,7 +27,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QRectF ribbonRect() const;
@@ -38,7 +37,7 @@ private:
     QColor m_color;
     QString m_ribbonText;
     ui::Icon m_ribbonIcon;
-    std::function<void()> m_onTap;
+    Button* m_start = nullptr;
 };
 
 }  // namespace qm

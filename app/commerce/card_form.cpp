@@ -24,6 +24,8 @@ namespace qm {
 namespace {
 
 constexpr int kMaxNumberDigits = 19;
+// A brand's mark is wider than high.
+constexpr double kBrandMarkWidth = 1.35;
 const QColor kExpiryCheck = palette::color(palette::kExpiryValid);
 
 // The CVC shows each character as a bullet, whatever the platform's style would use.
@@ -36,46 +38,6 @@ public:
 };
 
 }  // namespace
-
-// The brand at the end of the number: its logo once known, else the three usual brands,
-// fainter once a number is being typed.
-class CardBrandIndicator : public QWidget {
-public:
-    CardBrandIndicator() {
-        setObjectName(QStringLiteral("card-brand-indicator"));
-        setFixedSize(int(scaledIconSize(22) * 3 * 1.35), int(scaledIconSize(22)));
-    }
-
-    void show(CardType brand, bool numberEmpty) {
-        if (m_brand == brand && m_empty == numberEmpty) return;
-        m_brand = brand;
-        m_empty = numberEmpty;
-        update();
-    }
-    CardType brand() const { return m_brand; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const double size = scaledIconSize(22);
-        if (m_brand != CardType::unknown) {
-            ui::paintIcon(painter, QRectF(width() - size * 1.35, 0, size * 1.35, size), cardBrandIcon(m_brand),
-                          QColor::fromRgba(cardBrandColor(m_brand)), size);
-            return;
-        }
-        const double opacity = m_empty ? 0.6 : 0.3;
-        double x = width() - size * 1.35 * defaultCardBadges().size();
-        for (const CardBadge& badge : defaultCardBadges()) {
-            ui::paintIcon(painter, QRectF(x, 0, size * 1.35, size), badge.icon, ui::withOpacity(QColor::fromRgba(badge.color), opacity), size);
-            x += size * 1.35;
-        }
-    }
-
-private:
-    CardType m_brand = CardType::unknown;
-    bool m_empty = true;
-};
 
 // The rounded box of the three cells with its rules; the cell that has the focus gets a
 // border of 2 in the primary colour.
@@ -121,7 +83,7 @@ private:
 };
 
 CardFormView::CardFormView(PaymentSheetState& state, QWidget* parent)
-    : PaymentStepView(parent), m_state(state), m_box(new CardBox(state)), m_brand(new CardBrandIndicator) {
+    : PaymentStepView(parent), m_state(state), m_box(new CardBox(state)) {
     setObjectName(QStringLiteral("payment-card-form"));
     const ColorScheme& colors = ActiveTheme::instance().colors();
     const AppLocalizations& texts = paymentTexts(this);
@@ -145,7 +107,7 @@ CardFormView::CardFormView(PaymentSheetState& state, QWidget* parent)
         const QString shaped = formatCardNumber(digitsOf(edited).left(kMaxNumberDigits));
         if (shaped != edited) m_number->setText(shaped);
         m_state.setCardNumber(shaped);
-        m_brand->show(m_state.cardBrand(), shaped.isEmpty());
+        showBrand();
     });
     connect(m_expiry, &QLineEdit::textEdited, this, [this](const QString& edited) {
         const QString shaped = formatCardExpiry(edited);
@@ -171,7 +133,7 @@ CardFormView::CardFormView(PaymentSheetState& state, QWidget* parent)
     m_expiryCheck = new ui::IconView(ui::Icon::material(u"check_circle"), scaledIconSize(18), kExpiryCheck);
     auto* cvcGlyph = new ui::IconView(ui::Icon::fontAwesome(ui::IconFamily::faRegular, u"credit-card"), scaledIconSize(18),
                                       ui::withOpacity(colors.onSurfaceVariant, 0.4));
-    m_box->numberCell = cell(m_number, m_brand);
+    m_box->numberCell = cell(m_number, makeBrandMarks());
     m_box->expiryCell = cell(m_expiry, m_expiryCheck);
     m_box->cvcCell = cell(m_cvc, cvcGlyph);
     auto* grid = new QGridLayout(m_box);
@@ -213,6 +175,47 @@ QLineEdit* CardFormView::makeField(const QString& objectName, const QString& hin
     return editor;
 }
 
+QWidget* CardFormView::makeBrandMarks() {
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("card-brand-indicator"));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addStretch(1);
+    const double size = scaledIconSize(22);
+    const QSize mark = QSizeF(size * kBrandMarkWidth, size).toSize();
+    for (const CardBadge& badge : defaultCardBadges()) {
+        auto* view = new ui::IconView(badge.icon, size, QColor::fromRgba(badge.color));
+        view->setFixedSize(mark);
+        row->addWidget(view);
+        m_brandMarks << view;
+    }
+    box->setFixedSize(mark.width() * int(m_brandMarks.size()), mark.height());
+    return box;
+}
+
+void CardFormView::showBrand() {
+    // Its logo once known, at the end; else the usual brands, fainter once a number is typed.
+    const CardType brand = m_state.cardBrand();
+    const QList<CardBadge>& badges = defaultCardBadges();
+    const double opacity = m_number->text().isEmpty() ? 0.6 : 0.3;
+    for (qsizetype i = 0; i < m_brandMarks.size(); ++i) {
+        ui::IconView* view = m_brandMarks[i];
+        if (brand == CardType::unknown) {
+            view->setIcon(badges[i].icon);
+            view->setColor(ui::withOpacity(QColor::fromRgba(badges[i].color), opacity));
+            view->setVisible(true);
+            continue;
+        }
+        const bool last = i == m_brandMarks.size() - 1;
+        view->setVisible(last);
+        if (last) {
+            view->setIcon(cardBrandIcon(brand));
+            view->setColor(QColor::fromRgba(cardBrandColor(brand)));
+        }
+    }
+}
+
 CardField CardFormView::fieldOf(const QObject* editor) const {
     if (editor == m_number) return CardField::number;
     if (editor == m_expiry) return CardField::expiry;
@@ -243,7 +246,7 @@ void CardFormView::refresh() {
     m_number->setMaxLength(kMaxNumberDigits + 4);
     // A CVC cut to a shorter brand's length is the CVC from now on.
     if (m_cvc->text() != m_state.cvc()) m_state.setCvc(m_cvc->text());
-    m_brand->show(m_state.cardBrand(), m_number->text().isEmpty());
+    showBrand();
     m_expiryCheck->setColor(m_state.expiryValid() ? kExpiryCheck : QColor(Qt::transparent));
     m_box->update();
 }

@@ -11,7 +11,6 @@ namespace qm {
 namespace ui { class IconView; }
 
 class CardBox;
-class CardBrandIndicator;
 
 // The card form: the card number across the box, the expiry and the CVC under it, the brand
 // at the end of the number, a check mark once the expiry is valid and the note that payments
@@ -30,6 +29,8 @@ protected:
 
 private:
     QLineEdit* makeField(const QString& objectName, const QString& hint);
+    QWidget* makeBrandMarks();
+    void showBrand();
     CardField fieldOf(const QObject* editor) const;
 
     PaymentSheetState& m_state;
@@ -37,7 +38,7 @@ private:
     QLineEdit* m_number;
     QLineEdit* m_expiry;
     QLineEdit* m_cvc;
-    CardBrandIndicator* m_brand;
+    QList<ui::IconView*> m_brandMarks;
     ui::IconView* m_expiryCheck;
 };
 

@@ -4,6 +4,7 @@
 #include "app/kit/linear_progress.h"
 #include "app/commerce/membership_card_rules.h"
 #include "app/kit/text.h"
+#include "app/kit/type_scale.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/membership.h"
 #include "app/service/model_json.h"
@@ -70,12 +71,12 @@ void MembershipCard::buildExpired(const AppLocalizations& texts, const QString& 
     row->setSpacing(int(scaledSpacing(12)));
     row->addWidget(new IconDisc(cardLeadingDiscStyle(Text::error()), ui::Icon::material(u"warning_amber")));
     auto* column = new QVBoxLayout;
-    column->setSpacing(2);
-    auto* heading = new Text(title, kitFont(scaledFontSize(15), QFont::DemiBold), Text::onSurface());
+    column->setSpacing(int(scaledSpacing(2)));
+    auto* heading = new Text(title, textFont(TextRole::emphasis), Text::onSurface());
     heading->setObjectName(QStringLiteral("shop-membership-title"));
     heading->setMaxLines(2);
     column->addWidget(heading);
-    auto* expiry = new Text(texts.expiredOn(date), kitFont(scaledFontSize12(), QFont::Normal), Text::muted());
+    auto* expiry = new Text(texts.expiredOn(date), textFont(TextRole::small), Text::muted());
     expiry->setObjectName(QStringLiteral("shop-membership-expiry"));
     column->addWidget(expiry);
     row->addLayout(column, 1);
@@ -94,18 +95,18 @@ void MembershipCard::buildRunning(const AppLocalizations& texts, const Json& mem
     auto* column = new QVBoxLayout(this);
     const int padding = int(scaledSpacing(16));
     column->setContentsMargins(padding, padding, padding, padding);
-    column->setSpacing(0);
+    column->setSpacing(int(scaledSpacing(0)));
 
     auto* top = new QHBoxLayout;
     top->setSpacing(int(scaledSpacing(12)));
     auto* names = new QVBoxLayout;
-    names->setSpacing(2);
-    auto* heading = new Text(title, kitFont(scaledFontSize(16), QFont::Bold), Text::onSurface());
+    names->setSpacing(int(scaledSpacing(2)));
+    auto* heading = new Text(title, textFont(TextRole::title, QFont::Bold), Text::onSurface());
     heading->setObjectName(QStringLiteral("shop-membership-title"));
     heading->setMaxLines(4);
     names->addWidget(heading);
     const QString status = model::optionalAnyText(membership, "status_label").value_or(membershipStatusLabel(texts, word));
-    auto* statusLine = new Text(status, kitFont(scaledFontSize12(), QFont::Normal), Text::muted());
+    auto* statusLine = new Text(status, textFont(TextRole::small), Text::muted());
     statusLine->setObjectName(QStringLiteral("shop-membership-status"));
     names->addWidget(statusLine);
     top->addLayout(names, 1);
@@ -113,20 +114,20 @@ void MembershipCard::buildRunning(const AppLocalizations& texts, const Json& mem
                    0, Qt::AlignTop);
     column->addLayout(top);
 
-    column->addSpacing(10);
+    column->addSpacing(int(scaledSpacing(10)));
     // The period still left, as a thin rounded bar.
     auto* period = new LinearProgress(roundedProgressStyle(3, Text::primary(), Text::primary(0.1)),
                                       membershipProgress(model.updatedAt, model.expiredAt, nowUtc()));
     period->setObjectName(QStringLiteral("shop-membership-progress"));
     column->addWidget(period);
-    column->addSpacing(8);
-    auto* expiry = new Text(texts.expiresOn(date), kitFont(scaledFontSize12(), QFont::Normal), Text::muted());
+    column->addSpacing(int(scaledSpacing(8)));
+    auto* expiry = new Text(texts.expiresOn(date), textFont(TextRole::small), Text::muted());
     expiry->setObjectName(QStringLiteral("shop-membership-expiry"));
     column->addWidget(expiry);
 
     const std::int64_t days = model.daysLeft();
     if (days > 0 || model.hoursLeft() > 0 || model.minutesLeft() > 0) {
-        column->addSpacing(2);
+        column->addSpacing(int(scaledSpacing(2)));
         Text::ColorOf color;
         switch (remainingUrgency(days)) {
         case RemainingUrgency::urgent: color = [](const AppTheme& t) { return t.colors.error; }; break;
@@ -134,13 +135,13 @@ void MembershipCard::buildRunning(const AppLocalizations& texts, const Json& mem
         case RemainingUrgency::calm: color = Text::primary(); break;
         }
         auto* remaining = new Text(membershipRemainingText(texts, days, model.hoursLeft(), model.minutesLeft()),
-                                          kitFont(scaledFontSize12(), QFont::Medium), color);
+                                          textFont(TextRole::small, QFont::Medium), color);
         remaining->setObjectName(QStringLiteral("shop-membership-remaining"));
         column->addWidget(remaining);
     }
 
     if (m_kind == Kind::trial) {
-        column->addSpacing(10);
+        column->addSpacing(int(scaledSpacing(10)));
         auto* upgrade = new Button(QStringLiteral("shop-membership-upgrade"), texts.upgradeMembership(), upgradeStyle(), [this] {
             if (m_onUpgrade) m_onUpgrade();
         });

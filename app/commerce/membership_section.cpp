@@ -48,9 +48,9 @@ QWidget* signedOutCard(const AppLocalizations& texts, std::function<void()> sign
 
 }  // namespace
 
-MembershipSection::MembershipSection(Actions actions, QWidget* parent) : QWidget(parent), m_actions(std::move(actions)) {
-    setObjectName(QStringLiteral("shop-membership-section"));
-    auto* column = new QVBoxLayout(this);
+MembershipSection::MembershipSection(Actions actions) : m_actions(std::move(actions)), m_widget(new QWidget) {
+    m_widget->setObjectName(QStringLiteral("shop-membership-section"));
+    auto* column = new QVBoxLayout(m_widget);
     column->setContentsMargins(0, 0, 0, 0);
 }
 
@@ -59,7 +59,7 @@ void MembershipSection::setModel(const Model& model, const AppLocalizations& tex
     m_shown = model;
     delete m_content;
     m_content = build(model, texts);
-    layout()->addWidget(m_content);
+    m_widget->layout()->addWidget(m_content);
 }
 
 QWidget* MembershipSection::build(const Model& model, const AppLocalizations& texts) {

@@ -2,19 +2,19 @@
 
 #include "common/json.h"
 
-#include <QWidget>
-
 #include <functional>
 #include <optional>
+
+class QWidget;
 
 namespace qm {
 
 class AppLocalizations;
 
 // The shop's membership section: for a signed-in user a loading box, the empty state or the
-// membership card; for a signed-out user the card that leads to sign-in.
-class MembershipSection : public QWidget {
-    Q_OBJECT
+// membership card; for a signed-out user the card that leads to sign-in. It fills a plain
+// holder, which the page lays out and owns.
+class MembershipSection {
 public:
     struct Actions {
         std::function<void()> renew;
@@ -28,8 +28,9 @@ public:
         bool operator==(const Model&) const = default;
     };
 
-    explicit MembershipSection(Actions actions, QWidget* parent = nullptr);
+    explicit MembershipSection(Actions actions);
 
+    QWidget* widget() const { return m_widget; }
     // Rebuilds only when what it shows changed (or `force`, after a language change).
     void setModel(const Model& model, const AppLocalizations& texts, bool force = false);
 
@@ -38,6 +39,7 @@ private:
 
     Actions m_actions;
     std::optional<Model> m_shown;
+    QWidget* m_widget;
     QWidget* m_content = nullptr;
 };
 

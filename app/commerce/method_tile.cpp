@@ -7,7 +7,6 @@
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/lerp.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace qm {
@@ -18,9 +17,9 @@ constexpr Millis kSelectionDuration{200};
 }  // namespace
 
 MethodTileView::MethodTileView(MethodTile tile, std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), m_tile(std::move(tile)), m_onTap(std::move(onTap)), m_selection(new ui::AnimationController(kSelectionDuration, this)) {
+    : Tappable(parent), m_tile(std::move(tile)), m_selection(new ui::AnimationController(kSelectionDuration, this)) {
     setObjectName(QStringLiteral("payment-method-") + m_tile.id);
-    setCursor(Qt::PointingHandCursor);
+    setOnTap(std::move(onTap), TapFeedback::tap);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_selection, &ui::AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
 }
@@ -39,10 +38,6 @@ QSize MethodTileView::sizeHint() const {
     const double badges = m_tile.badges.isEmpty() ? 0 : scaledIconSize(22) + scaledSpacing(4);
     const double text = lines * scaledFontSize(15) * 1.4 + badges;
     return QSize(int(scaledSpacing(320)), int(std::max(scaledSpacing(48), text) + 2 * scaledSpacing(14)));
-}
-
-void MethodTileView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap) m_onTap();
 }
 
 void MethodTileView::paintEvent(QPaintEvent*) {
@@ -69,7 +64,7 @@ void MethodTileView::paintEvent(QPaintEvent*) {
     const double textWidth = markBox.left() - scaledSpacing(12) - textLeft;
 
     const QFont titleFont = textFont(TextRole::emphasis);
-    const QFont subtitleFont = kitFont(scaledFontSize(12.5), QFont::Normal);
+    const QFont subtitleFont = textFont(TextRole::small);
     const double titleHeight = QFontMetricsF(titleFont).height();
     const double subtitleHeight = m_tile.subtitle ? QFontMetricsF(subtitleFont).height() : 0;
     const double badgeHeight = m_tile.badges.isEmpty() ? 0 : scaledIconSize(22) + scaledSpacing(4);

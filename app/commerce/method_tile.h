@@ -1,9 +1,8 @@
 #pragma once
 
 #include "app/commerce/payment_method.h"
+#include "app/kit/tappable.h"
 #include "platform/toolkit/ui/animate.h"
-
-#include <QWidget>
 
 #include <functional>
 
@@ -13,8 +12,8 @@ namespace ui { class AnimationController; }
 
 // One payment method as a tappable card: the icon in its box, the title, the subtitle and the
 // brand badges, and a round selection mark. Selected, it is tinted and outlined in the
-// primary colour; the change of look takes 200 ms.
-class MethodTileView : public QWidget {
+// primary colour; the change of look takes 200 ms. A tap gives the tap feedback first.
+class MethodTileView : public Tappable {
     Q_OBJECT
 public:
     MethodTileView(MethodTile tile, std::function<void()> onTap, QWidget* parent = nullptr);
@@ -26,11 +25,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     MethodTile m_tile;
-    std::function<void()> m_onTap;
     bool m_selected = false;
     ui::AnimationController* m_selection;
 };

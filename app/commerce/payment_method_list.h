@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <memory>
+
 namespace qm {
 
 class MethodTileView;
@@ -15,13 +17,14 @@ class PaymentMethodList : public PaymentStepView {
     Q_OBJECT
 public:
     explicit PaymentMethodList(PaymentSheetState& state, QWidget* parent = nullptr);
+    ~PaymentMethodList() override;
 
     void refresh() override;
 
 private:
     PaymentSheetState& m_state;
     QList<MethodTileView*> m_tiles;
-    PromoBox* m_promo;
+    std::unique_ptr<PromoBox> m_promo;
 };
 
 }  // namespace qm

@@ -24,6 +24,7 @@
 #include "app/kit/text.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/button.h"
+#include "platform/toolkit/ui/lerp.h"
 #include "platform/toolkit/ui/media_data.h"
 #include "platform/toolkit/ui/modal_dialog.h"
 #include "platform/toolkit/ui/modal_sheet.h"
@@ -76,17 +77,17 @@ PaymentSheet::PaymentSheet(QWidget* context, PaymentSheetRequest request, Paymen
     if (!services.texts) services.texts = [this]() -> const AppLocalizations& { return paymentTexts(this); };
     m_state = new PaymentSheetState(std::move(request), std::move(services), this);
 
-    m_header = new PaymentSheetHeader(*m_state, this);
+    m_header = std::make_unique<PaymentSheetHeader>(*m_state);
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
     applyAppScrollBehavior(m_scroll);
-    m_footer = new PaymentSheetFooter(*m_state, this);
+    m_footer = std::make_unique<PaymentSheetFooter>(*m_state);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(m_header);
+    column->addWidget(m_header->widget());
     column->addWidget(m_scroll, 1);
-    column->addWidget(m_footer);
+    column->addWidget(m_footer->widget());
 
     connect(m_state, &PaymentSheetState::changed, this, &PaymentSheet::refresh);
     connect(m_state, &PaymentSheetState::closeRequested, this, &PaymentSheet::close);
@@ -183,8 +184,16 @@ void PaymentSheet::onMethodUnavailable() {
 void PaymentSheet::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const ColorScheme& colors = ActiveTheme::instance().theme().colors;
     const double radius = scaledSpacing(24);
-    paintBox(painter, QRectF(rect()), CornerRadii{radius, radius, 0, 0}, ActiveTheme::instance().theme().colors.surface);
+    paintBox(painter, QRectF(rect()), CornerRadii{radius, radius, 0, 0}, colors.surface);
+    // The drag bar above the header, and the rule above the footer.
+    const QSizeF bar(scaledSpacing(40), scaledSpacing(4));
+    paintBox(painter, QRectF((width() - bar.width()) / 2, scaledSpacing(12), bar.width(), bar.height()), bar.height() / 2,
+             ui::withOpacity(colors.primary, 0.3));
+    const double rule = m_footer->widget()->geometry().top() + 0.5;
+    painter.setPen(QPen(colors.outlineVariant, 1));
+    painter.drawLine(QPointF(0, rule), QPointF(width(), rule));
 }
 
 QCoro::Task<std::optional<Json>> showPaymentSheet(QWidget* context, PaymentSheetRequest request) {

@@ -54,11 +54,11 @@ private:
 
     QPointer<QWidget> m_context;
     PaymentSheetState* m_state;
-    PaymentSheetHeader* m_header;
+    std::unique_ptr<PaymentSheetHeader> m_header;
     QScrollArea* m_scroll;
     PaymentStepView* m_step = nullptr;
     std::optional<PaymentState> m_stepShown;
-    PaymentSheetFooter* m_footer;
+    std::unique_ptr<PaymentSheetFooter> m_footer;
     bool m_started = false;
     bool m_refreshing = false;
     bool m_refreshAgain = false;

@@ -7,14 +7,11 @@
 #include "app/kit/active_theme.h"
 #include "app/kit/button.h"
 #include "app/kit/glue/haptic_feedback.h"
-#include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/type_scale.h"
 #include "app/kit/text.h"
-#include "platform/toolkit/ui/lerp.h"
 
 #include <QBoxLayout>
-#include <QPainter>
 
 namespace qm {
 
@@ -32,10 +29,10 @@ QString stepTitle(const AppLocalizations& texts, PaymentState state) {
     return {};
 }
 
-PaymentSheetHeader::PaymentSheetHeader(const PaymentSheetState& state, QWidget* parent) : QWidget(parent), m_state(state) {
-    setObjectName(QStringLiteral("payment-sheet-header"));
+PaymentSheetHeader::PaymentSheetHeader(const PaymentSheetState& state) : m_state(state), m_widget(new QWidget) {
+    m_widget->setObjectName(QStringLiteral("payment-sheet-header"));
     const ColorScheme& colors = ActiveTheme::instance().colors();
-    auto* column = new QVBoxLayout(this);
+    auto* column = new QVBoxLayout(m_widget);
     column->setContentsMargins(int(scaledSpacing(20)), int(scaledSpacing(28)), int(scaledSpacing(20)), int(scaledSpacing(12)));
     column->setSpacing(int(scaledSpacing(4)));
     m_title = plainLabel({}, textFont(TextRole::headline, QFont::DemiBold), colors.onSurface, LabelOptions().singleLine());
@@ -54,30 +51,21 @@ PaymentSheetHeader::PaymentSheetHeader(const PaymentSheetState& state, QWidget* 
 }
 
 void PaymentSheetHeader::refresh() {
-    const AppLocalizations& texts = paymentTexts(this);
+    const AppLocalizations& texts = paymentTexts(m_widget);
     m_title->setText(stepTitle(texts, m_state.state()));
     m_amountLabel->setText(texts.amount() + u':');
     m_amount->setText(formatPriceAud(double(m_state.request().amountCents)));
 }
 
-void PaymentSheetHeader::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QSizeF bar(scaledSpacing(40), scaledSpacing(4));
-    paintBox(painter, QRectF((width() - bar.width()) / 2, scaledSpacing(12), bar.width(), bar.height()), bar.height() / 2,
-             ui::withOpacity(ActiveTheme::instance().colors().primary, 0.3));
-}
-
-PaymentSheetFooter::PaymentSheetFooter(PaymentSheetState& state, QWidget* parent)
-    : QWidget(parent),
-      m_state(state),
+PaymentSheetFooter::PaymentSheetFooter(PaymentSheetState& state)
+    : m_state(state),
+      m_widget(new QWidget),
       m_left(new Button(QStringLiteral("payment-cancel"), {}, ButtonStyle::sheetAction(ButtonFill::outline),
                         [this] { m_state.cancelPendingOrder(); })),
       m_right(new Button(QStringLiteral("payment-continue"), {}, ButtonStyle::sheetAction(), [this] { onRight(); })) {
-    setObjectName(QStringLiteral("payment-sheet-footer"));
-    auto* row = new QHBoxLayout(this);
-    const QMarginsF padding = scaledSymmetricPadding(20, 14);
-    row->setContentsMargins(int(padding.left()), int(padding.top()), int(padding.right()), int(padding.bottom()));
+    m_widget->setObjectName(QStringLiteral("payment-sheet-footer"));
+    auto* row = new QHBoxLayout(m_widget);
+    row->setContentsMargins(scaledSymmetricPadding(20, 14).toMargins());
     row->setSpacing(int(scaledSpacing(12)));
     row->addWidget(m_left, 1);
     row->addWidget(m_right, 2);
@@ -102,7 +90,7 @@ void PaymentSheetFooter::onRight() {
 }
 
 void PaymentSheetFooter::refresh() {
-    const AppLocalizations& texts = paymentTexts(this);
+    const AppLocalizations& texts = paymentTexts(m_widget);
     const PaymentState state = m_state.state();
     QString label;
     bool enabled = false;
@@ -135,12 +123,6 @@ void PaymentSheetFooter::refresh() {
     m_left->setText(state == PaymentState::error ? texts.close() : texts.cancel());
     m_left->setEnabled(!cancelling && state != PaymentState::success);
     m_left->setBusy(cancelling);
-}
-
-void PaymentSheetFooter::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setPen(QPen(ActiveTheme::instance().colors().outlineVariant, 1));
-    painter.drawLine(QPointF(0, 0.5), QPointF(width(), 0.5));
 }
 
 }  // namespace qm

@@ -6,10 +6,10 @@
 #include "app/kit/qr_code.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/callout.h"
-#include "app/kit/kit_painting.h"
 #include "app/kit/loading_spinner.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/text.h"
+#include "app/kit/type_scale.h"
 
 #include <QBoxLayout>
 
@@ -26,8 +26,8 @@ QVBoxLayout* centredColumn(QWidget* view, double spacing = 16) {
     return column;
 }
 
-QLabel* dimmed(const QString& text, double size = 14) {
-    return plainLabel(text, kitFont(scaledFontSize(size), QFont::Normal), ActiveTheme::instance().colors().onSurfaceVariant, LabelOptions().aligned(Qt::AlignHCenter));
+QLabel* dimmed(const QString& text, TextRole role = TextRole::body) {
+    return plainLabel(text, textFont(role), ActiveTheme::instance().colors().onSurfaceVariant, LabelOptions().aligned(Qt::AlignHCenter));
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ QrStepView::QrStepView(const PaymentSheetState& state, QWidget* parent) : Paymen
     waiting->setSpacing(int(scaledSpacing(8)));
     waiting->addStretch(1);
     waiting->addWidget(new LoadingSpinner(scaledIconSize(14), ActiveTheme::instance().colors().onSurfaceVariant, 2));
-    waiting->addWidget(dimmed(texts.waitingPayment(), 13));
+    waiting->addWidget(dimmed(texts.waitingPayment(), TextRole::label));
     waiting->addStretch(1);
     column->addLayout(waiting);
     column->addStretch(1);
@@ -76,9 +76,9 @@ WaitingStepView::WaitingStepView(const PaymentSheetState& state, QWidget* parent
     auto* column = centredColumn(this, 12);
     column->addWidget(new LoadingSpinner(scaledIconSize(36), colors.primary, 3), 0, Qt::AlignHCenter);
     const QString title = state.state() == PaymentState::redirecting ? texts.completePaymentBrowser() : texts.confirmingPayment();
-    column->addWidget(plainLabel(title, kitFont(scaledFontSize(17), QFont::DemiBold), colors.onSurface, LabelOptions().aligned(Qt::AlignHCenter)));
+    column->addWidget(plainLabel(title, textFont(TextRole::titleLarge, QFont::DemiBold), colors.onSurface, LabelOptions().aligned(Qt::AlignHCenter)));
     column->addWidget(dimmed(texts.mayTakeMoment()));
-    m_countdown = dimmed({}, 13);
+    m_countdown = dimmed({}, TextRole::label);
     m_countdown->setObjectName(QStringLiteral("payment-next-check"));
     column->addWidget(m_countdown);
     column->addStretch(1);
@@ -91,7 +91,7 @@ SuccessStepView::SuccessStepView(QWidget* parent) : PaymentStepView(parent) {
     setObjectName(QStringLiteral("payment-success"));
     auto* column = centredColumn(this);
     column->addWidget(markDisc(ui::Icon::material(u"check_circle"), kPaymentGreen, scaledSpacing(88)), 0, Qt::AlignHCenter);
-    column->addWidget(plainLabel(paymentTexts(this).paymentSuccessful(), kitFont(scaledFontSize(20), QFont::Bold), kPaymentGreen, LabelOptions().aligned(Qt::AlignHCenter)));
+    column->addWidget(plainLabel(paymentTexts(this).paymentSuccessful(), textFont(TextRole::headline), kPaymentGreen, LabelOptions().aligned(Qt::AlignHCenter)));
     column->addStretch(1);
 }
 
@@ -100,7 +100,7 @@ ErrorStepView::ErrorStepView(const PaymentSheetState& state, QWidget* parent) : 
     const QColor error = ActiveTheme::instance().colors().error;
     auto* column = centredColumn(this);
     column->addWidget(markDisc(ui::Icon::material(u"warning"), error, scaledSpacing(88)), 0, Qt::AlignHCenter);
-    m_message = plainLabel({}, kitFont(scaledFontSize(15), QFont::Medium), error, LabelOptions().aligned(Qt::AlignHCenter));
+    m_message = plainLabel({}, textFont(TextRole::emphasis, QFont::Medium), error, LabelOptions().aligned(Qt::AlignHCenter));
     m_message->setObjectName(QStringLiteral("payment-error-message"));
     column->addWidget(m_message);
     column->addStretch(1);

@@ -2,6 +2,7 @@
 
 #include "app/commerce/checkout_figures.h"
 #include "app/commerce/plan_cards.h"
+#include "app/commerce/plan_features_card.h"
 #include "app/commerce/plan_texts.h"
 #include "app/commerce/product_helper.h"
 #include "app/kit/app_scroll_behavior.h"
@@ -48,18 +49,6 @@ ButtonStyle quickPickStyle(bool selected, const QColor& accent) {
     return style;
 }
 
-QWidget* featureLine(const QString& text, const QColor& accent) {
-    auto* line = new QWidget;
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 2, 0, 2);
-    row->setSpacing(8);
-    row->addWidget(new ui::IconView(ui::Icon::material(u"check"), scaledIconSize(16), accent), 0, Qt::AlignTop);
-    auto* label = new Text(text, textFont(TextRole::body), Text::onSurface());
-    label->setMaxLines(3);
-    row->addWidget(label, 1);
-    return line;
-}
-
 Text* caption(const QString& text) {
     return new Text(text, textFont(TextRole::small), Text::muted());
 }
@@ -81,7 +70,7 @@ PlanCheckoutSheet::PlanCheckoutSheet(Json plan, std::function<void(int)> onPurch
     m_scrollBody = new QWidget;
     auto* body = new QVBoxLayout(m_scrollBody);
     const int side = int(scaledSpacing(20));
-    body->setContentsMargins(side, 4, side, side);
+    body->setContentsMargins(side, int(scaledSpacing(4)), side, side);
     body->setSpacing(int(scaledSpacing(14)));
     body->addWidget(buildDetails(*texts));
     body->addWidget(buildFeatures(*texts));
@@ -107,8 +96,8 @@ QWidget* PlanCheckoutSheet::buildHeader(const AppLocalizations& texts) {
     auto* header = new QWidget;
     auto* row = new QHBoxLayout(header);
     const int side = int(scaledSpacing(20));
-    row->setContentsMargins(side, 4, int(scaledSpacing(8)), 8);
-    row->setSpacing(10);
+    row->setContentsMargins(side, int(scaledSpacing(4)), int(scaledSpacing(8)), int(scaledSpacing(8)));
+    row->setSpacing(int(scaledSpacing(10)));
     row->addWidget(new ui::IconView(ui::Icon::material(u"shopping_bag"), scaledIconSize(24), accentColor()));
     auto* name = new Text(ProductHelper::getProductName(texts, model::anyText(m_plan, "name")),
                                  textFont(TextRole::titleLarge), Text::onSurface());
@@ -136,16 +125,14 @@ QWidget* PlanCheckoutSheet::buildDetails(const AppLocalizations& texts) {
 }
 
 QWidget* PlanCheckoutSheet::buildFeatures(const AppLocalizations& texts) {
-    QList<QWidget*> lines;
-    for (const QString& text : planFeatureLines(texts)) lines << featureLine(text, accentColor());
-    return new SectionCard(texts.features(), lines, ui::Icon::material(u"check_circle_outline"));
+    return planFeaturesCard(texts, accentColor());
 }
 
 QWidget* PlanCheckoutSheet::buildQuantity(const AppLocalizations& texts) {
     const QColor accent = accentColor();
     auto* stepper = new QWidget;
     auto* row = new QHBoxLayout(stepper);
-    row->setContentsMargins(0, 4, 0, 4);
+    row->setContentsMargins(scaledSymmetricPadding(0, 4).toMargins());
     row->addStretch(1);
     m_minus = new IconButton(QStringLiteral("checkout-minus"), ui::Icon::material(u"remove"), IconButtonStyle::stepper(fixedColor(accent)),
                              [this] { setQuantity(m_quantity - 1); });
@@ -153,7 +140,7 @@ QWidget* PlanCheckoutSheet::buildQuantity(const AppLocalizations& texts) {
     m_quantityText = new QLabel;
     m_quantityText->setObjectName(QStringLiteral("checkout-quantity"));
     m_quantityText->setAlignment(Qt::AlignCenter);
-    m_quantityText->setFixedWidth(kQuantityBoxWidth);
+    m_quantityText->setFixedWidth(int(scaledSpacing(kQuantityBoxWidth)));
     m_quantityText->setFont(textFont(TextRole::pageTitle));
     QPalette palette = m_quantityText->palette();
     palette.setColor(QPalette::WindowText, accent);
@@ -167,7 +154,7 @@ QWidget* PlanCheckoutSheet::buildQuantity(const AppLocalizations& texts) {
     auto* picks = new QWidget;
     auto* pickRow = new QHBoxLayout(picks);
     pickRow->setContentsMargins(0, 0, 0, 0);
-    pickRow->setSpacing(8);
+    pickRow->setSpacing(int(scaledSpacing(8)));
     for (std::size_t i = 0; i < kQuickPicks.size(); ++i) {
         const int quantity = kQuickPicks[i];
         m_picks[i] = new Button(QStringLiteral("checkout-pick-%1").arg(quantity), QString::number(quantity),
@@ -189,7 +176,7 @@ QWidget* PlanCheckoutSheet::buildBottomBar(const AppLocalizations& texts) {
 
     auto* figures = new QHBoxLayout;
     auto* amount = new QVBoxLayout;
-    amount->setSpacing(2);
+    amount->setSpacing(int(scaledSpacing(2)));
     amount->addWidget(caption(texts.amount()));
     const QColor accent = accentColor();
     m_total = new Text(QString(), textFont(TextRole::headline), Text::fixed(accent));
@@ -197,7 +184,7 @@ QWidget* PlanCheckoutSheet::buildBottomBar(const AppLocalizations& texts) {
     amount->addWidget(m_total);
     figures->addLayout(amount, 1);
     auto* duration = new QVBoxLayout;
-    duration->setSpacing(2);
+    duration->setSpacing(int(scaledSpacing(2)));
     auto* durationCaption = caption(texts.duration());
     durationCaption->setAlignment(Qt::AlignRight);
     duration->addWidget(durationCaption);

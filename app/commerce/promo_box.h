@@ -1,34 +1,37 @@
 #pragma once
 
 #include <QPointer>
-#include <QWidget>
 
 class QLabel;
+class QWidget;
 
 namespace qm {
 
-namespace ui { class TextField; }
+namespace ui {
+class Card;
+class TextField;
+}
 
 class PaymentSheetState;
 class Button;
 
 // The promo-code box under the method list: the code entry with "Apply", or, once a code is
-// applied, the applied line with "Remove" and the cashback note. Green while a code is applied.
-class PromoBox : public QWidget {
-    Q_OBJECT
+// applied, the applied line with "Remove" and the cashback note, on a card that turns green
+// while a code is applied.
+class PromoBox {
 public:
-    explicit PromoBox(PaymentSheetState& state, QWidget* parent = nullptr);
+    // The card is made under `parent`, whose catalogue gives its texts.
+    PromoBox(PaymentSheetState& state, QWidget* parent);
 
+    QWidget* widget() const;
     // Follows the state: the entry or the applied look, the error, the busy button.
     void refresh();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void build();
 
     PaymentSheetState& m_state;
+    ui::Card* m_card;
     bool m_applied = false;
     QWidget* m_body = nullptr;
     QLabel* m_title = nullptr;

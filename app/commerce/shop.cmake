@@ -15,6 +15,7 @@ target_sources(app_commerce PRIVATE
   payment_sheet_slot.cpp
   plan_cards.cpp
   plan_checkout_sheet.cpp
+  plan_features_card.cpp
   plan_grid.cpp
   plan_purchase.cpp
   plan_texts.cpp

@@ -123,9 +123,9 @@ void ShopScreen::changeEvent(QEvent* event) {
 void ShopScreen::build() {
     delete m_content;
     m_content = nullptr;
-    m_membership = nullptr;
+    m_membership.reset();
     m_plans = m_bonuses = nullptr;
-    m_bonusList = nullptr;
+    m_bonusList.reset();
     m_shownPlans.reset();
     updateResponsiveMetrics(this);
     const AppLocalizations* texts = catalogueOf(this);
@@ -141,7 +141,7 @@ void ShopScreen::build() {
                                                    .onRefresh = [this] { detach(refreshShopNow(), "shop refresh button"); }});
 
     QPointer<QWidget> page(this);
-    m_membership = new MembershipSection({
+    m_membership = std::make_unique<MembershipSection>(MembershipSection::Actions{
         .renew = [this] { renewMembershipAction(this, isStoreBuild()); },
         .upgrade = [this] { upgradeTrialAction(this, isStoreBuild()); },
         .signIn = [this] {
@@ -154,15 +154,15 @@ void ShopScreen::build() {
     m_bonuses = new ExpandableSectionCard({.title = texts->bonus(), .isExpanded = m_state->bonusesExpanded(),
                                            .onToggle = [this] { m_state->toggleBonuses(); }, .heading = ExpandableSectionCard::Heading::flat});
     m_bonuses->setObjectName(QStringLiteral("shop-bonus-section"));
-    m_bonusList = new BonusList([this](const Json& bonus, bool signedIn) {
+    m_bonusList = std::make_unique<BonusList>([this](const Json& bonus, bool signedIn) {
         if (signedIn) onBonusCardTap(this, bonus);
         else onSignedOutBonusTap(this, model::anyText(bonus, "name"));
     });
-    m_bonuses->setBody(m_bonusList);
+    m_bonuses->setBody(m_bonusList->widget());
     m_sections = new AdaptiveFrame(m_plans, m_bonuses, kPlansShare, kBonusesShare, kSideBySideFrom);
     m_sections->setObjectName(QStringLiteral("shop-sections"));
 
-    auto* body = new ColumnFrame({m_membership, m_sections}, kGap);
+    auto* body = new ColumnFrame({m_membership->widget(), m_sections}, kGap);
     auto* scaffold = new PageScaffold(new ColumnFrame({header, body}, kGap), [page]() -> QCoro::Task<> {
         if (auto* shop = qobject_cast<ShopScreen*>(page.data())) {
             auto refreshing = shop->refreshShopNow();
@@ -205,7 +205,7 @@ void ShopScreen::showPlans(bool force) {
     QList<QWidget*> cards;
     for (const Json& card : buildPlanCards(provider->products())) {
         const Json product = shopProductFor(card, provider->displayPriceTable(), m_directBuild);
-        cards << new ProductCard(product, *texts, [this, product] { onProductCardTap(this, product, isStoreBuild()); });
+        cards << productCard(product, *texts, [this, product] { onProductCardTap(this, product, isStoreBuild()); });
     }
     m_plans->setBody(new PlanGrid(cards));
 }

@@ -56,10 +56,10 @@ private:
     DeferredRebuild m_rebuild{this, [this] { build(); }};
     ui::LifecycleState m_lifecycle = ui::LifecycleState::resumed;
     QWidget* m_content = nullptr;
-    MembershipSection* m_membership = nullptr;
+    std::unique_ptr<MembershipSection> m_membership;
     ExpandableSectionCard* m_plans = nullptr;
     ExpandableSectionCard* m_bonuses = nullptr;
-    BonusList* m_bonusList = nullptr;
+    std::unique_ptr<BonusList> m_bonusList;
     AdaptiveFrame* m_sections = nullptr;
     std::optional<Json> m_shownPlans;  // what the plan grid was built from
 };

@@ -14,7 +14,7 @@ QWidget* shopLoadingBox() {
     box->setObjectName(QStringLiteral("shop-loading-box"));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(scaledPaddingAll(24).toMargins());
-    auto* ring = new ui::ProgressIndicator(ui::ProgressIndicator::Shape::circular);
+    auto* ring = new ui::ProgressIndicator;
     const int side = int(scaledIconSize(28));
     ring->setFixedSize(side, side);
     column->addWidget(ring, 0, Qt::AlignCenter);

@@ -18,7 +18,6 @@
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 

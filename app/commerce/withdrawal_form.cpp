@@ -6,8 +6,9 @@
 #include "app/kit/active_theme.h"
 #include "app/kit/app_scroll_behavior.h"
 #include "app/kit/glue/haptic_feedback.h"
-#include "app/kit/kit_painting.h"
 #include "app/kit/button.h"
+#include "app/kit/icon_button.h"
+#include "app/kit/list_tile.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/type_scale.h"
 #include "app/kit/text.h"
@@ -20,14 +21,11 @@
 #include "platform/toolkit/ui/modal_overlay.h"
 #include "platform/toolkit/ui/text_field.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -44,47 +42,29 @@ constexpr double kRowHeight = 44;
 
 QString currencyLine(const PayoutCurrency& currency) { return currency.code + QStringLiteral(" - ") + currency.name; }
 
-// A painted, clickable line: the picker box and the rows of its list.
-class CurrencyLine : public QAbstractButton {
-public:
-    CurrencyLine(QString text, bool isBox, bool highlighted, std::function<void()> onPaint = {})
-        : m_isBox(isBox), m_highlighted(highlighted), m_onPaint(std::move(onPaint)) {
-        setText(std::move(text));
-        setCursor(Qt::PointingHandCursor);
-        setFixedHeight(int(std::ceil(scaledSpacing(isBox ? 52 : kRowHeight))));
-    }
+// The picker box: the chosen currency in an outlined box, the chevron pointing down to its list.
+ListTileStyle pickerBoxStyle(const AppTheme& theme) {
+    ListTileStyle style = plainListTileStyle(theme);
+    style.surface = ui::CardStyle{.color = theme.colors.surface, .radius = 12, .borderColor = theme.colors.outline, .borderWidth = 1};
+    style.padding = QMarginsF(14, 0, 14, 0);
+    style.minHeight = scaledSpacing(52);
+    style.titleFont = fixedTextFont(TextRole::emphasis, QFont::Normal);
+    style.disclosure = Disclosure::down;
+    style.chevronSize = 24;
+    style.chevronColor = theme.colors.onSurfaceVariant;
+    return style;
+}
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ColorScheme& colors = ActiveTheme::instance().colors();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        if (m_isBox) {
-            paintBox(p, box, 12, colors.surface, colors.outline, 1);
-        } else if (m_highlighted || isDown()) {
-            p.fillRect(box, ui::withOpacity(colors.primary, 0.1));
-        }
-        const double arrow = m_isBox ? 24 : 0;
-        const QRectF textRect = box.adjusted(14, 0, -14 - arrow, 0);
-        const QFont font = fixedTextFont(TextRole::emphasis, m_highlighted ? QFont::DemiBold : QFont::Normal);
-        p.setFont(font);
-        p.setPen(colors.onSurface);
-        p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetricsF(font).elidedText(text(), Qt::ElideRight, textRect.width()));
-        if (m_isBox) {
-            ui::paintIcon(p, QRectF(box.right() - 14 - arrow, box.top(), arrow, box.height()),
-                          ui::Icon::material(u"arrow_drop_down"), colors.onSurfaceVariant, 24);
-        }
-        // The form measures the room below the box after each drawing of it.
-        if (m_onPaint) QTimer::singleShot(0, this, [this] { m_onPaint(); });
-    }
-
-private:
-    bool m_isBox;
-    bool m_highlighted;
-    std::function<void()> m_onPaint;
-};
+// A row of the picker's list; the chosen currency's stands out in a primary wash.
+ListTileStyle currencyRowStyle(const AppTheme& theme, bool chosen) {
+    ListTileStyle style = plainListTileStyle(theme);
+    if (chosen) style.surface.color = ui::withOpacity(theme.colors.primary, 0.1);
+    style.padding = QMarginsF(14, 0, 14, 0);
+    style.minHeight = scaledSpacing(kRowHeight);
+    style.titleFont = fixedTextFont(TextRole::emphasis, chosen ? QFont::DemiBold : QFont::Normal);
+    style.pressedOverlay = ui::withOpacity(theme.colors.primary, 0.1);
+    return style;
+}
 
 }  // namespace
 
@@ -192,19 +172,13 @@ QWidget* WithdrawalForm::buildHeader() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
+    titles->setSpacing(int(scaledSpacing(2)));
     titles->addWidget(plainLabel(texts.withdrawFunds(), fixedTextFont(TextRole::headline), colors.onSurface));
     auto* available = plainLabel(texts.available() + QStringLiteral(": ") + formatPriceAud(double(m_balanceCents)), fixedTextFont(TextRole::body), colors.onSurfaceVariant);
     available->setObjectName(QStringLiteral("withdrawal-available"));
     titles->addWidget(available);
     row->addLayout(titles, 1);
-    auto* close = new CurrencyLine(QString(), false, false);
-    close->setObjectName(QStringLiteral("withdrawal-close"));
-    close->setFixedSize(40, 40);
-    auto* closeIcon = new ui::IconView(ui::Icon::material(u"close"), 22, colors.onSurface, close);
-    closeIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    closeIcon->setGeometry(9, 9, 22, 22);
-    connect(close, &QAbstractButton::clicked, this, [this] {
+    auto* close = new IconButton(QStringLiteral("withdrawal-close"), ui::Icon::material(u"close"), IconButtonStyle::compact(22, 40), [this] {
         if (auto* sheet = ui::ModalOverlay::of(this)) sheet->close();
     });
     row->addWidget(close, 0, Qt::AlignTop);
@@ -212,9 +186,9 @@ QWidget* WithdrawalForm::buildHeader() {
 }
 
 QWidget* WithdrawalForm::buildPickerBox() {
-    auto* box = new CurrencyLine(currencyLine(m_selected), true, false, [this] { measurePickerSpace(); });
+    auto* box = new ListTile({.title = currencyLine(m_selected)}, pickerBoxStyle);
     box->setObjectName(QStringLiteral("withdrawal-currency"));
-    connect(box, &QAbstractButton::clicked, this, &WithdrawalForm::togglePicker);
+    box->setOnTap([this] { togglePicker(); }, TapFeedback::none);
     m_pickerBox = box;
     return box;
 }
@@ -240,7 +214,7 @@ QWidget* WithdrawalForm::buildSummary() {
     auto* card = new QWidget;
     card->setObjectName(QStringLiteral("withdrawal-summary"));
     auto* grid = new QGridLayout(card);
-    grid->setContentsMargins(16, 14, 16, 14);
+    grid->setContentsMargins(scaledSymmetricPadding(16, 14).toMargins());
     grid->setVerticalSpacing(8);
     const QFont labelFont = fixedTextFont(TextRole::body);
     const QFont valueFont = fixedTextFont(TextRole::body, QFont::DemiBold);
@@ -306,7 +280,7 @@ ui::TextField* WithdrawalForm::addField(QVBoxLayout* column, QWidget* holder, co
     field->setValidator(std::move(validator));
     connect(field, &ui::TextField::textChanged, this, &WithdrawalForm::updateNote);
     auto* cell = new QVBoxLayout;
-    cell->setSpacing(4);
+    cell->setSpacing(int(scaledSpacing(4)));
     cell->addWidget(plainLabel(label, fixedTextFont(TextRole::label, QFont::DemiBold), colors.onSurface));
     cell->addWidget(field);
     if (holder) {
@@ -424,15 +398,14 @@ void WithdrawalForm::togglePicker() {
     list->setObjectName(QStringLiteral("withdrawal-currency-list"));
     auto* rows = new QWidget;
     auto* column = new QVBoxLayout(rows);
-    column->setContentsMargins(0, 4, 0, 4);
+    column->setContentsMargins(scaledSymmetricPadding(0, 4).toMargins());
     column->setSpacing(0);
     for (const PayoutCurrency& currency : m_ordered) {
-        auto* row = new CurrencyLine(currencyLine(currency), false, currency.code == m_selected.code);
+        const bool chosen = currency.code == m_selected.code;
+        auto* row = new ListTile({.title = currencyLine(currency), .chevron = false},
+                                 [chosen](const AppTheme& theme) { return currencyRowStyle(theme, chosen); });
         row->setObjectName(QStringLiteral("withdrawal-currency-") + currency.code);
-        connect(row, &QAbstractButton::clicked, this, [this, currency] {
-            tapHaptic();
-            selectPayoutCurrency(currency);
-        });
+        row->setOnTap([this, currency] { selectPayoutCurrency(currency); }, TapFeedback::tap);
         column->addWidget(row);
     }
     list->setWidget(rows);
@@ -478,6 +451,10 @@ void WithdrawalForm::measurePickerSpace() {
 }
 
 bool WithdrawalForm::eventFilter(QObject* watched, QEvent* event) {
+    // The room below the box is measured after each drawing of it.
+    if (watched == m_pickerBox && event->type() == QEvent::Paint) {
+        QTimer::singleShot(0, m_pickerBox, [this] { measurePickerSpace(); });
+    }
     if (m_pickerList && event->type() == QEvent::MouseButtonPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
         const bool inList = widget && (widget == m_pickerList || m_pickerList->isAncestorOf(widget));

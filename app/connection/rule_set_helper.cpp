@@ -138,7 +138,7 @@ QCoro::Task<int> RuleSetHelper::refreshRuleSets(RuleSetUrls urls) {
 
     int replaced = 0;
     {
-        PooledHttpClient client;
+        PooledHttpClient client(kConnectLimit);
         for (const RuleSetUrl& entry : urls) {
             if (co_await downloadRuleSet(client, *dir, entry)) ++replaced;
         }

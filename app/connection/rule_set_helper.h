@@ -33,6 +33,8 @@ public:
     static inline const QString kEtagKeyPrefix = QStringLiteral("ruleset_etag_");
     static constexpr qint64 kRefreshIntervalMs = 86'400'000;
     static constexpr Millis kResponseLimit{30'000};
+    // Making a connection to a rule-set host may take longer than to the service.
+    static constexpr Millis kConnectLimit{15'000};
 
     // `store` may be null (no preferences): no daily gate, no ETags, no saved addresses.
     RuleSetHelper(DirectoryQuery ruleSetDir, KeyValueStore* store, QString assetDir);

@@ -26,12 +26,18 @@ AdaptiveFrame::AdaptiveFrame(QWidget* first, QWidget* second, int firstFlex, int
 
 bool AdaptiveFrame::isStacked() const { return m_layout->direction() == QBoxLayout::TopToBottom; }
 
+void AdaptiveFrame::setGaps(double sideBySide, double stacked) {
+    m_sideBySideGap = sideBySide;
+    m_stackedGap = stacked;
+    arrange(width());
+}
+
 void AdaptiveFrame::resizeEvent(QResizeEvent* event) { arrange(event->size().width()); }
 
 void AdaptiveFrame::arrange(double width) {
     const bool stacked = width < m_breakpoint;
     m_layout->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-    m_layout->setSpacing(int(std::lround(scaledSpacing(stacked ? 16 : 20))));
+    m_layout->setSpacing(int(std::lround(scaledSpacing(stacked ? m_stackedGap : m_sideBySideGap))));
     m_layout->setStretch(0, stacked ? 0 : m_firstFlex);
     m_layout->setStretch(1, stacked ? 0 : m_secondFlex);
     const Qt::Alignment align = stacked ? Qt::Alignment() : Qt::AlignTop;

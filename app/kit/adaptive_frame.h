@@ -15,6 +15,8 @@ public:
                   QWidget* parent = nullptr);
 
     bool isStacked() const;
+    // The gaps at design size, in place of 20 side by side and 16 stacked.
+    void setGaps(double sideBySide, double stacked);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -27,6 +29,8 @@ private:
     int m_firstFlex;
     int m_secondFlex;
     double m_breakpoint;
+    double m_sideBySideGap = 20;
+    double m_stackedGap = 16;
     QBoxLayout* m_layout;
 };
 

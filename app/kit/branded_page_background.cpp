@@ -30,6 +30,10 @@ BrandedPageBackground::BrandedPageBackground(QWidget* child, std::optional<QColo
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
 }
 
+void BrandedPageBackground::setLook(BackgroundLook look) {
+    if (std::exchange(m_look, look) != look) update();
+}
+
 void BrandedPageBackground::resizeEvent(QResizeEvent*) {
     updateResponsiveMetrics(this);
     layout()->setContentsMargins(ui::mediaDataOf(this).safeArea.toMargins());
@@ -43,6 +47,16 @@ void BrandedPageBackground::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setClipRect(rect());
+
+    if (m_look != BackgroundLook::emblem) {
+        const bool danger = m_look == BackgroundLook::dangerGradient;
+        QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
+        gradient.setColorAt(0, ui::lerpColor(base, danger ? s.error : s.primary, dark ? 0.18 : 0.10));
+        gradient.setColorAt(0.5, base);
+        gradient.setColorAt(1, ui::lerpColor(base, danger ? s.error : s.secondary, dark ? 0.12 : 0.08));
+        p.fillRect(rect(), gradient);
+        return;
+    }
 
     QLinearGradient tint(rect().topLeft(), rect().bottomRight());
     tint.setColorAt(0, ui::lerpColor(base, s.primary, dark ? 0.11 : 0.065));

@@ -24,9 +24,10 @@ void IconDiscView::paint(QPainter& painter, const QRectF& box) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     // The halo: rings fading outwards.
+    const QColor halo = m_style.glowColor ? m_style.glowColor(theme) : tone;
     for (int ring = int(m_style.glowSpread); m_style.glow > 0 && ring > 0; --ring) {
         const double fade = m_style.glow * (1 - double(ring) / (m_style.glowSpread + 1)) / m_style.glowSpread;
-        paintBox(painter, box.adjusted(-ring, -ring, ring, ring), radius + ring, ui::withOpacity(tone, fade));
+        paintBox(painter, box.adjusted(-ring, -ring, ring, ring), radius + ring, ui::withOpacity(halo, fade));
     }
     QBrush fill = m_style.fill ? QBrush(m_style.fill(theme)) : QBrush(ui::withOpacity(tone, m_style.tint));
     if (m_style.fill && m_style.fillEnd) {
@@ -40,7 +41,7 @@ void IconDiscView::paint(QPainter& painter, const QRectF& box) const {
         ui::paintIcon(painter, box, m_icon, tone, m_style.iconSize);
     } else if (!m_glyph.isEmpty()) {
         painter.setFont(m_style.glyphFont);
-        painter.setPen(theme.colors.onSurface);
+        painter.setPen(m_style.glyphColor ? m_style.glyphColor(theme) : theme.colors.onSurface);
         painter.drawText(box, Qt::AlignCenter, m_glyph);
     }
     painter.restore();
@@ -76,6 +77,10 @@ IconDiscStyle tintedDiscStyle(Text::ColorOf tone, double side, double radius, do
 IconDiscStyle cardLeadingDiscStyle(Text::ColorOf tone) {
     const double side = scaledSpacing(40);
     return tintedDiscStyle(std::move(tone), side, side * 0.28, scaledIconSize(22));
+}
+
+IconDiscStyle bareIconStyle(Text::ColorOf tone, double size) {
+    return {.side = size, .iconSize = size, .tone = std::move(tone), .tint = 0};
 }
 
 IconDiscStyle heroDiscStyle() {

@@ -23,7 +23,9 @@ struct IconDiscStyle {
     double ringWidth = 0;
     double glow = 0;        // above 0: a soft halo of `tone` at this opacity, `glowSpread` wide
     double glowSpread = 0;
-    QFont glyphFont{};      // for a text glyph (a flag) in place of the icon
+    Text::ColorOf glowColor{};  // set: the halo in this colour instead of `tone` (a shadow)
+    QFont glyphFont{};      // for a text glyph (a flag, an initial) in place of the icon
+    Text::ColorOf glyphColor{};  // unset: the on-surface colour
 };
 
 // The painter: an icon (or a glyph) centred in a round or rounded tinted box.
@@ -69,6 +71,8 @@ private:
 IconDiscStyle tintedDiscStyle(Text::ColorOf tone, double side, double radius, double iconSize, double tint = 0.12);
 // The leading mark of a card: `tone` on a faint tint of it in a rounded square, 40 across.
 IconDiscStyle cardLeadingDiscStyle(Text::ColorOf tone);
+// The icon alone in `tone`, `size` across, without a disc: a glyph beside words.
+IconDiscStyle bareIconStyle(Text::ColorOf tone, double size);
 // The large round mark at the head of a step: white on the brand gradient.
 IconDiscStyle heroDiscStyle();
 // The same for a destructive step: the error colour on a faint tint of it, ringed.

@@ -2,7 +2,6 @@
 
 #include "app/kit/active_theme.h"
 #include "app/kit/kit_painting.h"
-#include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/mirroring.h"
 
 #include <QPainter>
@@ -28,41 +27,20 @@ void LinearProgressView::paint(QPainter& painter, const QRectF& box, Qt::LayoutD
 }
 
 LinearProgress::LinearProgress(LinearProgressStyle style, std::optional<double> value, QWidget* parent)
-    : QWidget(parent), m_view(std::move(style)), m_motion(new ui::AnimationController(Millis(0), this)) {
-    m_view.setValue(value);
+    : ui::ProgressIndicator(parent), m_view(std::move(style)) {
+    setValue(value);
     setFixedHeight(int(std::ceil(m_view.style().thickness)));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(m_motion, &ui::AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
-}
-
-void LinearProgress::setValue(std::optional<double> value) {
-    if (value == m_view.value()) return;
-    m_view.setValue(value);
-    updateMotion();
-    update();
 }
 
 QSize LinearProgress::sizeHint() const { return QSize(int(std::ceil(16 * m_view.style().thickness)), height()); }
 
-void LinearProgress::showEvent(QShowEvent*) { updateMotion(); }
-void LinearProgress::hideEvent(QHideEvent*) { m_motion->stop(); }
-
-void LinearProgress::updateMotion() {
-    // Only an indeterminate bar on screen keeps the frame driver busy.
-    if (m_view.value() || !isVisible()) {
-        m_motion->stop();
-        return;
-    }
-    if (m_motion->isAnimating()) return;
-    m_motion->setDuration(ActiveTheme::instance().theme().styles.progress.period);
-    m_motion->repeat(false);
-}
-
 void LinearProgress::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     LinearProgressView view = m_view;
-    view.setPhase(m_motion->value());
+    view.setValue(value());
+    view.setPhase(phase());
     view.paint(painter, QRectF(rect()), layoutDirection());
 }
 

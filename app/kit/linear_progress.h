@@ -1,16 +1,13 @@
 #pragma once
 
 #include "app/kit/text.h"
-
-#include <QWidget>
+#include "platform/toolkit/ui/progress_indicator.h"
 
 #include <optional>
 
 class QPainter;
 
 namespace qm {
-
-namespace ui { class AnimationController; }
 
 // How a progress bar looks; colours are roles of the active theme.
 struct LinearProgressStyle {
@@ -39,27 +36,20 @@ private:
     double m_phase = 0;
 };
 
-// The host: as wide as its place, `thickness` high; an indeterminate bar moves while shown.
-class LinearProgress : public QWidget {
+// The host: as wide as its place, `thickness` high. The toolkit's indicator keeps the value and
+// moves an indeterminate bar while shown; this only draws it as a bar.
+class LinearProgress : public ui::ProgressIndicator {
     Q_OBJECT
 public:
     explicit LinearProgress(LinearProgressStyle style, std::optional<double> value = std::nullopt, QWidget* parent = nullptr);
-
-    void setValue(std::optional<double> value);
-    std::optional<double> value() const { return m_view.value(); }
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
-    void updateMotion();
-
     LinearProgressView m_view;
-    ui::AnimationController* m_motion;
 };
 
 // The named looks: the toolkit's thin bar in the primary colour on its faint track (the theme's

@@ -3,6 +3,7 @@
 #include "common/json.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFile>
@@ -18,8 +19,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 namespace qm {
+
+// A painted row of a list view has no widget: "<list>#<row>" names it and "<list>#<row>/<target>"
+// a target painted in it; "<list>#" names the rows as a whole, for counting them.
+struct RowAddress {
+    QString list;
+    std::optional<int> row;
+    QString target;
+};
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -74,6 +85,59 @@ QWidget* viewBroughtIntoView(const QString& key) {
     return view;
 }
 
+std::optional<RowAddress> rowAddressOf(const QString& key) {
+    const qsizetype hash = key.indexOf(QLatin1Char('#'));
+    if (hash < 0) return std::nullopt;
+    RowAddress address{key.left(hash), std::nullopt, {}};
+    const QString rest = key.mid(hash + 1);
+    const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+    if (slash >= 0) address.target = rest.mid(slash + 1);
+    bool number = false;
+    const int row = rest.left(slash).toInt(&number);
+    if (number && row >= 0) address.row = row;
+    return address;
+}
+
+QAbstractItemView* listWithKey(const QString& key) {
+    for (QWidget* view : viewsWithKey(key, false)) {
+        if (auto* list = qobject_cast<QAbstractItemView*>(view)) return list;
+    }
+    return nullptr;
+}
+
+QModelIndex rowIndex(QAbstractItemView* list, const RowAddress& address) {
+    if (!list || !list->model() || !address.row) return {};
+    return list->model()->index(*address.row, 0);
+}
+
+QString rowText(const QModelIndex& index) {
+    const QVariant accessible = index.data(Qt::AccessibleTextRole);
+    return accessible.isValid() ? accessible.toString() : index.data(Qt::DisplayRole).toString();
+}
+
+// Where the addressed row or target lies in the list's viewport; empty when it has none.
+QRect addressedRect(QAbstractItemView* list, const RowAddress& address) {
+    const QModelIndex index = rowIndex(list, address);
+    if (!index.isValid()) return {};
+    if (address.target.isEmpty()) return list->visualRect(index);
+    QRect rect;
+    QMetaObject::invokeMethod(list, "targetRect", Qt::DirectConnection, Q_RETURN_ARG(QRect, rect), Q_ARG(int, *address.row),
+                              Q_ARG(QString, address.target));
+    return rect;
+}
+
+// Scrolls the list, then the row within it, into view, as for a view with a key.
+QAbstractItemView* rowBroughtIntoView(const RowAddress& address) {
+    if (!viewBroughtIntoView(address.list)) return nullptr;
+    QAbstractItemView* list = listWithKey(address.list);
+    const QModelIndex index = rowIndex(list, address);
+    if (!index.isValid()) return nullptr;
+    const QPointer<QAbstractItemView> scrolled(list);
+    list->scrollTo(index);
+    QApplication::processEvents();
+    return scrolled ? scrolled.data() : listWithKey(address.list);
+}
+
 QString textOf(QWidget* widget) {
     if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
@@ -81,6 +145,11 @@ QString textOf(QWidget* widget) {
     if (auto* edit = widget->findChild<QLineEdit*>()) return edit->text();
     // Painted lists name their rows through a "lines" property.
     if (const QVariant lines = widget->property("lines"); lines.isValid()) return lines.toStringList().join(QLatin1Char('\n'));
+    if (auto* list = qobject_cast<QAbstractItemView*>(widget); list && list->model()) {
+        QStringList rows;
+        for (int row = 0; row < list->model()->rowCount(); ++row) rows << rowText(list->model()->index(row, 0));
+        return rows.join(QLatin1Char('\n'));
+    }
     return {};
 }
 
@@ -92,6 +161,7 @@ bool paintsRows(QWidget* widget, const QString& key, const QString& row) {
     for (; list && list->objectName() != key; list = list->parentWidget()) inRow = inRow || list->objectName().startsWith(row);
     if (!list) return false;
     if (inRow) return true;
+    if (auto* view = qobject_cast<QAbstractItemView*>(list)) return view->model() && view->model()->rowCount() > 0;
     if (const QVariant lines = list->property("lines"); lines.isValid() && !lines.toStringList().isEmpty()) return true;
     const auto rows = list->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(row)));
     return std::any_of(rows.begin(), rows.end(), [](const QWidget* view) { return view->isVisible(); });
@@ -154,6 +224,7 @@ void UiDriver::handle(QLocalSocket* socket, const QByteArray& line) {
     if (!request || !request->is_object()) return reply(failure(QStringLiteral("not a JSON object")));
     const QString command = readText(*request, "command").value_or(QString());
     const QString key = readText(*request, "key").value_or(QString());
+    if (const auto address = rowAddressOf(key)) return handleRow(reply, command, *address, *request);
     if (command == QLatin1String("count")) return reply(Json{{"ok", true}, {"count", viewsWithKey(key, true).size()}});
     if (command == QLatin1String("grab")) {
         const QString path = readText(*request, "path").value_or(QString());
@@ -196,7 +267,7 @@ void UiDriver::handle(QLocalSocket* socket, const QByteArray& line) {
     QWidget* view = viewBroughtIntoView(key);
     if (!guard) return;
     if (!view) return reply(failure(QStringLiteral("no visible view ") + key));
-    if (command == QLatin1String("click")) return press(reply, view, *request);
+    if (command == QLatin1String("click")) return press(reply, view, view->rect(), *request);
     // What a key or a click sets off runs inside the call, so the target can go between two
     // events; the rest of the input is then the driver's error, never a freed view's.
     const QPointer<QWidget> target(typingTarget(view));
@@ -213,15 +284,39 @@ void UiDriver::handle(QLocalSocket* socket, const QByteArray& line) {
     reply(target ? Json{{"ok", true}} : failure(QStringLiteral("the view closed while it took the input")));
 }
 
-void UiDriver::press(const Reply& reply, QWidget* view, const Json& request) {
+void UiDriver::handleRow(const Reply& reply, const QString& command, const RowAddress& address, const Json& request) {
+    if (command == QLatin1String("count")) {
+        QAbstractItemView* list = listWithKey(address.list);
+        return reply(Json{{"ok", true}, {"count", list && list->model() ? list->model()->rowCount() : 0}});
+    }
+    if (command == QLatin1String("find")) {
+        QAbstractItemView* list = listWithKey(address.list);
+        const QModelIndex index = rowIndex(list, address);
+        const bool found = index.isValid() && (address.target.isEmpty() || !addressedRect(list, address).isEmpty());
+        Json answer{{"ok", true}, {"found", found}};
+        if (found) answer["text"] = rowText(index).toStdString();
+        return reply(answer);
+    }
+    if (command != QLatin1String("click")) return reply(failure(QStringLiteral("a row takes clicks only")));
+    const QPointer guard(this);
+    QAbstractItemView* list = rowBroughtIntoView(address);
+    if (!guard) return;
+    const QRect area = list ? addressedRect(list, address).intersected(list->viewport()->rect()) : QRect();
+    if (area.isEmpty()) return reply(failure(QStringLiteral("no visible row ") + address.list + QLatin1Char('#') +
+                                             QString::number(address.row.value_or(-1)) + QLatin1Char('/') + address.target));
+    press(reply, list->viewport(), area, request);
+}
+
+void UiDriver::press(const Reply& reply, QWidget* view, const QRect& area, const Json& request) {
     const double x = readReal(request, "x", 0.5).value_or(-1);
     const double y = readReal(request, "y", 0.5).value_or(-1);
     const std::int64_t holdMs = readInt(request, "holdMs", 0).value_or(-1);
     if (x < 0 || x > 1 || y < 0 || y > 1 || holdMs < 0 || holdMs > kMaxHoldMs) {
         return reply(failure(QStringLiteral("a press point is a fraction of the view, held at most 10 s")));
     }
-    // Inside the view: a fraction of 1 would name the first pixel past its edge.
-    const QPoint point(std::min(int(x * view->width()), view->width() - 1), std::min(int(y * view->height()), view->height() - 1));
+    // Inside the area: a fraction of 1 would name the first pixel past its edge.
+    const QPoint point(area.left() + std::min(int(x * area.width()), area.width() - 1),
+                       area.top() + std::min(int(y * area.height()), area.height() - 1));
     const QPointer<QWidget> pressed(view);
     QTest::mousePress(view, Qt::LeftButton, {}, point);
     const auto release = [pressed, point, reply] {

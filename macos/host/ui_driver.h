@@ -12,9 +12,12 @@
 
 class QLocalServer;
 class QLocalSocket;
+class QRect;
 class QWidget;
 
 namespace qm {
+
+struct RowAddress;
 
 // Hook for end-to-end tests, armed by $QM_UI_DRIVER_SOCKET: a local socket (owner only)
 // on which a test asks, one JSON line per request, for what a person would do and see:
@@ -24,6 +27,8 @@ namespace qm {
 // events delivered to the view by the application; views are found by objectName among
 // the visible ones, and found again after the app has run events, so a page that rebuilds
 // meanwhile has its new view pressed and one that drops the view gets an error back.
+// Painted rows of a list view are named "<list key>#<row>" (and "<list key>#<row>/<target>" for
+// a target painted in a row): they are pressed, read and counted ("<list key>#") like views.
 // For benchmarks it also scrolls a list by a page and watches for the frame that paints a
 // list with rows, answering when that frame was drawn on the system's monotonic clock.
 class UiDriver : public QObject {
@@ -38,7 +43,10 @@ private:
     // Answers at once, or later for a press that is held: the client waits for each answer.
     void handle(QLocalSocket* socket, const QByteArray& line);
     using Reply = std::function<void(const nlohmann::ordered_json& answer)>;
-    void press(const Reply& reply, QWidget* view, const nlohmann::ordered_json& request);
+    void handleRow(const Reply& reply, const QString& command, const RowAddress& address,
+                   const nlohmann::ordered_json& request);
+    // Presses `view` within `area`, at the request's fractions of the area.
+    void press(const Reply& reply, QWidget* view, const QRect& area, const nlohmann::ordered_json& request);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void framePainted();
 

@@ -76,6 +76,8 @@ Result<TransactionLedger::Stored> TransactionLedger::readStored(QByteArrayView j
             kLog.warning(QStringLiteral("skipped a malformed transaction in %1: %2").arg(name, entry.error().message));
             continue;
         }
+        // A damaged file can hold a counter at or below an id it lists: never hand an id out twice.
+        stored.nextId = std::max(stored.nextId, entry->result.transaction.id + 1);
         stored.entries.append(*std::move(entry));
     }
     return stored;

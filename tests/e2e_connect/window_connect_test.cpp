@@ -40,6 +40,13 @@ TEST_F(WindowConnectTest, PressConnectsShowsTheEngineLinesAndASecondPressDisconn
     ASSERT_TRUE(click("tab-button-0")) << driver.lastError().toStdString();
     ASSERT_TRUE(click("service-log-section")) << driver.lastError().toStdString();
 
+    // The zone sheet's rows are painted, without a widget each: pressed by "<list>#<row>".
+    ASSERT_TRUE(click("zone-row")) << driver.lastError().toStdString();
+    ASSERT_TRUE(driver.waitFor(QStringLiteral("zone-picker#0"))) << driver.lastError().toStdString();
+    EXPECT_TRUE(driver.text(QStringLiteral("zone-picker#0")).value_or(QString()).startsWith(QStringLiteral("Smart Selection")));
+    ASSERT_TRUE(click("zone-picker#0")) << driver.lastError().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !driver.exists(QStringLiteral("zone-picker")); }, 5000)) << "the choice closes the sheet";
+
     ASSERT_TRUE(click("connection-card")) << driver.lastError().toStdString();
     ASSERT_TRUE(driver.waitFor(QStringLiteral("connection-pose-connected"), kTunnelWaitMs)) << log.toStdString();
     // The engine's lines reach the panel through packetry's relay, the host's log and App's tail.

@@ -395,7 +395,7 @@ QCoro::Task<> ConnectFlow::openZoneSheet(QWidget* rawContext) {
     if (!guard || !isMounted(context)) co_return;
     const AppLocalizations* texts = catalogueOf(context);
     if (!texts) co_return;
-    auto* picker = new ZonePicker(
+    auto* picker = ZonePicker::create(
         [flow = QPointer(this)](ZoneConfigOptions options) { return applyZoneVia(flow, std::move(options)); });
     auto sheet = showAppBottomSheet(context, texts->selectServerLocation(), ui::Icon::material(u"dns"), picker,
                                     closeSheetAction(texts->close()));

@@ -162,9 +162,10 @@ void Dashboard::build() {
     m_zoneRow = nullptr;
     m_usage = nullptr;
     if (api) {
-        zoneRow = m_zoneRow = new ZoneRow([this] {
-            if (m_zoneRow) detach(m_flow->openZoneSheet(m_zoneRow), "openZoneSheet");
+        m_zoneRow = new ZoneRow([this] {
+            if (m_zoneRow) detach(m_flow->openZoneSheet(m_zoneRow->view()), "openZoneSheet");
         });
+        zoneRow = m_zoneRow->view();
         usage = m_usage = new UsageLine;
     } else {
         zoneRow = new QWidget;
@@ -294,7 +295,8 @@ QCoro::Task<> Dashboard::loadAndProbeServers(bool force) {
                                 [page = QPointer(this)](const Json&, std::optional<std::int64_t> latencyMs) {
                                     if (!page || !page->isStillShown() || !page->m_autoProbeProgress) return;
                                     recordServerResult(*page->m_autoProbeProgress, latencyMs);
-                                    page->rebuildAccount();
+                                    // Only the latency mark changes; the rest of the row stays as it is.
+                                    if (page->m_zoneRow) page->m_zoneRow->setProgress(page->m_autoProbeProgress);
                                 });
     detach(markWhenProbed(std::move(probing)), "dashboard probes");
 }

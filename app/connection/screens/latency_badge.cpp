@@ -49,6 +49,15 @@ Badge* latencyBadge(const std::optional<CountryProbeProgress>& progress) {
     return badge;
 }
 
+BadgeView latencyBadgeView(const std::optional<CountryProbeProgress>& progress, double spinnerPhase) {
+    const LatencyBadgeLook look = latencyBadgeLook(progress);
+    BadgeView view(latencyStyle(look));
+    view.setIcon(look.icon);
+    view.setText(look.text);
+    if (look.spinner) view.setSpinner(spinnerPhase);
+    return view;
+}
+
 void showLatency(Badge& badge, const std::optional<CountryProbeProgress>& progress) {
     const LatencyBadgeLook look = latencyBadgeLook(progress);
     badge.setStyle(latencyStyle(look));

@@ -25,9 +25,13 @@ inline constexpr std::int64_t kSlowLatencyMs = 2000;
 LatencyBadgeLook latencyBadgeLook(const std::optional<CountryProbeProgress>& progress);
 
 class Badge;
+class BadgeView;
 
 // A small chip with the best measured latency of a group of servers.
 Badge* latencyBadge(const std::optional<CountryProbeProgress>& progress = std::nullopt);
+// The same chip as a painter, for rows drawn without a widget; `spinnerPhase` (0..1) turns the
+// spinner while nothing is known yet.
+BadgeView latencyBadgeView(const std::optional<CountryProbeProgress>& progress, double spinnerPhase);
 void showLatency(Badge& badge, const std::optional<CountryProbeProgress>& progress);
 
 }  // namespace qm

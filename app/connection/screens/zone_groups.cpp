@@ -25,9 +25,9 @@ std::vector<CountryGroup> groupServersByCountry(const Json& servers) {
         const auto it = indexOf.constFind(country);
         if (it == indexOf.cend()) {
             indexOf.insert(country, groups.size());
-            groups.push_back({country, {server}});
+            groups.push_back({country, 1});
         } else {
-            groups[*it].servers.push_back(server);
+            ++groups[*it].serverCount;
         }
     }
     return groups;

@@ -8,17 +8,16 @@
 
 namespace qm {
 
-// The servers of one country text, as the service wrote it.
+// How many servers name one country text, as the service wrote it.
 struct CountryGroup {
     QString country;
-    std::vector<Json> servers;
+    int serverCount = 0;
 };
 
 // A server's "country" text; empty when missing or not a text.
 QString serverCountry(const Json& server);
 
-// Groups by the raw country text in the order met, servers in list order; servers without
-// a country are left out.
+// Groups by the raw country text in the order met; servers without a country are left out.
 std::vector<CountryGroup> groupServersByCountry(const Json& servers);
 
 // Sorted by the countries' display names in the language of `languageTag`, in plain text order.

@@ -2,94 +2,43 @@
 
 #include "app/connection/screens/latency_badge.h"
 #include "app/connection/screens/message_sheet.h"
-#include "app/kit/fixed_lengths.h"
-#include "app/kit/text.h"
 #include "app/connection/screens/zone_groups.h"
+#include "app/connection/screens/zone_list_model.h"
+#include "app/connection/screens/zone_tile.h"
 #include "app/connection/server_probe.h"
+#include "app/kit/glue/provider_lookups.h"
+#include "app/kit/row_list.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/country_names.h"
 #include "app/l10n/localization_scope.h"
 #include "app/service/api_provider.h"
-#include "app/kit/active_theme.h"
-#include "app/kit/app_scroll_behavior.h"
-#include "app/kit/glue/haptic_feedback.h"
-#include "app/kit/badge.h"
-#include "app/kit/icon_disc.h"
-#include "app/kit/kit_painting.h"
-#include "app/kit/glue/provider_lookups.h"
-#include "app/kit/type_scale.h"
 #include "common/async.h"
 #include "common/build_settings.h"
-#include "platform/toolkit/ui/divider.h"
-#include "platform/toolkit/ui/icon_view.h"
-#include "platform/toolkit/ui/lerp.h"
+#include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/modal_overlay.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QScrollArea>
+#include <QPointer>
 #include <QTimer>
 
 namespace qm {
 namespace {
 
-const QColor kGreen(0x4CAF50);
-constexpr int kLeadingSize = 40;
+using namespace std::chrono_literals;
 
-// The round 40 x 40 leading badge of a tile: an icon or a flag on a tinted disc.
-IconDisc* tileLeading(IconDiscStyle style, ui::Icon icon, const QString& flag) {
-    style.side = kLeadingSize;
-    style.radius = -1;
-    style.iconSize = 22;
-    style.glyphFont = fixedTextFont(TextRole::headline, QFont::Normal);
-    auto* disc = new IconDisc(std::move(style), icon);
-    disc->setGlyph(flag);
-    return disc;
-}
+// One turn of a waiting badge's spinner, as the kit's busy badges turn.
+constexpr Millis kSpinPeriod = 1200ms;
+// The automatic choice and the divider come first.
+constexpr int kFirstCountryRow = 2;
 
-// A full-width row that reports a tap anywhere on it.
-class ZoneTile : public QWidget {
-public:
-    ZoneTile(QWidget* leading, const QString& title, bool bold, const QString& subtitle, QWidget* trailing,
-             std::function<void()> onTap)
-        : m_onTap(std::move(onTap)) {
-        const ColorScheme& colors = ActiveTheme::instance().colors();
-        setCursor(Qt::PointingHandCursor);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(fixedSymmetricPadding(20, 8));
-        row->setSpacing(fixedLength(16));
-        row->addWidget(leading);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(fixedLength(2));
-        texts->addWidget(plainLabel(title, fixedTextFont(TextRole::title, bold ? QFont::DemiBold : QFont::Normal), colors.onSurface, LabelOptions().singleLine().keyed(QStringLiteral("zone-tile-title"))));
-        texts->addWidget(plainLabel(subtitle, fixedTextFont(TextRole::label), colors.onSurfaceVariant, LabelOptions().singleLine().keyed(QStringLiteral("zone-tile-subtitle"))));
-        row->addLayout(texts, 1);
-        if (trailing) row->addWidget(trailing, 0, Qt::AlignVCenter);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap) m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
-
-ui::IconView* checkMark(bool selected, const QColor& selectedColor) {
-    const ColorScheme& colors = ActiveTheme::instance().colors();
-    return new ui::IconView(ui::Icon::material(selected ? u"check_circle" : u"radio_button_unchecked"), 24,
-                            selected ? selectedColor : ui::withOpacity(colors.outline, 0.3));
-}
-
-std::vector<Json> asList(const Json& servers) {
+std::vector<Json> asList(Json servers) {
     std::vector<Json> list;
-    if (servers.is_array()) list.assign(servers.begin(), servers.end());
+    if (servers.is_array()) list = std::move(servers.get_ref<Json::array_t&>());
     return list;
+}
+
+bool waiting(const std::optional<CountryProbeProgress>& progress) {
+    return latencyBadgeLook(progress).spinner;
 }
 
 QCoro::Task<> runSelected(ZoneSelectedAction action, ZoneConfigOptions options) {
@@ -100,20 +49,26 @@ QCoro::Task<> runSelected(ZoneSelectedAction action, ZoneConfigOptions options) 
 
 }  // namespace
 
-ZonePicker::ZonePicker(ZoneSelectedAction onZoneSelected, QWidget* parent)
-    : QWidget(parent), m_onZoneSelected(std::move(onZoneSelected)) {
-    setObjectName(QStringLiteral("zone-picker"));
-    auto* scroll = new QScrollArea;
-    m_content = new QWidget;
-    m_list = new QVBoxLayout(m_content);
-    m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(0);
-    scroll->setWidget(m_content);
-    scroll->setWidgetResizable(true);
-    applyAppScrollBehavior(scroll);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(scroll);
+RowList* ZonePicker::create(ZoneSelectedAction onZoneSelected) {
+    // The painter comes before the picker that turns its spinners.
+    auto spin = std::make_shared<QPointer<ui::AnimationController>>();
+    auto* list = new RowList(std::make_unique<ZoneTilePainter>([spin] { return *spin ? (*spin)->value() : 0.0; }));
+    list->setObjectName(QStringLiteral("zone-picker"));
+    auto* picker = new ZonePicker(list, std::move(onZoneSelected));
+    *spin = picker->m_spin;
+    return list;
+}
+
+ZonePicker::ZonePicker(RowList* list, ZoneSelectedAction onZoneSelected)
+    : QObject(list),
+      m_list(list),
+      m_model(new ZoneListModel(this)),
+      m_spin(new ui::AnimationController(kSpinPeriod, this)),
+      m_onZoneSelected(std::move(onZoneSelected)) {
+    m_list->setModel(m_model);
+    m_list->installEventFilter(this);
+    connect(m_list, &RowList::rowTapped, this, &ZonePicker::onRowTapped);
+    connect(m_spin, &ui::AnimationController::valueChanged, this, &ZonePicker::repaintWaitingBadges);
 }
 
 ZonePicker::~ZonePicker() {
@@ -121,84 +76,66 @@ ZonePicker::~ZonePicker() {
     m_probeGroup->cancel();
 }
 
-void ZonePicker::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (m_list->isEmpty()) build();
-}
-
-void ZonePicker::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange && !m_list->isEmpty()) build();
+bool ZonePicker::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list) {
+        switch (event->type()) {
+        case QEvent::Show:
+            if (!m_built) build();
+            updateSpin();
+            break;
+        case QEvent::Hide: updateSpin(); break;
+        case QEvent::LanguageChange:
+            if (m_built) build();
+            break;
+        default: break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void ZonePicker::build() {
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    m_badges.clear();
-    const ApiProvider* api = findApiProvider(this);
-    const AppLocalizations* texts = catalogueOf(this);
+    const ApiProvider* api = findApiProvider(m_list);
+    const AppLocalizations* texts = catalogueOf(m_list);
     if (!api || !texts) return;
-    const ColorScheme& colors = ActiveTheme::instance().colors();
-    const Json servers = api->servers();
+    m_built = true;
+    const Json& servers = api->servers();
     if (!m_probingStarted && servers.is_array() && !servers.empty()) {
-        QTimer::singleShot(0, this, [this, servers] { startCountryProbes(servers); });
+        // The probes take the list as it is now, whatever the provider loads meanwhile.
+        QTimer::singleShot(0, this, [this, copy = std::make_shared<Json>(servers)] { startCountryProbes(std::move(*copy)); });
     }
 
-    ui::IconView* autoCheck = nullptr;
-    if (api->isAutoZone()) {
-        autoCheck = new ui::IconView(ui::Icon::material(u"check_circle"), 24, kGreen);
-        autoCheck->setObjectName(QStringLiteral("zone-tile-check"));
-    }
-    auto* automatic = new ZoneTile(tileLeading({.tone = Text::success(), .tint = 0.1}, ui::Icon::material(u"auto_fix_high"), {}),
-                                   texts->smartSelection(), false, texts->autoSelectServerDesc(), autoCheck,
-                                   [this] { selectAutomatic(); });
-    automatic->setObjectName(QStringLiteral("zone-tile-auto"));
-    m_list->addWidget(automatic);
-    auto* divider = new ui::Divider;
-    divider->setContentsMargins(fixedSymmetricPadding(20, 0));
-    m_list->addWidget(divider);
-
+    std::vector<ZoneTileData> tiles;
+    tiles.push_back({.kind = ZoneTileKind::automatic,
+                     .title = texts->smartSelection(),
+                     .subtitle = texts->autoSelectServerDesc(),
+                     .selected = api->isAutoZone()});
+    tiles.push_back({.kind = ZoneTileKind::divider});
     const QString tag = texts->localeName();
     for (const CountryGroup& group : sortByDisplayName(groupServersByCountry(servers), tag)) {
-        const QString country = group.country;
-        const bool selected = api->selectedZoneLabel() == country && !api->isAutoZone();
-        const bool restricted = api->isCountryRestricted(country);
-        const auto progress = m_countryProgress.contains(country) ? std::optional(m_countryProgress.value(country)) : std::nullopt;
-        auto* badge = latencyBadge(progress);
-        m_badges.insert(country, badge);
-        auto* mark = checkMark(selected, colors.primary);
-        mark->setObjectName(selected ? QStringLiteral("zone-tile-check") : QStringLiteral("zone-tile-unchecked"));
-        auto* trailing = new QWidget;
-        auto* trailingRow = new QHBoxLayout(trailing);
-        trailingRow->setContentsMargins(0, 0, 0, 0);
-        trailingRow->setSpacing(fixedLength(8));
-        trailingRow->addWidget(badge);
-        trailingRow->addWidget(mark);
-        auto* tile = new ZoneTile(
-            tileLeading({.fill = [](const AppTheme& t) { return ui::withOpacity(t.colors.primaryContainer, 0.3); }}, {}, countryFlag(country)),
-            localizedCountryName(country, tag), selected,
-            texts->serversAvailable(qint64(group.servers.size()) + api->serverCountOffset()), trailing,
-            [this, country, restricted] { selectCountry(country, restricted); });
-        tile->setObjectName(QStringLiteral("zone-tile-") + country);
-        if (restricted) {
-            auto* dim = new QGraphicsOpacityEffect(tile);
-            dim->setOpacity(0.4);
-            tile->setGraphicsEffect(dim);
-        }
-        m_list->addWidget(tile);
+        const QString& country = group.country;
+        const auto progress = m_countryProgress.constFind(country);
+        tiles.push_back({.kind = ZoneTileKind::country,
+                         .country = country,
+                         .flag = countryFlag(country),
+                         .title = localizedCountryName(country, tag),
+                         .subtitle = texts->serversAvailable(qint64(group.serverCount) + api->serverCountOffset()),
+                         .selected = api->selectedZoneLabel() == country && !api->isAutoZone(),
+                         .restricted = api->isCountryRestricted(country),
+                         .progress = progress == m_countryProgress.cend() ? std::nullopt : std::optional(*progress)});
     }
-    m_list->addStretch(1);
+    m_model->setTiles(std::move(tiles));
+    updateSpin();
 }
 
 void ZonePicker::startCountryProbes(Json servers) {
     if (std::exchange(m_probingStarted, true)) return;
     for (const CountryGroup& group : groupServersByCountry(servers)) {
-        m_countryProgress.insert(group.country, CountryProbeProgress{.total = int(group.servers.size())});
+        const CountryProbeProgress progress{.total = group.serverCount};
+        m_countryProgress.insert(group.country, progress);
+        m_model->setProgress(group.country, progress);
     }
-    for (auto it = m_badges.cbegin(); it != m_badges.cend(); ++it) showLatency(*it.value(), m_countryProgress.value(it.key()));
-    detach(probeServers(asList(servers), m_probeGroup, buildSettings().serverDomain,
+    m_waitingCountries = int(m_countryProgress.size());
+    detach(probeServers(asList(std::move(servers)), m_probeGroup, buildSettings().serverDomain,
                         [self = QPointer(this)](const Json& server, std::optional<std::int64_t> latencyMs) {
                             if (self) self->onResult(server, latencyMs);
                         }),
@@ -209,13 +146,27 @@ void ZonePicker::onResult(const Json& server, std::optional<std::int64_t> latenc
     const QString country = serverCountry(server);
     const auto entry = m_countryProgress.find(country);
     if (entry == m_countryProgress.end()) return;
+    const bool wasWaiting = waiting(*entry);
     recordServerResult(*entry, latencyMs);
-    if (Badge* badge = m_badges.value(country)) showLatency(*badge, *entry);
+    m_model->setProgress(country, *entry);
+    if (wasWaiting && !waiting(*entry)) {
+        --m_waitingCountries;
+        updateSpin();
+    }
+}
+
+// The list gave the tap its haptic already.
+void ZonePicker::onRowTapped(int row) {
+    const ZoneTileData& tile = m_model->tile(row);
+    switch (tile.kind) {
+    case ZoneTileKind::automatic: selectAutomatic(); break;
+    case ZoneTileKind::country: selectCountry(tile.country, tile.restricted); break;
+    case ZoneTileKind::divider: break;
+    }
 }
 
 void ZonePicker::selectAutomatic() {
-    tapHaptic();
-    if (ApiProvider* api = findApiProvider(this)) {
+    if (ApiProvider* api = findApiProvider(m_list)) {
         api->selectZone(QStringLiteral("Smart"));
         api->setZoneLabel(QStringLiteral("Auto"));
     }
@@ -223,12 +174,11 @@ void ZonePicker::selectAutomatic() {
 }
 
 void ZonePicker::selectCountry(const QString& country, bool restricted) {
-    tapHaptic();
     if (restricted) {
-        detach(showUsageLimitSheet(this), "usage limit sheet");
+        detach(showUsageLimitSheet(m_list), "usage limit sheet");
         return;
     }
-    if (ApiProvider* api = findApiProvider(this)) {
+    if (ApiProvider* api = findApiProvider(m_list)) {
         api->setZoneLabel(country);
         api->selectZone(country);
     }
@@ -238,8 +188,31 @@ void ZonePicker::selectCountry(const QString& country, bool restricted) {
 void ZonePicker::closeAndApply(ZoneConfigOptions options) {
     // The picker goes with its sheet; the action runs on from copies.
     ZoneSelectedAction action = m_onZoneSelected;
-    if (auto* overlay = ui::ModalOverlay::of(this)) overlay->close();
+    if (auto* overlay = ui::ModalOverlay::of(m_list)) overlay->close();
     detach(runSelected(std::move(action), std::move(options)), "zone selected");
+}
+
+void ZonePicker::updateSpin() {
+    // Before the probes start every country's badge waits.
+    const bool anyWaiting = m_probingStarted ? m_waitingCountries > 0 : m_model->rowCount() > kFirstCountryRow;
+    if (anyWaiting && m_list->isVisible()) {
+        if (!m_spin->isAnimating()) m_spin->repeat(false);
+    } else {
+        m_spin->stop();
+    }
+}
+
+void ZonePicker::repaintWaitingBadges() {
+    const int count = m_model->rowCount();
+    if (count == 0) return;
+    const QModelIndex first = m_list->indexAt(QPoint(0, 0));
+    const QModelIndex last = m_list->indexAt(QPoint(0, m_list->viewport()->height() - 1));
+    const int from = first.isValid() ? first.row() : 0;
+    const int to = last.isValid() ? last.row() : count - 1;
+    for (int row = from; row <= to; ++row) {
+        const ZoneTileData& tile = m_model->tile(row);
+        if (tile.kind == ZoneTileKind::country && waiting(tile.progress)) m_list->viewport()->update(m_list->visualRect(m_model->index(row)));
+    }
 }
 
 }  // namespace qm

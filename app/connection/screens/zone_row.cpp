@@ -6,26 +6,26 @@
 #include "app/kit/active_theme.h"
 #include "app/kit/badge.h"
 #include "app/kit/kit_painting.h"
+#include "app/kit/tappable.h"
 #include "app/kit/type_scale.h"
 #include "platform/toolkit/ui/icon_view.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 
 namespace qm {
 
-ZoneRow::ZoneRow(std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent),
-      m_onTap(std::move(onTap)),
+ZoneRow::ZoneRow(std::function<void()> onTap)
+    : m_view(new Tappable),
       m_sparkle(new ui::IconView(ui::Icon::material(u"auto_awesome"), 26, {})),
       m_flag(plainLabel({}, fixedTextFont(TextRole::display, QFont::Normal), {}, LabelOptions().singleLine().keyed(QStringLiteral("zone-row-flag")))),
       m_label(plainLabel({}, fixedTextFont(TextRole::small, QFont::Medium), {}, LabelOptions().singleLine().keyed(QStringLiteral("zone-row-label")))),
       m_value(plainLabel({}, fixedTextFont(TextRole::title), {}, LabelOptions().singleLine().keyed(QStringLiteral("zone-row-value")))),
       m_badge(latencyBadge()),
       m_chevron(new ui::IconView(ui::Icon::material(u"expand_more"), 24, {})) {
-    setObjectName(QStringLiteral("zone-row"));
-    setCursor(Qt::PointingHandCursor);
-    auto* row = new QHBoxLayout(this);
+    setParent(m_view);
+    m_view->setObjectName(QStringLiteral("zone-row"));
+    m_view->setOnTap(std::move(onTap));
+    auto* row = new QHBoxLayout(m_view);
     row->setContentsMargins(fixedPadding(16, 12, 12, 12));
     row->setSpacing(fixedLength(12));
     row->addWidget(m_sparkle);
@@ -49,14 +49,16 @@ void ZoneRow::setContent(const QString& label, const QString& value, const std::
     m_flag->setVisible(flag.has_value());
     m_flag->setText(flag.value_or(QString()));
     m_badge->setVisible(!flag);
-    if (!flag) showLatency(*m_badge, progress);
+    setProgress(progress);
 }
+
+void ZoneRow::setProgress(const std::optional<CountryProbeProgress>& progress) {
+    if (!m_badge->isHidden()) showLatency(*m_badge, progress);
+}
+
+QWidget* ZoneRow::view() const { return m_view; }
 
 QString ZoneRow::valueText() const { return m_value->text(); }
-
-void ZoneRow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap) m_onTap();
-}
 
 void ZoneRow::applyTheme() {
     const ColorScheme& colors = ActiveTheme::instance().colors();

@@ -2,6 +2,7 @@
 
 #include "app/connection/screens/country_probe_progress.h"
 
+#include <QObject>
 #include <QWidget>
 
 #include <functional>
@@ -12,27 +13,31 @@ class QLabel;
 namespace qm {
 
 class Badge;
+class Tappable;
 namespace ui { class IconView; }
 
 // The dashboard's row that names where the tunnel goes out (the automatic choice with its
-// latency badge, or a country with its flag); a tap opens the zone picker.
-class ZoneRow : public QWidget {
+// latency badge, or a country with its flag); a tap opens the zone picker. The row is kit
+// parts on the kit's tappable surface, `view()`, named "zone-row"; this child of it keeps the
+// parts to update them in place.
+class ZoneRow : public QObject {
     Q_OBJECT
 public:
-    explicit ZoneRow(std::function<void()> onTap, QWidget* parent = nullptr);
+    explicit ZoneRow(std::function<void()> onTap);
+
+    QWidget* view() const;
 
     // `country` none: the automatic choice.
     void setContent(const QString& label, const QString& value, const std::optional<QString>& flag,
                     std::optional<CountryProbeProgress> progress);
+    // The latency of the automatic choice; a country's row shows none.
+    void setProgress(const std::optional<CountryProbeProgress>& progress);
     QString valueText() const;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void applyTheme();
 
-    std::function<void()> m_onTap;
+    Tappable* m_view;
     ui::IconView* m_sparkle;
     QLabel* m_flag;
     QLabel* m_label;

@@ -2,16 +2,16 @@
 
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/kit_theme.h"
-#include "platform/toolkit/ui/mirroring.h"
 
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 namespace qm::ui {
 
-ProgressIndicator::ProgressIndicator(Shape shape, QWidget* parent)
-    : QWidget(parent), m_shape(shape), m_motion(new AnimationController(Millis(0), this)) {
+ProgressIndicator::ProgressIndicator(QWidget* parent)
+    : QWidget(parent), m_motion(new AnimationController(Millis(0), this)) {
     connect(m_motion, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
     connect(&KitTheme::instance(), &KitTheme::changed, this, [this] {
         updateGeometry();
@@ -20,7 +20,7 @@ ProgressIndicator::ProgressIndicator(Shape shape, QWidget* parent)
 }
 
 void ProgressIndicator::setValue(std::optional<double> value) {
-    m_value = value;
+    if (std::exchange(m_value, value) == value) return;
     updateMotion();
     update();
 }
@@ -34,6 +34,8 @@ void ProgressIndicator::setStrokeWidth(std::optional<double> width) {
     m_stroke = width;
     update();
 }
+
+double ProgressIndicator::phase() const { return m_motion->value(); }
 
 void ProgressIndicator::showEvent(QShowEvent*) { updateMotion(); }
 void ProgressIndicator::hideEvent(QHideEvent*) { m_motion->stop(); }
@@ -51,31 +53,15 @@ void ProgressIndicator::updateMotion() {
 
 QSize ProgressIndicator::sizeHint() const {
     const ProgressStyle& s = KitTheme::instance().styles().progress;
-    if (m_shape == Shape::linear) return QSizeF(s.circularSize * 4, s.linearHeight).toSize();
     return QSizeF(s.circularSize, s.circularSize).toSize();
 }
 
 void ProgressIndicator::paintEvent(QPaintEvent*) {
     const ProgressStyle& s = KitTheme::instance().styles().progress;
     const QColor color = m_color.isValid() ? m_color : s.color;
-    const double t = m_motion->value();
+    const double t = phase();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (m_shape == Shape::linear) {
-        const QRectF track(0, (height() - s.linearHeight) / 2, width(), s.linearHeight);
-        p.fillRect(track, s.trackColor);
-        double from = 0, to = m_value.value_or(0);
-        if (!m_value) {
-            // A bar a third of the width sweeping across.
-            from = t * 1.33 - 0.33;
-            to = from + 0.33;
-        }
-        // The bar grows from the leading end.
-        const QRectF bar(track.left() + std::max(0.0, from) * track.width(), track.top(),
-                         (std::min(1.0, to) - std::max(0.0, from)) * track.width(), track.height());
-        p.fillRect(visualRect(layoutDirection(), track, bar), color);
-        return;
-    }
     const double stroke = m_stroke.value_or(s.strokeWidth);
     const double side = std::min(width(), height()) - stroke;
     QRectF ring(0, 0, side, side);

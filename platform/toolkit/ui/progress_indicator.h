@@ -8,13 +8,12 @@ namespace qm::ui {
 
 class AnimationController;
 
-// Linear or circular progress: determinate with a value 0..1, indeterminate without one
-// (then it moves for as long as it is shown).
+// Progress as a ring: determinate with a value 0..1, indeterminate without one (then it moves
+// for as long as it is shown). Other shapes repaint it and keep its value and motion.
 class ProgressIndicator : public QWidget {
     Q_OBJECT
 public:
-    enum class Shape { linear, circular };
-    explicit ProgressIndicator(Shape shape, QWidget* parent = nullptr);
+    explicit ProgressIndicator(QWidget* parent = nullptr);
 
     void setValue(std::optional<double> value);
     std::optional<double> value() const { return m_value; }
@@ -24,6 +23,8 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    // Where the indeterminate motion stands in its cycle, 0..1.
+    double phase() const;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -31,7 +32,6 @@ protected:
 private:
     void updateMotion();
 
-    Shape m_shape;
     std::optional<double> m_value;
     QColor m_color;
     std::optional<double> m_stroke;

@@ -1,8 +1,10 @@
 #include "app/account/code_input.h"
+#include "app/kit/active_theme.h"
 #include "app/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/clipboard.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -23,7 +25,7 @@ protected:
         QApplication::processEvents();
     }
 
-    int focused() const { return int(input.boxes().indexOf(static_cast<CodeBox*>(QApplication::focusWidget()))); }
+    int focused() const { return int(input.boxes().indexOf(qobject_cast<QLineEdit*>(QApplication::focusWidget()))); }
     void key(char c) { QTest::keyClick(QApplication::focusWidget(), c); }
     void paste(const QString& text) {
         ui::Clipboard::setText(text);
@@ -31,7 +33,7 @@ protected:
     }
     QString boxes() const {
         QString shown;
-        for (CodeBox* box : input.boxes()) shown += box->text().isEmpty() ? QStringLiteral("_") : box->text();
+        for (QLineEdit* box : input.boxes()) shown += box->text().isEmpty() ? QStringLiteral("_") : box->text();
         return shown;
     }
 
@@ -84,10 +86,31 @@ TEST_F(CodeInputTest, TypingIntoAFilledBoxReplacesItsDigitAndDeletingMovesBack) 
     EXPECT_EQ(focused(), 0) << "deleting in the empty first box stays there";
 }
 
+// The input paints the boxes beneath their editors: the focused one in the accent, all of them in
+// the error colour while the owner shows a code error.
+TEST_F(CodeInputTest, TheFocusedBoxIsOutlinedInTheAccentAndAnErrorOutlinesEveryBox) {
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    const auto edge = [&](int index) {
+        const QRect box = input.boxes()[index]->geometry();
+        return input.grab().toImage().pixelColor(box.left() + 1, box.center().y());
+    };
+    const auto is = [](const QColor& shown, const QColor& expected) {
+        return std::abs(shown.red() - expected.red()) <= 8 && std::abs(shown.green() - expected.green()) <= 8 &&
+               std::abs(shown.blue() - expected.blue()) <= 8;
+    };
+    EXPECT_TRUE(is(edge(0), colors.primary));
+    EXPECT_FALSE(is(edge(1), colors.primary)) << "a box without the focus keeps its faint outline";
+    input.setAccent(CodeInput::Accent::error);
+    EXPECT_TRUE(is(edge(0), colors.error));
+    EXPECT_FALSE(is(edge(4), colors.error));
+    input.setHasError(true);
+    EXPECT_TRUE(is(edge(4), colors.error));
+}
+
 // A click near a box's left edge put the caret before its digit, and Backspace then deleted nothing.
 TEST_F(CodeInputTest, BackspaceAfterAClickEmptiesTheBoxWhereverTheCaretLands) {
     paste(QStringLiteral("123456"));
-    CodeBox* third = input.boxes()[2];
+    QLineEdit* third = input.boxes()[2];
     QTest::mouseClick(third, Qt::LeftButton, {}, QPoint(2, third->height() / 2));
     ASSERT_EQ(focused(), 2);
     ASSERT_EQ(third->cursorPosition(), 0) << "the click puts the caret before the digit";

@@ -67,7 +67,9 @@ TEST_F(DevicesScreenTest, ThisComputerOnlyClosesItsSheet) {
     for (QWidget* card : cards())
         if (card->findChild<QWidget*>(QStringLiteral("device-current-badge"))) own = card;
     ASSERT_TRUE(own);
-    click(own);
+    // A card opens from the keyboard as from the pointer.
+    own->setFocus();
+    QTest::keyClick(own, Qt::Key_Return);
     settleUi(30, 20ms);
     ASSERT_TRUE(sheetOpen());
     EXPECT_TRUE(findVisible(QStringLiteral("device-sheet-close")));

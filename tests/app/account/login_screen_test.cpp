@@ -1,4 +1,3 @@
-#include "app/account/code_box.h"
 #include "app/account/code_input.h"
 #include "app/account/login_screen.h"
 #include "tests/app/account/page_fixture.h"

@@ -159,6 +159,13 @@ TEST_F(ProfileScreenTest, ThemeSwitchAndLanguagePickerChangeTheStoreAndTheCatalo
     click(themeSwitch->toggle());
     EXPECT_EQ(settings->themeMode(), wasDark ? ThemeMode::light : ThemeMode::dark);
     EXPECT_NE(themeSwitch->isDark(), wasDark);
+    // Only the label of the other theme takes taps.
+    const auto label = [&](bool dark) { return findVisible(dark ? QStringLiteral("profile-theme-dark") : QStringLiteral("profile-theme-light")); };
+    click(label(!wasDark));
+    EXPECT_EQ(settings->themeMode(), wasDark ? ThemeMode::light : ThemeMode::dark) << "the current theme's label does nothing";
+    click(label(wasDark));
+    EXPECT_EQ(settings->themeMode(), wasDark ? ThemeMode::dark : ThemeMode::light);
+    EXPECT_EQ(themeSwitch->isDark(), wasDark);
     // The app root applies the stored theme; here the theme is set as it would.
     auto* languageTile = findVisible<ListTile>(QStringLiteral("profile-language-tile"));
     ASSERT_TRUE(languageTile);

@@ -3,6 +3,7 @@
 #include "app/commerce/payment_method.h"
 #include "app/commerce/payment_sheet.h"
 #include "app/commerce/payment_step_views.h"
+#include "app/commerce/payment_view_kit.h"
 #include "app/commerce/promo_code.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
@@ -11,6 +12,8 @@
 #include "app/kit/callout.h"
 #include "app/kit/qr_code.h"
 #include "platform/toolkit/ui/button.h"
+#include "platform/toolkit/ui/card.h"
+#include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/media_data.h"
 #include "platform/toolkit/ui/modal_overlay.h"
 #include "platform/toolkit/ui/overlay_host.h"
@@ -132,6 +135,7 @@ TEST_P(PaymentSheetViewTest, CardPaymentTypedByHand) {
     settleUi();
     EXPECT_EQ(find<QLabel>(QStringLiteral("promo-applied"))->text(), QStringLiteral("Applied SPRING20 (20% off)"));
     EXPECT_EQ(header->text(), QStringLiteral("A$19.99")) << "the amount stays";
+    EXPECT_EQ(find<ui::Card>(QStringLiteral("promo-box"))->cardStyle().borderColor, kPaymentGreen) << "the box turns green";
 
     click(find<MethodTileView>(QStringLiteral("payment-method-card")));
     EXPECT_TRUE(find<MethodTileView>(QStringLiteral("payment-method-card"))->isSelected());
@@ -144,9 +148,22 @@ TEST_P(PaymentSheetViewTest, CardPaymentTypedByHand) {
     auto* number = find<QLineEdit>(QStringLiteral("card-number-field"));
     auto* expiry = find<QLineEdit>(QStringLiteral("card-expiry-field"));
     auto* cvc = find<QLineEdit>(QStringLiteral("card-cvc-field"));
+    const auto brandMarks = [this] {
+        QList<ui::IconView*> shown;
+        auto* marks = find<QWidget>(QStringLiteral("card-brand-indicator"));
+        for (auto* mark : marks->findChildren<ui::IconView*>()) {
+            if (mark->isVisibleTo(marks)) shown << mark;
+        }
+        return shown;
+    };
+    EXPECT_EQ(brandMarks().size(), 3) << "the usual brands while none is known";
     click(number);
     QTest::keyClicks(number, QStringLiteral("3782"));
     EXPECT_EQ(state->cardBrand(), CardType::amex);
+    ASSERT_EQ(brandMarks().size(), 1) << "only the known brand's logo";
+    settleUi();
+    EXPECT_EQ(brandMarks()[0]->geometry().right(), find<QWidget>(QStringLiteral("card-brand-indicator"))->width() - 1)
+        << "at the end of the number";
     EXPECT_EQ(cvc->maxLength(), 4);
     number->clear();
     QTest::keyClicks(number, QStringLiteral("4242424242424242"));

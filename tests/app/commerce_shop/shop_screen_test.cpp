@@ -66,6 +66,12 @@ TEST_F(ShopScreenTest, SignedOutUserSeesSignInPlansAndSignUpBonuses) {
     EXPECT_EQ(requestCount("POST", "/v1/bonus"), 0u);
     router->pop();
     settleUi();
+    auto* startBar = findKey("shop-bonus-share_bonus")->findChild<QWidget*>(QStringLiteral("shop-bonus-get-started"));
+    ASSERT_TRUE(startBar);
+    click(startBar);
+    EXPECT_EQ(router->location(), QStringLiteral("/register")) << "the card's start bar is a tap on the card";
+    router->pop();
+    settleUi();
     click(findKey("shop-sign-in"));
     EXPECT_EQ(router->location(), QStringLiteral("/login"));
 }

@@ -203,6 +203,36 @@ TEST_F(ProbeQueueTest, RunThatNeverEndsIsCutAtTheTimeOut) {
     EXPECT_EQ(queue.running(), 0);
 }
 
+// Each run's token (and the cancel callbacks on it) and each waiter's registration on its
+// group must go with the run: a long list once kept them for the picker's whole life.
+TEST_F(ProbeQueueTest, FinishedAndAbortedRunsLeaveNoCallbackBehind) {
+    std::vector<std::weak_ptr<CancelToken>> tokens;
+    auto watched = [this, &tokens](const QString& key, std::shared_ptr<CancelToken> group) {
+        auto task = taskFor(key);
+        collect(queue.run<int>(std::move(group), ProbeLane::Low, key,
+                               [task, &tokens](std::shared_ptr<CancelToken> token) {
+                                   tokens.push_back(token);
+                                   return task(std::move(token));
+                               }),
+                results[key]);
+    };
+    constexpr int kFinished = 20;
+    for (int i = 0; i < kFinished; ++i) watched(QString::number(i), defaultGroup);
+    auto batch = std::make_shared<CancelToken>();
+    for (const char* key : {"x", "y"}) watched(QString::fromLatin1(key), batch);
+    EXPECT_EQ(defaultGroup->callbackCount(), std::size_t(kFinished)) << "one registration per waiting caller";
+
+    for (int i = 0; i < kFinished; ++i) finish(QString::number(i), i);
+    ASSERT_EQ(tokens.size(), std::size_t(kFinished + 2)) << "x and y ran once slots freed";
+    batch->cancel();
+    EXPECT_EQ(results["x"], (std::vector<std::optional<int>>{std::nullopt}));
+
+    EXPECT_EQ(defaultGroup->callbackCount(), 0u);
+    EXPECT_EQ(batch->callbackCount(), 0u);
+    EXPECT_EQ(queue.running(), 0);
+    for (const auto& token : tokens) EXPECT_TRUE(token.expired()) << "a finished run's token is still held";
+}
+
 TEST_F(ProbeQueueTest, JoiningARunOfAnotherValueKindYieldsNone) {
     request("shared", ProbeLane::Low);
     std::optional<QString> mismatched = QStringLiteral("unset");

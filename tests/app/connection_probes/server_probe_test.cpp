@@ -103,6 +103,31 @@ TEST(ServerProbe, ConnectTimeOrNone) {
     EXPECT_EQ(probe("", listening.port()), std::nullopt);
 }
 
+// The socket's close-on-cancel and each race's abort registration end with the probe, so a
+// token that outlives it (a batch's) runs nothing of a probe long gone.
+TEST(ServerProbe, ProbeDropsItsCancelCallbacksWhenItEnds) {
+    LoopbackServer listening(LoopbackServer::Mode::Tcp);
+    LoopbackServer silent(LoopbackServer::Mode::Silent);
+    const struct {
+        const char* name;
+        quint16 port;
+    } cases[] = {{"answered", listening.port()}, {"refused", LoopbackServer::refusingPort()}};
+    for (const auto& c : cases) {
+        auto token = std::make_shared<qm::CancelToken>();
+        QCoro::waitFor(qm::probeServer("127.0.0.1", token, c.port));
+        EXPECT_EQ(token->callbackCount(), 0u) << c.name;
+        EXPECT_FALSE(token->cancelled()) << c.name;
+    }
+
+    auto token = std::make_shared<qm::CancelToken>();
+    const auto pending = qm::Shared<std::optional<std::int64_t>>::run(qm::probeServer("127.0.0.1", token, silent.port()));
+    EXPECT_GT(token->callbackCount(), 0u) << "a running probe listens for its cancel";
+    token->cancel();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isDone(); }, 2000));
+    EXPECT_EQ(token->callbackCount(), 0u);
+    EXPECT_EQ(token->onCancel([] {}), 0u) << "a cancelled token keeps nothing";
+}
+
 TEST(ServerProbe, ConnectionThatDoesNotStandIn4sGivesNone) {
     qm::VirtualClock clock;
     qm::Clock::setInstance(&clock);

@@ -7,7 +7,10 @@
 #include "app/connection/screens/status_summary.h"
 #include "app/connection/screens/usage_line.h"
 #include "app/connection/screens/wait_dialog.h"
+#include "app/connection/screens/latency_badge.h"
+#include "app/connection/screens/zone_picker.h"
 #include "app/connection/screens/zone_row.h"
+#include "app/kit/badge.h"
 #include "common/iso_time.h"
 #include "common/log.h"
 #include "platform/toolkit/ui/app_lifecycle.h"
@@ -319,7 +322,35 @@ TEST_F(DashboardTest, ServersAreProbedOnceAfterTheFirstFrameAndAgainOnRefresh) {
     EXPECT_EQ(requestsTo("GET", "/v1/public/server"), serverReads + 2) << "the refresh's own load, then the probe's";
     EXPECT_TRUE(page->serversProbed());
     EXPECT_EQ(page->autoProbeProgress()->total, 3);
-    EXPECT_EQ(find<ZoneRow>("zone-row")->valueText(), QStringLiteral("Smart Selection"));
+    EXPECT_EQ(find<QWidget>("zone-row")->findChild<ZoneRow*>()->valueText(), QStringLiteral("Smart Selection"));
+    settle(20);
+    const auto* badge = find<QWidget>("zone-row")->findChild<Badge*>(QStringLiteral("latency-badge"));
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(page->autoProbeProgress()->finished, 3);
+    // Every probe ended: the mark is a signal icon in its colour, no longer the waiting spinner.
+    const LatencyBadgeLook look = latencyBadgeLook(page->autoProbeProgress());
+    ASSERT_FALSE(look.spinner);
+    EXPECT_EQ(badge->text(), look.text);
+    EXPECT_EQ(badge->view().style().textColor(ActiveTheme::instance().theme()), look.color) << "the row's mark follows each result";
+}
+
+// The zone row taps as every kit surface does: a press and release inside, or a key.
+TEST_F(DashboardTest, TheZoneRowOpensTheZoneSheetOnAClickOrAKey) {
+    signedInMember();
+    open();
+    settle(20);
+    auto* row = find<QWidget>("zone-row");
+    ASSERT_TRUE(row);
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    ASSERT_TRUE(settleUntil([&] { return !modals().isEmpty(); }));
+    EXPECT_TRUE(modals().front()->findChild<RowList*>(QStringLiteral("zone-picker")));
+    modals().front()->close();
+    ASSERT_TRUE(settleUntil([&] { return modals().isEmpty(); }));
+
+    row->setFocus();
+    QTest::keyClick(row, Qt::Key_Space);
+    ASSERT_TRUE(settleUntil([&] { return !modals().isEmpty(); }));
+    EXPECT_TRUE(modals().front()->findChild<RowList*>(QStringLiteral("zone-picker")));
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ Json server(const char* country, const char* zone) {
 
 QStringList countriesOf(const std::vector<CountryGroup>& groups) {
     QStringList countries;
-    for (const auto& group : groups) countries << group.country + u'=' + QString::number(group.servers.size());
+    for (const auto& group : groups) countries << group.country + u'=' + QString::number(group.serverCount);
     return countries;
 }
 
@@ -64,7 +64,6 @@ TEST(ZoneGroups, GroupByTheRawTextInOrderMetAndLeaveOutServersWithoutCountry) {
                                       server("Japan", "jp3"), server("", "x2"), {{"country", 7}}, "not a server"});
     const auto groups = groupServersByCountry(servers);
     EXPECT_EQ(countriesOf(groups), (QStringList{"Japan=2", "DE=1", "JP=1"}));
-    EXPECT_EQ(groups[0].servers[1]["zone"], "jp3");
     EXPECT_TRUE(groupServersByCountry(Json::object()).empty());
 }
 

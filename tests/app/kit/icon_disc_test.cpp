@@ -64,6 +64,38 @@ TEST_P(IconDiscLooks, AFlagGlyphTakesTheIconsPlace) {
     EXPECT_NE(empty, glyph);
 }
 
+// Whether some pixel of `image` is `color`, give or take the anti-aliasing.
+bool shows(const QImage& image, const QColor& color) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (near(image.pixelColor(x, y), color, 12)) return true;
+    return false;
+}
+
+TEST_P(IconDiscLooks, ABareIconPaintsTheGlyphAloneInItsTone) {
+    const QImage bare = paintedDisc(bareIconStyle(Text::error(), 24), ui::Icon::material(u"error_outline"));
+    EXPECT_EQ(bare.size(), QSize(24, 24));
+    // A disc would reach the middle of each edge; the glyph keeps clear of them.
+    EXPECT_EQ(bare.pixelColor(12, 0).alpha(), 0) << "no disc behind the glyph";
+    EXPECT_EQ(bare.pixelColor(0, 12).alpha(), 0) << "no disc behind the glyph";
+    EXPECT_TRUE(shows(bare, colors().error));
+}
+
+TEST_P(IconDiscLooks, HaloAndGlyphTakeColoursOfTheirOwn) {
+    const QColor shadow(0xFF, 0xD7, 0x00);
+    IconDiscStyle style{.side = 48, .tone = Text::primary(), .fill = Text::fixed(Qt::white), .glow = 1, .glowSpread = 6,
+                        .glowColor = Text::fixed(shadow), .glyphFont = QFont(QStringLiteral("Noto Sans"), 28, QFont::Bold),
+                        .glyphColor = Text::error()};
+    IconDiscView view(style);
+    view.setGlyph(QStringLiteral("W"));
+    const QImage image = painted(view.size().toSize(), [&](QPainter& p, const QRectF& box) { view.paint(p, box.adjusted(6, 6, -6, -6)); });
+    const QColor halo = image.pixelColor(30, 2);
+    EXPECT_GT(halo.alpha(), 0);
+    // A faint pixel keeps few bits of its colour: a wide tolerance.
+    EXPECT_TRUE(near(QColor(halo.rgb()), shadow, 30)) << "the halo in its own colour, not the tone";
+    EXPECT_TRUE(shows(image, colors().error)) << "the glyph in its colour";
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, IconDiscLooks, testing::ValuesIn(kThemes), themeName);
 
 }  // namespace

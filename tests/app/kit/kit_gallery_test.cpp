@@ -12,6 +12,7 @@
 #include "app/kit/expandable_section_card.h"
 #include "app/kit/header_card.h"
 #include "app/kit/label_value_row.h"
+#include "app/kit/linear_progress.h"
 #include "app/kit/list_tile.h"
 #include "app/kit/loading_spinner.h"
 #include "app/kit/padded_list_view.h"
@@ -138,9 +139,9 @@ QWidget* kitWidgets() {
     toggleRow->setContentsMargins(0, 0, 0, 0);
     for (QWidget* w : QList<QWidget*>{chip, selectedChip, on, off, check, radio}) toggleRow->addWidget(w);
     toggleRow->addStretch(1);
-    auto* linear = new ui::ProgressIndicator(ui::ProgressIndicator::Shape::linear);
+    auto* linear = new LinearProgress(thinProgressStyle());
     linear->setValue(0.4);
-    auto* circular = new ui::ProgressIndicator(ui::ProgressIndicator::Shape::circular);
+    auto* circular = new ui::ProgressIndicator;
     circular->setValue(0.7);
     auto* field = new ui::TextField;
     field->setLabel(QStringLiteral("E-mail"));

@@ -46,6 +46,26 @@ TEST_P(LinearProgressBars, FillFromTheLeadingEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Table, LinearProgressBars, testing::ValuesIn(kBars), [](const auto& info) { return std::string(info.param.name); });
 
+// The bar moves on the indicator's own motion: it sweeps on the clock while shown and stands
+// still at a value.
+TEST(LinearProgressMotion, SweepsOnTheClockUntilGivenAValue) {
+    VirtualClock clock;
+    Clock::setInstance(&clock);
+    {
+        LinearProgress bar(roundedProgressStyle(8, Text::fixed(kBar), Text::fixed(kTrack)));
+        bar.resize(200, 8);
+        bar.show();
+        EXPECT_TRUE(near(bar.grab().toImage().pixelColor(100, 4), kTrack)) << "the sweep starts before the track";
+        clock.advance(ActiveTheme::instance().theme().styles.progress.period / 2);
+        EXPECT_TRUE(near(bar.grab().toImage().pixelColor(100, 4), kBar)) << "half a cycle on, it crosses the middle";
+        bar.setValue(0.25);
+        const QImage still = bar.grab().toImage();
+        EXPECT_TRUE(near(still.pixelColor(20, 4), kBar));
+        EXPECT_TRUE(near(still.pixelColor(100, 4), kTrack));
+    }
+    Clock::setInstance(nullptr);
+}
+
 using ProgressLooks = MarksTest;
 
 TEST_P(ProgressLooks, ThinBarTakesTheThemesColours) {

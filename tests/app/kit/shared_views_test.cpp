@@ -2,6 +2,7 @@
 #include "app/kit/adaptive_frame.h"
 #include "app/kit/app_bottom_sheet.h"
 #include "app/kit/brand_header.h"
+#include "app/kit/branded_page_background.h"
 #include "app/kit/button.h"
 #include "app/kit/column_frame.h"
 #include "app/kit/expandable_section_card.h"
@@ -145,11 +146,13 @@ TEST_F(KitViewTest, SheetDrawsItsHandleRuleAndBodyOverTheBarrier) {
 }
 
 TEST_F(KitViewTest, AdaptiveFrameStacksBelowItsBreakpoint) {
-    struct Case { int width; bool stacked; int gap; };
-    for (const Case c : {Case{899, true, 16}, Case{900, false, 20}}) {
+    // A frame's own gaps replace the usual 20 and 16.
+    struct Case { int width; bool ownGaps; bool stacked; int gap; };
+    for (const Case c : {Case{899, false, true, 16}, Case{900, false, false, 20}, Case{899, true, true, 12}, Case{900, true, false, 18}}) {
         auto* first = new QLabel(QStringLiteral("first"));
         auto* second = new QLabel(QStringLiteral("second"));
         AdaptiveFrame frame(first, second, 2, 1, 900);
+        if (c.ownGaps) frame.setGaps(18, 12);
         frame.resize(c.width, 300);
         frame.show();
         QCoreApplication::processEvents();
@@ -157,6 +160,22 @@ TEST_F(KitViewTest, AdaptiveFrameStacksBelowItsBreakpoint) {
         const int gap = c.stacked ? second->geometry().top() - first->geometry().bottom() - 1
                                   : second->geometry().left() - first->geometry().right() - 1;
         EXPECT_EQ(gap, int(std::lround(scaledSpacing(c.gap)))) << c.width;
+    }
+}
+
+TEST_F(KitViewTest, PageBackgroundLooksTintTheLeadingCornerWithTheirColour) {
+    const ColorScheme& colors = ActiveTheme::instance().colors();
+    const QColor base = ActiveTheme::instance().theme().pageBackground;
+    struct Case { BackgroundLook look; QColor corner; };
+    for (const Case& c : {Case{BackgroundLook::gradient, ui::lerpColor(base, colors.primary, 0.10)},
+                          Case{BackgroundLook::dangerGradient, ui::lerpColor(base, colors.error, 0.10)}}) {
+        BrandedPageBackground background(new QWidget);
+        background.setLook(c.look);
+        background.resize(400, 300);
+        const QColor shown = test::render(background).pixelColor(0, 0);
+        EXPECT_NEAR(shown.red(), c.corner.red(), 3) << int(c.look);
+        EXPECT_NEAR(shown.green(), c.corner.green(), 3) << int(c.look);
+        EXPECT_NEAR(shown.blue(), c.corner.blue(), 3) << int(c.look);
     }
 }
 

@@ -57,6 +57,16 @@ TEST(LedgerFileTest, ReadsTheEntriesThatReadAndRefusesOtherFiles) {
     }
 }
 
+// A damaged counter would hand out an id a listed transaction already has.
+TEST(LedgerFileTest, NextIdStaysAboveEveryListedId) {
+    const auto stored = TransactionLedger::readStored(R"({"nextId": 1000000001, "transactions": [
+        {"id": 1000000007, "productId": "QMMON", "purchaseDateMs": 5, "state": "finished"},
+        {"id": 1000000002, "productId": "QMMON", "purchaseDateMs": 6, "state": "unfinished"}]})",
+                                                      QStringLiteral("ledger"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->nextId, 1'000'000'008u);
+}
+
 // A store over a catalogue and a ledger in a temporary folder, on a virtual clock.
 class StoreTest : public testing::Test {
 protected:

@@ -1,0 +1,244 @@
+#include "app/kit/row_list.h"
+
+#include "app/kit/active_theme.h"
+#include "app/kit/app_scroll_behavior.h"
+#include "app/kit/glue/haptic_feedback.h"
+
+#include <QAbstractItemDelegate>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+namespace qm {
+
+QList<RowTarget> RowPainter::targets(const QModelIndex&, const QRect&, Qt::LayoutDirection) const { return {}; }
+
+QString RowPainter::targetAt(const QModelIndex& index, const QRect& rect, QPoint point, Qt::LayoutDirection direction) const {
+    for (const RowTarget& target : targets(index, rect, direction)) {
+        if (target.rect.contains(point)) return target.name;
+    }
+    return {};
+}
+
+ListTileRowPainter::ListTileRowPainter(DataOf dataOf, ListTile::StyleOf style)
+    : m_dataOf(std::move(dataOf)), m_styleOf(style ? std::move(style) : ListTile::StyleOf(&listTileStyle)) {}
+
+ListTileView ListTileRowPainter::view(const QModelIndex& index) const {
+    if (!m_style) m_style = m_styleOf(ActiveTheme::instance().theme());
+    return ListTileView(m_dataOf(index), *m_style);
+}
+
+int ListTileRowPainter::heightForWidth(const QModelIndex& index, int width) const { return view(index).heightForWidth(width); }
+
+void ListTileRowPainter::paint(QPainter& painter, const QRect& rect, const QModelIndex& index, const RowPaintState& state) const {
+    view(index).paint(painter, rect, state.direction, state.pressed);
+}
+
+// Asks the painter for heights, keeping each row's answer for the width it was asked at, and
+// hands it the rows the view paints with their state.
+class RowList::Delegate : public QAbstractItemDelegate {
+public:
+    explicit Delegate(RowList* list) : QAbstractItemDelegate(list), m_list(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
+        const int width = m_list->viewport()->width();
+        if (width != m_width) {
+            m_heights.clear();
+            m_width = width;
+        }
+        const auto row = std::size_t(index.row());
+        if (row >= m_heights.size()) m_heights.resize(row + 1, kUnknown);
+        if (m_heights[row] == kUnknown) m_heights[row] = m_list->m_painter->heightForWidth(index, width);
+        return {width, m_heights[row]};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        RowPaintState state;
+        state.direction = option.direction;
+        state.hovered = option.state.testFlag(QStyle::State_MouseOver);
+        state.focused = option.state.testFlag(QStyle::State_HasFocus) && m_list->hasFocus();
+        if (m_list->m_press && m_list->m_pressInside && m_list->m_press->index == index) {
+            state.pressed = true;
+            state.pressedTarget = m_list->m_press->target;
+        }
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        m_list->m_painter->paint(*painter, option.rect, index, state);
+        painter->restore();
+    }
+
+    void forgetAll() { m_heights.clear(); }
+
+    void forget(int first, int last) {
+        for (int row = first; row <= last && row < int(m_heights.size()); ++row) m_heights[std::size_t(row)] = kUnknown;
+    }
+
+    void inserted(int first, int last) {
+        if (first <= int(m_heights.size())) m_heights.insert(m_heights.begin() + first, std::size_t(last - first + 1), kUnknown);
+    }
+
+    void removed(int first, int last) {
+        const int size = int(m_heights.size());
+        if (first < size) m_heights.erase(m_heights.begin() + first, m_heights.begin() + std::min(last + 1, size));
+    }
+
+private:
+    static constexpr int kUnknown = -1;
+
+    RowList* m_list;
+    mutable std::vector<int> m_heights;
+    mutable int m_width = -1;
+};
+
+RowList::RowList(std::unique_ptr<RowPainter> painter, QWidget* parent)
+    : QListView(parent), m_painter(std::move(painter)), m_delegate(new Delegate(this)) {
+    setItemDelegate(m_delegate);
+    setUniformItemSizes(false);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setResizeMode(QListView::Adjust);
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+    applyAppScrollBehavior(this);
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] {
+        m_painter->themeChanged();
+        remeasureAll();
+    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &RowList::checkNearEnd);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &RowList::checkNearEnd);
+}
+
+RowList::~RowList() = default;
+
+void RowList::setModel(QAbstractItemModel* model) {
+    if (QAbstractItemModel* old = this->model()) disconnect(old, nullptr, this, nullptr);
+    m_delegate->forgetAll();
+    m_press.reset();
+    QListView::setModel(model);
+    if (!model) return;
+    connect(model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex& parent, int first, int last) { if (!parent.isValid()) m_delegate->inserted(first, last); });
+    connect(model, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex& parent, int first, int last) { if (!parent.isValid()) m_delegate->removed(first, last); });
+    // The list view lays rows out again on inserts and removals, not when a row's data changes.
+    connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+        m_delegate->forget(topLeft.row(), bottomRight.row());
+        scheduleDelayedItemsLayout();
+    });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { m_delegate->forgetAll(); });
+    connect(model, &QAbstractItemModel::rowsMoved, this, [this] { m_delegate->forgetAll(); });
+    connect(model, &QAbstractItemModel::layoutChanged, this, [this] { m_delegate->forgetAll(); });
+}
+
+void RowList::setPadding(const QMarginsF& padding) { setViewportMargins(padding.toMargins()); }
+
+QRect RowList::targetRect(int row, const QString& target) const {
+    const QModelIndex index = model() ? model()->index(row, 0) : QModelIndex();
+    if (!index.isValid()) return {};
+    const QRect rect = visualRect(index);
+    for (const RowTarget& candidate : m_painter->targets(index, rect, layoutDirection())) {
+        if (candidate.name == target) return candidate.rect;
+    }
+    return {};
+}
+
+QStringList RowList::rowTexts() const {
+    QStringList texts;
+    if (!model()) return texts;
+    for (int row = 0; row < model()->rowCount(); ++row) {
+        const QModelIndex index = model()->index(row, 0);
+        const QVariant accessible = index.data(Qt::AccessibleTextRole);
+        texts << (accessible.isValid() ? accessible.toString() : index.data(Qt::DisplayRole).toString());
+    }
+    return texts;
+}
+
+std::optional<RowList::Press> RowList::pressAt(QPoint point) const {
+    const QModelIndex index = indexAt(point);
+    if (!index.isValid()) return std::nullopt;
+    return Press{index, m_painter->targetAt(index, visualRect(index), point, layoutDirection())};
+}
+
+void RowList::setPressedInside(bool inside) {
+    if (std::exchange(m_pressInside, inside) == inside || !m_press || !m_press->index.isValid()) return;
+    viewport()->update(visualRect(m_press->index));
+}
+
+void RowList::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QListView::mousePressEvent(event);
+    event->accept();
+    m_press = pressAt(event->position().toPoint());
+    if (!m_press) return;
+    setCurrentIndex(m_press->index);
+    m_pressInside = false;
+    setPressedInside(true);
+}
+
+void RowList::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_press) return QListView::mouseMoveEvent(event);
+    event->accept();
+    const auto over = pressAt(event->position().toPoint());
+    setPressedInside(over && over->index == m_press->index && over->target == m_press->target);
+}
+
+void RowList::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QListView::mouseReleaseEvent(event);
+    event->accept();
+    const auto press = std::exchange(m_press, std::nullopt);
+    if (!press) return;
+    setPressedInside(false);
+    if (press->index.isValid()) viewport()->update(visualRect(press->index));
+    const auto over = pressAt(event->position().toPoint());
+    if (over && over->index == press->index && over->target == press->target) fire(press->index.row(), press->target);
+}
+
+void RowList::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool tapKey = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    if (tapKey && currentIndex().isValid()) {
+        event->accept();
+        if (!event->isAutoRepeat()) fire(currentIndex().row(), {});
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void RowList::fire(int row, const QString& target) {
+    giveFeedback(TapFeedback::tap);
+    // A tap may close the page that holds the list: touch nothing after the signal.
+    if (target.isEmpty()) Q_EMIT rowTapped(row);
+    else Q_EMIT targetTapped(row, target);
+}
+
+void RowList::changeEvent(QEvent* event) {
+    QListView::changeEvent(event);
+    const auto type = event->type();
+    if (type == QEvent::LanguageChange || type == QEvent::LayoutDirectionChange || type == QEvent::FontChange) remeasureAll();
+}
+
+void RowList::resizeEvent(QResizeEvent* event) {
+    QListView::resizeEvent(event);
+    // The list view lays its rows out again when its height changes, not its width, which
+    // changes every height (the delegate drops the heights of another width by itself).
+    if (event->size().width() != event->oldSize().width()) scheduleDelayedItemsLayout();
+    checkNearEnd();
+}
+
+void RowList::remeasureAll() {
+    m_delegate->forgetAll();
+    scheduleDelayedItemsLayout();
+    viewport()->update();
+}
+
+void RowList::checkNearEnd() {
+    if (!model() || model()->rowCount() == 0) return;
+    const QScrollBar* bar = verticalScrollBar();
+    if (bar->maximum() - bar->value() <= viewport()->height()) Q_EMIT nearEnd();
+}
+
+}  // namespace qm

@@ -1,0 +1,240 @@
+// The kit's long list: heights measured once per row and width, only visible rows painted, the
+// one tap rule over painted rows and their targets, and right-to-left rows.
+#include "app/kit/active_theme.h"
+#include "app/kit/list_tile.h"
+#include "app/kit/responsive_metrics.h"
+#include "app/kit/row_list.h"
+
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStringListModel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace qm {
+namespace {
+
+constexpr int kTargetWidth = 60;
+
+// Rows of three heights, each with a "pay" target at its trailing end; counts what it is asked.
+class CountingPainter : public RowPainter {
+public:
+    int heightForWidth(const QModelIndex& index, int) const override {
+        ++measured;
+        return 40 + index.row() % 3 * 10;
+    }
+    void paint(QPainter& painter, const QRect& rect, const QModelIndex& index, const RowPaintState& state) const override {
+        states[index.row()] = state;
+        painter.fillRect(rect, state.pressed ? Qt::gray : Qt::white);
+    }
+    QList<RowTarget> targets(const QModelIndex&, const QRect& rect, Qt::LayoutDirection direction) const override {
+        const int left = direction == Qt::RightToLeft ? rect.left() : rect.right() + 1 - kTargetWidth;
+        return {{QStringLiteral("pay"), QRect(left, rect.top(), kTargetWidth, rect.height())}};
+    }
+
+    mutable int measured = 0;
+    mutable std::map<int, RowPaintState> states;
+};
+
+QStringList numbered(int count) {
+    QStringList rows;
+    for (int row = 0; row < count; ++row) rows << QStringLiteral("row %1").arg(row);
+    return rows;
+}
+
+class RowListTest : public testing::Test {
+public:
+    explicit RowListTest(int rows = 40) : model(numbered(rows)) {
+        ActiveTheme::instance().setTheme(lightTheme(), ui::Animate::No);
+        updateResponsiveMetrics(MetricsMedia{420, 800, 1});
+        auto owned = std::make_unique<CountingPainter>();
+        painter = owned.get();
+        list = std::make_unique<RowList>(std::move(owned));
+        list->setModel(&model);
+        list->resize(400, 600);
+        list->show();
+        settle();
+    }
+
+    void settle() {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        list->viewport()->repaint();
+    }
+
+    QPoint centreOf(int row) { return list->visualRect(model.index(row, 0)).center(); }
+    QPoint rowBody(int row) {
+        const QRect rect = list->visualRect(model.index(row, 0));
+        return {rect.center().x() - kTargetWidth, rect.center().y()};
+    }
+    QPoint targetOf(int row) { return list->targetRect(row, QStringLiteral("pay")).center(); }
+
+    QStringListModel model;
+    CountingPainter* painter = nullptr;
+    std::unique_ptr<RowList> list;
+};
+
+class LongRowListTest : public RowListTest {
+protected:
+    LongRowListTest() : RowListTest(10'000) {}
+};
+
+TEST_F(LongRowListTest, MeasuresEachRowOncePerWidth) {
+    EXPECT_EQ(painter->measured, 10'000);
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+    settle();
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    settle();
+    EXPECT_EQ(painter->measured, 10'000) << "scrolling and repainting answer from the kept heights";
+
+    model.setData(model.index(5, 0), QStringLiteral("changed"));
+    settle();
+    EXPECT_EQ(painter->measured, 10'001) << "a changed row alone is measured again";
+
+    model.insertRows(0, 3);
+    settle();
+    EXPECT_EQ(painter->measured, 10'004) << "inserted rows are measured; the others keep their heights";
+
+    list->resize(300, 600);
+    settle();
+    EXPECT_EQ(painter->measured, 2 * 10'003 + 1) << "a new width measures every row again";
+}
+
+TEST_F(LongRowListTest, PaintsOnlyTheRowsInView) {
+    // 600 high over rows of 40 to 60: at most 15 rows show at once.
+    painter->states.clear();
+    list->viewport()->repaint();
+    ASSERT_FALSE(painter->states.empty());
+    EXPECT_EQ(painter->states.begin()->first, 0);
+    EXPECT_LE(painter->states.rbegin()->first, 15);
+
+    list->scrollTo(model.index(7'000, 0), QAbstractItemView::PositionAtTop);
+    settle();
+    painter->states.clear();
+    list->viewport()->repaint();
+    ASSERT_FALSE(painter->states.empty());
+    EXPECT_EQ(painter->states.begin()->first, 7'000);
+    EXPECT_LE(painter->states.rbegin()->first, 7'015);
+}
+
+struct RowTapCase {
+    const char* name;
+    // Where the press starts and the release ends, from the fixture's rows and targets.
+    QPoint (RowListTest::*press)(int);
+    QPoint (RowListTest::*release)(int);
+    int releaseRow;
+    int rowTaps;
+    int targetTaps;
+};
+
+const RowTapCase kRowTaps[] = {
+    {"RowPressedAndReleased", &RowListTest::rowBody, &RowListTest::rowBody, 2, 1, 0},
+    {"RowReleasedOnAnotherRow", &RowListTest::rowBody, &RowListTest::rowBody, 3, 0, 0},
+    {"RowReleasedOnItsTarget", &RowListTest::rowBody, &RowListTest::targetOf, 2, 0, 0},
+    {"TargetPressedAndReleased", &RowListTest::targetOf, &RowListTest::targetOf, 2, 0, 1},
+    {"TargetReleasedOnItsRow", &RowListTest::targetOf, &RowListTest::rowBody, 2, 0, 0},
+    {"TargetReleasedOnAnotherRowsTarget", &RowListTest::targetOf, &RowListTest::targetOf, 4, 0, 0},
+};
+
+class RowListTapTest : public RowListTest, public testing::WithParamInterface<RowTapCase> {};
+
+TEST_P(RowListTapTest, FiresOnceForAPressReleasedWhereItBegan) {
+    const RowTapCase& c = GetParam();
+    QSignalSpy rows(list.get(), &RowList::rowTapped);
+    QSignalSpy targets(list.get(), &RowList::targetTapped);
+    const QPoint from = (this->*c.press)(2);
+    const QPoint to = (this->*c.release)(c.releaseRow);
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
+    list->viewport()->repaint();
+    EXPECT_TRUE(painter->states[2].pressed) << "the held row shows it";
+    QTest::mouseMove(list->viewport(), to);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, to);
+    EXPECT_EQ(rows.size(), c.rowTaps);
+    EXPECT_EQ(targets.size(), c.targetTaps);
+    if (c.rowTaps == 1) {
+        EXPECT_EQ(rows.first().first().toInt(), 2);
+    }
+    if (c.targetTaps == 1) {
+        EXPECT_EQ(targets.first(), (QVariantList{2, QStringLiteral("pay")}));
+    }
+    list->viewport()->repaint();
+    EXPECT_FALSE(painter->states[2].pressed) << "released rows show no press";
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, RowListTapTest, testing::ValuesIn(kRowTaps),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RowListTest, TheKeyboardTapsTheCurrentRow) {
+    QSignalSpy rows(list.get(), &RowList::rowTapped);
+    list->setFocus();
+    list->setCurrentIndex(model.index(0, 0));
+    QTest::keyClick(list.get(), Qt::Key_Down);
+    QTest::keyClick(list.get(), Qt::Key_Down);
+    QTest::keyClick(list.get(), Qt::Key_Return);
+    QTest::keyClick(list.get(), Qt::Key_Space);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(0).first().toInt(), 2);
+    EXPECT_EQ(rows.at(1).first().toInt(), 2);
+    list->viewport()->repaint();
+    EXPECT_TRUE(painter->states[2].focused);
+    EXPECT_FALSE(painter->states[1].focused);
+}
+
+TEST_F(RowListTest, RightToLeftRowsMirrorTheirTargets) {
+    list->setLayoutDirection(Qt::RightToLeft);
+    settle();
+    EXPECT_EQ(painter->states[0].direction, Qt::RightToLeft);
+    const QRect row = list->visualRect(model.index(1, 0));
+    EXPECT_EQ(list->targetRect(1, QStringLiteral("pay")).left(), row.left()) << "the trailing end is on the left";
+
+    QSignalSpy targets(list.get(), &RowList::targetTapped);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 5, row.center().y()));
+    EXPECT_EQ(targets.size(), 1);
+}
+
+TEST_F(RowListTest, SaysWhenTheEndComesIntoView) {
+    QSignalSpy nearEnd(list.get(), &RowList::nearEnd);
+    list->verticalScrollBar()->setValue(0);
+    nearEnd.clear();
+    list->scrollToBottom();
+    settle();
+    EXPECT_GE(nearEnd.size(), 1);
+}
+
+TEST_F(RowListTest, ReadsItsRowsForAutomation) {
+    EXPECT_EQ(list->rowTexts().mid(0, 2), (QStringList{QStringLiteral("row 0"), QStringLiteral("row 1")}));
+    EXPECT_TRUE(list->targetRect(2, QStringLiteral("refund")).isEmpty());
+    EXPECT_TRUE(list->targetRect(99, QStringLiteral("pay")).isEmpty());
+}
+
+// The adapter draws a row exactly as the ListTile widget draws the same data.
+TEST(ListTileRowPainterTest, PaintsAsTheListTileWidgetDoes) {
+    ActiveTheme::instance().setTheme(lightTheme(), ui::Animate::No);
+    updateResponsiveMetrics(MetricsMedia{420, 800, 1});
+    const ListTileData data{.leading = ui::Icon::material(u"receipt"), .title = QStringLiteral("Receipts"),
+                            .subtitle = QStringLiteral("Twelve this month"), .trailing = QStringLiteral("12")};
+    ListTile tile(data);
+    const int width = 360;
+    tile.resize(width, tile.heightForWidth(width));
+    QStringListModel model(QStringList{QStringLiteral("one")});
+    const ListTileRowPainter painter([&](const QModelIndex&) { return data; });
+    ASSERT_EQ(painter.heightForWidth(model.index(0, 0), width), tile.height());
+
+    QImage painted(tile.size(), QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    {
+        QPainter on(&painted);
+        on.setRenderHint(QPainter::Antialiasing);
+        painter.paint(on, tile.rect(), model.index(0, 0), RowPaintState{});
+    }
+    QImage grabbed(tile.size(), QImage::Format_ARGB32_Premultiplied);
+    grabbed.fill(Qt::transparent);
+    tile.render(&grabbed, {}, {}, QWidget::DrawChildren);
+    EXPECT_EQ(painted, grabbed);
+}
+
+}  // namespace
+}  // namespace qm
