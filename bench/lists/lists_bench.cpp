@@ -270,10 +270,11 @@ Summary summary(std::vector<double> values) {
     return {values.front(), values[values.size() / 2], values.back()};
 }
 
-QString verdict(int count, double medianMs) {
+// Against the target, judged by the slowest open: every open of the list must show it in time.
+QString verdict(int count, double slowestMs) {
     const double target = count == 1'000 ? 150 : count == 10'000 ? 500 : 0;
     if (target == 0) return QStringLiteral("(no target)");
-    return QStringLiteral("%1 target %2 ms").arg(medianMs <= target ? QStringLiteral("within") : QStringLiteral("OVER")).arg(target);
+    return QStringLiteral("%1 target %2 ms").arg(slowestMs <= target ? QStringLiteral("within") : QStringLiteral("OVER")).arg(target);
 }
 
 }  // namespace
@@ -301,7 +302,7 @@ int main(int argc, char** argv) {
             if (!f.shown.empty()) {
                 const Summary shown = summary(f.shown);
                 std::printf("  first %7.1f  shown %7.1f / %7.1f / %7.1f  %-22s", f.shown.front(), shown.min, shown.median, shown.max,
-                            qPrintable(verdict(kCounts[c], shown.median)));
+                            qPrintable(verdict(kCounts[c], shown.max)));
             }
             if (!f.scrolled.empty()) {
                 const Summary scrolled = summary(f.scrolled);

@@ -3,7 +3,7 @@
 #include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/mirroring.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QPainter>
 #include <QTimer>
 
@@ -51,7 +51,8 @@ void TransitionSnapshot::followMoving(QWidget* page) { follow(m_moving, page); }
 void TransitionSnapshot::follow(Layer& layer, QWidget* page) {
     layer.page = page;
     layer.stale = true;
-    page->installEventFilter(this);
+    // A change deep in the page (rows added to a list) lays out only the part that changed.
+    qApp->installEventFilter(this);
     QTimer::singleShot(0, this, [this, &layer] { refresh(layer); });
 }
 

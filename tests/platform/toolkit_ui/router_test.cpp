@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -255,9 +256,16 @@ TEST_F(RouterTest, APageThatChangesDuringItsTransitionIsGrabbedAgainOnce) {
     advance(Millis(320));
     router->push(QStringLiteral("/wallet"));
     auto* wallet = top();
+    // The list sits in a scroll area: what it gains lays out the list alone, not the page.
+    auto* list = new QWidget;
+    auto* rows = new QVBoxLayout(list);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(list);
+    wallet->layout()->addWidget(scroll);
     advance(Millis(64));
     const int before = wallet->paints;
-    wallet->layout()->addWidget(new QLabel(QStringLiteral("loaded")));
+    rows->addWidget(new QLabel(QStringLiteral("loaded")));
     advance(Millis(64));
     EXPECT_EQ(wallet->paints, before + 1);
     advance(Millis(96));
