@@ -3,7 +3,6 @@
 #include "app/commerce/order_rules.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/badge.h"
-#include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/icon_disc.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
@@ -15,7 +14,6 @@
 #include "platform/toolkit/ui/mirroring.h"
 
 #include <QFontDatabase>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -93,19 +91,17 @@ struct OrderCard::Geometry {
     double height = 0;
 };
 
-OrderCard::OrderCard(Content content, int index, ui::AnimationController* listAnimation, std::function<void()> onTap,
-                     QWidget* parent)
-    : QWidget(parent), m_content(std::move(content)), m_index(index), m_listAnimation(listAnimation), m_onTap(std::move(onTap)) {
-    setObjectName(QStringLiteral("order-card-") + m_content.orderId);
-    setCursor(Qt::PointingHandCursor);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-    if (m_listAnimation) {
-        connect(m_listAnimation, &ui::AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
-    }
-    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
+OrderCard::Model* OrderCard::makeModel(QObject* parent) {
+    return new Model([](const Content& content) { return content.orderId; },
+                     [](const Content& content) {
+                         return QStringList{content.productName, content.orderId, content.statusLabel, content.totalText}.join(
+                             QLatin1Char(' '));
+                     },
+                     parent);
 }
+
+OrderCard::OrderCard(const Model& model, ui::AnimationController* listAnimation)
+    : m_model(model), m_listAnimation(listAnimation) {}
 
 double OrderCard::entryProgress(int index, double listValue) {
     const double start = std::clamp(0.08 * index, 0.0, 0.9);
@@ -115,7 +111,7 @@ double OrderCard::entryProgress(int index, double listValue) {
     return ui::Curve::easeOutCubic()((listValue - start) / (end - start));
 }
 
-OrderCard::Geometry OrderCard::geometryFor(double width) const {
+OrderCard::Geometry OrderCard::geometryFor(const Content& content, double width) {
     Geometry g;
     const double pad = scaledSpacing(kPadding);
     const double box = scaledSpacing(kStatusBox);
@@ -125,54 +121,55 @@ OrderCard::Geometry OrderCard::geometryFor(double width) const {
     const QFontMetricsF timeMetrics(timeFont);
     const double left = pad + box + gap;
     const double right = width - pad;
-    const QString timeText = timeLine(m_content.timeText);
-    const double timeWidth = m_content.timeText.isEmpty() ? 0 : timeMetrics.horizontalAdvance(timeText) + 1;
-    g.name = wrapLines(m_content.productName, nameFont, right - left - timeWidth - 8, 2);
+    const QString timeText = timeLine(content.timeText);
+    const double timeWidth = content.timeText.isEmpty() ? 0 : timeMetrics.horizontalAdvance(timeText) + 1;
+    g.name = wrapLines(content.productName, nameFont, right - left - timeWidth - 8, 2);
     g.nameRect = QRectF(left, pad, right - left - timeWidth - 8, g.name.height);
     g.timeRect = QRectF(right - timeWidth, pad, timeWidth, QFontMetricsF(nameFont).lineSpacing());
     double y = pad + std::max(g.name.height, QFontMetricsF(nameFont).lineSpacing()) + 6;
     const double idIcon = 12;
-    g.id = wrapLines(m_content.orderId, monoFont(12), right - left - idIcon - 6, 2);
+    g.id = wrapLines(content.orderId, monoFont(12), right - left - idIcon - 6, 2);
     g.idIcon = QRectF(left, y, idIcon, QFontMetricsF(monoFont(12)).lineSpacing());
     g.idRect = QRectF(left + idIcon + 6, y, right - left - idIcon - 6, g.id.height);
     y = std::max(y + g.id.height, pad + box) + gap;
     g.dividerY = y;
     y += gap;
-    g.badge = QRectF(QPointF(pad, y), statusPill(m_content.statusLabel, {}).size());
+    g.badge = QRectF(QPointF(pad, y), statusPill(content.statusLabel, {}).size());
     const double chevron = 12;
     g.total = QRectF(pad + g.badge.width(), y, right - pad - g.badge.width() - chevron - 8, g.badge.height());
     g.chevron = QRectF(right - chevron, y, chevron, g.badge.height());
     g.statusBox = QRectF(pad, pad, box, box);
     g.height = y + g.badge.height() + pad;
     g.card = QRectF(0, 0, width, g.height);
-    // Worked out left to right; right to left every part trades sides within the card.
-    for (QRectF* part : {&g.statusBox, &g.nameRect, &g.timeRect, &g.idIcon, &g.idRect, &g.badge, &g.total, &g.chevron})
-        *part = ui::visualRect(layoutDirection(), g.card, *part);
     return g;
 }
 
-int OrderCard::heightForWidth(int width) const { return int(std::ceil(geometryFor(width).height + kRise)); }
+// Below each card: the room its rise starts from, then the gap to the next card.
+int OrderCard::heightForWidth(const QModelIndex& index, int width) const {
+    return int(std::ceil(geometryFor(m_model.at(index.row()), width).height + kRise + scaledSpacing(kGap)));
+}
 
-QSize OrderCard::sizeHint() const { return {360, heightForWidth(360)}; }
-
-void OrderCard::paintEvent(QPaintEvent*) {
+void OrderCard::paint(QPainter& p, const QRect& rect, const QModelIndex& index, const RowPaintState& state) const {
+    const Content& content = m_model.at(index.row());
     const AppTheme& theme = ActiveTheme::instance().theme();
     const ColorScheme& colors = theme.colors;
-    const double progress = m_listAnimation ? entryProgress(m_index, m_listAnimation->value()) : 1.0;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    const double progress = m_listAnimation ? entryProgress(index.row(), m_listAnimation->value()) : 1.0;
+    Geometry g = geometryFor(content, rect.width());
+    // Worked out left to right; right to left every part trades sides within the card.
+    for (QRectF* part : {&g.statusBox, &g.nameRect, &g.timeRect, &g.idIcon, &g.idRect, &g.badge, &g.total, &g.chevron})
+        *part = ui::visualRect(state.direction, g.card, *part);
+    p.save();
     // Text alignments follow the painter's direction, as the parts' places do.
-    p.setLayoutDirection(layoutDirection());
-    p.setOpacity(progress);
-    p.translate(0, kRise * (1 - progress));
-    const Geometry g = geometryFor(width());
+    p.setLayoutDirection(state.direction);
+    p.setOpacity(p.opacity() * progress);
+    p.translate(rect.left(), rect.top() + kRise * (1 - progress));
     paintBox(p, g.card, kRadius, theme.cardColor, ui::withOpacity(colors.outlineVariant, 0.5), 1);
 
-    const QColor statusColor = orderStatusColor(m_content.status, colors);
+    const QColor statusColor = orderStatusColor(content.status, colors);
     const bool styled = statusColor != colors.onSurface;
     IconDiscStyle statusBox = tintedDiscStyle(Text::fixed(statusColor), g.statusBox.width(), 12, 24, 0.05);
     if (!styled) statusBox.fill = [](const AppTheme& t) { return t.colors.surface; };
-    IconDiscView(std::move(statusBox), orderStatusIcon(m_content.status)).paint(p, g.statusBox);
+    IconDiscView(std::move(statusBox), orderStatusIcon(content.status)).paint(p, g.statusBox);
 
     p.setPen(colors.onSurface);
     p.setFont(fixedTextFont(TextRole::title));
@@ -181,10 +178,10 @@ void OrderCard::paintEvent(QPaintEvent*) {
         p.drawText(QRectF(g.nameRect.left(), g.nameRect.top() + i * nameLine, g.nameRect.width(), nameLine),
                    Qt::AlignLeft | Qt::AlignVCenter, g.name.lines[i]);
     }
-    if (!m_content.timeText.isEmpty()) {
+    if (!content.timeText.isEmpty()) {
         p.setPen(ui::withOpacity(colors.onSurface, 0.6));
         p.setFont(fixedTextFont(TextRole::small));
-        p.drawText(g.timeRect, Qt::AlignRight | Qt::AlignVCenter, timeLine(m_content.timeText));
+        p.drawText(g.timeRect, Qt::AlignRight | Qt::AlignVCenter, timeLine(content.timeText));
     }
 
     ui::paintIcon(p, g.idIcon, ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF02B),
@@ -198,25 +195,16 @@ void OrderCard::paintEvent(QPaintEvent*) {
     }
 
     p.setPen(QPen(ui::withOpacity(colors.outlineVariant, 0.4), 1));
-    p.drawLine(QPointF(scaledSpacing(kPadding), g.dividerY), QPointF(width() - scaledSpacing(kPadding), g.dividerY));
+    p.drawLine(QPointF(scaledSpacing(kPadding), g.dividerY), QPointF(rect.width() - scaledSpacing(kPadding), g.dividerY));
 
-    statusPill(m_content.statusLabel, statusColor).paint(p, g.badge, layoutDirection());
+    statusPill(content.statusLabel, statusColor).paint(p, g.badge, state.direction);
 
     p.setPen(colors.primary);
     p.setFont(fixedTextFont(TextRole::title, QFont::Bold));
-    p.drawText(g.total, Qt::AlignRight | Qt::AlignVCenter, m_content.totalText);
+    p.drawText(g.total, Qt::AlignRight | Qt::AlignVCenter, content.totalText);
     ui::paintIcon(p, g.chevron, ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF054), ui::withOpacity(colors.onSurface, 0.5),
                   g.chevron.width());
-}
-
-void OrderCard::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) {
-        QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    event->accept();
-    tapHaptic();
-    if (m_onTap) m_onTap();
+    p.restore();
 }
 
 }  // namespace qm

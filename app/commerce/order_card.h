@@ -1,21 +1,20 @@
 #pragma once
 
+#include "app/kit/item_list_model.h"
+#include "app/kit/row_list.h"
+
 #include <QPointer>
-#include <QWidget>
 
 #include <nlohmann/json.hpp>
-
-#include <functional>
 
 namespace qm {
 
 namespace ui { class AnimationController; }
 
-// One order of the orders page, painted: status box, product name and age, the order id,
-// then the status badge and the line total. It enters with its own slice of the page's
-// list animation (fade and a 20 px rise) and opens the details on a tap.
-class OrderCard : public QWidget {
-    Q_OBJECT
+// The orders page's rows, painted: status box, product name and age, the order id, then the
+// status badge and the line total. Each row enters with its own slice of the page's list
+// animation (fade and a 20 px rise); a tap on it opens the details.
+class OrderCard : public RowPainter {
 public:
     struct Content {
         QString productName;
@@ -24,31 +23,28 @@ public:
         QString status;       // as the service sent it
         QString statusLabel;
         QString totalText;
+        nlohmann::ordered_json order;  // the map the details are read from
+        bool operator==(const Content&) const = default;
     };
+    using Model = ItemListModel<Content>;
 
-    OrderCard(Content content, int index, ui::AnimationController* listAnimation, std::function<void()> onTap,
-              QWidget* parent = nullptr);
+    // The rows' model: keyed by the order id, read by automation as the card's words.
+    static Model* makeModel(QObject* parent);
 
-    const Content& content() const { return m_content; }
-    // How far this card has entered, 0 to 1, from the list animation's value.
+    OrderCard(const Model& model, ui::AnimationController* listAnimation);
+
+    // How far the card at `index` has entered, 0 to 1, from the list animation's value.
     static double entryProgress(int index, double listValue);
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    int heightForWidth(const QModelIndex& index, int width) const override;
+    void paint(QPainter& painter, const QRect& rect, const QModelIndex& index, const RowPaintState& state) const override;
 
 private:
     struct Geometry;
-    Geometry geometryFor(double width) const;
+    static Geometry geometryFor(const Content& content, double width);
 
-    Content m_content;
-    int m_index;
+    const Model& m_model;
     QPointer<ui::AnimationController> m_listAnimation;
-    std::function<void()> m_onTap;
 };
 
 }  // namespace qm

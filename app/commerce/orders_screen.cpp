@@ -139,7 +139,7 @@ QWidget* stateView(ui::Icon icon, const QColor& circle, const QColor& iconColor,
     const ColorScheme& colors = ActiveTheme::instance().colors();
     auto* view = new QWidget;
     auto* column = new QVBoxLayout(view);
-    column->setContentsMargins(24, 32, 24, 32);
+    column->setContentsMargins(scaledSymmetricPadding(24, 32).toMargins());
     column->setSpacing(int(scaledSpacing(12)));
     IconDiscStyle disc{.side = 80, .iconSize = 36, .tone = Text::fixed(iconColor), .fill = Text::fixed(circle)};
     column->addWidget(new IconDisc(std::move(disc), icon), 0, Qt::AlignHCenter);
@@ -160,7 +160,7 @@ QCoro::Task<> refreshOrders(QPointer<OrdersScreen> page) {
 }  // namespace
 
 OrdersScreen::OrdersScreen(QWidget* parent)
-    : ui::Page(parent), m_listAnimation(new ui::AnimationController(kListAnimation, this)) {
+    : ui::Page(parent), m_listAnimation(new ui::AnimationController(kListAnimation, this)), m_cards(OrderCard::makeModel(this)) {
     setObjectName(QStringLiteral("orders-screen"));
     runEntryAnimationKept(this, m_entry);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &OrdersScreen::scheduleRebuild);
@@ -204,9 +204,24 @@ void OrdersScreen::rebuild() {
         return;
     }
     QPointer guard(this);
-    QWidget* content = m_frame.showList({buildHeader(), buildSummary(), buildChips(), buildBody()},
-                                        [guard] { return refreshOrders(guard); });
-    applyEntryAnimation(content, m_entry);
+    const auto refresh = [guard] { return refreshOrders(guard); };
+    std::vector<OrderCard::Content> cards = cardContents();
+    if (QWidget* state = buildBodyState(cards)) {
+        QWidget* content = m_frame.showList({buildHeader(), buildSummary(), buildChips(), state}, refresh);
+        applyEntryAnimation(content, m_entry);
+        return;
+    }
+    // The cards are rows of one list that stays across updates: new orders are rows added.
+    m_cards->setItems(std::move(cards));
+    if (!m_list) {
+        m_list = new RowList(std::make_unique<OrderCard>(*m_cards, m_listAnimation));
+        m_list->setObjectName(QStringLiteral("orders-list"));
+        m_list->setModel(m_cards);
+        connect(m_list, &RowList::rowTapped, this, [this](int row) { openDetails(m_cards->at(row).order); });
+        connect(m_listAnimation, &ui::AnimationController::valueChanged, m_list->viewport(), qOverload<>(&QWidget::update));
+        applyEntryAnimation(m_list, m_entry);
+    }
+    m_frame.showRows(m_list, {buildHeader(), buildSummary(), buildChips()}, refresh);
 }
 
 QWidget* OrdersScreen::buildHeader() {
@@ -288,34 +303,30 @@ QWidget* OrdersScreen::buildChips() {
     return scroll;
 }
 
-QWidget* OrdersScreen::buildBody() {
-    const AppLocalizations& texts = *catalogueOf(this);
+QWidget* OrdersScreen::buildBodyState(const std::vector<OrderCard::Content>& cards) {
     if (m_api->isLoading() && m_api->orders().empty()) {
         auto* holder = new QWidget;
         auto* box = new QVBoxLayout(holder);
-        box->setContentsMargins(0, 48, 0, 48);
+        box->setContentsMargins(scaledSymmetricPadding(0, 48).toMargins());
         box->addWidget(new LoadingSpinner(24), 0, Qt::AlignCenter);
         return holder;
     }
     if (m_api->errorMessage()) return buildErrorState(*m_api->errorMessage());
-    const Json filtered = m_api->filteredOrders();
-    if (filtered.empty()) return buildEmptyState();
+    if (cards.empty()) return buildEmptyState();
+    return nullptr;
+}
+
+std::vector<OrderCard::Content> OrdersScreen::cardContents() const {
+    const AppLocalizations& texts = *catalogueOf(this);
     const Json plans = buildPlanCards(m_api->products());
-    auto* list = new QWidget;
-    list->setObjectName(QStringLiteral("orders-list"));
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(scaledSpacing(12)));
-    int index = 0;
-    for (const Json& map : filtered) {
+    std::vector<OrderCard::Content> contents;
+    for (const Json& map : m_api->filteredOrders()) {
         const auto order = parseOrderOrNull(map);
         if (!order) continue;  // an unreadable order gets no card
-        OrderCard::Content content{orderProductName(texts, map, plans), orderTimeAgo(order->createdAt), order->id,
-                                   order->status, orderStatusLabel(texts, order->status),
-                                   formatPriceAud(orderLineTotal(map, plans))};
-        column->addWidget(new OrderCard(std::move(content), index++, m_listAnimation, [this, map] { openDetails(map); }));
+        contents.push_back({orderProductName(texts, map, plans), orderTimeAgo(order->createdAt), order->id, order->status,
+                            orderStatusLabel(texts, order->status), formatPriceAud(orderLineTotal(map, plans)), map});
     }
-    return list;
+    return contents;
 }
 
 QWidget* OrdersScreen::buildErrorState(const QString& message) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/commerce/order_card.h"
 #include "app/kit/glue/deferred_rebuild.h"
 #include "app/kit/glue/entry_animation.h"
 #include "app/kit/list_page_frame.h"
@@ -17,7 +18,8 @@ namespace ui { class AnimationController; }
 
 // The order history at "/order": summary, status chips, the order cards and their
 // details sheet, from which a pending order is cancelled. The provider holds the orders,
-// the filter, the loading flag and the error; the page rebuilds whenever it changes.
+// the filter, the loading flag and the error; the page rebuilds whenever it changes, the
+// cards in place.
 class OrdersScreen : public ui::Page {
     Q_OBJECT
 public:
@@ -37,7 +39,9 @@ private:
     QWidget* buildHeader();
     QWidget* buildSummary();
     QWidget* buildChips();
-    QWidget* buildBody();
+    // What shows instead of the cards (loading, an error, nothing to list), or none.
+    QWidget* buildBodyState(const std::vector<OrderCard::Content>& cards);
+    std::vector<OrderCard::Content> cardContents() const;
     QWidget* buildErrorState(const QString& message);
     QWidget* buildEmptyState();
     QWidget* buildServiceUnavailable();
@@ -47,6 +51,8 @@ private:
     QPointer<ApiProvider> m_api;
     EntryAnimation m_entry;
     ui::AnimationController* m_listAnimation;
+    OrderCard::Model* m_cards;
+    QPointer<RowList> m_list;
     ListPageFrame m_frame{this};
     DeferredRebuild m_rebuild{this, [this] { rebuild(); }};
 };

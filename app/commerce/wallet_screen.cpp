@@ -13,6 +13,7 @@
 #include "app/service/api_transport.h"
 #include "app/service/wallet_api.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/dialog_body.h"
 #include "app/kit/app_bottom_sheet.h"
 #include "app/kit/app_scroll_behavior.h"
 #include "app/kit/branded_page_background.h"
@@ -137,7 +138,8 @@ QCoro::Task<> sendWithdrawalRequest(QPointer<QWidget> sheet, QPointer<WalletScre
 
 }  // namespace
 
-WalletScreen::WalletScreen(QWidget* parent) : ui::Page(parent), m_fade(new ui::AnimationController(Millis(500), this)) {
+WalletScreen::WalletScreen(QWidget* parent)
+    : ui::Page(parent), m_fade(new ui::AnimationController(Millis(500), this)), m_tiles(TransactionTile::makeModel(this)) {
     setObjectName(QStringLiteral("wallet-screen"));
     m_fade->forward(0);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &WalletScreen::scheduleRebuild);
@@ -208,8 +210,25 @@ void WalletScreen::rebuild() {
     followProvider(m_api, findApiProvider(this), this, &WalletScreen::scheduleRebuild);
     if (!catalogueOf(this)) return;
     QPointer guard(this);
-    QWidget* content = m_frame.showList({buildHeader(), buildBalanceCard(), buildChips(), buildTransactions()},
-                                        [guard] { return refreshWallet(guard); });
+    const auto refresh = [guard] { return refreshWallet(guard); };
+    std::vector<TransactionTile::Content> tiles = tileContents();
+    if (QWidget* state = buildListState(tiles)) {
+        fadeIn(m_frame.showList({buildHeader(), buildBalanceCard(), buildChips(), state}, refresh));
+        return;
+    }
+    // The tiles are rows of one list that stays across updates: new transactions are rows added.
+    m_tiles->setItems(std::move(tiles));
+    if (!m_list) {
+        m_list = new RowList(std::make_unique<TransactionTile>(*m_tiles));
+        m_list->setObjectName(QStringLiteral("wallet-transactions"));
+        m_list->setModel(m_tiles);
+        connect(m_list, &RowList::rowTapped, this, [this](int row) { openDetails(m_tiles->at(row).transaction); });
+        fadeIn(m_list);
+    }
+    m_frame.showRows(m_list, {buildHeader(), buildBalanceCard(), buildChips()}, refresh);
+}
+
+void WalletScreen::fadeIn(QWidget* content) {
     const auto fade = [content, curve = ui::CurvedAnimation(m_fade, ui::Curve::easeInOut())] {
         ui::TransitionEffect::of(content)->setOpacity(curve.value());
     };
@@ -270,64 +289,57 @@ QWidget* WalletScreen::buildChips() {
     return strip;
 }
 
-QWidget* WalletScreen::buildTransactions() {
+QWidget* WalletScreen::buildListState(const std::vector<TransactionTile::Content>& tiles) {
+    if (m_api && m_api->isLoading()) {
+        auto* holder = new QWidget;
+        auto* column = new QVBoxLayout(holder);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new LoadingSpinner(48, std::nullopt, 3.5), 0, Qt::AlignCenter);
+        return holder;
+    }
+    if (!tiles.empty()) return nullptr;
     const AppLocalizations& texts = *catalogueOf(this);
     const ColorScheme& colors = ActiveTheme::instance().colors();
-    auto* list = new QWidget;
-    list->setObjectName(QStringLiteral("wallet-transactions"));
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(scaledSymmetricPadding(0, 32).toMargins());
     column->setSpacing(int(scaledSpacing(8)));
-    if (m_api && m_api->isLoading()) {
-        column->addWidget(new LoadingSpinner(48, std::nullopt, 3.5), 0, Qt::AlignCenter);
-        return list;
-    }
+    column->addWidget(new ui::IconView(ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF543), 64,
+                                       ui::withOpacity(colors.onSurface, 0.3)),
+                      0, Qt::AlignHCenter);
+    auto* empty = plainLabel(texts.noTransactionsFound(), fixedTextFont(TextRole::emphasis, QFont::Medium),
+                             ui::withOpacity(colors.onSurface, 0.5), LabelOptions().aligned(Qt::AlignHCenter));
+    empty->setObjectName(QStringLiteral("wallet-empty"));
+    column->addWidget(empty);
+    return holder;
+}
+
+std::vector<TransactionTile::Content> WalletScreen::tileContents() const {
+    const AppLocalizations& texts = *catalogueOf(this);
     const Json transactions = m_api ? m_api->walletTransactions() : Json::array();
     const Json products = m_api ? m_api->products() : Json::array();
-    int shown = 0;
+    std::vector<TransactionTile::Content> contents;
     for (const Json& transaction : transactions) {
         if (!transaction.is_object() || !keeps(m_filter, transaction)) continue;
-        auto* tile = new TransactionTile(transactionIcon(readText(transaction, "reason").value_or(QString())),
-                                         directionColor(transaction), transactionTitle(texts, transaction, products),
-                                         isolated(relativeTimeAgo(readText(transaction, "created_at").value_or(QString()))),
-                                         transactionAmountText(transaction), [this, transaction] { openDetails(transaction); });
-        tile->setObjectName(QStringLiteral("wallet-transaction-") + readId(transaction, "id").value_or(QString()));
-        column->addWidget(tile);
-        ++shown;
+        contents.push_back({transactionIcon(readText(transaction, "reason").value_or(QString())), directionColor(transaction),
+                            transactionTitle(texts, transaction, products),
+                            isolated(relativeTimeAgo(readText(transaction, "created_at").value_or(QString()))),
+                            transactionAmountText(transaction), readId(transaction, "id").value_or(QString()), transaction});
     }
-    if (shown == 0) {
-        column->setContentsMargins(0, 32, 0, 32);
-        column->addWidget(new ui::IconView(ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF543), 64,
-                                           ui::withOpacity(colors.onSurface, 0.3)),
-                          0, Qt::AlignHCenter);
-        auto* empty = plainLabel(texts.noTransactionsFound(), fixedTextFont(TextRole::emphasis, QFont::Medium), ui::withOpacity(colors.onSurface, 0.5), LabelOptions().aligned(Qt::AlignHCenter));
-        empty->setObjectName(QStringLiteral("wallet-empty"));
-        column->addWidget(empty);
-    }
-    return list;
+    return contents;
 }
 
 void WalletScreen::openCreditNote() {
     const AppLocalizations& texts = *catalogueOf(this);
-    const ColorScheme& colors = ActiveTheme::instance().colors();
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("wallet-credit-note"));
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 24, 24, 12);
-    column->setSpacing(16);
-    column->addWidget(plainLabel(texts.commissionBalance(), fixedTextFont(TextRole::titleLarge), colors.onSurface));
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(plainLabel(texts.commissionCreditNote(), fixedTextFont(TextRole::body), colors.onSurface));
-    scroll->setMinimumHeight(200);
-    applyAppScrollBehavior(scroll);
-    column->addWidget(scroll, 1);
+    // The note scrolls when the window is short; the title and the button stay in view.
+    auto* dialog = new DialogBody;
+    dialog->setObjectName(QStringLiteral("wallet-credit-note"));
+    dialog->setTitle(texts.commissionBalance());
+    dialog->setText(texts.commissionCreditNote());
     auto* close = new ui::Button(ui::ButtonKind::text, texts.close());
-    connect(close, &QAbstractButton::clicked, content, [content] {
-        if (auto* dialog = ui::ModalOverlay::of(content)) dialog->close();
-    });
-    column->addWidget(close, 0, Qt::AlignRight);
-    detach(ui::showModalDialog(this, content), "credit note");
+    connect(close, &QAbstractButton::clicked, dialog, [dialog] { dialog->closeDialog(); });
+    dialog->addAction(close);
+    detach(ui::showModalDialog(this, dialog), "credit note");
 }
 
 void WalletScreen::openDetails(Json transaction) {

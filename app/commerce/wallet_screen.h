@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/commerce/transaction_tile.h"
 #include "app/kit/glue/deferred_rebuild.h"
 #include "app/kit/list_page_frame.h"
 #include "platform/toolkit/ui/page.h"
@@ -40,7 +41,10 @@ private:
     QWidget* buildHeader();
     QWidget* buildBalanceCard();
     QWidget* buildChips();
-    QWidget* buildTransactions();
+    // What shows instead of the tiles (loading, nothing to list), or none.
+    QWidget* buildListState(const std::vector<TransactionTile::Content>& tiles);
+    std::vector<TransactionTile::Content> tileContents() const;
+    void fadeIn(QWidget* content);
     void openCreditNote();
     void openDetails(nlohmann::ordered_json transaction);
     void openWithdrawalForm(std::int64_t availableCents, nlohmann::ordered_json rules);
@@ -48,6 +52,8 @@ private:
     QPointer<ApiProvider> m_api;
     QString m_filter = QStringLiteral("all");
     ui::AnimationController* m_fade;
+    TransactionTile::Model* m_tiles;
+    QPointer<RowList> m_list;
     ListPageFrame m_frame{this};
     DeferredRebuild m_rebuild{this, [this] { rebuild(); }};
 };

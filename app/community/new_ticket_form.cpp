@@ -1,6 +1,6 @@
 #include "app/community/new_ticket_form.h"
 
-#include "app/community/multi_line_field.h"
+#include "app/kit/multi_line_field.h"
 #include "app/kit/text.h"
 #include "app/community/ticket_texts.h"
 #include "app/l10n/app_localizations.h"

@@ -1,6 +1,6 @@
 #include "app/community/notice_compose_dialog.h"
 
-#include "app/community/multi_line_field.h"
+#include "app/kit/multi_line_field.h"
 #include "app/kit/text.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"

@@ -1,8 +1,7 @@
 #include "app/community/notices_page.h"
 
-#include "app/community/notice_card.h"
 #include "app/community/notice_compose_dialog.h"
-#include "app/kit/app_scroll_behavior.h"
+#include "app/community/notice_time_text.h"
 #include "app/kit/text.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
@@ -11,12 +10,12 @@
 #include "app/kit/brand_header.h"
 #include "app/kit/branded_page_background.h"
 #include "app/kit/empty_state.h"
-#include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/icon_button.h"
 #include "app/kit/loading_spinner.h"
 #include "app/kit/glue/provider_lookups.h"
 #include "app/kit/pull_to_refresh.h"
 #include "app/kit/responsive_metrics.h"
+#include "app/kit/row_list.h"
 #include "app/kit/glue/tlx_messenger.h"
 #include "app/kit/type_scale.h"
 #include "common/async.h"
@@ -25,7 +24,6 @@
 
 #include <QBoxLayout>
 #include <QEvent>
-#include <QScrollArea>
 #include <QTimer>
 
 namespace qm {
@@ -50,7 +48,7 @@ QWidget* noticesHeader(const AppLocalizations& texts) {
     column->setSpacing(int(scaledSpacing(6)));
     column->addWidget(plainLabel(texts.notice(), textFont(TextRole::display, QFont::Black), colors.onSurface, LabelOptions().singleLine()));
     auto* bar = new QWidget;
-    bar->setFixedSize(int(scaledSpacing(36)), 4);
+    bar->setFixedSize(int(scaledSpacing(36)), int(scaledSpacing(4)));
     bar->setAutoFillBackground(true);
     QPalette palette = bar->palette();
     palette.setColor(QPalette::Window, colors.primary);
@@ -100,16 +98,38 @@ void NoticesPage::build() {
         layout->addWidget(new BrandedPageBackground(centre));
         return;
     }
-    auto* list = new QWidget;
-    m_cards = new QVBoxLayout(list);
-    m_cards->setContentsMargins(int(scaledSpacing(24)), int(scaledSpacing(20)), int(scaledSpacing(24)), int(scaledSpacing(20)));
-    m_cards->setSpacing(int(scaledSpacing(12)));
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("notice-list"));
-    scroll->setWidget(list);
-    scroll->setWidgetResizable(true);
-    applyAppScrollBehavior(scroll);
-    auto* pull = new PullToRefresh(scroll, [this] { return loadNoticesPage(true); }, QString::fromLatin1(BrandHeader::kLogoAsset));
+    auto* column = new QWidget;
+    auto* rows = new QVBoxLayout(column);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    m_header = new QHBoxLayout;
+    m_header->setContentsMargins(scaledPaddingOnly(24, 20, 24, 0).toMargins());
+    m_header->setSpacing(int(scaledSpacing(12)));
+    rows->addLayout(m_header);
+    rows->addSpacing(int(pageSidePadding()));
+    m_state = new QVBoxLayout;
+    m_state->setContentsMargins(scaledPaddingOnly(24, 0, 24, 20).toMargins());
+    rows->addLayout(m_state, 1);
+    m_cards = new ItemListModel<NoticeCardData>(&NoticeCardData::id,
+                                                 [this](const NoticeCardData& card) { return noticeCardText(card, *catalogueOf(this)); }, this);
+    m_list = new RowList(std::make_unique<NoticeCardPainter>(
+        [this](const QModelIndex& index) -> const NoticeCardData& { return m_cards->at(index.row()); },
+        [this] { return catalogueOf(this)->unread(); }));
+    m_list->setObjectName(QStringLiteral("notice-list"));
+    // Each card keeps its 12 below it: with 8 more the list ends 20 below the last card.
+    m_list->setPadding(scaledPaddingOnly(24, 0, 24, 8));
+    m_list->setModel(m_cards);
+    // The whole card is one tap target, its "Unread" chip included.
+    const auto openRow = [this](int row) {
+        const QString id = m_cards->at(row).id;
+        for (const Notice& notice : m_api ? m_api->notices() : QList<Notice>()) {
+            if (notice.id == id) return openNotice(notice);
+        }
+    };
+    connect(m_list, &RowList::rowTapped, this, openRow);
+    connect(m_list, &RowList::targetTapped, this, openRow);
+    rows->addWidget(m_list, 1);
+    auto* pull = new PullToRefresh(column, [this] { return loadNoticesPage(true); }, QString::fromLatin1(BrandHeader::kLogoAsset));
     layout->addWidget(new BrandedPageBackground(pull));
     redraw();
 }
@@ -125,55 +145,56 @@ void NoticesPage::scheduleRedraw() {
 
 void NoticesPage::redraw() {
     if (!m_cards || !isStillShown()) return;
-    while (QLayoutItem* item = m_cards->takeAt(0)) {
-        if (QLayout* inner = item->layout()) {
-            while (QLayoutItem* child = inner->takeAt(0)) {
-                delete child->widget();
-                delete child;
-            }
-        }
+    redrawHeader();
+    while (QLayoutItem* item = m_state->takeAt(0)) {
         delete item->widget();
         delete item;
     }
     const AppLocalizations& texts = *catalogueOf(this);
     const QList<Notice> notices = m_api ? m_api->notices() : QList<Notice>();
-    const qint64 unread = m_api ? m_api->unreadNoticeCount() : 0;
     const bool loading = m_api && m_api->isLoadingNotices();
-    const bool canPublish = m_api && m_api->isAdmin();
+    if (loading && notices.isEmpty()) {
+        m_state->addSpacing(int(scaledSpacing(kLoadingGap)));
+        m_state->addWidget(new LoadingSpinner, 0, Qt::AlignHCenter);
+        m_state->addSpacing(int(scaledSpacing(kLoadingGap)));
+        m_state->addStretch(1);
+    } else if (notices.isEmpty()) {
+        m_state->addWidget(emptyState(texts));
+        m_state->addStretch(1);
+    }
+    m_list->setVisible(!notices.isEmpty());
+    std::vector<NoticeCardData> cards;
+    cards.reserve(std::size_t(notices.size()));
+    for (const Notice& notice : notices) cards.push_back(noticeCardData(notice, noticeTimeText(notice, this)));
+    m_cards->setItems(std::move(cards));
+}
 
-    auto* header = new QHBoxLayout;
-    header->setSpacing(int(scaledSpacing(12)));
+void NoticesPage::redrawHeader() {
+    while (QLayoutItem* item = m_header->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const AppLocalizations& texts = *catalogueOf(this);
+    const qint64 unread = m_api ? m_api->unreadNoticeCount() : 0;
+    const bool canPublish = m_api && m_api->isAdmin();
     auto* back = new IconButton(QStringLiteral("notice-back-button"), ui::Icon::material(u"arrow_back"), IconButtonStyle::headerBack(22),
                                 [this] {
                                     if (auto* router = ui::Router::of(this)) router->pop();
                                 });
-    header->addWidget(back, 0, Qt::AlignTop);
-    header->addWidget(noticesHeader(texts), 1);
+    m_header->addWidget(back, 0, Qt::AlignTop);
+    m_header->addWidget(noticesHeader(texts), 1);
     if (canPublish) {
         auto* compose = new IconButton(QStringLiteral("notice-compose-button"), ui::Icon::material(u"add_alert"), primaryAction(),
                                        [this] { composeAndPublishNotice(); });
         compose->setTooltip(texts.newNotice());
-        header->addWidget(compose, 0, Qt::AlignTop);
+        m_header->addWidget(compose, 0, Qt::AlignTop);
     }
     if (unread > 0) {
         auto* markAll = new IconButton(QStringLiteral("notice-mark-all-read"), ui::Icon::material(u"done_all"), primaryAction(),
                                        [this] { markAllNoticesReadAction(); });
         markAll->setTooltip(texts.markAllRead());
-        header->addWidget(markAll, 0, Qt::AlignTop);
+        m_header->addWidget(markAll, 0, Qt::AlignTop);
     }
-    m_cards->addLayout(header);
-    m_cards->addSpacing(int(pageSidePadding()));
-
-    if (loading && notices.isEmpty()) {
-        m_cards->addSpacing(kLoadingGap);
-        m_cards->addWidget(new LoadingSpinner, 0, Qt::AlignHCenter);
-        m_cards->addSpacing(kLoadingGap);
-    } else if (notices.isEmpty()) {
-        m_cards->addWidget(emptyState(texts));
-    } else {
-        for (const Notice& notice : notices) m_cards->addWidget(new NoticeCard(notice, texts, [this, notice] { openNotice(notice); }, this));
-    }
-    m_cards->addStretch(1);
 }
 
 QCoro::Task<> NoticesPage::loadNoticesPage(bool showErrors) {
@@ -185,8 +206,8 @@ QCoro::Task<> NoticesPage::loadNoticesPage(bool showErrors) {
     showErrorMessage(this, catalogueOf(this)->unableRefreshNotices());
 }
 
+// The list gives the tap its feedback.
 void NoticesPage::openNotice(const Notice& notice) {
-    tapHaptic();
     if (notice.read || !m_api) return;
     // The provider's notification redraws the card as read; a failure changes nothing.
     detach(m_api->markNoticeRead(notice.id), "notice read");

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "app/kit/item_list_model.h"
+#include "app/community/notice_card.h"
 #include "app/service/ticket_models.h"
 #include "platform/toolkit/ui/page.h"
 
 #include <QCoroTask>
 #include <QPointer>
 
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace qm {
 
 class ApiProvider;
+class RowList;
 
 // The notices page ("/notices"): the provider's notices, read in full on their cards; a tap
 // marks one read, the header marks all read, and an administrator publishes a new one. It
@@ -35,9 +39,13 @@ private:
     void build();
     void scheduleRedraw();
     void redraw();
+    void redrawHeader();
 
     QPointer<ApiProvider> m_api;
-    QVBoxLayout* m_cards = nullptr;
+    QHBoxLayout* m_header = nullptr;
+    QVBoxLayout* m_state = nullptr;  // the spinner or the empty state, in the list's place
+    ItemListModel<NoticeCardData>* m_cards = nullptr;
+    RowList* m_list = nullptr;
     bool m_redrawPending = false;
 };
 

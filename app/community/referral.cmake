@@ -2,6 +2,7 @@
 target_sources(app_community PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/referral_card.cpp
   ${CMAKE_CURRENT_LIST_DIR}/referral_poster.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/referral_rows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/referral_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/referral_tab_loader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/referral_tabs.cpp

@@ -3,7 +3,6 @@
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
 
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -22,15 +21,12 @@ void ReferralCard::paintEvent(QPaintEvent*) {
     paintBox(p, box, m_look.radius, m_look.fill ? m_look.fill(box) : QBrush(Qt::NoBrush), m_look.border, m_look.borderWidth);
 }
 
-QLabel* referralLabel(const QString& text, double size, int weight, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(kitFont(scaledFontSize(size), weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
+Text* referralLabel(const QString& text, double size, int weight, Text::ColorOf color, QWidget* parent) {
+    return new Text(text, kitFont(scaledFontSize(size), weight), std::move(color), parent);
+}
+
+Text* referralLabel(const QString& text, double size, int weight, const QColor& color, QWidget* parent) {
+    return referralLabel(text, size, weight, Text::fixed(color), parent);
 }
 
 }  // namespace qm

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "app/kit/text.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QWidget>
 
 #include <functional>
 
-class QLabel;
 class QVBoxLayout;
 
 namespace qm {
@@ -35,7 +36,10 @@ private:
     QVBoxLayout* m_column;
 };
 
-// A plain-text label of the app's font.
-QLabel* referralLabel(const QString& text, double size, int weight, const QColor& color, QWidget* parent = nullptr);
+// A plain-text label of the app's font in a colour role of the active theme, kept through theme
+// switches.
+Text* referralLabel(const QString& text, double size, int weight, Text::ColorOf color, QWidget* parent = nullptr);
+// The same in a colour fixed when it is made: ink on a panel whose fill is fixed as well.
+Text* referralLabel(const QString& text, double size, int weight, const QColor& color, QWidget* parent = nullptr);
 
 }  // namespace qm

@@ -11,7 +11,6 @@
 
 #include <QBuffer>
 #include <QFontMetricsF>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTextLayout>
@@ -132,8 +131,12 @@ void PosterPanel::paint(QPainter& p, double w) const {
 }
 
 ReferralPoster::ReferralPoster(PosterTexts texts, const QString& link, std::function<void()> onLongPress, QWidget* parent)
-    : QWidget(parent), m_panel(std::move(texts), link), m_onLongPress(std::move(onLongPress)) {
+    : Tappable(parent), m_panel(std::move(texts), link) {
     setObjectName(QStringLiteral("referral-poster"));
+    setOnLongPress([onLongPress = std::move(onLongPress)] {
+        errorHaptic();
+        if (onLongPress) onLongPress();
+    });
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -197,15 +200,5 @@ void ReferralPoster::paintEvent(QPaintEvent*) {
     p.setPen(QPen(ui::withOpacity(PosterPanel::kBrandGreen, 0.2), 2));
     p.drawRoundedRect(frame.adjusted(1, 1, -1, -1), 16, 16);
 }
-
-void ReferralPoster::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
-    m_press = Clock::instance().singleShot(kLongPress, [this] {
-        errorHaptic();
-        if (m_onLongPress) m_onLongPress();
-    });
-}
-
-void ReferralPoster::mouseReleaseEvent(QMouseEvent*) { m_press.cancel(); }
 
 }  // namespace qm

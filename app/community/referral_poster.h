@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/kit/qr_code.h"
+#include "app/kit/tappable.h"
 #include "common/clock.h"
 
 #include <QImage>
-#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -51,7 +51,7 @@ private:
 
 // The poster on screen: the panel inside a rounded green frame with a soft shadow. A long
 // press anywhere on it asks to save it.
-class ReferralPoster : public QWidget {
+class ReferralPoster : public Tappable {
     Q_OBJECT
 public:
     ReferralPoster(PosterTexts texts, const QString& link, std::function<void()> onLongPress, QWidget* parent = nullptr);
@@ -72,20 +72,15 @@ public:
 
     static constexpr double kFrameInset = 6;
     static constexpr double kMinCaptureRatio = 2;
-    static constexpr Millis kLongPress{500};
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QCoro::Task<> loadLogo();
     double panelWidth() const { return width() - 2 * kFrameInset; }
 
     PosterPanel m_panel;
-    std::function<void()> m_onLongPress;
-    Timer m_press;
 };
 
 }  // namespace qm

@@ -12,6 +12,7 @@
 #include "app/kit/branded_page_background.h"
 #include "app/kit/icon_button.h"
 #include "app/kit/tab_bar.h"
+#include "app/kit/text.h"
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/loading_spinner.h"
@@ -86,6 +87,7 @@ void ReferralScreen::afterFirstFrame() { detach(loadReferralTab(0), "referral ta
 
 void ReferralScreen::closed() {
     if (m_api) disconnect(m_api, nullptr, this, nullptr);
+    disconnect(&ActiveTheme::instance(), nullptr, this, nullptr);
     if (m_tabAnimation) m_tabAnimation->stop();
 }
 
@@ -104,9 +106,8 @@ void ReferralScreen::build() {
         layout->addStretch(1);
         layout->addWidget(new ui::IconView(ui::Icon::material(u"error_outline"), 48, ui::withOpacity(colors.onSurface, 0.3)), 0,
                           Qt::AlignHCenter);
-        layout->addSpacing(16);
-        layout->addWidget(referralLabel(texts ? texts->serviceUnavailable() : QString(), 15, QFont::Normal,
-                                        ui::withOpacity(colors.onSurface, 0.5)),
+        layout->addSpacing(int(scaledSpacing(16)));
+        layout->addWidget(referralLabel(texts ? texts->serviceUnavailable() : QString(), 15, QFont::Normal, Text::onSurface(0.5)),
                           0, Qt::AlignHCenter);
         layout->addStretch(1);
         outer->addWidget(new BrandedPageBackground(column));
@@ -119,11 +120,12 @@ void ReferralScreen::build() {
     layout->setSpacing(0);
 
     auto* header = new QHBoxLayout;
-    header->setContentsMargins(16, 12, 16, 8);
+    header->setContentsMargins(scaledPaddingOnly(16, 12, 16, 8).toMargins());
     header->addWidget(new IconButton(QStringLiteral("referral-back"), ui::Icon::material(u"arrow_back"), IconButtonStyle::headerBack(22), [this] {
         if (auto* router = ui::Router::of(this)) router->pop();
     }));
-    m_title = referralLabel(QString(), 20, QFont::Bold, colors.onSurface);
+    m_title = referralLabel(QString(), 20, QFont::Bold, Text::onSurface());
+    m_title->setObjectName(QStringLiteral("referral-title"));
     header->addWidget(m_title, 1);
     m_refresh = new IconButton(QStringLiteral("referral-refresh"), ui::Icon::material(u"refresh"), IconButtonStyle::headerAction(),
                                [this] { detach(refreshReferralScreen(), "referral refresh"); });
@@ -152,6 +154,8 @@ void ReferralScreen::build() {
     auto* pull = new PullToRefresh(column, [this] { return refreshReferralScreen(); }, QString::fromLatin1(BrandHeader::kLogoAsset));
     outer->addWidget(new BrandedPageBackground(pull));
     connect(m_api, &ApiProvider::changed, this, &ReferralScreen::rebuild);
+    // The tabs' cards and labels take the theme's colours when they are made.
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &ReferralScreen::rebuild);
     rebuild();
 }
 
@@ -310,7 +314,7 @@ QCoro::Task<> ReferralScreen::sharePosterImage(QString link, QString code) {
     const auto status = co_await sharing::ShareSheet::share(this, std::move(request));
     if (!guard || !isStillShown()) co_return;
     if (!status) {
-        showErrorMessage(this, QStringLiteral("Failed to share: ") + status.error().message);
+        if (const AppLocalizations* texts = catalogueOf(this)) showErrorMessage(this, texts->failedToShare(status.error().message));
         co_return;
     }
     // Saved under an unused name, which may not be the one asked for: say which.
@@ -325,7 +329,8 @@ QCoro::Task<> ReferralScreen::shareReferralLink(QString code, QString link) {
     sharing::ShareRequest request{referralLinkShareText(texts->referralCodeLabel(), code, link), {}, shareAnchor()};
     const auto status = co_await sharing::ShareSheet::share(this, std::move(request));
     if (!guard || !isStillShown()) co_return;
-    if (!status) showErrorMessage(this, QStringLiteral("Failed to share: ") + status.error().message);
+    if (status) co_return;
+    if (const AppLocalizations* shown = catalogueOf(this)) showErrorMessage(this, shown->failedToShare(status.error().message));
 }
 
 QCoro::Task<> ReferralScreen::savePosterToGallery(QString code) {
@@ -340,8 +345,8 @@ QCoro::Task<> ReferralScreen::savePosterToGallery(QString code) {
     if (bytes.isEmpty()) co_return;
     const auto saved = gallery.saveImage(bytes, QString::fromLatin1(kAlbum), posterGalleryName(code, Clock::instance().nowUtcMs()));
     if (!isStillShown()) co_return;
-    if (saved) showSuccessMessage(this, QStringLiteral("QR code saved to gallery"));
-    else showErrorMessage(this, QStringLiteral("Failed to save: ") + saved.error().message);
+    if (saved) showSuccessMessage(this, texts->qrCodeSavedToGallery());
+    else showErrorMessage(this, texts->failedToSave(saved.error().message));
 }
 
 }  // namespace qm

@@ -9,7 +9,6 @@
 
 #include <array>
 
-class QLabel;
 class QScrollArea;
 class QStackedWidget;
 
@@ -19,6 +18,7 @@ class ApiProvider;
 class IconButton;
 class ReferralPoster;
 class TabBar;
+class Text;
 namespace ui { class AnimationController; }
 
 // The referral page ("/referral"): the header, four tabs (overview, rewards, network,
@@ -72,7 +72,7 @@ private:
     ui::AnimationController* m_entry = nullptr;
     ui::AnimationController* m_rise = nullptr;
     QWidget* m_body = nullptr;
-    QLabel* m_title = nullptr;
+    Text* m_title = nullptr;
     IconButton* m_refresh = nullptr;
     QWidget* m_spinner = nullptr;
     QStackedWidget* m_stack = nullptr;

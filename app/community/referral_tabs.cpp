@@ -3,27 +3,31 @@
 #include "app/community/referral_card.h"
 #include "app/community/referral_links.h"
 #include "app/community/referral_poster.h"
+#include "app/community/referral_rows.h"
 #include "app/community/referral_team.h"
 #include "app/community/referral_team_texts.h"
 #include "app/community/referral_tiers.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/button.h"
 #include "app/kit/currency_display.h"
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/icon_button.h"
+#include "app/kit/item_list_model.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/linear_progress.h"
 #include "app/kit/list_tile.h"
 #include "app/kit/type_scale.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/palettes.h"
+#include "app/kit/row_list.h"
 #include "common/build_settings.h"
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
 
 #include <QBoxLayout>
-#include <QComboBox>
+#include <QMenu>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -86,7 +90,7 @@ QWidget* tierBadge(const AppLocalizations& texts, qint64 level) {
     auto* badge = new ReferralCard({diagonal(kTeal, kBrandGreen), {}, 0, 40, 8});
     badge->setObjectName(QStringLiteral("referral-tier-badge"));
     badge->setFixedSize(int(scaledSpacing(80)), int(scaledSpacing(80)));
-    badge->column()->setSpacing(2);
+    badge->column()->setSpacing(int(scaledSpacing(2)));
     auto* icon = new ui::IconView(tierIconFor(QString::fromLatin1(style.iconName)), scaledIconSize(32), Qt::white);
     badge->column()->addWidget(icon, 0, Qt::AlignHCenter);
     auto* name = referralLabel(tierDisplayName(texts, QString::fromLatin1(style.name)), 11, QFont::Bold, Qt::white);
@@ -99,7 +103,7 @@ QWidget* figure(ui::Icon icon, const QString& label, const QString& value, const
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
+    column->setSpacing(int(scaledSpacing(2)));
     column->addWidget(new ui::IconView(icon, scaledIconSize(18), withOpacity(colors().onSurface, 0.5)), 0, Qt::AlignHCenter);
     auto* valueLabel = referralLabel(value, 15, QFont::Bold, valueColor);
     valueLabel->setAlignment(Qt::AlignHCenter);
@@ -230,6 +234,56 @@ QWidget* column(const QList<QWidget*>& children, int gap) {
     return box;
 }
 
+// The earnings period: its name in white on a faint white pill with a down arrow, opening the
+// two periods in a menu on the dark green. The menu pops up without a nested event loop.
+Button* periodPicker(const AppLocalizations& texts, const QString& period, std::function<void(const QString&)> onPeriod) {
+    ButtonStyle style;
+    style.height = 32;
+    style.radius = 20;
+    style.text = TextRole::small;
+    style.weight = QFont::Medium;
+    style.iconSize = 20;
+    style.iconGap = 2;
+    style.sidePadding = 12;
+    style.accent = fixedColor(withOpacity(Qt::white, 0.2));
+    style.ink = fixedColor(Qt::white);
+    auto* picker = new Button(QStringLiteral("referral-earnings-period"), periodLabel(texts, period), std::move(style));
+    picker->setIcon(ui::Icon::material(u"arrow_drop_down"));
+    QStringList labels;
+    for (const char* value : {kPeriodMonth, kPeriodYear}) labels << periodLabel(texts, QString::fromLatin1(value));
+    QObject::connect(picker, &QAbstractButton::clicked, picker, [picker, labels, onPeriod = std::move(onPeriod)] {
+        auto* menu = new QMenu(picker);
+        menu->setObjectName(QStringLiteral("referral-earnings-periods"));
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        QPalette look = menu->palette();
+        look.setColor(QPalette::Window, kDarkGreen);
+        look.setColor(QPalette::Highlight, withOpacity(Qt::white, 0.2));
+        for (const auto ink : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text, QPalette::HighlightedText}) look.setColor(ink, Qt::white);
+        menu->setPalette(look);
+        const char* values[] = {kPeriodMonth, kPeriodYear};
+        for (int i = 0; i < 2; ++i) {
+            const QString value = QString::fromLatin1(values[i]);
+            QObject::connect(menu->addAction(labels[i]), &QAction::triggered, picker, [onPeriod, value] {
+                if (onPeriod) onPeriod(value);
+            });
+        }
+        menu->popup(picker->mapToGlobal(QPoint(0, picker->height())));
+    });
+    return picker;
+}
+
+// A list of a few rows inside a card of the scrolling tab: as tall as its rows, never
+// scrolling itself, and owning its model.
+RowList* shortRowList(RowList* list, QAbstractItemModel* model) {
+    model->setParent(list);
+    list->setModel(model);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    int height = 0;
+    for (int i = 0; i < model->rowCount(); ++i) height += list->rowPainter().heightForWidth(model->index(i, 0), list->width());
+    list->setFixedHeight(height);
+    return list;
+}
+
 }  // namespace
 
 QWidget* buildReferralLinkCard(const QString& code, const QString& title, const QString& subtitle,
@@ -311,7 +365,7 @@ QWidget* buildReferralPosterCard(const AppLocalizations& texts, const ApiProvide
     const double days = posterBonusDays(provider.bonuses());
     if (days <= 0) {
         auto* empty = new QWidget;
-        empty->setFixedSize(0, 0);
+        empty->hide();
         return empty;
     }
     const QString code = provider.referralCode();
@@ -360,7 +414,7 @@ QWidget* buildTierTab(const AppLocalizations& texts, const ApiProvider& provider
         auto* empty = referralLabel(texts.emptyServerResponse(), 14, QFont::Normal, withOpacity(colors().onSurface, 0.6));
         empty->setObjectName(QStringLiteral("referral-rules-missing"));
         empty->setAlignment(Qt::AlignCenter);
-        empty->setContentsMargins(32, 32, 32, 32);
+        empty->setContentsMargins(scaledPaddingAll(32).toMargins());
         parts << empty;
     }
     for (const DistanceRow& data : content.rows) parts << tierRow(texts, data);
@@ -375,7 +429,7 @@ QWidget* buildTeamTab(const AppLocalizations& texts, const ApiProvider& provider
     auto* header = new ReferralCard({solid(withOpacity(colors().primary, 0.05)), {}, 0, 16, 12});
     auto* headerLine = row(8);
     auto* rank = referralLabel(QStringLiteral("#"), 13, QFont::Bold, colors().onSurface);
-    rank->setFixedWidth(32);
+    rank->setFixedWidth(int(teamRowStyle(ActiveTheme::instance().theme()).rankColumn));
     headerLine->addWidget(rank);
     auto* referrals = referralLabel(texts.referrals(), 13, QFont::Bold, colors().onSurface);
     referrals->setAlignment(Qt::AlignCenter);
@@ -391,46 +445,24 @@ QWidget* buildTeamTab(const AppLocalizations& texts, const ApiProvider& provider
         auto* empty = new QWidget;
         empty->setObjectName(QStringLiteral("referral-team-empty"));
         auto* layout = new QVBoxLayout(empty);
-        layout->setContentsMargins(16, 24, 16, 24);
+        layout->setContentsMargins(scaledSymmetricPadding(16, 24).toMargins());
+        layout->setSpacing(int(scaledSpacing(8)));
         layout->addWidget(new ui::IconView(ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF500), scaledIconSize(32),
                                            withOpacity(colors().onSurface, 0.3)),
                           0, Qt::AlignHCenter);
-        layout->addSpacing(8);
         layout->addWidget(referralLabel(QStringLiteral("-"), 14, QFont::Normal, withOpacity(colors().onSurface, 0.5)), 0, Qt::AlignHCenter);
         card->column()->addWidget(empty);
         return card;
     }
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        const TeamMember& member = members[i];
-        const QColor c = distanceColor(member.distance);
-        auto* line = new ReferralCard({solid(Qt::transparent), {}, 0, 0, 12});
-        line->setObjectName(QStringLiteral("referral-team-row-%1").arg(i + 1));
-        auto* cells = row(8);
-        auto* badge = new ReferralCard({solid(withOpacity(c, 0.1)), {}, 0, 12, 0});
-        badge->setFixedSize(24, 24);
-        auto* number = referralLabel(QString::number(i + 1), 12, QFont::Bold, c);
-        number->setObjectName(QStringLiteral("referral-team-rank"));
-        number->setAlignment(Qt::AlignCenter);
-        badge->column()->addWidget(number);
-        auto* rankCell = new QWidget;
-        rankCell->setFixedWidth(32);
-        auto* rankLayout = new QHBoxLayout(rankCell);
-        rankLayout->setContentsMargins(0, 0, 0, 0);
-        rankLayout->addWidget(badge);
-        cells->addWidget(rankCell);
-        auto* countCell = row(4);
-        countCell->addStretch(1);
-        countCell->addWidget(new ui::IconView(ui::Icon::fromCodePoint(ui::IconFamily::faRegular, 0xF007), scaledIconSize(16),
-                                              withOpacity(colors().onSurface, 0.6)));
-        countCell->addWidget(referralLabel(QString::number(member.count), 13, QFont::DemiBold, colors().onSurface));
-        countCell->addStretch(1);
-        cells->addLayout(countCell, 2);
-        auto* earned = referralLabel(formatPriceAud(double(member.commissionCents)), 13, QFont::Bold, kGreen);
-        earned->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        cells->addWidget(earned, 2);
-        line->column()->addLayout(cells);
-        card->column()->addWidget(line);
-    }
+    std::vector<TeamRowData> rows;
+    for (std::size_t i = 0; i < members.size(); ++i) rows.push_back(teamRowData(members[i], int(i + 1)));
+    auto* model = new ItemListModel<TeamRowData>(&TeamRowData::rank, &teamRowText);
+    model->setItems(std::move(rows));
+    auto* list = new RowList(std::make_unique<TeamRowPainter>([model](const QModelIndex& index) -> const TeamRowData& {
+        return model->at(index.row());
+    }));
+    list->setObjectName(QStringLiteral("referral-team-list"));
+    card->column()->addWidget(shortRowList(list, model));
     return card;
 }
 
@@ -441,18 +473,7 @@ QWidget* buildEarningsCard(const AppLocalizations& texts, const ApiProvider& pro
     card->setObjectName(QStringLiteral("referral-earnings"));
     auto* top = row(8);
     top->addWidget(referralLabel(texts.totalEarnings(), 14, QFont::Medium, withOpacity(Qt::white, 0.9)), 1);
-    auto* picker = new QComboBox;
-    picker->setObjectName(QStringLiteral("referral-earnings-period"));
-    for (const char* value : {kPeriodMonth, kPeriodYear}) {
-        picker->addItem(periodLabel(texts, QString::fromLatin1(value)), QString::fromLatin1(value));
-    }
-    picker->setCurrentIndex(period == QLatin1String(kPeriodYear) ? 1 : 0);
-    picker->setStyleSheet(QStringLiteral("QComboBox { color: white; background: rgba(255,255,255,51); border: none; border-radius: 12px;"
-                                         " padding: 4px 12px; } QComboBox QAbstractItemView { color: white; background: #388e3c; }"));
-    QObject::connect(picker, &QComboBox::activated, picker, [picker, onPeriod = std::move(onPeriod)](int index) {
-        if (onPeriod) onPeriod(picker->itemData(index).toString());
-    });
-    top->addWidget(picker);
+    top->addWidget(periodPicker(texts, period, std::move(onPeriod)));
     card->column()->addLayout(top);
     card->column()->addSpacing(int(scaledSpacing(4)));
     auto* big = referralLabel(formatPriceAud(double(amount)), 36, QFont::Bold, Qt::white);
@@ -496,26 +517,16 @@ QWidget* buildCommissionRecords(const AppLocalizations& texts, const ApiProvider
         card->column()->addWidget(empty);
         return card;
     }
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const CommissionRecord& record = records[i];
-        const QColor c = distanceColor(record.distance);
-        auto* line = new ReferralCard({solid(Qt::transparent), withOpacity(colors().outline, 0.1), 1, 12, 10});
-        line->setObjectName(QStringLiteral("referral-record-%1").arg(i + 1));
-        auto* cells = row(12);
-        auto* circle = new ReferralCard({solid(withOpacity(c, 0.1)), {}, 0, 20, 0});
-        circle->setFixedSize(40, 40);
-        auto* label = referralLabel(distanceLabel(texts, record.distance), 12, QFont::Bold, c);
-        label->setAlignment(Qt::AlignCenter);
-        circle->column()->addWidget(label);
-        cells->addWidget(circle);
-        auto* middle = new QVBoxLayout;
-        middle->addWidget(referralLabel(texts.commissionEarned(), 13, QFont::DemiBold, colors().onSurface));
-        middle->addWidget(referralLabel(recordDateText(texts, record.createdAt), 12, QFont::Normal, withOpacity(colors().onSurface, 0.5)));
-        cells->addLayout(middle, 1);
-        cells->addWidget(referralLabel(QStringLiteral("+") + formatPriceAud(double(record.amountCents)), 14, QFont::Bold, kGreen));
-        line->column()->addLayout(cells);
-        card->column()->addWidget(line);
-    }
+    std::vector<CommissionRowData> rows;
+    for (const CommissionRecord& record : records) rows.push_back(commissionRowData(texts, record));
+    // Records are told apart by their place: two can say the same.
+    auto* model = new ItemListModel<CommissionRowData>([](const CommissionRowData&) { return QString(); }, &commissionRowText);
+    model->setItems(std::move(rows));
+    auto* list = new RowList(std::make_unique<CommissionRowPainter>([model](const QModelIndex& index) -> const CommissionRowData& {
+        return model->at(index.row());
+    }));
+    list->setObjectName(QStringLiteral("referral-record-list"));
+    card->column()->addWidget(shortRowList(list, model));
     return card;
 }
 

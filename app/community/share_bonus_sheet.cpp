@@ -165,7 +165,7 @@ ShareBonusSheet::ShareBonusSheet(Json bonus, QWidget* parent) : QWidget(parent),
     setObjectName(QStringLiteral("share-bonus-sheet"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, int(kAboveHandle + kHandle.height() + kBelowHandle), 0, 0);
-    column->setSpacing(16);
+    column->setSpacing(int(scaledSpacing(16)));
 
     auto* header = new QHBoxLayout;
     header->addStretch(1);

@@ -1,8 +1,6 @@
 # Support tickets, notices and the notice bell.
 target_sources(app_community PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/clamped_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/message_bubble.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/multi_line_field.cpp
   ${CMAKE_CURRENT_LIST_DIR}/new_ticket_form.cpp
   ${CMAKE_CURRENT_LIST_DIR}/notice_bell.cpp
   ${CMAKE_CURRENT_LIST_DIR}/notice_card.cpp

@@ -25,6 +25,7 @@
 #include "app/kit/glue/provider_lookups.h"
 #include "app/kit/pull_to_refresh.h"
 #include "app/kit/responsive_metrics.h"
+#include "app/kit/row_list.h"
 #include "app/kit/glue/tap_guard.h"
 #include "app/kit/glue/tlx_messenger.h"
 #include "app/kit/type_scale.h"
@@ -115,7 +116,7 @@ void SupportTicketsScreen::buildView() {
     m_back = new IconButton(QStringLiteral("support-back-button"), solid(61536), IconButtonStyle::headerBack(), [this] { onBack(); });
     header->addWidget(m_back);
     auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
+    titles->setSpacing(int(scaledSpacing(2)));
     m_title = plainLabel({}, textFont(TextRole::pageTitle), {}, LabelOptions().singleLine());
     m_title->setObjectName(QStringLiteral("support-title"));
     m_subtitle = plainLabel({}, textFont(TextRole::small), {}, LabelOptions().singleLine());
@@ -157,15 +158,18 @@ void SupportTicketsScreen::buildView() {
     connect(retry, &QAbstractButton::clicked, this, &SupportTicketsScreen::loadTickets);
     m_errorState = stateBox("support-error-state", ui::Icon::material(u"cloud_off"), texts().somethingWentWrong(), {}, retry);
     pageColumn->addWidget(m_errorState, 1);
-    auto* rows = new QWidget;
-    m_rows = new QVBoxLayout(rows);
-    m_rows->setContentsMargins(0, int(scaledSpacing(12)), 0, int(scaledSpacing(12)));
-    m_rows->setSpacing(int(scaledSpacing(12)));
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(rows);
-    scroll->setWidgetResizable(true);
-    applyAppScrollBehavior(scroll);
-    m_pull = new PullToRefresh(scroll, [this] { return loadTicketsTask(); }, QString::fromLatin1(BrandHeader::kLogoAsset));
+    m_rows = new ItemListModel<TicketRowData>(&TicketRowData::id, [this](const TicketRowData& row) { return ticketRowText(row, texts()); },
+                                               this);
+    m_list = new RowList(std::make_unique<TicketRowPainter>([this](const QModelIndex& index) -> const TicketRowData& {
+        return m_rows->at(index.row());
+    }));
+    m_list->setObjectName(QStringLiteral("ticket-list"));
+    m_list->setPadding(scaledPaddingOnly(0, 12));
+    m_list->setModel(m_rows);
+    connect(m_list, &RowList::rowTapped, this, [this](int row) {
+        if (row < int(m_tickets.size())) openTicket(m_tickets[std::size_t(row)]);
+    });
+    m_pull = new PullToRefresh(m_list, [this] { return loadTicketsTask(); }, QString::fromLatin1(BrandHeader::kLogoAsset));
     pageColumn->addWidget(m_pull, 1);
     listColumn->addWidget(m_listPage, 1);
 
@@ -227,24 +231,19 @@ void SupportTicketsScreen::updateHeader() {
 
 void SupportTicketsScreen::rebuildList() {
     if (!m_rows) return;
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     const bool empty = m_tickets.empty();
     m_listSpinner->setVisible(m_loading && empty);
     m_errorState->setVisible(!m_loading && empty && m_loadFailed);
     m_emptyState->setVisible(!m_loading && empty && !m_loadFailed);
     m_pull->setVisible(!empty);
-    if (empty) return;
     // Read once per build of the list; an absent store marks nothing as seen.
     const SettingsStore* store = findSettingsStore(this);
     const TicketLastSeen lastSeen = store ? store->ticketLastSeen() : TicketLastSeen();
     const std::int64_t now = Clock::instance().nowUtcMs();
-    for (const Json& ticket : m_tickets) {
-        m_rows->addWidget(new TicketRow(ticket, isTicketUnread(ticket, lastSeen), texts(), now, [this, ticket] { openTicket(ticket); }));
-    }
-    m_rows->addStretch(1);
+    std::vector<TicketRowData> rows;
+    rows.reserve(m_tickets.size());
+    for (const Json& ticket : m_tickets) rows.push_back(ticketRowData(ticket, lastSeen, now, texts()));
+    m_rows->setItems(std::move(rows));
 }
 
 void SupportTicketsScreen::onBack() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/kit/item_list_model.h"
+#include "app/community/ticket_row.h"
 #include "common/clock.h"
 #include "common/json.h"
 #include "platform/toolkit/ui/page.h"
@@ -11,8 +13,6 @@
 #include <optional>
 
 class QLabel;
-class QScrollArea;
-class QVBoxLayout;
 
 namespace qm {
 
@@ -21,6 +21,7 @@ class AppLocalizations;
 class NewTicketForm;
 class PullToRefresh;
 class IconButton;
+class RowList;
 class SettingsStore;
 class TicketConversationView;
 class TabBar;
@@ -106,7 +107,8 @@ private:
     QWidget* m_emptyState = nullptr;
     QWidget* m_errorState = nullptr;
     PullToRefresh* m_pull = nullptr;
-    QVBoxLayout* m_rows = nullptr;
+    ItemListModel<TicketRowData>* m_rows = nullptr;
+    RowList* m_list = nullptr;
     QWidget* m_formPage = nullptr;
     NewTicketForm* m_form = nullptr;
     TicketConversationView* m_conversation = nullptr;

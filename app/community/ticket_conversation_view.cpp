@@ -1,7 +1,7 @@
 #include "app/community/ticket_conversation_view.h"
 
 #include "app/community/message_bubble.h"
-#include "app/community/multi_line_field.h"
+#include "app/kit/multi_line_field.h"
 #include "app/kit/app_scroll_behavior.h"
 #include "app/kit/text.h"
 #include "app/community/ticket_status_chip.h"

@@ -18,6 +18,8 @@ struct TicketStatusLook {
     QString label;
     QColor color;
     ui::Icon icon;
+
+    bool operator==(const TicketStatusLook&) const = default;
 };
 
 // By the lower-cased status; any other status shows itself upper-cased, in grey.

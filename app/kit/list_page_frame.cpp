@@ -3,6 +3,7 @@
 #include "app/kit/app_scroll_behavior.h"
 #include "app/kit/branded_page_background.h"
 #include "app/kit/responsive_metrics.h"
+#include "app/kit/row_list.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -29,15 +30,39 @@ void ListPageFrame::showPlain(QWidget* content) {
     m_page->layout()->addWidget(new BrandedPageBackground(content));
 }
 
-QWidget* ListPageFrame::showList(const QList<QWidget*>& sections, PullToRefresh::RefreshAction onRefresh) {
-    clear();
+namespace {
+
+// The page's sections one under the other within `padding`.
+QWidget* sectionColumn(const QList<QWidget*>& sections, QMarginsF padding) {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    const double side = pageSidePadding();
-    column->setContentsMargins(int(side), int(scaledSpacing(16)), int(side), int(scaledSpacing(24)));
+    column->setContentsMargins(padding.toMargins());
     column->setSpacing(int(scaledSpacing(16)));
     for (QWidget* section : sections) column->addWidget(section);
-    column->addStretch(1);
+    return content;
+}
+
+}  // namespace
+
+void ListPageFrame::showRows(RowList* rows, const QList<QWidget*>& sections, PullToRefresh::RefreshAction onRefresh) {
+    const double side = pageSidePadding();
+    // The rows keep the page's side and bottom padding; the header carries the top one and the
+    // sections' spacing before the first row.
+    rows->setHeader(sectionColumn(sections, QMarginsF(0, scaledSpacing(16), 0, scaledSpacing(16))));
+    rows->setPadding(QMarginsF(side, 0, side, scaledSpacing(24)));
+    if (m_rows == rows) return;
+    clear();
+    m_scrolled = 0;
+    m_rows = rows;
+    auto* refresher = new PullToRefresh(rows, std::move(onRefresh), QStringLiteral("assets/logo.png"));
+    m_page->layout()->addWidget(new BrandedPageBackground(refresher));
+}
+
+QWidget* ListPageFrame::showList(const QList<QWidget*>& sections, PullToRefresh::RefreshAction onRefresh) {
+    clear();
+    const double side = pageSidePadding();
+    auto* content = sectionColumn(sections, QMarginsF(side, scaledSpacing(16), side, scaledSpacing(24)));
+    static_cast<QVBoxLayout*>(content->layout())->addStretch(1);
 
     m_scroll = new QScrollArea;
     m_scroll->setWidgetResizable(true);

@@ -10,6 +10,8 @@ class QWidget;
 
 namespace qm {
 
+class RowList;
+
 // The frame a list page (orders, wallet) rebuilds into: its sections in one column with the
 // page's side padding, in a scroll area that keeps its reading position across rebuilds,
 // under the logo pull-to-refresh and the branded background.
@@ -26,10 +28,14 @@ public:
     // The sections, top to bottom; returns the widget that holds them, for the page's own
     // entrance effects.
     QWidget* showList(const QList<QWidget*>& sections, PullToRefresh::RefreshAction onRefresh);
+    // The sections as the header of `rows`, which scroll with them. A list already shown stays
+    // where it was scrolled; only its header is replaced.
+    void showRows(RowList* rows, const QList<QWidget*>& sections, PullToRefresh::RefreshAction onRefresh);
 
 private:
     QWidget* m_page;
     QPointer<QScrollArea> m_scroll;
+    QPointer<RowList> m_rows;
     int m_scrolled = 0;
 };
 

@@ -11,6 +11,9 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 
+#include <algorithm>
+#include <utility>
+
 namespace qm {
 
 QList<RowTarget> RowPainter::targets(const QModelIndex&, const QRect&, Qt::LayoutDirection) const { return {}; }
@@ -51,7 +54,8 @@ public:
         const auto row = std::size_t(index.row());
         if (row >= m_heights.size()) m_heights.resize(row + 1, kUnknown);
         if (m_heights[row] == kUnknown) m_heights[row] = m_list->m_painter->heightForWidth(index, width);
-        return {width, m_heights[row]};
+        const int header = row == 0 ? m_list->measureHeader(width) : 0;
+        return {width, header + m_heights[row]};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -63,9 +67,12 @@ public:
             state.pressed = true;
             state.pressedTarget = m_list->m_press->target;
         }
+        const QRect rect = m_list->rowRect(index);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        m_list->m_painter->paint(*painter, option.rect, index, state);
+        // A row draws within its own rect, as a widget would; an entering row does not smear its neighbours.
+        painter->setClipRect(rect, Qt::IntersectClip);
+        m_list->m_painter->paint(*painter, rect, index, state);
         painter->restore();
     }
 
@@ -73,6 +80,18 @@ public:
 
     void forget(int first, int last) {
         for (int row = first; row <= last && row < int(m_heights.size()); ++row) m_heights[std::size_t(row)] = kUnknown;
+    }
+
+    // Measures changed rows again; answers whether the rows must be laid out again (a height
+    // changed, or was never measured), so a row changing in place costs only itself.
+    bool remeasure(int first, int last) {
+        bool moved = false;
+        for (int row = first; row <= last; ++row) {
+            if (row >= int(m_heights.size()) || m_heights[std::size_t(row)] == kUnknown) return true;
+            const int height = m_list->m_painter->heightForWidth(m_list->model()->index(row, 0), m_width);
+            moved = moved || height != std::exchange(m_heights[std::size_t(row)], height);
+        }
+        return moved;
     }
 
     void inserted(int first, int last) {
@@ -103,11 +122,13 @@ RowList::RowList(std::unique_ptr<RowPainter> painter, QWidget* parent)
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
     setAutoFillBackground(false);
-    setAttribute(Qt::WA_TranslucentBackground);
     applyAppScrollBehavior(this);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] {
+        // Colours follow every step of a switch; the heights of every row are measured again
+        // once, when it has settled, not on each of its frames.
         m_painter->themeChanged();
-        remeasureAll();
+        viewport()->update();
+        m_themeSettled = Clock::instance().singleShot(ActiveTheme::kSwitchDuration, [this] { remeasureAll(); });
     });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &RowList::checkNearEnd);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &RowList::checkNearEnd);
@@ -116,31 +137,97 @@ RowList::RowList(std::unique_ptr<RowPainter> painter, QWidget* parent)
 RowList::~RowList() = default;
 
 void RowList::setModel(QAbstractItemModel* model) {
-    if (QAbstractItemModel* old = this->model()) disconnect(old, nullptr, this, nullptr);
+    for (const auto& connection : std::exchange(m_modelConnections, {})) disconnect(connection);
     m_delegate->forgetAll();
     m_press.reset();
     QListView::setModel(model);
     if (!model) return;
-    connect(model, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex& parent, int first, int last) { if (!parent.isValid()) m_delegate->inserted(first, last); });
-    connect(model, &QAbstractItemModel::rowsRemoved, this,
-            [this](const QModelIndex& parent, int first, int last) { if (!parent.isValid()) m_delegate->removed(first, last); });
-    // The list view lays rows out again on inserts and removals, not when a row's data changes.
-    connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-        m_delegate->forget(topLeft.row(), bottomRight.row());
-        scheduleDelayedItemsLayout();
-    });
-    connect(model, &QAbstractItemModel::modelReset, this, [this] { m_delegate->forgetAll(); });
-    connect(model, &QAbstractItemModel::rowsMoved, this, [this] { m_delegate->forgetAll(); });
-    connect(model, &QAbstractItemModel::layoutChanged, this, [this] { m_delegate->forgetAll(); });
+    const auto forgetAll = [this] { m_delegate->forgetAll(); };
+    m_modelConnections = {
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex& parent, int first, int last) { if (!parent.isValid()) m_delegate->inserted(first, last); }),
+        connect(model, &QAbstractItemModel::rowsRemoved, this,
+                [this](const QModelIndex& parent, int first, int last) { if (!parent.isValid()) m_delegate->removed(first, last); }),
+        // The list view lays rows out again on inserts and removals, not when a row's data
+        // changes: that needs it only when a height changed.
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                    if (m_delegate->remeasure(topLeft.row(), bottomRight.row())) scheduleDelayedItemsLayout();
+                }),
+        connect(model, &QAbstractItemModel::modelReset, this, forgetAll),
+        connect(model, &QAbstractItemModel::rowsMoved, this, forgetAll),
+        connect(model, &QAbstractItemModel::layoutChanged, this, forgetAll),
+    };
 }
 
 void RowList::setPadding(const QMarginsF& padding) { setViewportMargins(padding.toMargins()); }
 
+void RowList::setHeader(QWidget* header) {
+    if (m_header) {
+        m_header->hide();
+        m_header->deleteLater();
+    }
+    m_header = header;
+    m_headerHeight = 0;
+    if (header) {
+        // A list's viewport stands on the Base role, whose text colour its children would take
+        // for their own; the header is page content and keeps the page's colours.
+        header->setBackgroundRole(QPalette::Window);
+        header->setParent(viewport());
+        header->installEventFilter(this);
+        header->show();
+    }
+    m_delegate->forget(0, 0);
+    scheduleDelayedItemsLayout();
+}
+
+int RowList::measureHeader(int width) {
+    if (!m_header) return m_headerHeight = 0;
+    const int wanted = m_header->hasHeightForWidth() ? m_header->heightForWidth(width) : m_header->sizeHint().height();
+    m_headerHeight = std::clamp(wanted, m_header->minimumHeight(), m_header->maximumHeight());
+    return m_headerHeight;
+}
+
+void RowList::placeHeader() {
+    if (!m_header) return;
+    const QModelIndex first = model() ? model()->index(0, 0) : QModelIndex();
+    const int top = first.isValid() ? visualRect(first).top() : 0;
+    const QRect place(0, top, viewport()->width(), m_headerHeight);
+    if (m_header->geometry() != place) m_header->setGeometry(place);
+}
+
+void RowList::updateGeometries() {
+    QListView::updateGeometries();
+    placeHeader();
+}
+
+void RowList::scrollContentsBy(int dx, int dy) {
+    QListView::scrollContentsBy(dx, dy);
+    placeHeader();
+}
+
+bool RowList::eventFilter(QObject* watched, QEvent* event) {
+    // The header's content changed: its height may have, and the first row's place with it.
+    if (watched == m_header && event->type() == QEvent::LayoutRequest) scheduleDelayedItemsLayout();
+    return QListView::eventFilter(watched, event);
+}
+
+bool RowList::viewportEvent(QEvent* event) {
+    // The header, the viewport's one child, asks for another size.
+    if (event->type() == QEvent::LayoutRequest && m_header) scheduleDelayedItemsLayout();
+    return QListView::viewportEvent(event);
+}
+
+QRect RowList::rowRect(const QModelIndex& index) const {
+    const QRect rect = visualRect(index);
+    return index.row() == 0 ? rect.adjusted(0, m_headerHeight, 0, 0) : rect;
+}
+
 QRect RowList::targetRect(int row, const QString& target) const {
     const QModelIndex index = model() ? model()->index(row, 0) : QModelIndex();
     if (!index.isValid()) return {};
-    const QRect rect = visualRect(index);
+    const QRect rect = rowRect(index);
+    if (target.isEmpty()) return rect;
     for (const RowTarget& candidate : m_painter->targets(index, rect, layoutDirection())) {
         if (candidate.name == target) return candidate.rect;
     }
@@ -160,13 +247,13 @@ QStringList RowList::rowTexts() const {
 
 std::optional<RowList::Press> RowList::pressAt(QPoint point) const {
     const QModelIndex index = indexAt(point);
-    if (!index.isValid()) return std::nullopt;
-    return Press{index, m_painter->targetAt(index, visualRect(index), point, layoutDirection())};
+    if (!index.isValid() || !rowRect(index).contains(point)) return std::nullopt;
+    return Press{index, m_painter->targetAt(index, rowRect(index), point, layoutDirection())};
 }
 
 void RowList::setPressedInside(bool inside) {
     if (std::exchange(m_pressInside, inside) == inside || !m_press || !m_press->index.isValid()) return;
-    viewport()->update(visualRect(m_press->index));
+    viewport()->update(rowRect(m_press->index));
 }
 
 void RowList::mousePressEvent(QMouseEvent* event) {
@@ -192,7 +279,7 @@ void RowList::mouseReleaseEvent(QMouseEvent* event) {
     const auto press = std::exchange(m_press, std::nullopt);
     if (!press) return;
     setPressedInside(false);
-    if (press->index.isValid()) viewport()->update(visualRect(press->index));
+    if (press->index.isValid()) viewport()->update(rowRect(press->index));
     const auto over = pressAt(event->position().toPoint());
     if (over && over->index == press->index && over->target == press->target) fire(press->index.row(), press->target);
 }

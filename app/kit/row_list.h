@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/kit/list_tile.h"
+#include "common/clock.h"
 
 #include <QListView>
 #include <QMarginsF>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -65,10 +67,11 @@ private:
 
 // A long list: a model's rows drawn by a RowPainter, only those in view. Each row's height is
 // measured once per width and kept until the model changes that row, or the width, the theme or
-// the language changes. Rows and their targets are tapped by the kit's one rule (press and
-// release inside the same row or target; Enter, Return or Space on the current row), once per
-// tap. For automation, "<objectName>#<row>" and "<objectName>#<row>/<target>" name a row and
-// a target; the rows' texts are the model's accessible text, else its display text.
+// the language changes. A header widget may stand above the first row and scroll with the rows.
+// Rows and their targets are tapped by the kit's one rule (press and release inside the same
+// row or target; Enter, Return or Space on the current row), once per tap. For automation,
+// "<objectName>#<row>" and "<objectName>#<row>/<target>" name a row and a target; the rows'
+// texts are the model's accessible text, else its display text.
 class RowList : public QListView {
     Q_OBJECT
 public:
@@ -79,8 +82,15 @@ public:
     // The page's padding around the rows.
     void setPadding(const QMarginsF& padding);
     const RowPainter& rowPainter() const { return *m_painter; }
+    // A widget above the first row (a page's title and filters) that scrolls with the rows; it
+    // replaces the one before, which is deleted. It shows while the list has rows.
+    void setHeader(QWidget* header);
+    QWidget* header() const { return m_header; }
 
-    // Where a row's target lies in the viewport, or an empty rect when the row has no such target.
+    // Where a row lies in the viewport, without the header above the first one.
+    QRect rowRect(const QModelIndex& index) const;
+    // Where a row's target lies in the viewport (the row itself for an empty name), or an empty
+    // rect when the row has no such target.
     Q_INVOKABLE QRect targetRect(int row, const QString& target) const;
     Q_INVOKABLE QStringList rowTexts() const;
 
@@ -97,6 +107,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     class Delegate;
@@ -112,11 +126,17 @@ private:
     void fire(int row, const QString& target);
     void remeasureAll();
     void checkNearEnd();
+    int measureHeader(int width);
+    void placeHeader();
 
     std::unique_ptr<RowPainter> m_painter;
     Delegate* m_delegate;
     std::optional<Press> m_press;  // a left press that began on a row is held
     bool m_pressInside = false;
+    std::vector<QMetaObject::Connection> m_modelConnections;
+    Timer m_themeSettled;
+    QPointer<QWidget> m_header;
+    int m_headerHeight = 0;  // as the last layout measured it
 };
 
 }  // namespace qm

@@ -23,6 +23,11 @@ void Tappable::setOnTap(std::function<void()> onTap, TapFeedback feedback) {
     }
 }
 
+void Tappable::setOnLongPress(std::function<void()> onLongPress) {
+    m_onLongPress = std::move(onLongPress);
+    if (!m_onLongPress) m_longPress.cancel();
+}
+
 bool Tappable::hitTest(const QPointF& position) const { return QRectF(rect()).contains(position); }
 
 void Tappable::setPressed(bool pressed) {
@@ -30,13 +35,22 @@ void Tappable::setPressed(bool pressed) {
 }
 
 void Tappable::mousePressEvent(QMouseEvent* event) {
-    if (!m_onTap || event->button() != Qt::LeftButton || !hitTest(event->position())) {
+    if (!takesPresses() || event->button() != Qt::LeftButton || !hitTest(event->position())) {
         QWidget::mousePressEvent(event);
         return;
     }
     event->accept();
     m_tracking = true;
     setPressed(true);
+    if (!m_onLongPress) return;
+    m_longPress = Clock::instance().singleShot(kLongPress, [this] {
+        if (!m_pressed) return;
+        m_tracking = false;
+        setPressed(false);
+        // As with a tap: the action may close what owns this surface.
+        const auto action = m_onLongPress;
+        action();
+    });
 }
 
 void Tappable::mouseMoveEvent(QMouseEvent* event) {
@@ -45,14 +59,15 @@ void Tappable::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void Tappable::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !m_onTap) {
+    if (event->button() != Qt::LeftButton || !takesPresses()) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
+    m_longPress.cancel();
     const bool tracked = std::exchange(m_tracking, false);
     setPressed(false);
     event->accept();
-    if (tracked && hitTest(event->position())) fire();
+    if (tracked && m_onTap && hitTest(event->position())) fire();
 }
 
 void Tappable::keyPressEvent(QKeyEvent* event) {

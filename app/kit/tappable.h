@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/kit/glue/haptic_feedback.h"
+#include "common/clock.h"
 
 #include <QWidget>
 
@@ -16,8 +17,12 @@ class Tappable : public QWidget {
 public:
     explicit Tappable(QWidget* parent = nullptr);
 
+    static constexpr Millis kLongPress{500};
+
     // Without an action the surface takes no taps, no focus and keeps the usual cursor.
     void setOnTap(std::function<void()> onTap, TapFeedback feedback = TapFeedback::tap);
+    // A left press held kLongPress over the surface runs `onLongPress`; its release is then no tap.
+    void setOnLongPress(std::function<void()> onLongPress);
     bool isPressed() const { return m_pressed; }
 
 Q_SIGNALS:
@@ -34,8 +39,11 @@ protected:
 private:
     void setPressed(bool pressed);
     void fire();
+    bool takesPresses() const { return m_onTap || m_onLongPress; }
 
     std::function<void()> m_onTap;
+    std::function<void()> m_onLongPress;
+    Timer m_longPress;
     TapFeedback m_feedback = TapFeedback::tap;
     bool m_pressed = false;   // held down over the surface
     bool m_tracking = false;  // a left press that began inside is held, wherever the pointer is

@@ -46,9 +46,13 @@ QSize paintedSizeHint(const QWidget& host) {
 
 QSize paintedMinimumSizeHint(const QWidget& host) { return QSize(0, host.heightForWidth(std::max(host.width(), 1))); }
 
-TextBlock layoutText(const QString& text, const QFont& font, double width, int maxLines) {
+TextBlock layoutText(const QString& source, const QFont& font, double width, int maxLines) {
     TextBlock block{font, {}, {}};
-    if (text.isEmpty()) return block;
+    if (source.isEmpty()) return block;
+    // A line break in the text starts a new line; left as it is, it would be drawn as a second
+    // line inside the first one's height.
+    QString text = source;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(maxLines == 1 ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);

@@ -119,11 +119,12 @@ QString rowText(const QModelIndex& index) {
 QRect addressedRect(QAbstractItemView* list, const RowAddress& address) {
     const QModelIndex index = rowIndex(list, address);
     if (!index.isValid()) return {};
-    if (address.target.isEmpty()) return list->visualRect(index);
+    // A list that paints targets in its rows (or more than the row in a row's rect) says where they lie.
     QRect rect;
-    QMetaObject::invokeMethod(list, "targetRect", Qt::DirectConnection, Q_RETURN_ARG(QRect, rect), Q_ARG(int, *address.row),
-                              Q_ARG(QString, address.target));
-    return rect;
+    const bool told = QMetaObject::invokeMethod(list, "targetRect", Qt::DirectConnection, Q_RETURN_ARG(QRect, rect),
+                                                Q_ARG(int, *address.row), Q_ARG(QString, address.target));
+    if (told) return rect;
+    return address.target.isEmpty() ? list->visualRect(index) : QRect();
 }
 
 // Scrolls the list, then the row within it, into view, as for a view with a key.
@@ -302,8 +303,11 @@ void UiDriver::handleRow(const Reply& reply, const QString& command, const RowAd
     QAbstractItemView* list = rowBroughtIntoView(address);
     if (!guard) return;
     const QRect area = list ? addressedRect(list, address).intersected(list->viewport()->rect()) : QRect();
-    if (area.isEmpty()) return reply(failure(QStringLiteral("no visible row ") + address.list + QLatin1Char('#') +
-                                             QString::number(address.row.value_or(-1)) + QLatin1Char('/') + address.target));
+    if (area.isEmpty()) {
+        const QString row = address.row ? QString::number(*address.row) : QString();
+        const QString target = address.target.isEmpty() ? QString() : QLatin1Char('/') + address.target;
+        return reply(failure(QStringLiteral("no visible row ") + address.list + QLatin1Char('#') + row + target));
+    }
     press(reply, list->viewport(), area, request);
 }
 

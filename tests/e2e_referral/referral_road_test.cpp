@@ -53,7 +53,7 @@ TEST_F(ReferralRoadTest, OpenTheFourTabsAndSaveThePosterWhoseQrCodeHoldsTheInvit
         int index;
         const char* shows;
     };
-    for (const Tab tab : {Tab{1, "referral-tier-row-1"}, Tab{2, "referral-team-row-1"}, Tab{3, "referral-record-1"},
+    for (const Tab tab : {Tab{1, "referral-tier-row-1"}, Tab{2, "referral-team-list#0"}, Tab{3, "referral-record-list#0"},
                           Tab{0, "referral-poster"}}) {
         ASSERT_TRUE(press(QStringLiteral("referral-tab-%1").arg(tab.index))) << driver.lastError().toStdString();
         EXPECT_TRUE(driver.waitFor(QString::fromLatin1(tab.shows))) << "tab " << tab.index << " shows " << tab.shows;

@@ -29,13 +29,15 @@ TEST_F(WalletRoadTest, CancelThePendingOrderThenWithdrawTheBalanceToAnAustralian
 
     ASSERT_TRUE(pressTab(2)) << driver.lastError().toStdString() << log.toStdString();
     ASSERT_TRUE(press("profile-orders-entry")) << driver.lastError().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.count(QStringLiteral("order-card-")) == 3; }, 20'000))
-        << driver.count(QStringLiteral("order-card-"));
+    const QString orders = QStringLiteral("orders-list");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.rowCount(orders) == 3; }, 20'000)) << driver.rowCount(orders);
     QString pending;
     for (const auto& order : account.orders)
         if (order["status"] == "pending") pending = idOf(order);
     ASSERT_FALSE(pending.isEmpty());
-    ASSERT_TRUE(press(QStringLiteral("order-card-") + pending)) << driver.lastError().toStdString();
+    const int pendingRow = driver.rowWith(orders, pending);
+    ASSERT_GE(pendingRow, 0);
+    ASSERT_TRUE(press(UiDriverClient::rowKey(orders, pendingRow))) << driver.lastError().toStdString();
     ASSERT_TRUE(driver.waitFor(QStringLiteral("order-cancel")));
     QTest::qWait(800);  // the sheet has risen
     EXPECT_TRUE(driver.grab(QStringLiteral(QM_SHOT_DIR "/e2e_order_details.png")));
@@ -53,8 +55,9 @@ TEST_F(WalletRoadTest, CancelThePendingOrderThenWithdrawTheBalanceToAnAustralian
     ASSERT_TRUE(press("profile-wallet-entry")) << driver.lastError().toStdString();
     // The page redraws once its figures and transactions have loaded; the person waits for them.
     const int listed = int(account.transactions.size());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.count(QStringLiteral("wallet-transaction-")) == listed; }, 20'000))
-        << driver.count(QStringLiteral("wallet-transaction-"));
+    const QString transactions = QStringLiteral("wallet-transactions");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.rowCount(transactions) == listed; }, 20'000))
+        << driver.rowCount(transactions);
     ASSERT_TRUE(press("wallet-withdraw")) << driver.lastError().toStdString();
     ASSERT_TRUE(driver.waitFor(QStringLiteral("withdrawal-name"))) << driver.lastError().toStdString();
     const std::pair<const char*, const char*> typed[] = {
@@ -70,8 +73,9 @@ TEST_F(WalletRoadTest, CancelThePendingOrderThenWithdrawTheBalanceToAnAustralian
     ASSERT_TRUE(QTest::qWaitFor([&] { return account.balance == account.held; }, 20'000)) << log.toStdString();
     EXPECT_EQ(account.transactions.back()["reason"], "withdrawal");
     EXPECT_EQ(account.transactions.back()["amount"], available);
-    const QString withdrawal = QStringLiteral("wallet-transaction-") + idOf(account.transactions.back());
-    ASSERT_TRUE(driver.waitFor(withdrawal)) << "the reload lists the withdrawal";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.rowCount(transactions) == listed + 1; }, 20'000))
+        << "the reload lists the withdrawal";
+    EXPECT_GE(driver.rowWith(transactions, QStringLiteral("Withdraw")), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !driver.exists(QStringLiteral("withdrawal-name")); }, 5'000)) << "the form closed";
     const auto request = service.requestsTo({"PUT", "/v1/wallet"});
     ASSERT_EQ(request.size(), 1u);

@@ -64,6 +64,19 @@ int UiDriverClient::count(const QString& keyPrefix) {
     return answer ? answer->value("count", 0) : -1;
 }
 
+QString UiDriverClient::rowKey(const QString& list, int row, const QString& target) {
+    const QString key = list + QLatin1Char('#') + QString::number(row);
+    return target.isEmpty() ? key : key + QLatin1Char('/') + target;
+}
+
+int UiDriverClient::rowWith(const QString& list, const QString& text) {
+    const int rows = rowCount(list);
+    for (int row = 0; row < rows; ++row) {
+        if (this->text(rowKey(list, row)).value_or(QString()).contains(text)) return row;
+    }
+    return -1;
+}
+
 bool UiDriverClient::grab(const QString& path) {
     return ask({{"command", "grab"}, {"path", path.toStdString()}}).has_value();
 }

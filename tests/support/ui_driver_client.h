@@ -30,6 +30,13 @@ public:
     std::optional<QString> text(const QString& key);
     bool exists(const QString& key) { return text(key).has_value(); }
     int count(const QString& keyPrefix);
+    // A painted row of the list view with key `list`, or a target painted in it, as the driver
+    // names them ("<list>#<row>", "<list>#<row>/<target>").
+    static QString rowKey(const QString& list, int row, const QString& target = {});
+    // The number of rows of the list view with key `list`.
+    int rowCount(const QString& list) { return count(list + QLatin1Char('#')); }
+    // The first row of the list whose text holds `text`, or -1.
+    int rowWith(const QString& list, const QString& text);
     bool grab(const QString& path);
 
     // Polls until the view with `key` shows; false after `timeoutMs`.

@@ -6,6 +6,7 @@
 #include "app/kit/kit_painting.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/asset_image.h"
+#include "platform/toolkit/ui/card.h"
 #include "platform/toolkit/ui/lerp.h"
 #include "platform/toolkit/ui/media_data.h"
 
@@ -86,53 +87,48 @@ private:
     bool m_wide = false;
 };
 
-// A rounded, bordered box: the status panel and the zone panel.
-class ConnectionStage::Panel : public QWidget {
-public:
-    Panel(const QString& name, double padding) {
-        setObjectName(name);
-        m_row = new QHBoxLayout(this);
-        m_row->setContentsMargins(int(padding), int(padding), int(padding), int(padding));
-        m_row->setSpacing(fixedLength(8));
-        connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
-    }
+namespace {
 
-    QHBoxLayout* row() const { return m_row; }
-    void setHighlighted(bool highlighted) {
-        m_highlighted = highlighted;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
+// A rounded, bordered box holding a row: the status panel and the zone panel. The status panel
+// stands out on the page while it sits under the backdrop.
+ui::Card* panel(const QString& name, int padding, std::function<bool()> highlighted) {
+    auto* card = new ui::Card;
+    card->setObjectName(name);
+    card->setStyleSource([highlighted = std::move(highlighted)] {
         const ColorScheme& colors = ActiveTheme::instance().colors();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor fill = m_highlighted ? colors.surfaceContainerHighest : ui::withOpacity(colors.surface, 0.92);
-        paintBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, fill, colors.outlineVariant, 1);
-    }
+        ui::CardStyle style;
+        style.color = highlighted() ? colors.surfaceContainerHighest : ui::withOpacity(colors.surface, 0.92);
+        style.radius = kRadius;
+        style.borderColor = colors.outlineVariant;
+        style.borderWidth = 1;
+        return style;
+    });
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(fixedPaddingAll(padding));
+    row->setSpacing(fixedLength(8));
+    return card;
+}
 
-private:
-    QHBoxLayout* m_row;
-    bool m_highlighted = false;
-};
+QBoxLayout* rowOf(const ui::Card* card) { return static_cast<QBoxLayout*>(card->layout()); }
+
+}  // namespace
 
 ConnectionStage::ConnectionStage(QWidget* card, QWidget* statusSummary, QWidget* zoneRow, QWidget* routeModeControl,
                                  QWidget* usageLine, QWidget* parent)
     : QWidget(parent),
       m_cardArea(new QWidget),
       m_backdrop(new Backdrop),
-      m_statusPanel(new Panel(QStringLiteral("connection-status-panel"), 18)),
-      m_zonePanel(new Panel(QStringLiteral("connection-zone-panel"), 0)),
+      m_statusPanel(panel(QStringLiteral("connection-status-panel"), fixedLength(18), [this] { return !m_wide; })),
+      m_zonePanel(panel(QStringLiteral("connection-zone-panel"), 0, [] { return false; })),
       m_usageLine(usageLine) {
     setObjectName(QStringLiteral("dashboard-connection-stage"));
     m_cardArea->setObjectName(QStringLiteral("dashboard-connection-control"));
     auto* cardBox = new QVBoxLayout(m_cardArea);
     cardBox->setContentsMargins(0, 0, 0, 0);
     cardBox->addWidget(card);
-    m_statusPanel->row()->addWidget(statusSummary, 1);
-    m_statusPanel->row()->addWidget(routeModeControl, 0, Qt::AlignTop);
-    m_zonePanel->row()->addWidget(zoneRow, 1);
+    rowOf(m_statusPanel)->addWidget(statusSummary, 1);
+    rowOf(m_statusPanel)->addWidget(routeModeControl, 0, Qt::AlignTop);
+    rowOf(m_zonePanel)->addWidget(zoneRow, 1);
     m_backdropRow = new QBoxLayout(QBoxLayout::LeftToRight, m_backdrop);
     m_backdropRow->setContentsMargins(fixedPaddingAll(20));
     m_column = new QVBoxLayout(this);
@@ -168,7 +164,7 @@ void ConnectionStage::arrange(bool wide) {
         m_column->addWidget(m_backdrop);
         m_column->addWidget(m_statusPanel);
     }
-    m_statusPanel->setHighlighted(!wide);
+    m_statusPanel->update();
     m_backdrop->setWideCorner(wide);
     m_column->addWidget(m_zonePanel);
     m_column->addWidget(m_usageLine);

@@ -6,6 +6,8 @@ class QBoxLayout;
 
 namespace qm {
 
+namespace ui { class Card; }
+
 // The centre of the dashboard: a backdrop picture holding the card area, next to the status
 // panel from a width of 660 and above it below that, then the zone panel and the usage line.
 class ConnectionStage : public QWidget {
@@ -25,15 +27,14 @@ protected:
 
 private:
     class Backdrop;
-    class Panel;
 
     void arrange(bool wide);
     void sizeCardArea();
 
     QWidget* m_cardArea;
     Backdrop* m_backdrop;
-    Panel* m_statusPanel;
-    Panel* m_zonePanel;
+    ui::Card* m_statusPanel;
+    ui::Card* m_zonePanel;
     QWidget* m_usageLine;
     QBoxLayout* m_column;
     QBoxLayout* m_backdropRow;

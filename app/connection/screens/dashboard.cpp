@@ -7,12 +7,9 @@
 #include "app/connection/screens/failure_text.h"
 #include "app/connection/screens/guest_sign_up_card.h"
 #include "app/connection/screens/membership_expiry_watch.h"
-#include "app/connection/screens/route_mode_control.h"
 #include "app/connection/screens/route_mode_picker.h"
 #include "app/connection/screens/service_log_panel.h"
-#include "app/connection/screens/status_summary.h"
 #include "app/connection/screens/tunnel_reading.h"
-#include "app/connection/screens/usage_line.h"
 #include "app/connection/screens/wait_dialog.h"
 #include "app/connection/screens/zone_groups.h"
 #include "app/connection/screens/zone_row.h"
@@ -149,10 +146,11 @@ void Dashboard::build() {
     QWidget* card = nullptr;
     QWidget* summary = nullptr;
     m_card = nullptr;
-    m_summary = nullptr;
+    m_summary.reset();
     if (tlx) {
         card = m_card = new ConnectionCard(ConnectionCardInputs{tlx->status()});
-        summary = m_summary = new StatusSummary;
+        m_summary = StatusSummary::make();
+        summary = m_summary->view;
     } else {
         card = new QWidget;
         summary = new QWidget;
@@ -160,19 +158,24 @@ void Dashboard::build() {
     QWidget* zoneRow = nullptr;
     QWidget* usage = nullptr;
     m_zoneRow = nullptr;
-    m_usage = nullptr;
+    m_usage.reset();
     if (api) {
         m_zoneRow = new ZoneRow([this] {
             if (m_zoneRow) detach(m_flow->openZoneSheet(m_zoneRow->view()), "openZoneSheet");
         });
         zoneRow = m_zoneRow->view();
-        usage = m_usage = new UsageLine;
+        m_usage = UsageLine::make();
+        usage = m_usage->view;
     } else {
         zoneRow = new QWidget;
         usage = new QWidget;
     }
-    m_routeMode = new RouteModeControl;
-    auto* stage = new ConnectionStage(card, summary, zoneRow, m_routeMode, usage);
+    m_routeMode = RouteModeControl::make([this] {
+        RouteModePicker::open(this, [flow = QPointer(m_flow)](bool global) {
+            if (flow) detach(flow->changeRouteMode(global), "changeRouteMode");
+        });
+    });
+    auto* stage = new ConnectionStage(card, summary, zoneRow, m_routeMode.view, usage);
     m_guestCard = new GuestSignUpCard(texts->guestAccountNotice(), texts->createAccountNow());
     m_logsHeading = new HeaderCard(texts->logs());
     m_logPanel = new ServiceLogPanel(tlx, *texts, m_expandedSection == QLatin1String("logs"));
@@ -207,16 +210,11 @@ void Dashboard::rebuildPage() {
     if (!texts || !m_content) return;
     const SettingsStore* settings = findSettingsStore(this);
     const ApiProvider* api = findApiProvider(this);
-    m_routeMode->setInputs({.global = settings && settings->isGlobalRouteMode(),
-                            .busy = m_flow->routeChangeInProgress(),
-                            .smartLabel = texts->smartRouting(),
-                            .globalLabel = texts->globalRouting(),
-                            .title = texts->routingMode(),
-                            .onOpen = [this] {
-                                RouteModePicker::open(this, [flow = QPointer(m_flow)](bool global) {
-                                    if (flow) detach(flow->changeRouteMode(global), "changeRouteMode");
-                                });
-                            }});
+    m_routeMode.setInputs({.global = settings && settings->isGlobalRouteMode(),
+                           .busy = m_flow->routeChangeInProgress(),
+                           .smartLabel = texts->smartRouting(),
+                           .globalLabel = texts->globalRouting(),
+                           .title = texts->routingMode()});
     const bool logs = settings && settings->showServiceLogs();
     m_logsHeading->setVisible(logs);
     m_logPanel->setVisible(logs);
@@ -229,7 +227,7 @@ void Dashboard::rebuildPage() {
 void Dashboard::rebuildConnection() {
     const AppLocalizations* texts = catalogueOf(this);
     TlxProvider* tlx = findTlxProvider(this);
-    if (!texts || !tlx || !m_card) return;
+    if (!texts || !tlx || !m_card || !m_summary) return;
     const TunnelReading reading{tlx->status(), tlx->isBusy(), tlx->isIdle(), m_flow->connecting(), tlx->statusText(this),
                                 tlx->actionText(this)};
     m_cardStatus = tlx->status();
@@ -246,7 +244,7 @@ void Dashboard::onCardPressed() {
 void Dashboard::rebuildAccount() {
     const AppLocalizations* texts = catalogueOf(this);
     const ApiProvider* api = findApiProvider(this);
-    if (!texts || !api || !m_zoneRow) return;
+    if (!texts || !api || !m_zoneRow || !m_usage) return;
     if (api->isAutoZone()) {
         m_zoneRow->setContent(texts->server(), texts->smartSelection(), std::nullopt, m_autoProbeProgress);
     } else {

@@ -2,6 +2,9 @@
 
 #include "app/connection/cancel_token.h"
 #include "app/connection/screens/country_probe_progress.h"
+#include "app/connection/screens/route_mode_control.h"
+#include "app/connection/screens/status_summary.h"
+#include "app/connection/screens/usage_line.h"
 #include "platform/toolkit/ui/app_lifecycle.h"
 #include "common/tunnel_status.h"
 #include "platform/toolkit/ui/page.h"
@@ -22,12 +25,9 @@ class ConnectionCard;
 class ConnectionStage;
 class GuestSignUpCard;
 class MembershipExpiryWatch;
-class RouteModeControl;
 class ServiceLogPanel;
 class SettingsStore;
-class StatusSummary;
 class TlxProvider;
-class UsageLine;
 class WaitDialogWatch;
 class ZoneRow;
 
@@ -93,10 +93,10 @@ private:
     QWidget* m_headerSlot = nullptr;
     QString m_shownTitle;
     ConnectionCard* m_card = nullptr;
-    StatusSummary* m_summary = nullptr;
+    std::optional<StatusSummary> m_summary;
     ZoneRow* m_zoneRow = nullptr;
-    RouteModeControl* m_routeMode = nullptr;
-    UsageLine* m_usage = nullptr;
+    RouteModeControl m_routeMode;
+    std::optional<UsageLine> m_usage;
     GuestSignUpCard* m_guestCard = nullptr;
     QWidget* m_logsHeading = nullptr;
     ServiceLogPanel* m_logPanel = nullptr;

@@ -1,5 +1,6 @@
 #include "app/connection/screens/guest_sign_up_card.h"
 
+#include "app/kit/fixed_lengths.h"
 #include "app/kit/text.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/glue/haptic_feedback.h"
@@ -18,9 +19,9 @@
 namespace qm {
 namespace {
 const QColor kAmber(0xFFA000);
-constexpr int kIconSize = 22;
-constexpr int kSpacing = 12;
-const QMargins kPadding(16, 12, 12, 12);
+constexpr int kIconSize = fixedLength(22);
+constexpr int kSpacing = fixedLength(12);
+constexpr QMargins kPadding = fixedPadding(16, 12, 12, 12);
 }  // namespace
 
 GuestSignUpCard::GuestSignUpCard(const QString& notice, const QString& action, QWidget* parent) : QWidget(parent) {
@@ -41,9 +42,9 @@ GuestSignUpCard::GuestSignUpCard(const QString& notice, const QString& action, Q
     button->setObjectName(QStringLiteral("guest-sign-up-button"));
     ui::ButtonStyle style = button->buttonStyle();
     style.font = fixedTextFont(TextRole::small, QFont::Bold);
-    style.minimumSize.setHeight(32);
-    style.radius = 16;
-    style.padding = QMarginsF(14, 0, 14, 0);
+    style.minimumSize.setHeight(fixedLength(32));
+    style.radius = fixedLength(16);
+    style.padding = fixedSymmetricPadding(14, 0);
     button->setButtonStyle(style);
     m_body->addWidget(button, 0, Qt::AlignTrailing | Qt::AlignVCenter);
     connect(button, &QAbstractButton::clicked, this, [this] {
@@ -67,7 +68,7 @@ void GuestSignUpCard::resizeEvent(QResizeEvent*) {
 void GuestSignUpCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, ui::withOpacity(kAmber, 0.1),
+    paintBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), fixedLength(12), ui::withOpacity(kAmber, 0.1),
              ui::withOpacity(kAmber, 0.4), 1);
 }
 

@@ -30,8 +30,9 @@ Button* closeSheetAction(const QString& label) {
     return button;
 }
 
-MessageSheet::MessageSheet(const QString& text, QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("message-sheet"));
+QWidget* messageSheet(const QString& text) {
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("message-sheet"));
     auto* label = new QLabel;
     label->setObjectName(QStringLiteral("message-sheet-text"));
     label->setTextFormat(Qt::RichText);
@@ -48,15 +49,16 @@ MessageSheet::MessageSheet(const QString& text, QWidget* parent) : QWidget(paren
     scroll->setWidget(label);
     scroll->setWidgetResizable(true);
     applyAppScrollBehavior(scroll);
-    auto* column = new QVBoxLayout(this);
+    auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(scroll);
+    return body;
 }
 
 QCoro::Task<> showMessageSheet(QString title, QString text, QWidget* context) {
     const AppLocalizations* texts = catalogueOf(context);
     const QString close = texts ? texts->close() : QString();
-    co_await showAppBottomSheet(context, title, ui::Icon::material(u"info_outline"), new MessageSheet(text),
+    co_await showAppBottomSheet(context, title, ui::Icon::material(u"info_outline"), messageSheet(text),
                                 closeSheetAction(close));
 }
 

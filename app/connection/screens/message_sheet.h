@@ -2,7 +2,8 @@
 
 #include <QCoroTask>
 #include <QString>
-#include <QWidget>
+
+class QWidget;
 
 namespace qm {
 
@@ -11,12 +12,9 @@ class Button;
 // The filled action of a sheet that closes the sheet holding it.
 Button* closeSheetAction(const QString& label);
 
-// The body of a message sheet: the text at body size 14, line height 1.5, scrolling when long.
-class MessageSheet : public QWidget {
-    Q_OBJECT
-public:
-    explicit MessageSheet(const QString& text, QWidget* parent = nullptr);
-};
+// The body of a message sheet ("message-sheet"): the text at body size 14, line height 1.5,
+// scrolling when long.
+QWidget* messageSheet(const QString& text);
 
 // A bottom sheet with a title, an information icon, one text and a filled close action;
 // completes when the sheet is closed.

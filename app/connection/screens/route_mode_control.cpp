@@ -6,25 +6,25 @@
 
 namespace qm {
 
-RouteModeControl::RouteModeControl(QWidget* parent)
-    : QWidget(parent), m_button(new IconButton(QStringLiteral("route-mode-info"), ui::Icon::material(u"info_outline"), IconButtonStyle::compact(20, 28))) {
-    setObjectName(QStringLiteral("route-mode-control"));
-    auto* row = new QHBoxLayout(this);
+QString routeModeTooltip(const RouteModeInputs& inputs) {
+    return inputs.title + QStringLiteral(" · ") + (inputs.global ? inputs.globalLabel : inputs.smartLabel);
+}
+
+RouteModeControl RouteModeControl::make(std::function<void()> onOpen) {
+    RouteModeControl control;
+    control.view = new QWidget;
+    control.view->setObjectName(QStringLiteral("route-mode-control"));
+    control.button = new IconButton(QStringLiteral("route-mode-info"), ui::Icon::material(u"info_outline"), IconButtonStyle::compact(20, 28),
+                                    std::move(onOpen));
+    auto* row = new QHBoxLayout(control.view);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(m_button);
-    connect(m_button, &QAbstractButton::clicked, this, [this] {
-        if (m_inputs.onOpen) m_inputs.onOpen();
-    });
+    row->addWidget(control.button);
+    return control;
 }
 
-void RouteModeControl::setInputs(Inputs inputs) {
-    m_inputs = std::move(inputs);
-    m_button->setTooltip(m_inputs.title + QStringLiteral(" · ") + (m_inputs.global ? m_inputs.globalLabel : m_inputs.smartLabel));
-    m_button->setEnabled(!m_inputs.busy);
+void RouteModeControl::setInputs(const RouteModeInputs& inputs) const {
+    button->setTooltip(routeModeTooltip(inputs));
+    button->setEnabled(!inputs.busy);
 }
-
-QString RouteModeControl::tooltip() const { return m_button->tooltip(); }
-
-bool RouteModeControl::isOpenable() const { return m_button->isEnabled(); }
 
 }  // namespace qm

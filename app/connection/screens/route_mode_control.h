@@ -1,36 +1,36 @@
 #pragma once
 
-#include <QWidget>
+#include <QString>
 
 #include <functional>
+
+class QWidget;
 
 namespace qm {
 
 class IconButton;
 
-// The routing mode's small information button in the status panel: its tooltip names the
-// mode in force; it is disabled while a change is applied, and otherwise opens the picker.
-class RouteModeControl : public QWidget {
-    Q_OBJECT
-public:
-    struct Inputs {
-        bool global = false;
-        bool busy = false;
-        QString smartLabel{};
-        QString globalLabel{};
-        QString title{};
-        std::function<void()> onOpen{};
-    };
+// What the routing-mode control shows, given by the dashboard on every build.
+struct RouteModeInputs {
+    bool global = false;
+    bool busy = false;
+    QString smartLabel{};
+    QString globalLabel{};
+    QString title{};
+};
 
-    explicit RouteModeControl(QWidget* parent = nullptr);
+// The control's tooltip: the title and the mode in force.
+QString routeModeTooltip(const RouteModeInputs& inputs);
 
-    void setInputs(Inputs inputs);
-    QString tooltip() const;
-    bool isOpenable() const;
+// The routing mode's small information button in the status panel ("route-mode-control"
+// holding "route-mode-info"): its tooltip names the mode in force; it is disabled while a
+// change is applied, and otherwise runs `onOpen`.
+struct RouteModeControl {
+    QWidget* view = nullptr;
+    IconButton* button = nullptr;
 
-private:
-    Inputs m_inputs;
-    IconButton* m_button;
+    static RouteModeControl make(std::function<void()> onOpen);
+    void setInputs(const RouteModeInputs& inputs) const;
 };
 
 }  // namespace qm

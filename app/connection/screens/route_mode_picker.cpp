@@ -51,17 +51,19 @@ ListTile* modeTile(const QString& key, const QString& title, const QString& desc
 
 }  // namespace
 
-RouteModePicker::RouteModePicker(bool global, Chosen onChosen, QWidget* context, QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("route-mode-picker"));
+QWidget* RouteModePicker::build(bool global, Chosen onChosen, const QWidget* context) {
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("route-mode-picker"));
     const AppLocalizations* texts = catalogueOf(context);
-    auto choose = [this, onChosen](bool value) {
+    // Runs from a tile inside the body, which is alive while its tile is tapped.
+    auto choose = [body, onChosen](bool value) {
         toggleHaptic();
         // The sheet goes first; the change runs on without it.
         const Chosen chosen = onChosen;
-        if (auto* overlay = ui::ModalOverlay::of(this)) overlay->close();
+        if (auto* overlay = ui::ModalOverlay::of(body)) overlay->close();
         if (chosen) chosen(value);
     };
-    auto* column = new QVBoxLayout(this);
+    auto* column = new QVBoxLayout(body);
     column->setContentsMargins(fixedSymmetricPadding(20, 8));
     column->setSpacing(fixedLength(8));
     if (texts) {
@@ -71,6 +73,7 @@ RouteModePicker::RouteModePicker(bool global, Chosen onChosen, QWidget* context,
                                        texts->globalRoutingDesc(), global, [choose] { choose(true); }));
     }
     column->addStretch(1);
+    return body;
 }
 
 void RouteModePicker::open(QWidget* context, Chosen onChosen) {
@@ -78,7 +81,7 @@ void RouteModePicker::open(QWidget* context, Chosen onChosen) {
     if (!texts) return;
     const SettingsStore* settings = findSettingsStore(context);
     const bool global = settings && settings->isGlobalRouteMode();
-    auto* body = new RouteModePicker(global, std::move(onChosen), context);
+    QWidget* body = build(global, std::move(onChosen), context);
     detach(showAppBottomSheet(context, texts->routingMode(), ui::Icon::material(u"star"), body, closeSheetAction(texts->close())),
            "route mode sheet");
 }

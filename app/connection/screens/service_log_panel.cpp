@@ -18,13 +18,13 @@
 #include "app/kit/type_scale.h"
 #include "app/kit/palettes.h"
 #include "common/async.h"
+#include "platform/toolkit/ui/card.h"
 #include "platform/toolkit/ui/clipboard.h"
 #include "platform/toolkit/ui/icon_view.h"
 #include "platform/toolkit/ui/lerp.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -38,25 +38,22 @@ constexpr double kPadding = 12;
 constexpr double kRowGap = 4;
 constexpr double kLineHeight = 1.4;
 
-// The panel's own frame: the box's black or light-grey ground with a thin border.
-class LogBox : public QWidget {
-public:
-    LogBox() { setObjectName(QStringLiteral("service-log-box")); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const bool dark = ActiveTheme::instance().theme().isDark();
-        const ColorScheme& colors = ActiveTheme::instance().colors();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paintBox(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, palette::color(dark ? palette::log::wellDark : palette::log::wellLight),
-                 ui::withOpacity(colors.outline, 0.3), 1);
-    }
-};
+// The panel's own frame: the box's black or light-grey ground in a faint outline.
+ui::Card* logBox() {
+    auto* box = new ui::Card;
+    box->setObjectName(QStringLiteral("service-log-box"));
+    box->setStyleSource([] {
+        const AppTheme& theme = ActiveTheme::instance().theme();
+        ui::CardStyle style = cardStyle({.kind = CardKind::outlined, .radius = 8, .scaling = Scaling::fixed}, theme);
+        style.color = palette::color(theme.isDark() ? palette::log::wellDark : palette::log::wellLight);
+        return style;
+    });
+    return box;
+}
 
 // Shown in place of the panel when there is no tunnel provider.
-ListTile* unavailableCard() {
-    auto* card = new ListTile({.leading = ui::Icon::material(u"terminal"), .title = QStringLiteral("Service Logs (Provider not available)"),
+ListTile* unavailableCard(const AppLocalizations& texts) {
+    auto* card = new ListTile({.leading = ui::Icon::material(u"terminal"), .title = texts.serviceLogsProviderUnavailable(),
                                .chevron = false},
                               [](const AppTheme& theme) {
                                   ListTileStyle style = plainListTileStyle(theme);
@@ -87,6 +84,8 @@ ServiceLogList::ServiceLogList(QWidget* parent) : QAbstractScrollArea(parent) {
     applyAppScrollBehavior(this);
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAttribute(Qt::WA_TranslucentBackground);
+    // Presses on the lines stay with the lines: they must not fold the panel away.
+    setAttribute(Qt::WA_NoMousePropagation);
 }
 
 QFont ServiceLogList::lineFont() const {
@@ -118,10 +117,6 @@ void ServiceLogList::resizeEvent(QResizeEvent* event) {
     updateRange();
 }
 
-// Presses on the lines stay with the lines: they must not fold the panel away.
-void ServiceLogList::mousePressEvent(QMouseEvent* event) { event->accept(); }
-void ServiceLogList::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
-
 void ServiceLogList::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     const QFont font = lineFont();
@@ -148,14 +143,14 @@ ServiceLogPanel::ServiceLogPanel(TlxProvider* provider, const AppLocalizations& 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     if (!provider) {
-        column->addWidget(unavailableCard());
+        column->addWidget(unavailableCard(texts));
         return;
     }
     auto* body = new QWidget;
     auto* bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(0, 0, 0, 0);
     bodyColumn->setSpacing(fixedLength(6));
-    m_box = new LogBox;
+    m_box = logBox();
     m_box->setFixedHeight(int(std::lround(scaledSpacing(300))));
     auto* stack = new QStackedLayout(m_box);
     stack->setStackingMode(QStackedLayout::StackAll);

@@ -1,27 +1,23 @@
 #pragma once
 
-#include <QWidget>
+#include <QString>
 
-class QLabel;
+class QWidget;
 
 namespace qm {
 
+class Text;
+
 // The status panel's three lines: "Status", the state in large bold type, and what a press
-// of the card would do.
-class StatusSummary : public QWidget {
-    Q_OBJECT
-public:
-    explicit StatusSummary(QWidget* parent = nullptr);
+// of the card would do. Kit texts in a column ("status-summary"); the handle reaches them.
+struct StatusSummary {
+    QWidget* view = nullptr;
+    Text* label = nullptr;
+    Text* state = nullptr;
+    Text* action = nullptr;
 
-    void setContent(const QString& label, const QString& state, const QString& action);
-    QString stateText() const;
-
-private:
-    void applyTheme();
-
-    QLabel* m_label;
-    QLabel* m_state;
-    QLabel* m_action;
+    static StatusSummary make();
+    void setContent(const QString& labelText, const QString& stateText, const QString& actionText) const;
 };
 
 }  // namespace qm

@@ -1,32 +1,25 @@
 #pragma once
 
-#include <QWidget>
+#include <QString>
 
-class QLabel;
+class QWidget;
 
 namespace qm {
 
 class IconButton;
+class Text;
 
-// The monthly-usage line under the stage, shown only while the service warns about the
-// usage: the figures, in the error colour once over the quota, and a button that explains
-// the limit.
-class UsageLine : public QWidget {
-    Q_OBJECT
-public:
-    explicit UsageLine(QWidget* parent = nullptr);
+// The monthly-usage line under the stage ("usage-line"), shown only while the service warns
+// about the usage: the figures, in the error colour once over the quota, and a button that
+// explains the limit. Kit widgets in a row; the handle reaches them.
+struct UsageLine {
+    QWidget* view = nullptr;
+    Text* text = nullptr;
+    IconButton* info = nullptr;
 
-    // `text` empty hides the line.
-    void setContent(const QString& text, bool overQuota, const QString& tooltip);
-    QString text() const;
-    bool isOverQuota() const { return m_overQuota; }
-
-private:
-    void applyTheme();
-
-    QLabel* m_text;
-    IconButton* m_info;
-    bool m_overQuota = false;
+    static UsageLine make();
+    // `figures` empty hides the line.
+    void setContent(const QString& figures, bool overQuota, const QString& tooltip) const;
 };
 
 }  // namespace qm

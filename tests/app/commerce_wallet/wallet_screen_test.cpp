@@ -67,6 +67,15 @@ protected:
 
     std::size_t withdrawals() const { return requestsTo("PUT", "/v1/wallet"); }
 
+    // The ids of the transactions listed: none when the list has gone for a state view.
+    QStringList listedIds() const {
+        auto* list = root->findChild<RowList*>(QStringLiteral("wallet-transactions"));
+        QStringList ids;
+        if (!list || !list->isVisible()) return ids;
+        for (const auto& tile : static_cast<const TransactionTile::Model*>(list->model())->items()) ids << tile.id;
+        return ids;
+    }
+
     DemoBackend::Account* account = nullptr;
 };
 
@@ -112,8 +121,7 @@ TEST_F(WalletScreenTest, WithdrawsTheWholeBalanceToAnAustralianAccountOnce) {
                                             {"target_currency", "AUD"}}));
     EXPECT_EQ(account->balance, 0);
     EXPECT_EQ(api->isSignedIn(), true);
-    EXPECT_TRUE(settleUntil([this] { return root->findChild<TransactionTile*>() != nullptr; }))
-        << "the reload lists the withdrawal";
+    EXPECT_TRUE(settleUntil([this] { return !listedIds().isEmpty(); })) << "the reload lists the withdrawal";
 }
 
 // Before, the label and the currency code beside it read as one word: "Conversion FeeAUD".
@@ -210,7 +218,7 @@ TEST_F(WalletScreenTest, ANegativeAmountIsListedAsAnExpenseWhateverItsType) {
     account->transactions = {{{"id", 1}, {"type", "credit"}, {"reason", "deposit"}, {"amount", -60'001}},
                              {{"id", 2}, {"type", "credit"}, {"reason", "deposit"}, {"amount", 500}}};
     open(-62'501);
-    const auto listed = [this](const char* id) { return root->findChild<QWidget*>(QStringLiteral("wallet-transaction-") + QLatin1String(id)) != nullptr; };
+    const auto listed = [this](const char* id) { return listedIds().contains(QLatin1String(id)); };
     click(QStringLiteral("wallet-chip-debit"));
     EXPECT_TRUE(listed("1"));
     EXPECT_FALSE(listed("2"));

@@ -2,6 +2,8 @@
 #include "app/community/referral_poster.h"
 #include "app/community/referral_screen.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/button.h"
+#include "app/kit/row_list.h"
 #include "platform/sharing/share_sheet.h"
 #include "tests/app/community/app_root_fixture.h"
 #include "support/qr_reader.h"
@@ -15,6 +17,8 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QMenu>
 #include <QTest>
 
 namespace qm::test {
@@ -101,6 +105,30 @@ TEST_F(ReferralScreenTest, TabContentLetsThePageBackgroundShowThrough) {
     }
 }
 
+// The headings kept the light theme's ink after a switch to the dark one.
+TEST_F(ReferralScreenTest, HeadingsTakeTheInkOfAThemeSwitchedToWhileOpen) {
+    auto* screen = open();
+    ASSERT_TRUE(screen);
+    const auto ink = [&](const QString& text) -> QColor {
+        for (const QLabel* label : page()->findChildren<QLabel*>()) {
+            if (label->text() == text) return label->palette().color(QPalette::WindowText);
+        }
+        ADD_FAILURE() << "no label says " << text.toStdString();
+        return {};
+    };
+    const QString title = QStringLiteral("Referral");
+    const QString heading = QStringLiteral("Your Referral Code");
+    ASSERT_EQ(ink(title), lightTheme().colors.onSurface);
+    ASSERT_EQ(ink(heading), lightTheme().colors.onSurface);
+    ActiveTheme::instance().setTheme(darkTheme(), ui::Animate::No);
+    settleUi();
+    EXPECT_EQ(ink(title), darkTheme().colors.onSurface);
+    EXPECT_EQ(ink(heading), darkTheme().colors.onSurface);
+    ActiveTheme::instance().setTheme(lightTheme(), ui::Animate::No);
+    settleUi();
+    EXPECT_EQ(ink(title), lightTheme().colors.onSurface);
+}
+
 TEST_F(ReferralScreenTest, RefreshForgetsTheMarksAndForceLoadsTheCurrentTab) {
     auto* screen = open();
     ASSERT_TRUE(screen);
@@ -154,7 +182,7 @@ TEST_F(ReferralScreenTest, LongPressSavesThePosterUnderASanitisedName) {
     ASSERT_TRUE(screen && screen->poster());
     ReferralPoster* poster = screen->poster();
     QTest::mousePress(poster, Qt::LeftButton, {}, poster->rect().center());
-    clock.advance(ReferralPoster::kLongPress + Millis(50));
+    clock.advance(Tappable::kLongPress + Millis(50));
     QTest::mouseRelease(poster, Qt::LeftButton, {}, poster->rect().center());
     ASSERT_TRUE(runUntil([&] { return messageShown() == QStringLiteral("QR code saved to gallery"); })) << messageShown().toStdString();
     QStringList saved;
@@ -192,6 +220,58 @@ TEST_F(ReferralScreenTest, SharedPosterSavesFromThePicturesFolderAtTwiceItsSizeA
     const int panelHeight = int(std::ceil(screen->poster()->panel().heightFor(panelWidth)));
     EXPECT_EQ(saved.size(), QSize(2 * panelWidth, 2 * panelHeight)) << "twice the logical size on a screen of ratio 1";
     EXPECT_EQ(readQrCode(saved), screen->poster()->panel().link());
+}
+
+// The network's members and the latest records are painted rows inside their cards, which the
+// tab scrolls: each list is as tall as its rows.
+TEST_F(ReferralScreenTest, NetworkAndEarningsShowTheirRowsInOrderAtFullHeight) {
+    auto* screen = open();
+    ASSERT_TRUE(screen);
+    for (const char* friendName : {"bo@example.test", "cy@example.test"}) {
+        backend->addAccount(QString::fromLatin1(friendName), {}, QStringLiteral("secret")).referredBy = account->referralCode;
+    }
+    for (int i = 0; i < 12; ++i) {
+        account->commissions.push_back({{"id", 9000 + i}, {"amount", 100 * (i + 1)}, {"distance", i == 0 ? 7 : 1},
+                                        {"created_at", "2025-03-06T02:00:00+08:00"}});
+    }
+    const auto fullHeight = [](const RowList* list) {
+        int rows = 0;
+        for (int i = 0; i < list->model()->rowCount(); ++i) rows += list->visualRect(list->model()->index(i, 0)).height();
+        return list->verticalScrollBar()->maximum() == 0 && rows <= list->viewport()->height();
+    };
+
+    click(QStringLiteral("referral-tab-2"));
+    ASSERT_TRUE(runUntil([&] { return page()->findChild<RowList*>(QStringLiteral("referral-team-list")) != nullptr; }));
+    settleUi();
+    auto* team = page()->findChild<RowList*>(QStringLiteral("referral-team-list"));
+    EXPECT_EQ(team->rowTexts(), (QStringList{QStringLiteral("1\n0\nA$0.00"), QStringLiteral("2\n0\nA$0.00")}));
+    EXPECT_TRUE(fullHeight(team));
+    EXPECT_FALSE(isBlank(render(*root, QStringLiteral("referral_network_rows"))));
+
+    click(QStringLiteral("referral-tab-3"));
+    ASSERT_TRUE(runUntil([&] { return page()->findChild<RowList*>(QStringLiteral("referral-record-list")) != nullptr; }));
+    settleUi();
+    auto* records = page()->findChild<RowList*>(QStringLiteral("referral-record-list"));
+    ASSERT_EQ(records->model()->rowCount(), 10) << "the first ten as received";
+    EXPECT_EQ(records->rowTexts().first(), QStringLiteral("D7\nCommission Earned\n5 Mar 2025\n+A$1.00"));
+    EXPECT_EQ(records->rowTexts().last(), QStringLiteral("D1\nCommission Earned\n5 Mar 2025\n+A$10.00"));
+    EXPECT_EQ(page()->findChild<QLabel*>(QStringLiteral("referral-records-count"))->text(), QStringLiteral("12"));
+    EXPECT_TRUE(fullHeight(records));
+    EXPECT_FALSE(isBlank(render(*root, QStringLiteral("referral_record_rows"))));
+
+    // The period picker's menu: "Year" labels the amount as the total.
+    click(QStringLiteral("referral-earnings-period"));
+    auto* periods = page()->findChild<QMenu*>(QStringLiteral("referral-earnings-periods"));
+    ASSERT_TRUE(periods && periods->isVisible());
+    ASSERT_EQ(periods->actions().size(), 2);
+    EXPECT_EQ(page()->findChild<QLabel*>(QStringLiteral("referral-earnings-caption"))->text(), QStringLiteral("This Month"));
+    QTest::mouseClick(periods, Qt::LeftButton, {}, periods->actionGeometry(periods->actions()[1]).center());
+    ASSERT_TRUE(runUntil([&] {
+        auto* caption = page()->findChild<QLabel*>(QStringLiteral("referral-earnings-caption"));
+        return caption && caption->text() == QStringLiteral("Total Earnings");
+    }));
+    EXPECT_EQ(page()->findChild<Button*>(QStringLiteral("referral-earnings-period"))->text(), QStringLiteral("Year"));
+    EXPECT_FALSE(isBlank(render(*root, QStringLiteral("referral_earnings_year"))));
 }
 
 TEST_F(ReferralScreenTest, ScreenshotsOfEveryTabInBothThemesAndSizes) {

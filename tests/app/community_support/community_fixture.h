@@ -9,6 +9,7 @@
 #include "app/shell/app_root.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/glue/provider_lookups.h"
+#include "app/kit/row_list.h"
 #include "app/shell/window_title_updater.h"
 #include "platform/toolkit/method_channel.h"
 #include "app/kit/message_bar_content.h"
@@ -151,6 +152,19 @@ protected:
     void tap(QWidget* widget) {
         ASSERT_TRUE(widget);
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        settleUi();
+    }
+
+    // The same on a painted row of the list `key`: scrolled into view, then pressed and released
+    // inside it.
+    void tapRow(const QString& key, int row) {
+        auto* list = find<RowList>(key);
+        ASSERT_TRUE(list && list->isVisible()) << key.toStdString();
+        ASSERT_TRUE(row >= 0 && row < list->model()->rowCount()) << key.toStdString() << "#" << row;
+        const QModelIndex index = list->model()->index(row, 0);
+        list->scrollTo(index);
+        settle();  // the scroll, without moving the clock: a press at a time a test has taken
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
         settleUi();
     }
 

@@ -31,8 +31,20 @@ protected:
 
     NoticesPage* page() const { return root->findChild<NoticesPage*>(); }
     QStringList noticeIds() { return [this] { QStringList ids; for (const Notice& n : provider().notices()) ids << n.id; return ids; }(); }
-    QWidget* card(const QString& id) const { return find(QStringLiteral("notice-card-") + id); }
-    QWidget* unreadChip(const QString& id) const { return find(QStringLiteral("notice-unread-") + id); }
+    const ItemListModel<NoticeCardData>& cards() const {
+        return *static_cast<const ItemListModel<NoticeCardData>*>(find<RowList>(QStringLiteral("notice-list"))->model());
+    }
+    // The notice's card in the list, or -1.
+    int card(const QString& id) const {
+        for (int i = 0; i < cards().rowCount(); ++i) {
+            if (cards().at(i).id == id) return i;
+        }
+        return -1;
+    }
+    QRect unreadChipRect(const QString& id) const {
+        return card(id) < 0 ? QRect() : find<RowList>(QStringLiteral("notice-list"))->targetRect(card(id), QStringLiteral("unread"));
+    }
+    bool unreadChip(const QString& id) const { return !unreadChipRect(id).isEmpty(); }
 
     void makeAdmin() {
         account->role = QStringLiteral("admin");
@@ -51,18 +63,23 @@ TEST_F(NoticesPageTest, TappingANoticeMarksItReadOnceAndMarkAllClearsTheRest) {
     openNotices();
     const QStringList ids = noticeIds();
     ASSERT_EQ(ids.size(), 3);
-    for (const QString& id : ids) EXPECT_TRUE(card(id) && unreadChip(id)) << id.toStdString();
+    for (const QString& id : ids) EXPECT_TRUE(card(id) >= 0 && unreadChip(id)) << id.toStdString();
     EXPECT_FALSE(find(QStringLiteral("notice-compose-button"))) << "only administrators publish";
     ASSERT_TRUE(find(QStringLiteral("notice-mark-all-read")));
 
     const QString first = ids[0];
     const Route read{"POST", QStringLiteral("/v1/notices/") + first + QStringLiteral("/read")};
-    tap(card(first));
+    tapRow(QStringLiteral("notice-list"), card(first));
     ASSERT_TRUE(settleUntil([&] { return !unreadChip(first); }));
     EXPECT_EQ(service.requestsTo(read).size(), 1u);
-    tap(card(first));
-    settleUi();
+    tapRow(QStringLiteral("notice-list"), card(first));
     EXPECT_EQ(service.requestsTo(read).size(), 1u) << "a read notice sends nothing";
+
+    // The "Unread" chip is part of the card's one tap target.
+    const QString second = ids[1];
+    QTest::mouseClick(find<RowList>(QStringLiteral("notice-list"))->viewport(), Qt::LeftButton, {}, unreadChipRect(second).center());
+    ASSERT_TRUE(settleUntil([&] { return !unreadChip(second); }));
+    EXPECT_EQ(service.requestsTo(Route{"POST", QStringLiteral("/v1/notices/") + second + QStringLiteral("/read")}).size(), 1u);
 
     tap(find(QStringLiteral("notice-mark-all-read")));
     ASSERT_TRUE(settleUntil([&] { return !find(QStringLiteral("notice-mark-all-read")); }));

@@ -1,6 +1,5 @@
 #include "app/community/support_tickets_screen.h"
 #include "app/community/ticket_conversation_view.h"
-#include "app/kit/badge.h"
 #include "app/community/ticket_unread_rules.h"
 #include "app/kit/badge.h"
 #include "common/iso_time.h"
@@ -52,14 +51,24 @@ protected:
 
     SupportTicketsScreen* screen() const { return root->findChild<SupportTicketsScreen*>(); }
     TicketConversationView* conversation() const { return screen()->findChild<TicketConversationView*>(); }
-    QWidget* row(const Json& ticket) const { return find(QStringLiteral("ticket-row-") + ticketIdText(ticket)); }
-    bool hasDot(const Json& ticket) const { return row(ticket)->findChild<QWidget*>(QStringLiteral("ticket-unread-dot")) != nullptr; }
+    const ItemListModel<TicketRowData>& rows() const {
+        return *static_cast<const ItemListModel<TicketRowData>*>(find<RowList>(QStringLiteral("ticket-list"))->model());
+    }
+    // The ticket's row in the list, or -1.
+    int row(const Json& ticket) const {
+        for (int i = 0; i < rows().rowCount(); ++i) {
+            if (rows().at(i).id == ticketIdText(ticket)) return i;
+        }
+        return -1;
+    }
+    const TicketRowData& shown(const Json& ticket) const { return rows().at(row(ticket)); }
+    bool hasDot(const Json& ticket) const { return shown(ticket).unread; }
     std::size_t ticketLoads() const { return requestsTo("GET", "/v1/ticket"); }
     std::size_t replies() const { return service.requestsTo(Route{"PUT", QStringLiteral("/v1/ticket/") + QString::number(openId)}).size(); }
 
     void openRow(const Json& ticket) {
         openId = ticket["id"].get<int>();
-        tap(row(ticket));
+        tapRow(QStringLiteral("ticket-list"), row(ticket));
     }
 
     // Opens the row and waits for the read that opening makes.
@@ -92,14 +101,15 @@ TEST_F(SupportScreenTest, ListMarksUnreadStaffRepliesAndOpeningATicketClearsTheM
     const Json answered = addTicket("Cannot connect", "admin_responded", Json::array({staffReply(clock.nowUtcMs() - 60'000)}));
     const Json waiting = addTicket("Billing question", "open");
     openSupport();
-    ASSERT_TRUE(row(answered) && row(waiting));
+    ASSERT_TRUE(row(answered) >= 0 && row(waiting) >= 0);
     EXPECT_TRUE(hasDot(answered));
     EXPECT_FALSE(hasDot(waiting));
     ASSERT_TRUE(settings().cachedSupportTickets());
     EXPECT_EQ(settings().cachedSupportTickets()->size(), 2u) << "the profile reads the list from the cache";
     EXPECT_TRUE(anyTicketUnread(settings().cachedSupportTickets(), settings().ticketLastSeen()));
-    EXPECT_EQ(row(answered)->findChild<QWidget*>(QStringLiteral("ticket-content"))->accessibleName(), QStringLiteral("Details of Cannot connect"))
-        << "the device footer is never shown";
+    EXPECT_EQ(shown(answered).content, QStringLiteral("Details of Cannot connect")) << "the device footer is never shown";
+    EXPECT_TRUE(find<RowList>(QStringLiteral("ticket-list"))->rowTexts().at(row(answered)).startsWith(QStringLiteral("Unread\n")))
+        << "automation reads the mark";
 
     openRow(answered);
     EXPECT_EQ(find<QLabel>(QStringLiteral("support-title"))->text(), QStringLiteral("#") + ticketIdText(answered));
@@ -117,11 +127,11 @@ TEST_F(SupportScreenTest, ListMarksUnreadStaffRepliesAndOpeningATicketClearsTheM
 TEST_F(SupportScreenTest, RegressionFailedLoadKeepsTheListAndItsCache) {
     const Json ticket = addTicket("Slow speeds", "open");
     openSupport();
-    ASSERT_TRUE(row(ticket));
+    ASSERT_GE(row(ticket), 0);
     service.on(Route{"GET", QStringLiteral("/v1/ticket")}, FakeService::json(500, QStringLiteral("Internal Server Error")));
     tap(find(QStringLiteral("support-refresh-button")));
     ASSERT_TRUE(settleUntil([&] { return !shownMessage().isEmpty(); }));
-    EXPECT_TRUE(row(ticket)) << "a failure is not an empty list";
+    EXPECT_GE(row(ticket), 0) << "a failure is not an empty list";
     ASSERT_TRUE(settings().cachedSupportTickets());
     EXPECT_EQ(settings().cachedSupportTickets()->size(), 1u);
     EXPECT_FALSE(find(QStringLiteral("support-empty-state"))->isVisible());
@@ -135,7 +145,7 @@ TEST_F(SupportScreenTest, FailedFirstLoadOffersARetryInsteadOfTheEmptyState) {
     const Json ticket = addTicket("Later", "open");
     service.on(Route{"GET", QStringLiteral("/v1/ticket")}, [this](const RecordedRequest& request) { return backend->answer(request); });
     tap(find(QStringLiteral("support-retry")));
-    ASSERT_TRUE(settleUntil([&] { return row(ticket) != nullptr; }));
+    ASSERT_TRUE(settleUntil([&] { return row(ticket) >= 0; }));
 }
 
 TEST_F(SupportScreenTest, FormCountsLimitsAndGuardsItsSubmitForOneSecond) {
@@ -234,6 +244,8 @@ TEST_F(SupportScreenTest, SuccessfulSubmissionClearsTheFormAndPutsTheTicketFirst
     auto* message = find<QPlainTextEdit>(QStringLiteral("support-message-field"));
     message->setFocus();
     QTest::keyClicks(message, QStringLiteral("My order was charged twice."));
+    int resets = 0;
+    QObject::connect(&rows(), &QAbstractItemModel::modelReset, root.get(), [&] { ++resets; });
     tap(find(QStringLiteral("support-submit-button")));
     ASSERT_TRUE(settleUntil([&] { return screen()->tickets().size() == 2; }));
     EXPECT_EQ(shownMessage(), QStringLiteral("Your support request has been submitted successfully"));
@@ -245,7 +257,9 @@ TEST_F(SupportScreenTest, SuccessfulSubmissionClearsTheFormAndPutsTheTicketFirst
     EXPECT_TRUE(message->toPlainText().isEmpty());
     EXPECT_TRUE(find(QStringLiteral("support-ticket-list"))->isVisible()) << "back on the list";
     EXPECT_EQ(settings().cachedSupportTickets()->size(), 2u);
-    Q_UNUSED(older);
+    EXPECT_EQ(rows().at(0).subject, QStringLiteral("Refund please"));
+    EXPECT_EQ(row(older), 1);
+    EXPECT_EQ(resets, 0) << "the new ticket is inserted above the rows shown";
 }
 
 TEST_F(SupportScreenTest, OpenTicketRefreshesEvery10sMergesNewRepliesAndStopsWhenThePageCloses) {
@@ -280,11 +294,15 @@ TEST_F(SupportScreenTest, RegressionAnswerGivenBeforeOpeningShowsOnOpeningAndInT
     Json& stored = addTicket("Cannot connect", "open");
     const Json listed = stored;
     openSupport();
-    ASSERT_TRUE(row(listed));
+    ASSERT_GE(row(listed), 0);
     const std::int64_t replyAt = clock.nowUtcMs();
     stored["status"] = "admin_responded";
     stored["responses"].push_back(staffReply(replyAt, "Try another zone."));
 
+    QStringList repaints;
+    QObject::connect(&rows(), &QAbstractItemModel::dataChanged, root.get(),
+                     [&](const QModelIndex& from) { repaints << QStringLiteral("changed %1").arg(from.row()); });
+    QObject::connect(&rows(), &QAbstractItemModel::modelReset, root.get(), [&] { repaints << QStringLiteral("reset"); });
     const std::size_t before = ticketLoads();
     const Millis openedAt = clock.monotonic();
     openRow(listed);
@@ -297,10 +315,10 @@ TEST_F(SupportScreenTest, RegressionAnswerGivenBeforeOpeningShowsOnOpeningAndInT
     ASSERT_TRUE(settleUntil([&] { return settings().ticketLastSeen().value(ticketIdText(listed)) == formatIsoUtc(replyAt); }));
 
     tap(find(QStringLiteral("support-back-button")));
-    const auto* rowChip = row(listed)->findChild<Badge*>(QStringLiteral("ticket-status-chip"));
-    ASSERT_TRUE(rowChip);
-    EXPECT_EQ(rowChip->text(), QStringLiteral("RESPONDED")) << "the list shows what the conversation read";
+    EXPECT_EQ(shown(listed).status.label, QStringLiteral("RESPONDED")) << "the list shows what the conversation read";
     EXPECT_FALSE(hasDot(listed));
+    EXPECT_EQ(repaints.filter(QStringLiteral("reset")), QStringList()) << "the list is not built anew";
+    EXPECT_TRUE(repaints.contains(QStringLiteral("changed %1").arg(row(listed)))) << "the ticket's row is updated in place";
 }
 
 // Closed by the staff without a word: the messages are the same, the status is not.

@@ -2,18 +2,19 @@
 #include "app/connection/screens/connection_card.h"
 #include "app/connection/screens/connection_stage.h"
 #include "app/connection/screens/dashboard.h"
-#include "app/connection/screens/route_mode_control.h"
 #include "app/connection/screens/service_log_panel.h"
-#include "app/connection/screens/status_summary.h"
-#include "app/connection/screens/usage_line.h"
 #include "app/connection/screens/wait_dialog.h"
 #include "app/connection/screens/latency_badge.h"
 #include "app/connection/screens/zone_picker.h"
 #include "app/connection/screens/zone_row.h"
+#include "app/kit/active_theme.h"
 #include "app/kit/badge.h"
+#include "app/kit/expandable_section_card.h"
+#include "app/kit/icon_button.h"
 #include "common/iso_time.h"
 #include "common/log.h"
 #include "platform/toolkit/ui/app_lifecycle.h"
+#include "platform/toolkit/ui/card.h"
 #include "platform/toolkit/ui/clipboard.h"
 #include "support/render.h"
 #include "tests/app/connection_screens/screens_fixture.h"
@@ -74,8 +75,12 @@ TEST_F(DashboardTest, StageStandsSideBySideFrom660) {
     resize(QSize(window, 860));
     ASSERT_EQ(stage->width(), 660);
     EXPECT_TRUE(stage->isWide());
+    auto* statusPanel = find<ui::Card>("connection-status-panel");
+    const QColor highlighted = ActiveTheme::instance().colors().surfaceContainerHighest;
+    EXPECT_NE(statusPanel->cardStyle().color, highlighted) << "beside the backdrop";
     resize(QSize(window - 1, 860));
     EXPECT_FALSE(stage->isWide());
+    EXPECT_EQ(statusPanel->cardStyle().color, highlighted) << "under the backdrop";
     EXPECT_EQ(find("dashboard-connection-control")->height(), 300) << "0.4 of 860, at most 300";
 }
 
@@ -84,7 +89,7 @@ TEST_F(DashboardTest, CardFollowsTheTunnelAndThePress) {
     open();
     ASSERT_TRUE(card());
     EXPECT_EQ(card()->visualState(), QuillmoorConnectionVisualState::disconnected);
-    EXPECT_EQ(find<StatusSummary>("status-summary")->stateText(), QStringLiteral("Disconnected"));
+    EXPECT_EQ(find<QLabel>("status-summary-state")->text(), QStringLiteral("Disconnected"));
     QTest::mouseClick(card(), Qt::LeftButton, {}, card()->circleRect().center().toPoint());
     EXPECT_EQ(card()->visualState(), QuillmoorConnectionVisualState::connecting) << "the press is being handled";
     ASSERT_TRUE(settleUntil([&] { return host.callsOf(QStringLiteral("startTlx")) == 1; }));
@@ -97,7 +102,7 @@ TEST_F(DashboardTest, CardFollowsTheTunnelAndThePress) {
     EXPECT_EQ(card()->visualState(), QuillmoorConnectionVisualState::connected);
     EXPECT_EQ(card()->text(), QStringLiteral("Connected"));
     EXPECT_FALSE(card()->isPulsing());
-    EXPECT_EQ(find<StatusSummary>("status-summary")->stateText(), QStringLiteral("Connected"));
+    EXPECT_EQ(find<QLabel>("status-summary-state")->text(), QStringLiteral("Connected"));
 
     QTest::mouseClick(card(), Qt::LeftButton, {}, card()->circleRect().center().toPoint());
     ASSERT_TRUE(settleUntil([&] { return host.callsOf(QStringLiteral("stopTlx")) == 1; }));
@@ -245,6 +250,20 @@ TEST_F(DashboardTest, ServiceLogShowsOnlyWhenSwitchedOnWithLevelColoursAndCopies
     render(*root).save(test::renderDir(QStringLiteral("screens")) + QStringLiteral("/log_panel.png"));
 }
 
+TEST_F(DashboardTest, PressesOnTheLogLinesLeaveTheSectionOpen) {
+    open();
+    int toggles = 0;
+    auto* list = new ServiceLogList;
+    list->setLines({QStringLiteral("[I] started"), QStringLiteral("[E] failed")});
+    ExpandableSectionCard section({.title = QStringLiteral("Logs"), .isExpanded = true, .onToggle = [&toggles] { ++toggles; }, .body = list});
+    section.resize(360, 420);
+    section.show();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(toggles, 0) << "a press on the lines";
+    QTest::mouseClick(section.header(), Qt::LeftButton, {}, section.header()->rect().center());
+    EXPECT_EQ(toggles, 1) << "a press on the heading";
+}
+
 struct ColourCase {
     const char* name;
     const char* line;
@@ -272,13 +291,14 @@ INSTANTIATE_TEST_SUITE_P(Table, LogLineColours, testing::ValuesIn(kColours),
 TEST_F(DashboardTest, RouteModeControlNamesTheModeAndIsLockedWhileAChangeRuns) {
     signedInMember();
     auto* page = open();
-    auto* control = find<RouteModeControl>("route-mode-control");
+    ASSERT_TRUE(find("route-mode-control"));
+    auto* control = find<IconButton>("route-mode-info");
     ASSERT_TRUE(control);
     EXPECT_EQ(control->tooltip(), QStringLiteral("Routing Mode · Smart Routing"));
     detach(page->connectFlow()->changeRouteMode(true), "route");
-    EXPECT_FALSE(control->isOpenable());
+    EXPECT_FALSE(control->isEnabled());
     settle(20);
-    EXPECT_TRUE(control->isOpenable());
+    EXPECT_TRUE(control->isEnabled());
     EXPECT_EQ(control->tooltip(), QStringLiteral("Routing Mode · Global Routing"));
 }
 
@@ -305,10 +325,14 @@ TEST_F(DashboardTest, UsageLineAppearsWithTheWarningInTheErrorColourOverQuota) {
     account.membership["usage"]["month_bytes"] = 120'000'000'000LL;
     run(provider->refreshMembership());
     settle();
-    auto* usage = find<UsageLine>("usage-line");
-    ASSERT_TRUE(usage->isVisibleTo(root.get()));
+    ASSERT_TRUE(find("usage-line")->isVisibleTo(root.get()));
+    auto* usage = find<QLabel>("usage-line-text");
     EXPECT_EQ(usage->text(), QStringLiteral("Monthly Usage Limit: 120G/100G"));
-    EXPECT_TRUE(usage->isOverQuota());
+    EXPECT_EQ(usage->palette().color(QPalette::WindowText), ActiveTheme::instance().colors().error);
+    account.membership["usage"]["over_quota"] = false;
+    run(provider->refreshMembership());
+    settle();
+    EXPECT_NE(usage->palette().color(QPalette::WindowText), ActiveTheme::instance().colors().error) << "dimmed under the quota";
 }
 
 TEST_F(DashboardTest, ServersAreProbedOnceAfterTheFirstFrameAndAgainOnRefresh) {

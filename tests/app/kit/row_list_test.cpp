@@ -1,15 +1,19 @@
 // The kit's long list: heights measured once per row and width, only visible rows painted, the
 // one tap rule over painted rows and their targets, and right-to-left rows.
 #include "app/kit/active_theme.h"
+#include "app/kit/item_list_model.h"
 #include "app/kit/list_tile.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/row_list.h"
+#include "app/kit/text.h"
+#include "app/kit/type_scale.h"
 
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStringListModel>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -24,6 +28,7 @@ class CountingPainter : public RowPainter {
 public:
     int heightForWidth(const QModelIndex& index, int) const override {
         ++measured;
+        if (index.data().toString() == QLatin1String("tall")) return 90;
         return 40 + index.row() % 3 * 10;
     }
     void paint(QPainter& painter, const QRect& rect, const QModelIndex& index, const RowPaintState& state) const override {
@@ -48,6 +53,7 @@ QStringList numbered(int count) {
 class RowListTest : public testing::Test {
 public:
     explicit RowListTest(int rows = 40) : model(numbered(rows)) {
+        Clock::setInstance(&clock);
         ActiveTheme::instance().setTheme(lightTheme(), ui::Animate::No);
         updateResponsiveMetrics(MetricsMedia{420, 800, 1});
         auto owned = std::make_unique<CountingPainter>();
@@ -72,6 +78,13 @@ public:
     }
     QPoint targetOf(int row) { return list->targetRect(row, QStringLiteral("pay")).center(); }
 
+    ~RowListTest() override {
+        list.reset();
+        ActiveTheme::instance().setTheme(lightTheme(), ui::Animate::No);
+        Clock::setInstance(nullptr);
+    }
+
+    VirtualClock clock;
     QStringListModel model;
     CountingPainter* painter = nullptr;
     std::unique_ptr<RowList> list;
@@ -101,6 +114,30 @@ TEST_F(LongRowListTest, MeasuresEachRowOncePerWidth) {
     list->resize(300, 600);
     settle();
     EXPECT_EQ(painter->measured, 2 * 10'003 + 1) << "a new width measures every row again";
+}
+
+// A row that changes in place is laid out again only when its height changed.
+TEST_F(RowListTest, ARowThatGrowsMovesTheRowsAfterIt) {
+    const int below = list->visualRect(model.index(2, 0)).top();
+    model.setData(model.index(1, 0), QStringLiteral("same height"));
+    settle();
+    EXPECT_EQ(list->visualRect(model.index(2, 0)).top(), below);
+
+    model.setData(model.index(1, 0), QStringLiteral("tall"));
+    settle();
+    EXPECT_EQ(list->visualRect(model.index(2, 0)).top(), below + 90 - 50);
+}
+
+TEST_F(LongRowListTest, MeasuresAgainOnceAThemeSwitchHasSettled) {
+    ActiveTheme::instance().setTheme(darkTheme(), ui::Animate::Yes);
+    for (int step = 0; step < 10; ++step) {
+        clock.advance(Millis(20));
+        settle();
+    }
+    EXPECT_EQ(painter->measured, 10'000) << "the switch's frames repaint, measuring nothing";
+    clock.advance(2 * ActiveTheme::kSwitchDuration);
+    settle();
+    EXPECT_EQ(painter->measured, 20'000);
 }
 
 TEST_F(LongRowListTest, PaintsOnlyTheRowsInView) {
@@ -208,6 +245,91 @@ TEST_F(RowListTest, ReadsItsRowsForAutomation) {
     EXPECT_EQ(list->rowTexts().mid(0, 2), (QStringList{QStringLiteral("row 0"), QStringLiteral("row 1")}));
     EXPECT_TRUE(list->targetRect(2, QStringLiteral("refund")).isEmpty());
     EXPECT_TRUE(list->targetRect(99, QStringLiteral("pay")).isEmpty());
+}
+
+struct Named {
+    QString key;
+    QString text;
+    bool operator==(const Named&) const = default;
+};
+
+struct ItemsCase {
+    const char* name;
+    std::vector<Named> next;
+    int resets;
+    int inserted;                // rows inserted at the end, or at the start
+    std::vector<std::pair<int, int>> changed;  // runs of rows whose data changed in place
+};
+
+const std::vector<Named> kShown{{"a", "one"}, {"b", "two"}};
+
+const ItemsCase kItemCases[] = {
+    {"MorePagesAppendRows", {{"a", "one"}, {"b", "two"}, {"c", "three"}, {"d", "four"}}, 0, 2, {}},
+    {"AChangedRowIsUpdatedInPlace", {{"a", "one"}, {"b", "TWO"}, {"c", "three"}}, 0, 1, {{1, 1}}},
+    {"ChangedRowsAreReportedInRuns", {{"a", "ONE"}, {"b", "TWO"}}, 0, 0, {{0, 1}}},
+    {"TheSameItemsChangeNothing", kShown, 0, 0, {}},
+    {"FewerItemsStartAfresh", {{"a", "one"}}, 1, 0, {}},
+    {"OtherKeysStartAfresh", {{"b", "two"}, {"a", "one"}, {"c", "three"}}, 1, 0, {}},
+    {"NewItemsFirstAreInsertedBefore", {{"n", "new"}, {"a", "one"}, {"b", "TWO"}}, 0, 1, {{1, 1}}},
+    {"TheSameItemsSomewhereElseStartAfresh", {{"n", "new"}, {"a", "one"}, {"b", "two"}, {"m", "more"}}, 1, 0, {}},
+};
+
+class ItemListModelTest : public testing::TestWithParam<ItemsCase> {};
+
+TEST_P(ItemListModelTest, KeepsTheRowsThatGoOn) {
+    const ItemsCase& c = GetParam();
+    ItemListModel<Named> model([](const Named& item) { return item.key; }, [](const Named& item) { return item.text; });
+    model.setItems(kShown);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    model.setItems(c.next);
+    EXPECT_EQ(resets.size(), c.resets);
+    EXPECT_EQ(inserts.isEmpty() ? 0 : inserts.first().at(2).toInt() - inserts.first().at(1).toInt() + 1, c.inserted);
+    std::vector<std::pair<int, int>> changed;
+    for (const auto& change : changes) changed.emplace_back(change.at(0).toModelIndex().row(), change.at(1).toModelIndex().row());
+    EXPECT_EQ(changed, c.changed);
+    EXPECT_EQ(model.items(), c.next);
+    EXPECT_EQ(model.index(0, 0).data(Qt::AccessibleTextRole).toString(), c.next.front().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Updates, ItemListModelTest, testing::ValuesIn(kItemCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A header above the first row scrolls with the rows; the first row's taps and targets start below it.
+TEST_F(RowListTest, TheHeaderStandsAboveTheFirstRowAndScrollsWithIt) {
+    auto* header = new QWidget;
+    header->setFixedHeight(120);
+    list->setHeader(header);
+    settle();
+    const QRect first = list->targetRect(0, {});
+    EXPECT_EQ(header->geometry().top(), 0);
+    EXPECT_EQ(first.top(), 120);
+    EXPECT_EQ(first.height(), 40);
+    QSignalSpy rows(list.get(), &RowList::rowTapped);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, 130));
+    EXPECT_EQ(rows.size(), 1);
+
+    list->verticalScrollBar()->setValue(50);
+    settle();
+    EXPECT_EQ(header->geometry().top(), -50);
+    EXPECT_EQ(list->targetRect(0, {}).top(), 70);
+
+    header->setFixedHeight(200);
+    settle();
+    EXPECT_EQ(list->targetRect(1, {}).top() - list->targetRect(0, {}).bottom() - 1, 0);
+    EXPECT_EQ(list->targetRect(0, {}).top() - header->geometry().top(), 200) << "a taller header moves the rows down";
+}
+
+// Before, a header's labels took the list's text colour (the viewport's Base role) for their own:
+// black titles on a dark page.
+TEST_F(RowListTest, TheHeadersTextKeepsItsOwnColour) {
+    auto* header = new QWidget;
+    auto* title = plainLabel(QStringLiteral("Orders"), textFont(TextRole::pageTitle), Qt::red);
+    (new QVBoxLayout(header))->addWidget(title);
+    list->setHeader(header);
+    settle();
+    EXPECT_EQ(title->palette().color(title->foregroundRole()), QColor(Qt::red));
 }
 
 // The adapter draws a row exactly as the ListTile widget draws the same data.

@@ -109,6 +109,44 @@ TEST_P(TappableTest, FiresOnceForATapAndNeverForAPressThatLeaves) {
 
 INSTANTIATE_TEST_SUITE_P(Inputs, TappableTest, testing::ValuesIn(kTaps), [](const auto& info) { return std::string(info.param.name); });
 
+struct LongPressCase {
+    const char* name;
+    Millis held;
+    QPoint releasedAt;
+    bool leavesWhileHeld;
+    int longPresses;
+    int taps;
+};
+
+const LongPressCase kLongPresses[] = {
+    {"held_long_enough", Tappable::kLongPress + 10ms, {10, 10}, false, 1, 0},
+    {"released_early_is_a_tap", Tappable::kLongPress - 10ms, {10, 10}, false, 0, 1},
+    {"held_long_outside", Tappable::kLongPress + 10ms, {500, 10}, true, 0, 0},
+};
+
+class LongPressTest : public RowTest, public testing::WithParamInterface<LongPressCase> {};
+
+TEST_P(LongPressTest, AHeldPressRunsTheLongPressInsteadOfTheTap) {
+    const LongPressCase& c = GetParam();
+    ListTile tile({.title = QStringLiteral("Poster")});
+    int taps = 0;
+    int longPresses = 0;
+    tile.setOnTap([&taps] { ++taps; });
+    tile.setOnLongPress([&longPresses] { ++longPresses; });
+    tile.resize(300, 60);
+    press(tile, {10, 10});
+    if (c.leavesWhileHeld) moveTo(tile, c.releasedAt);
+    advance(c.held);
+    release(tile, c.releasedAt);
+    advance(Tappable::kLongPress);
+    EXPECT_EQ(longPresses, c.longPresses);
+    EXPECT_EQ(taps, c.taps);
+    EXPECT_FALSE(tile.isPressed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, LongPressTest, testing::ValuesIn(kLongPresses),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(RowTest, WithoutAnActionATileTakesNoTapAndNoFocus) {
     ListTile tile({.title = QStringLiteral("Version")});
     QSignalSpy tapped(&tile, &Tappable::tapped);

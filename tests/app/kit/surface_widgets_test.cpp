@@ -71,6 +71,9 @@ const BlockCase kBlocks[] = {
     {"single_line_elides", QString(QStringLiteral("word ")).repeated(40), 200, 1, 1, true},
     {"unbroken_run_elides", QString(80, QLatin1Char('x')), 200, 1, 1, true},
     {"empty_is_no_line", QString(), 200, 0, 0, false},
+    // A break was once drawn as a second line inside the first one's height.
+    {"line_break_starts_a_line", QStringLiteral("Restart at 02:00.\nPlain text."), 300, 0, 2, false},
+    {"line_break_on_one_line_joins_the_lines", QStringLiteral("Restart at 02:00.\nPlain text."), 300, 1, 1, false},
 };
 
 class TextBlockTest : public SurfaceTest, public testing::WithParamInterface<BlockCase> {};

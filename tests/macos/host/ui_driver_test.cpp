@@ -1,10 +1,13 @@
 #include "macos/host/ui_driver.h"
 
 #include <QLineEdit>
+#include <QListView>
 #include <QLocalSocket>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -131,6 +134,41 @@ INSTANTIATE_TEST_SUITE_P(
         RebuildCase{"KeyIntoAnEditorThatWent", {{"command", "key"}, {"key", "login-account"}, {"code", int(Qt::Key_Return)}}, true,
                     OnScroll::Remove, Json{{"ok", false}, {"error", "no visible view login-account"}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class UiDriverRowTest : public UiDriverRebuildTest {};
+
+// Painted rows have no widget: the driver names them by the list's key and the row's number.
+TEST_F(UiDriverRowTest, AddressesTheRowsOfAListView) {
+    QStringList rows;
+    for (int row = 0; row < 60; ++row) rows << QStringLiteral("Order %1").arg(row);
+    QStringListModel model(rows);
+    QListView list;
+    list.setObjectName(QStringLiteral("orders-list"));
+    list.setModel(&model);
+    list.resize(320, 240);
+    UiDriver::installFromEnvironment(list);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QSignalSpy clicked(&list, &QListView::clicked);
+
+    QLocalSocket socket;
+    socket.connectToServer(m_dir.filePath(QStringLiteral("driver.sock")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == QLocalSocket::ConnectedState; }, 5000));
+    const std::pair<Json, Json> exchanges[] = {
+        {{{"command", "count"}, {"key", "orders-list#"}}, {{"ok", true}, {"count", 60}}},
+        {{{"command", "find"}, {"key", "orders-list#2"}}, {{"ok", true}, {"found", true}, {"text", "Order 2"}}},
+        {{{"command", "find"}, {"key", "orders-list#60"}}, {{"ok", true}, {"found", false}}},
+        {{{"command", "find"}, {"key", "orders-list#2/pay"}}, {{"ok", true}, {"found", false}}},
+        {{{"command", "click"}, {"key", "orders-list#45"}}, kOk},
+        {{{"command", "click"}, {"key", "orders-list#60"}}, {{"ok", false}, {"error", "no visible row orders-list#60"}}},
+        {{{"command", "type"}, {"key", "orders-list#1"}, {"text", "a"}}, {{"ok", false}, {"error", "a row takes clicks only"}}},
+    };
+    for (const auto& [request, answer] : exchanges) EXPECT_EQ(ask(socket, request), answer) << request.dump();
+    ASSERT_EQ(clicked.size(), 1) << "the row below the fold was scrolled into view and pressed";
+    EXPECT_EQ(clicked.first().first().toModelIndex().row(), 45);
+    const Json text = ask(socket, {{"command", "find"}, {"key", "orders-list"}});
+    EXPECT_EQ(QString::fromStdString(text.value("text", std::string())).split(QLatin1Char('\n')), rows);
+}
 
 }  // namespace
 }  // namespace qm::test

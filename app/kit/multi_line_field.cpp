@@ -1,4 +1,4 @@
-#include "app/community/multi_line_field.h"
+#include "app/kit/multi_line_field.h"
 
 #include "app/kit/app_scroll_behavior.h"
 #include "app/kit/active_theme.h"
