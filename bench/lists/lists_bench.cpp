@@ -51,16 +51,15 @@ struct ListRoad {
     const char* name;
     const char* entry;  // the profile's entry that opens the page
     const char* tab;    // pressed on the open page to show the list; none when the page shows it
-    const char* list;   // the list's key
-    const char* row;    // what its rows' keys start with
+    const char* list;   // the key of the list, or of the view that holds it
     const char* back;
 };
 
 constexpr ListRoad kRoads[] = {
-    {"orders", "profile-orders-entry", nullptr, "orders-list", "order-card-", "orders-back"},
-    {"tickets", "profile-support-entry", nullptr, "support-ticket-list", "ticket-row-", "support-back-button"},
-    {"wallet transactions", "profile-wallet-entry", nullptr, "wallet-transactions", "wallet-transaction-", "wallet-back"},
-    {"referral team", "profile-referral-entry", "referral-tab-2", "referral-team", "referral-team-row-", "referral-back"},
+    {"orders", "profile-orders-entry", nullptr, "orders-list", "orders-back"},
+    {"tickets", "profile-support-entry", nullptr, "support-ticket-list", "support-back-button"},
+    {"wallet transactions", "profile-wallet-entry", nullptr, "wallet-transactions", "wallet-back"},
+    {"referral team", "profile-referral-entry", "referral-tab-2", "referral-team", "referral-back"},
 };
 
 std::int64_t nowNs() {
@@ -130,10 +129,10 @@ public:
     bool waitFor(const char* key) { return runUntil([&] { return exists(key); }, kWaitMs); }
 
     // Arms the watch for the first frame that paints `list` with rows.
-    bool watch(const char* list, const char* row) { return ask({{"command", "watchPaint"}, {"key", list}, {"row", row}}).has_value(); }
+    bool watch(const char* list) { return ask({{"command", "watchPaint"}, {"key", list}}).has_value(); }
     // When that frame was drawn, in ns of the monotonic clock.
-    std::optional<std::int64_t> paintedAt() {
-        const auto answer = ask({{"command", "paintedAt"}});
+    std::optional<std::int64_t> paintedAt(int timeoutMs = kWaitMs) {
+        const auto answer = ask({{"command", "paintedAt"}}, timeoutMs);
         if (!answer) return std::nullopt;
         return answer->value("at", std::int64_t(0));
     }
@@ -219,7 +218,7 @@ bool runRound(Road& road, const ListRoad& list, Figures& figures) {
         settle(road.pid());
         press = list.tab;
     }
-    if (!driver.watch(list.list, list.row)) return failed("arming the watch");
+    if (!driver.watch(list.list)) return failed("arming the watch");
     const std::int64_t pressed = nowNs();
     if (!driver.click(press)) return failed("the press");
     const auto shown = driver.paintedAt();
@@ -227,11 +226,12 @@ bool runRound(Road& road, const ListRoad& list, Figures& figures) {
     figures.shown.push_back(msBetween(pressed, *shown));
 
     settle(road.pid());
-    if (!driver.watch(list.list, list.row)) return failed("arming the watch");
+    if (!driver.watch(list.list)) return failed("arming the watch");
     const std::int64_t scrolledAt = nowNs();
     if (!driver.scroll(list.list)) return failed("the page down");
-    const auto scrolled = driver.paintedAt();
-    if (!scrolled) return failed("the scrolled frame");
+    // A list that fits on the screen has nothing to move.
+    const auto scrolled = driver.paintedAt(10'000);
+    if (!scrolled) return failed("a frame after the page down within 10 s");
     figures.scrolled.push_back(msBetween(scrolledAt, *scrolled));
     std::fprintf(stderr, "%s: shown %.1f ms, scrolled %.1f ms\n", list.name, figures.shown.back(), figures.scrolled.back());
 

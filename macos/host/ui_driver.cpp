@@ -13,6 +13,7 @@
 #include <QLocalSocket>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -154,18 +155,25 @@ QString textOf(QWidget* widget) {
     return {};
 }
 
-// The list with `key` that holds `widget`, when it shows rows: the widget or one of the
-// list's views is a row (its key starts with `row`), or the list paints its rows itself.
+// Whether `widget`, painted as part of the view with `key`, shows that view's rows: a list view
+// at or inside the view paints rows from its model, or the widget is a row view (its key
+// starts with `row`, when given) or the view names painted rows through its "lines".
 bool paintsRows(QWidget* widget, const QString& key, const QString& row) {
     bool inRow = false;
-    QWidget* list = widget;
-    for (; list && list->objectName() != key; list = list->parentWidget()) inRow = inRow || list->objectName().startsWith(row);
-    if (!list) return false;
+    const QAbstractItemView* rows = nullptr;
+    QWidget* view = widget;
+    for (; view; view = view->parentWidget()) {
+        if (!rows) rows = qobject_cast<const QAbstractItemView*>(view);
+        if (view->objectName() == key) break;
+        inRow = inRow || (!row.isEmpty() && view->objectName().startsWith(row));
+    }
+    if (!view) return false;
+    if (rows) return rows->model() && rows->model()->rowCount() > 0;
     if (inRow) return true;
-    if (auto* view = qobject_cast<QAbstractItemView*>(list)) return view->model() && view->model()->rowCount() > 0;
-    if (const QVariant lines = list->property("lines"); lines.isValid() && !lines.toStringList().isEmpty()) return true;
-    const auto rows = list->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(row)));
-    return std::any_of(rows.begin(), rows.end(), [](const QWidget* view) { return view->isVisible(); });
+    if (const QVariant lines = view->property("lines"); lines.isValid() && !lines.toStringList().isEmpty()) return true;
+    if (row.isEmpty()) return false;
+    const auto views = view->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(row)));
+    return std::any_of(views.begin(), views.end(), [](const QWidget* v) { return v->isVisible(); });
 }
 
 std::int64_t monotonicNs() {
@@ -259,7 +267,18 @@ void UiDriver::handle(QLocalSocket* socket, const QByteArray& line) {
         while (area && !qobject_cast<QAbstractScrollArea*>(area)) area = area->parentWidget();
         if (!area && list) area = list->findChild<QAbstractScrollArea*>();
         if (!area) return reply(failure(QStringLiteral("no scrolling view holds ") + key));
+        // A list's keyboard cursor starts on its first row, as when the list takes the focus.
+        if (auto* rows = qobject_cast<QAbstractItemView*>(area); rows && rows->model() && !rows->currentIndex().isValid()) {
+            rows->setCurrentIndex(rows->model()->index(0, 0, rows->rootIndex()));
+        }
+        const QPointer<QAbstractScrollArea> scrolled(static_cast<QAbstractScrollArea*>(area));
+        const int before = scrolled->verticalScrollBar()->value();
         QTest::keyClick(area, Qt::Key_PageDown);
+        // A list whose key moves only its cursor (a header above its rows keeps the cursor's
+        // row in view) is paged as its scroll bar's track pages it.
+        if (scrolled && scrolled->verticalScrollBar()->value() == before) {
+            scrolled->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        }
         return reply(Json{{"ok", true}});
     }
     const bool known = command == QLatin1String("click") || command == QLatin1String("type") || command == QLatin1String("key");
