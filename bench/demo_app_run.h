@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
@@ -57,6 +58,17 @@ inline QProcessEnvironment prepareDemoAppRun(const QTemporaryDir& dir, const tes
     environment.remove(QStringLiteral("QM_APP_LIBRARY"));
     environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     return environment;
+}
+
+// The CPU time `pid`'s threads have run, in ms.
+inline double runMs(qint64 pid) {
+    double total = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks.filePath(tid + QStringLiteral("/schedstat")));
+        if (schedstat.open(QIODevice::ReadOnly)) total += schedstat.readAll().split(' ').value(0).toDouble() / 1e6;
+    }
+    return total;
 }
 
 }  // namespace qm::bench

@@ -64,25 +64,14 @@ double statusMb(qint64 pid, const char* field) {
     return 0;
 }
 
-// The CPU time `pid`'s threads have run, in ms.
-double runMs(qint64 pid) {
-    double total = 0;
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile schedstat(tasks.filePath(tid + QStringLiteral("/schedstat")));
-        if (schedstat.open(QIODevice::ReadOnly)) total += schedstat.readAll().split(' ').value(0).toDouble() / 1e6;
-    }
-    return total;
-}
-
 // Waits (at most 30 s) until the app runs under 2 ms in each of two seconds in a row: the
 // landing's pictures and the probes' work are over, so what stays resident is what it keeps.
 void settle(qint64 pid) {
     const auto until = Clock::now() + std::chrono::seconds(30);
     for (int quiet = 0; quiet < 2 && Clock::now() < until;) {
-        const double before = runMs(pid);
+        const double before = qm::bench::runMs(pid);
         QTest::qWait(1000);
-        quiet = runMs(pid) - before < 2 ? quiet + 1 : 0;
+        quiet = qm::bench::runMs(pid) - before < 2 ? quiet + 1 : 0;
     }
 }
 

@@ -6,17 +6,21 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 
@@ -153,6 +157,31 @@ QString textOf(QWidget* widget) {
     return {};
 }
 
+// Whether `widget`, painted as part of the view with `key`, shows that view's rows: a list view
+// at or inside the view paints rows from its model, or the widget is a row view (its key
+// starts with `row`, when given) or the view names painted rows through its "lines".
+bool paintsRows(QWidget* widget, const QString& key, const QString& row) {
+    bool inRow = false;
+    const QAbstractItemView* rows = nullptr;
+    QWidget* view = widget;
+    for (; view; view = view->parentWidget()) {
+        if (!rows) rows = qobject_cast<const QAbstractItemView*>(view);
+        if (view->objectName() == key) break;
+        inRow = inRow || (!row.isEmpty() && view->objectName().startsWith(row));
+    }
+    if (!view) return false;
+    if (rows) return rows->model() && rows->model()->rowCount() > 0;
+    if (inRow) return true;
+    if (const QVariant lines = view->property("lines"); lines.isValid() && !lines.toStringList().isEmpty()) return true;
+    if (row.isEmpty()) return false;
+    const auto views = view->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(row)));
+    return std::any_of(views.begin(), views.end(), [](const QWidget* v) { return v->isVisible(); });
+}
+
+std::int64_t monotonicNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 // Typing goes to the view's own line editor when it wraps one.
 QWidget* typingTarget(QWidget* widget) {
     if (qobject_cast<QLineEdit*>(widget)) return widget;
@@ -226,6 +255,41 @@ void UiDriver::handle(QLocalSocket* socket, const QByteArray& line) {
         Json found{{"ok", true}, {"found", view != nullptr}};
         if (view) found["text"] = textOf(view).toStdString();
         return reply(found);
+    }
+    if (command == QLatin1String("watchPaint")) {
+        m_watch = PaintWatch{key, readText(*request, "row").value_or(QString())};
+        qApp->installEventFilter(this);
+        return reply(Json{{"ok", true}});
+    }
+    if (command == QLatin1String("paintedAt")) {
+        if (!m_watch) return reply(failure(QStringLiteral("no paint is watched")));
+        if (!m_watch->paintedAt) {
+            m_watch->waiting = reply;
+            return;
+        }
+        return reply(Json{{"ok", true}, {"at", *std::exchange(m_watch, std::nullopt)->paintedAt}});
+    }
+    if (command == QLatin1String("scroll")) {
+        // A page down, as the key does it, to the list's scroll area (the list, the area around
+        // it or the one inside it); the list stays where it is first, unlike a view pressed.
+        QWidget* list = firstViewWithKey(key);
+        QWidget* area = list;
+        while (area && !qobject_cast<QAbstractScrollArea*>(area)) area = area->parentWidget();
+        if (!area && list) area = list->findChild<QAbstractScrollArea*>();
+        if (!area) return reply(failure(QStringLiteral("no scrolling view holds ") + key));
+        // A list's keyboard cursor starts on its first row, as when the list takes the focus.
+        if (auto* rows = qobject_cast<QAbstractItemView*>(area); rows && rows->model() && !rows->currentIndex().isValid()) {
+            rows->setCurrentIndex(rows->model()->index(0, 0, rows->rootIndex()));
+        }
+        const QPointer<QAbstractScrollArea> scrolled(static_cast<QAbstractScrollArea*>(area));
+        const int before = scrolled->verticalScrollBar()->value();
+        QTest::keyClick(area, Qt::Key_PageDown);
+        // A list whose key moves only its cursor (a header above its rows keeps the cursor's
+        // row in view) is paged as its scroll bar's track pages it.
+        if (scrolled && scrolled->verticalScrollBar()->value() == before) {
+            scrolled->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        }
+        return reply(Json{{"ok", true}});
     }
     const bool known = command == QLatin1String("click") || command == QLatin1String("type") || command == QLatin1String("key");
     if (!known) return reply(failure(QStringLiteral("unknown command ") + command));
@@ -305,6 +369,27 @@ void UiDriver::press(const Reply& reply, QWidget* view, const QRect& area, const
     if (holdMs == 0) return release();
     // The release comes later from the event loop, so the app runs its timers meanwhile.
     QTimer::singleShot(int(holdMs), this, release);
+}
+
+bool UiDriver::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Paint || !m_watch || m_watch->seen) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !paintsRows(widget, m_watch->key, m_watch->row)) return false;
+    m_watch->seen = true;
+    qApp->removeEventFilter(this);
+    // Queued: the frame is done once the whole paint pass has been drawn.
+    QMetaObject::invokeMethod(this, &UiDriver::framePainted, Qt::QueuedConnection);
+    return false;
+}
+
+void UiDriver::framePainted() {
+    if (!m_watch) return;
+    m_watch->paintedAt = monotonicNs();
+    if (!m_watch->waiting) return;
+    const Reply waiting = std::move(m_watch->waiting);
+    const std::int64_t at = *m_watch->paintedAt;
+    m_watch.reset();
+    waiting(Json{{"ok", true}, {"at", at}});
 }
 
 }  // namespace qm

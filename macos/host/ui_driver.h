@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 class QLocalServer;
 class QLocalSocket;
@@ -27,6 +29,8 @@ struct RowAddress;
 // meanwhile has its new view pressed and one that drops the view gets an error back.
 // Painted rows of a list view are named "<list key>#<row>" (and "<list key>#<row>/<target>" for
 // a target painted in a row): they are pressed, read and counted ("<list key>#") like views.
+// For benchmarks it also scrolls a list by a page and watches for the frame that paints a
+// list with rows, answering when that frame was drawn on the system's monotonic clock.
 class UiDriver : public QObject {
     Q_OBJECT
 public:
@@ -45,9 +49,21 @@ private:
     void press(const Reply& reply, QWidget* view, const QRect& area, const nlohmann::ordered_json& request);
     // Besides: "resize" the window and "audit" it (ui_audit.h), and "rect", a view's place in it.
     nlohmann::ordered_json resized(const nlohmann::ordered_json& request);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void framePainted();
 
     QPointer<QWidget> m_window;
     QLocalServer* m_server;
+    // The armed watch for a painted list: its key, the key its rows start with, when its frame
+    // was drawn (ns of the monotonic clock) and the answer waiting for that.
+    struct PaintWatch {
+        QString key;
+        QString row;
+        bool seen = false;
+        std::optional<std::int64_t> paintedAt;
+        Reply waiting;
+    };
+    std::optional<PaintWatch> m_watch;
 };
 
 }  // namespace qm

@@ -8,7 +8,7 @@
 #include "platform/toolkit/ui/page.h"
 #include "platform/toolkit/ui/shell_page.h"
 #include "platform/toolkit/ui/tab_stack.h"
-#include "platform/toolkit/ui/transition_effect.h"
+#include "platform/toolkit/ui/transition_snapshot.h"
 
 #include <QLabel>
 #include <QUrl>
@@ -198,7 +198,18 @@ std::optional<ViewResult> Router::apply(const Match& match, const RouteState& ta
     return std::nullopt;
 }
 
+namespace {
+
+bool animates(const PageTransition& transition) {
+    return transition.kind != PageTransition::Kind::none && transition.duration.count() > 0;
+}
+
+}  // namespace
+
 void Router::showOnTop(std::unique_ptr<Entry> entry, std::vector<std::unique_ptr<Entry>> leaving) {
+    const PageTransition transition = entry->transition;
+    // What shows now stays underneath while the new page comes in.
+    const QPixmap under = animates(transition) ? grab() : QPixmap();
     for (auto& e : leaving) {
         // Closed at once: its timers and listeners stop now; it is only drawn until covered.
         if (e->page) e->page->close();
@@ -206,7 +217,6 @@ void Router::showOnTop(std::unique_ptr<Entry> entry, std::vector<std::unique_ptr
         m_leaving.push_back(std::move(e));
     }
     Page* page = entry->page;
-    const PageTransition transition = entry->transition;
     page->setParent(this);
     page->setGeometry(rect());
     m_stack.push_back(std::move(entry));
@@ -214,28 +224,22 @@ void Router::showOnTop(std::unique_ptr<Entry> entry, std::vector<std::unique_ptr
     page->raise();
     Q_EMIT locationChanged(currentState());
 
-    if (transition.kind == PageTransition::Kind::none || transition.duration.count() <= 0) {
+    if (!animates(transition)) {
         settle();
         return;
     }
-    runTransition(page, transition)->forward(0);
+    AnimationController* controller = runTransition(page, transition);
+    m_snapshot->setUnder(under);
+    m_snapshot->followMoving(page);
+    controller->forward(0);
 }
 
 AnimationController* Router::runTransition(Page* page, const PageTransition& transition) {
     auto* controller = new AnimationController(transition.duration, page);
     m_transition = controller;
-    if (transition.kind == PageTransition::Kind::fade) {
-        fadeTransition(page, controller, transition.curve);
-    } else {
-        // The page itself moves, so taps land where it is drawn. It comes in from the trailing
-        // edge: from the left when laid out right to left.
-        auto place = [this, page, controller, curve = transition.curve] {
-            const int offset = int((1 - curve.transform(controller->value())) * width());
-            page->move(visualRect(this, QRect(QPoint(offset, 0), size())).topLeft());
-        };
-        connect(controller, &AnimationController::valueChanged, page, place);
-        place();
-    }
+    // The pages stay in place beneath the snapshot, which draws them moving.
+    delete m_snapshot;
+    m_snapshot = new TransitionSnapshot(this, transition, controller);
     connect(controller, &AnimationController::settled, this, [this, controller] {
         controller->deleteLater();
         settle();
@@ -260,6 +264,9 @@ void Router::popPage(const Page* page, const QVariant& result) {
 void Router::popTopPage(const QVariant& result) {
     if (m_stack.size() <= 1) return;
     finishTransition();
+    const PageTransition transition = m_stack.back()->transition;
+    // The leaving page as it shows now goes out over the one below.
+    const QPixmap leavingPicture = m_stack.back()->page && animates(transition) ? grab() : QPixmap();
     std::unique_ptr<Entry> top = std::move(m_stack.back());
     m_stack.pop_back();
     Entry& below = *m_stack.back();
@@ -268,16 +275,17 @@ void Router::popTopPage(const QVariant& result) {
     completeLater(top->result, result);
     Q_EMIT locationChanged(currentState());
 
-    const PageTransition transition = top->transition;
     QPointer<Page> page = top->page;
     m_leaving.push_back(std::move(top));
-    if (!page || transition.kind == PageTransition::Kind::none || transition.duration.count() <= 0) {
+    if (!page || !animates(transition)) {
         settle();
         return;
     }
     page->raise();
     // The reverse run: progress from 1 down to 0 moves the page out the way it came.
     auto* controller = runTransition(page, transition);
+    m_snapshot->setMoving(leavingPicture);
+    if (below.page) m_snapshot->followUnder(below.page);
     controller->setValue(1);
     controller->reverse();
 }
@@ -289,6 +297,7 @@ void Router::finishTransition() {
 }
 
 void Router::settle() {
+    delete m_snapshot;
     for (auto& e : m_leaving) {
         if (e->page) e->page->deleteLater();
     }
@@ -315,10 +324,10 @@ void Router::fail(const RouterError& error) {
 }
 
 void Router::resizeEvent(QResizeEvent*) {
-    if (isTransitioning()) return;  // the next frame places the moving page
     for (auto& e : m_stack) {
         if (e->page) e->page->setGeometry(rect());
     }
+    if (m_snapshot) m_snapshot->setGeometry(rect());
 }
 
 }  // namespace qm::ui

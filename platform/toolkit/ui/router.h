@@ -17,6 +17,7 @@ namespace qm::ui {
 class AnimationController;
 class NavigatorKey;
 class ShellPage;
+class TransitionSnapshot;
 
 struct RouterConfig {
     std::vector<RouteEntry> routes;
@@ -84,6 +85,7 @@ private:
     std::vector<std::unique_ptr<Entry>> m_stack;
     std::vector<std::unique_ptr<Entry>> m_leaving;  // closed, still drawn until the transition ends
     QPointer<AnimationController> m_transition;  // the running transition, owned by its page
+    QPointer<TransitionSnapshot> m_snapshot;      // what it shows, over the pages
     AnimationController* runTransition(Page* page, const PageTransition& transition);
     int m_redirects = 0;
 };

@@ -557,6 +557,26 @@ Answer DemoBackend::withdraw(const RecordedRequest& request, Account* account) {
     return ok(nullptr, QStringLiteral("Withdrawal requested"));
 }
 
+void DemoBackend::addSampleHistory(Account& account, int count) {
+    constexpr std::int64_t kMinuteMs = 60'000;
+    static const char* const kOrderStatuses[] = {"completed", "pending", "cancelled"};
+    static const char* const kTicketStatuses[] = {"open", "admin_responded", "closed"};
+    for (int i = 0; i < count; ++i) {
+        const std::string at = isoNow(-i * kMinuteMs);
+        account.orders.push_back({{"id", str(newId("o"))}, {"product_id", std::to_string(i % 3 + 1)}, {"amount", 1},
+                                  {"status", kOrderStatuses[i % 3]}, {"created_at", at}, {"updated_at", at}});
+        const bool credit = i % 2 == 0;
+        account.transactions.push_back({{"id", m_nextId++}, {"type", credit ? "credit" : "debit"},
+                                        {"reason", credit ? "commission" : "payment"}, {"amount", 500 + i % 50 * 100},
+                                        {"created_at", at}});
+        account.tickets.push_back({{"id", m_nextId++}, {"user_id", str(account.id)}, {"subject", "Question " + std::to_string(i + 1)},
+                                   {"content", "How do I change the server?"}, {"status", kTicketStatuses[i % 3]},
+                                   {"responses", Json::array()}, {"created_at", at}, {"updated_at", at}});
+        Account& invitee = createAccount({}, QStringLiteral("team%1").arg(m_nextId), {}, QStringLiteral("active"));
+        invitee.referredBy = account.referralCode;
+    }
+}
+
 Answer DemoBackend::affiliate(const RecordedRequest&, Account* account) {
     std::int64_t count = 0;
     for (const auto& [id, other] : m_accounts) count += other.referredBy == account->referralCode ? 1 : 0;
@@ -570,15 +590,16 @@ Answer DemoBackend::downline(const RecordedRequest& request, Account* account) {
     const Json body = request.json();
     const std::int64_t depth = body.is_object() && body.contains("depth") && body["depth"].is_number_integer() ? body["depth"].get<std::int64_t>() : 1;
     Json levels = Json::array();
-    std::vector<QString> codes{account->referralCode};
+    // A set: a level of thousands of invitees is looked up once per account, not scanned.
+    std::set<QString> codes{account->referralCode};
     for (std::int64_t level = 0; level < depth && !codes.empty(); ++level) {
         Json entries = Json::array();
-        std::vector<QString> next;
+        std::set<QString> next;
         for (const auto& [id, other] : m_accounts) {
-            if (std::find(codes.begin(), codes.end(), other.referredBy) == codes.end() || other.referredBy.isEmpty()) continue;
+            if (other.referredBy.isEmpty() || !codes.contains(other.referredBy)) continue;
             entries.push_back({{"id", m_accounts.size()}, {"code", str(other.referralCode)}, {"user_id", str(other.id)}, {"count", 0},
                                {"commission", 0}, {"status", "active"}, {"created_at", formatIsoUtc(other.createdAt).toStdString()}});
-            next.push_back(other.referralCode);
+            next.insert(other.referralCode);
         }
         levels.push_back(entries);
         codes = next;

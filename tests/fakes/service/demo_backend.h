@@ -73,6 +73,9 @@ public:
     // local runs; with sample wallets on, every new account starts with one.
     void addSampleWallet(Account& account);
     void setSampleWallets(bool on) { m_sampleWallets = on; }
+    // A long history for the list benchmark: `count` each of orders, support tickets, wallet
+    // transactions and invited accounts (the referral team), one a minute back from now.
+    void addSampleHistory(Account& account, int count);
     // Told of every code the service "e-mails", so a local run can show it to the person.
     void setCodeListener(std::function<void(const QString& email, const QString& code)> listener) {
         m_codeListener = std::move(listener);

@@ -4,12 +4,14 @@
 #include "platform/toolkit/ui/router.h"
 #include "platform/toolkit/ui/shell_page.h"
 #include "platform/toolkit/ui/tab_stack.h"
-#include "platform/toolkit/ui/transition_effect.h"
+#include "platform/toolkit/ui/transition_snapshot.h"
 #include "ui_fixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSignalSpy>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace qm::ui::test {
@@ -23,14 +25,22 @@ public:
         auto* layout = new QVBoxLayout(this);
         field = new QLineEdit;
         field->setObjectName(name + QStringLiteral("-field"));
+        field->installEventFilter(this);
         layout->addWidget(field);
     }
     QString flag;
     QLineEdit* field;
     int closedCount = 0;
+    int paints = 0;
+    int presses = 0;  // on the field
 
 protected:
     void closed() override { ++closedCount; }
+    void paintEvent(QPaintEvent*) override { ++paints; }
+    bool eventFilter(QObject*, QEvent* event) override {
+        presses += event->type() == QEvent::MouseButtonPress ? 1 : 0;
+        return false;
+    }
 };
 
 Route page(const char* path, const char* name, PageTransition transition) {
@@ -74,6 +84,13 @@ protected:
     }
 
     TestPage* top() { return dynamic_cast<TestPage*>(router->topPage()); }
+    TransitionSnapshot* snapshot() { return router->findChild<TransitionSnapshot*>(); }
+    // A press through the window, as a person's lands: on whatever is drawn on top there.
+    void pressWindowAt(QWidget* target) {
+        const QPoint at = target->mapTo(root.get(), target->rect().center());
+        QTest::mouseClick(root->windowHandle(), Qt::LeftButton, {}, at);
+        processEvents();
+    }
     TestPage* tab(const char* path) {
         auto* shell = qobject_cast<ShellPage*>(router->topPage());
         return shell ? static_cast<TestPage*>(shell->tabs()->page(QString::fromLatin1(path))) : nullptr;
@@ -92,11 +109,12 @@ TEST_F(RouterTest, FirstNavigationPassesTheGuardAndFadesTheLandingPageIn) {
     ASSERT_NE(top(), nullptr);
     EXPECT_EQ(top()->objectName(), QStringLiteral("landing"));
     advance(Millis(150));
-    const double midway = TransitionEffect::of(top())->opacity();
+    ASSERT_NE(snapshot(), nullptr);
+    const double midway = snapshot()->movingOpacity();
     EXPECT_GT(midway, 0.3);
     EXPECT_LT(midway, 0.7);
     advance(Millis(170));
-    EXPECT_EQ(TransitionEffect::of(top())->opacity(), 1.0);
+    EXPECT_EQ(snapshot(), nullptr) << "the page itself shows once the fade is over";
     EXPECT_FALSE(router->isTransitioning());
 }
 
@@ -163,11 +181,14 @@ TEST_F(RouterTest, PushSlidesInFromTheRightAndPopAnswersThePushedResult) {
     auto* wallet = top();
     ASSERT_EQ(wallet->objectName(), QStringLiteral("wallet"));
     advance(Millis(150));
-    EXPECT_GT(wallet->x(), 0);
-    EXPECT_LT(wallet->x(), 400);
-    EXPECT_EQ(wallet->childAt(QPoint(5, 5)), nullptr) << "hit testing follows the moving page";
+    ASSERT_NE(snapshot(), nullptr);
+    EXPECT_GT(snapshot()->movingOffset().x(), 0);
+    EXPECT_LT(snapshot()->movingOffset().x(), 400);
+    pressWindowAt(wallet->field);
+    EXPECT_EQ(wallet->presses, 0) << "a press during the slide lands on nothing";
     advance(Millis(170));
-    EXPECT_EQ(wallet->x(), 0);
+    EXPECT_EQ(snapshot(), nullptr);
+    EXPECT_EQ(wallet->geometry(), router->rect());
     EXPECT_TRUE(router->canPop());
     EXPECT_TRUE(wallet->isVisible());
 
@@ -180,10 +201,76 @@ TEST_F(RouterTest, PushSlidesInFromTheRightAndPopAnswersThePushedResult) {
     EXPECT_EQ(wallet->closedCount, 1);
     advance(Millis(150));
     ASSERT_FALSE(guard.isNull()) << "still sliding out";
-    EXPECT_GT(guard->x(), 0);
+    ASSERT_NE(snapshot(), nullptr);
+    EXPECT_GT(snapshot()->movingOffset().x(), 0);
     advance(Millis(200));
     EXPECT_TRUE(guard.isNull());
     EXPECT_FALSE(router->canPop());
+}
+
+// A transition draws pictures of the pages grabbed once; it no longer draws the pages
+// themselves on each of its frames.
+TEST_F(RouterTest, TransitionsDrawThePagesOnceNotOnEveryFrame) {
+    signedIn = true;
+    router->go(QStringLiteral("/login"));
+    advance(Millis(320));
+    auto* covered = top();
+
+    struct Move {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Move moves[] = {
+        {"push slides in", [this] { router->push(QStringLiteral("/wallet")); }},
+        {"pop slides out", [this] { router->pop(); }},
+        {"go fades in", [this] { router->go(QStringLiteral("/register")); }},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.name);
+        const int before = covered->paints;
+        move.run();
+        auto* shown = top();
+        const int shownBefore = shown->paints;
+        int frames = 0;
+        for (int i = 0; i < 18; ++i) {
+            advance(Millis(16));
+            frames += snapshot() ? 1 : 0;
+        }
+        EXPECT_GE(frames, 15);
+        EXPECT_LE(shown->paints - shownBefore, 1) << "drawn for its picture only";
+        EXPECT_LE(covered->paints - before, 1);
+        advance(Millis(100));
+        ASSERT_EQ(snapshot(), nullptr);
+        EXPECT_GE(shown->paints - shownBefore, 1) << "drawn itself once the transition is over";
+        pressWindowAt(shown->field);
+        EXPECT_EQ(shown->presses, 1) << "and pressed where it shows";
+        covered = shown;
+    }
+}
+
+// What a page gains during its transition (a list that has loaded) shows before the end,
+// from one more picture, not from drawing the page on every frame after.
+TEST_F(RouterTest, APageThatChangesDuringItsTransitionIsGrabbedAgainOnce) {
+    signedIn = true;
+    router->go(QStringLiteral("/login"));
+    advance(Millis(320));
+    router->push(QStringLiteral("/wallet"));
+    auto* wallet = top();
+    // The list sits in a scroll area: what it gains lays out the list alone, not the page.
+    auto* list = new QWidget;
+    auto* rows = new QVBoxLayout(list);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(list);
+    wallet->layout()->addWidget(scroll);
+    advance(Millis(64));
+    const int before = wallet->paints;
+    rows->addWidget(new QLabel(QStringLiteral("loaded")));
+    advance(Millis(64));
+    EXPECT_EQ(wallet->paints, before + 1);
+    advance(Millis(96));
+    EXPECT_EQ(wallet->paints, before + 1) << "still, it is not drawn again";
+    ASSERT_NE(snapshot(), nullptr);
 }
 
 TEST_F(RouterTest, PushedPageReplacedByGoAnswersNothing) {
