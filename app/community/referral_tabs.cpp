@@ -238,6 +238,7 @@ QWidget* column(const QList<QWidget*>& children, int gap) {
 // two periods in a menu on the dark green. The menu pops up without a nested event loop.
 Button* periodPicker(const AppLocalizations& texts, const QString& period, std::function<void(const QString&)> onPeriod) {
     ButtonStyle style;
+    style.fill = ButtonFill::tonal;
     style.height = 32;
     style.radius = 20;
     style.text = TextRole::small;

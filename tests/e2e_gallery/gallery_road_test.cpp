@@ -172,19 +172,16 @@ protected:
         shoot(QStringLiteral("profile"));
 
         if (open("orders", "profile-orders-entry", "orders-screen")) {
-            QTest::qWaitFor([&] { return driver.count(QStringLiteral("order-card-")) > 0; }, kStepMs);
+            QTest::qWaitFor([&] { return driver.count(QStringLiteral("orders-list#")) > 0; }, kStepMs);
             shoot(QStringLiteral("orders"));
-            const Json order = account.orders.empty() ? Json{{"id", ""}} : account.orders.front();
-            const QString id = order["id"].is_string() ? QString::fromStdString(order["id"].get<std::string>())
-                                                       : QString::fromStdString(order["id"].dump());
-            if (open(QStringLiteral("order-details"), QStringLiteral("order-card-") + id, QStringLiteral("order-details-close"), kSheetMs)) {
+            if (open(QStringLiteral("order-details"), QStringLiteral("orders-list#0"), QStringLiteral("order-details-close"), kSheetMs)) {
                 shoot(QStringLiteral("order-details"));
             }
             closeOverlays();
             back();
         }
         if (open("wallet", "profile-wallet-entry", "wallet-screen")) {
-            QTest::qWaitFor([&] { return driver.count(QStringLiteral("wallet-transaction-")) > 0; }, kStepMs);
+            QTest::qWaitFor([&] { return driver.count(QStringLiteral("wallet-transactions#")) > 0; }, kStepMs);
             shoot(QStringLiteral("wallet"));
             if (open("withdrawal", "wallet-withdraw", "withdrawal-name", kSheetMs)) shoot(QStringLiteral("withdrawal"));
             closeOverlays();
@@ -210,7 +207,7 @@ protected:
                 shoot(QStringLiteral("new-ticket"));
             }
             driver.clickAt(QStringLiteral("support-tab-bar"), along(0.25), 0.5);
-            if (open("ticket-conversation", "ticket-row-7001", "ticket-conversation", kSheetMs)) {
+            if (open("ticket-conversation", "ticket-list#0", "ticket-conversation", kSheetMs)) {
                 shoot(QStringLiteral("ticket-conversation"));
                 back();
             }
