@@ -20,9 +20,12 @@ class OverlayHost;
 // a form, a sheet's actions): a bar rises above it instead.
 void keepClearOfMessageBars(QWidget* widget);
 
-// Where a bar of `size` floats in `area`: centred, as low as it can lie without covering one of
-// `keepClear`, `gap` above the one it rises over; at the bottom of the area when no place is free.
-QRectF messageBarRect(const QRectF& area, QSizeF size, const QList<QRectF>& keepClear, double gap);
+// Where a bar of `size` floats in `area`, centred. Its usual place is as low as it can lie without
+// covering one of `keepClear`, `gap` above the one it rises over (the bottom when none is free).
+// When that place covers one of `controls`, the bar moves to the nearest place, `gap` above or
+// below them, that covers none; with no such place, to the one covering the fewest.
+QRectF messageBarRect(const QRectF& area, QSizeF size, const QList<QRectF>& keepClear, const QList<QRectF>& controls,
+                      double gap);
 
 // Shows one floating bar at a time over the root: later bars wait until the bar on screen
 // has left (after its duration, or when dismissed), then enter in turn.
