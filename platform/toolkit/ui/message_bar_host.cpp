@@ -8,6 +8,7 @@
 #include "platform/toolkit/ui/transition_effect.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -130,6 +131,7 @@ MessageBarHost::MessageBarHost(OverlayHost* host)
             m_current->deleteLater();
             m_current = nullptr;
         }
+        qApp->removeEventFilter(this);
         presentNext();
     });
 }
@@ -169,6 +171,8 @@ void MessageBarHost::presentNext() {
     m_queue.pop_front();
     const auto& style = KitTheme::instance().styles().messageBar;
     fadeTransition(m_current, m_presence);
+    // The page under the bar may change while it shows; watching costs nothing between bars.
+    qApp->installEventFilter(this);
     layoutBar();
     m_current->show();
     m_current->raise();
@@ -188,6 +192,22 @@ void MessageBarHost::layoutBar() {
     const Obstacles obstacles = obstaclesIn(m_host->root());
     const QRectF bar = messageBarRect(area, QSizeF(width, height), obstacles.keepClear, obstacles.controls, style.margin.bottom());
     m_current->setGeometry(bar.toAlignedRect());
+}
+
+bool MessageBarHost::eventFilter(QObject* watched, QEvent* event) {
+    const auto type = event->type();
+    if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::Move && type != QEvent::Resize) return false;
+    if (!m_current || m_layoutQueued || !watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    QWidget* root = m_host->root();
+    if (!root->isAncestorOf(widget) || insideMessageBar(widget, root)) return false;
+    // One placement after the page has finished moving, not one per widget.
+    m_layoutQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_layoutQueued = false;
+        layoutBar();
+    }, Qt::QueuedConnection);
+    return false;
 }
 
 void MessageBarHost::raiseBars() {

@@ -28,7 +28,8 @@ QRectF messageBarRect(const QRectF& area, QSizeF size, const QList<QRectF>& keep
                       double gap);
 
 // Shows one floating bar at a time over the root: later bars wait until the bar on screen
-// has left (after its duration, or when dismissed), then enter in turn.
+// has left (after its duration, or when dismissed), then enter in turn. While a bar shows it
+// moves off the controls that appear, move or grow under it (a new page, a dialog).
 class MessageBarHost : public QObject {
     Q_OBJECT
 public:
@@ -50,6 +51,9 @@ Q_SIGNALS:
     void barShown(qm::ui::MessageBar* bar);
     void barHidden(qm::ui::MessageBar* bar);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void presentNext();
     void layoutBar();
@@ -59,6 +63,7 @@ private:
     QPointer<MessageBar> m_current;
     AnimationController* m_presence;
     bool m_leaving = false;
+    bool m_layoutQueued = false;
     Timer m_timer;
 };
 

@@ -287,6 +287,12 @@ TEST_F(MessageBarHostTest, MovesOffTheControlsInItsUsualPlaceAndKeepsThatPlaceWh
     root->resize(400, 801);
     advance(Millis(50));
     EXPECT_EQ(b->geometry().bottom() + 1, 801 - 10) << "the usual place once it is free; the page and the bar's own button take no room";
+
+    auto* later = new QPushButton(QStringLiteral("next"), root.get());
+    later->setGeometry(20, 740, 360, 40);
+    later->show();
+    processEvents();
+    EXPECT_FALSE(b->geometry().intersects(later->geometry())) << "a control that appears under a shown bar moves it";
 }
 
 TEST(MessageBarRect, UsualPlaceUnlessItCoversAControlThenTheNearestFreeOne) {
