@@ -20,12 +20,16 @@ class OverlayHost;
 // a form, a sheet's actions): a bar rises above it instead.
 void keepClearOfMessageBars(QWidget* widget);
 
-// Where a bar of `size` floats in `area`: centred, as low as it can lie without covering one of
-// `keepClear`, `gap` above the one it rises over; at the bottom of the area when no place is free.
-QRectF messageBarRect(const QRectF& area, QSizeF size, const QList<QRectF>& keepClear, double gap);
+// Where a bar of `size` floats in `area`, centred. Its usual place is as low as it can lie without
+// covering one of `keepClear`, `gap` above the one it rises over (the bottom when none is free).
+// When that place covers one of `controls`, the bar moves to the nearest place, `gap` above or
+// below them, that covers none; with no such place, to the one covering the fewest.
+QRectF messageBarRect(const QRectF& area, QSizeF size, const QList<QRectF>& keepClear, const QList<QRectF>& controls,
+                      double gap);
 
 // Shows one floating bar at a time over the root: later bars wait until the bar on screen
-// has left (after its duration, or when dismissed), then enter in turn.
+// has left (after its duration, or when dismissed), then enter in turn. While a bar shows it
+// moves off the controls that appear, move or grow under it (a new page, a dialog).
 class MessageBarHost : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +51,9 @@ Q_SIGNALS:
     void barShown(qm::ui::MessageBar* bar);
     void barHidden(qm::ui::MessageBar* bar);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void presentNext();
     void layoutBar();
@@ -56,6 +63,7 @@ private:
     QPointer<MessageBar> m_current;
     AnimationController* m_presence;
     bool m_leaving = false;
+    bool m_layoutQueued = false;
     Timer m_timer;
 };
 

@@ -6,7 +6,9 @@
 #include "ui_fixture.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 namespace qm::ui::test {
@@ -262,23 +264,67 @@ TEST_F(MessageBarHostTest, RisesAboveAWidgetItMustKeepClearOfWhileThatWidgetShow
     EXPECT_EQ(b->geometry().bottom() + 1, 801 - 10) << "a hidden widget takes no room";
 }
 
-TEST(MessageBarRect, LowestPlaceThatCoversNoMarkedWidget) {
+// Before, at a small window a bar lay over the fields, tiles and buttons of the page under it.
+TEST_F(MessageBarHostTest, MovesOffTheControlsInItsUsualPlaceAndKeepsThatPlaceWhenFree) {
+    auto* page = new QScrollArea(root.get());
+    page->setGeometry(root->rect());
+    auto* field = new QLineEdit(root.get());
+    field->setGeometry(20, 740, 360, 40);
+    auto* tile = new QWidget(root.get());
+    tile->setFocusPolicy(Qt::StrongFocus);
+    tile->setGeometry(20, 650, 360, 90);
+    for (QWidget* w : std::initializer_list<QWidget*>{page, field, tile}) w->show();
+
+    QPointer<MessageBar> b = new MessageBar(new QPushButton(QStringLiteral("undo")), Qt::darkGreen, Millis(2500));
+    host()->show(b);
+    advance(Millis(300));
+    EXPECT_FALSE(b->geometry().intersects(field->geometry()));
+    EXPECT_FALSE(b->geometry().intersects(tile->geometry())) << "a surface that takes the focus takes taps";
+    EXPECT_EQ(b->geometry().bottom() + 1, 650 - 10) << "the nearest free place, a margin above the controls";
+
+    field->hide();
+    tile->hide();
+    root->resize(400, 801);
+    advance(Millis(50));
+    EXPECT_EQ(b->geometry().bottom() + 1, 801 - 10) << "the usual place once it is free; the page and the bar's own button take no room";
+
+    auto* later = new QPushButton(QStringLiteral("next"), root.get());
+    later->setGeometry(20, 740, 360, 40);
+    later->show();
+    processEvents();
+    EXPECT_FALSE(b->geometry().intersects(later->geometry())) << "a control that appears under a shown bar moves it";
+}
+
+TEST(MessageBarRect, UsualPlaceUnlessItCoversAControlThenTheNearestFreeOne) {
     const QRectF area(10, 0, 380, 790);
     const QSizeF size(380, 50);
+    const QRectF tabBar(0, 720, 400, 80);
     const struct {
         const char* name;
         QList<QRectF> keepClear;
+        QList<QRectF> controls;
         double expectedBottom;
     } cases[] = {
-        {"nothing marked", {}, 790},
-        {"tab bar at the bottom", {QRectF(0, 720, 400, 80)}, 710},
-        {"link above the tab bar with room between", {QRectF(0, 720, 400, 80), QRectF(150, 600, 100, 20)}, 710},
-        {"link just above the tab bar", {QRectF(0, 720, 400, 80), QRectF(150, 680, 100, 20)}, 670},
-        {"a widget off to the side of the bar's place still counts", {QRectF(380, 760, 20, 20)}, 750},
-        {"no free place: the bottom", {QRectF(0, 30, 400, 770)}, 790},
+        {"nothing marked", {}, {}, 790},
+        {"tab bar at the bottom", {tabBar}, {}, 710},
+        {"link above the tab bar with room between", {tabBar, QRectF(150, 600, 100, 20)}, {}, 710},
+        {"link just above the tab bar", {tabBar, QRectF(150, 680, 100, 20)}, {}, 670},
+        {"a widget off to the side of the bar's place still counts", {QRectF(380, 760, 20, 20)}, {}, 750},
+        {"no free place: the bottom", {QRectF(0, 30, 400, 770)}, {}, 790},
+        {"controls away from the usual place leave it", {tabBar}, {QRectF(20, 100, 360, 400)}, 710},
+        {"a button in the usual place: above it", {}, {QRectF(100, 700, 200, 60)}, 690},
+        {"a button just above the tab bar: above both", {tabBar}, {QRectF(100, 640, 200, 60)}, 630},
+        {"controls fill the lower half: above them", {}, {QRectF(20, 300, 360, 490)}, 290},
+        {"a free gap between controls", {}, {QRectF(20, 0, 360, 100), QRectF(20, 200, 360, 590)}, 190},
+        {"controls fill all but the top: a margin above them", {}, {QRectF(20, 70, 360, 720)}, 60},
+        {"no place free of controls: the fewest covered",
+         {},
+         {QRectF(0, 0, 400, 740), QRectF(10, 750, 100, 40), QRectF(200, 750, 100, 40)},
+         740},
+        {"a marked widget outweighs every control", {tabBar}, {QRectF(0, 0, 400, 710)}, 710},
     };
     for (const auto& c : cases) {
-        const QRectF bar = messageBarRect(area, size, c.keepClear, 10);
+        const QRectF bar = messageBarRect(area, size, c.keepClear, c.controls, 10);
         EXPECT_DOUBLE_EQ(bar.bottom(), c.expectedBottom) << c.name;
         EXPECT_DOUBLE_EQ(bar.left(), 10) << c.name;
         EXPECT_DOUBLE_EQ(bar.height(), 50) << c.name;
