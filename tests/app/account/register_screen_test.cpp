@@ -197,18 +197,21 @@ TEST_F(RegisterScreenTest, SwitchingModesKeepsWhatWasTyped) {
     EXPECT_EQ(editor("register-invite-code")->text(), QStringLiteral("ABC"));
 }
 
-TEST_F(RegisterScreenTest, TitleInTheLongestLanguageShowsWholeAtBothWindowSizes) {
+// Before, the line under the title ran past the form's width in Tamil.
+TEST_F(RegisterScreenTest, HeadingInTheLongestLanguageShowsWholeAtBothWindowSizes) {
     scope->setLocale(AppLocale(QStringLiteral("ta")));
-    const QString title = scope->catalogue()->createAccount();
+    const AppLocalizations& t = *scope->catalogue();
     open();
     for (const QSize at : {QSize(728, 450), QSize(1440, 900)}) {
         resize(at);
-        const QLabel* shown = nullptr;
-        for (const QLabel* label : root->findChildren<QLabel*>()) {
-            if (label->isVisible() && label->text() == title) shown = label;
+        for (const QString& heading : {t.createAccount(), t.startJourneyWith(t.appName())}) {
+            const QLabel* shown = nullptr;
+            for (const QLabel* label : root->findChildren<QLabel*>()) {
+                if (label->isVisible() && label->text() == heading) shown = label;
+            }
+            ASSERT_TRUE(shown) << heading.toStdString();
+            EXPECT_EQ(labelMisfit(*shown), QString()) << heading.toStdString() << " at " << at.width();
         }
-        ASSERT_TRUE(shown) << at.width();
-        EXPECT_EQ(labelMisfit(*shown), QString()) << at.width();
     }
 }
 
