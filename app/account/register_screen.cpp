@@ -81,8 +81,10 @@ QWidget* RegisterScreen::buildFormView() {
     auto* logo = formLogo();
     auto* title = new Text(t.createAccount(), accountFont(28, QFont::Bold), Text::onSurface());
     title->setAlignment(Qt::AlignCenter);
+    title->setWordWrap(true);
     auto* subtitle = new Text(t.startJourneyWith(t.appName()), accountFont(16), Text::onSurface(0.6));
     subtitle->setAlignment(Qt::AlignCenter);
+    subtitle->setWordWrap(true);
 
     auto* prompt = new Text(t.signUpMethodPrompt(), accountFont(14, QFont::DemiBold), Text::onSurface(0.8));
     auto* tabs = new QWidget;

@@ -32,7 +32,10 @@ std::optional<QString> optionalText(const Json& object, const char* key) { retur
 Text* priceLine(const QString& text, bool struck) {
     QFont font = struck ? textFont(TextRole::small) : textFont(TextRole::title);
     font.setStrikeOut(struck);
-    return new Text(text, font, struck ? Text::muted() : Text::onSurface());
+    auto* line = new Text(text, font, struck ? Text::muted() : Text::onSurface());
+    // A price spelt out in words can be wider than a card in a narrow column.
+    line->setWordWrap(true);
+    return line;
 }
 
 // Highlighted: a primary wash in a primary border; else the plain card in a faint outline.

@@ -17,6 +17,8 @@
 
 #include <QBoxLayout>
 
+#include <algorithm>
+
 namespace qm {
 namespace {
 
@@ -76,7 +78,8 @@ void PromoBox::build() {
         row->addWidget(m_field, 1);
         m_apply = new Button(QStringLiteral("promo-apply"), t.apply(), ButtonStyle::progress(kApplyHeight), [this] { m_state.applyPromoCode(); });
         m_apply->setBusy(m_state.isApplyingPromo());
-        m_apply->setFixedWidth(int(scaledSpacing(96)));
+        // Wider than its usual width where the label needs it.
+        m_apply->setFixedWidth(std::max(int(scaledSpacing(96)), m_apply->sizeHint().width()));
         row->addWidget(m_apply, 0, Qt::AlignTop);
         m_field->setErrorText(m_state.promoError().value_or(QString()));
     } else {

@@ -1,7 +1,10 @@
 #include "app/account/code_input.h"
 #include "app/account/register_screen.h"
 #include "tests/app/account/page_fixture.h"
+#include "tests/support/qstring_printer.h"
+#include "tests/support/text_fit.h"
 
+#include "app/l10n/app_localizations.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/check_box.h"
 #include "platform/toolkit/ui/text_field.h"
@@ -192,6 +195,24 @@ TEST_F(RegisterScreenTest, SwitchingModesKeepsWhatWasTyped) {
     EXPECT_EQ(page()->mode(), SignupMode::email);
     EXPECT_EQ(editor("register-password")->text(), QStringLiteral("secret12"));
     EXPECT_EQ(editor("register-invite-code")->text(), QStringLiteral("ABC"));
+}
+
+// Before, the line under the title ran past the form's width in Tamil.
+TEST_F(RegisterScreenTest, HeadingInTheLongestLanguageShowsWholeAtBothWindowSizes) {
+    scope->setLocale(AppLocale(QStringLiteral("ta")));
+    const AppLocalizations& t = *scope->catalogue();
+    open();
+    for (const QSize at : {QSize(728, 450), QSize(1440, 900)}) {
+        resize(at);
+        for (const QString& heading : {t.createAccount(), t.startJourneyWith(t.appName())}) {
+            const QLabel* shown = nullptr;
+            for (const QLabel* label : root->findChildren<QLabel*>()) {
+                if (label->isVisible() && label->text() == heading) shown = label;
+            }
+            ASSERT_TRUE(shown) << heading.toStdString();
+            EXPECT_EQ(labelMisfit(*shown), QString()) << heading.toStdString() << " at " << at.width();
+        }
+    }
 }
 
 TEST_F(RegisterScreenTest, Screenshots) {

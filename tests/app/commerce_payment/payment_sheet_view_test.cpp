@@ -11,6 +11,7 @@
 #include "app/kit/button.h"
 #include "app/kit/callout.h"
 #include "app/kit/qr_code.h"
+#include "app/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/button.h"
 #include "platform/toolkit/ui/card.h"
 #include "platform/toolkit/ui/icon_view.h"
@@ -214,6 +215,29 @@ TEST_P(PaymentSheetViewTest, SmallestWindowScrollsWithTheKitsBarsAndKeepsTheFoot
     ASSERT_TRUE(next);
     const QRect inWindow(next->mapTo(root.get(), QPoint(0, 0)), next->size());
     EXPECT_TRUE(root->rect().contains(inWindow)) << inWindow.y() << "+" << inWindow.height();
+}
+
+// Before, the apply button kept its usual width and cut a longer label.
+TEST_P(PaymentSheetViewTest, PromoApplyButtonWidensToItsLabelInTheLongestLanguage) {
+    LocalizationScope::of(page)->setLocale(AppLocale::fromTag(u"ta"));
+    for (const QSize window : {QSize(728, 450), QSize(1440, 900)}) {
+        ui::MediaData media;
+        media.size = QSizeF(window);
+        ui::overrideMediaData(root.get(), media);
+        root->resize(window);
+        openSheet();
+        auto* apply = find<Button>(QStringLiteral("promo-apply"));
+        ASSERT_TRUE(apply);
+        EXPECT_EQ(apply->text(), catalogueOf(page)->apply());
+        EXPECT_LE(apply->sizeHint().width(), apply->width()) << window.width();
+        EXPECT_GE(apply->width(), int(scaledSpacing(96))) << "never narrower than its usual width";
+        auto* field = find<ui::TextField>(QStringLiteral("promo-field"));
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->geometry().intersected(apply->geometry()), QRect()) << "the field keeps to its own place";
+        click(find<Button>(QStringLiteral("payment-cancel")));
+        ASSERT_TRUE(settle([this] { return !closes.empty(); }));
+        closes.clear();
+    }
 }
 
 TEST_P(PaymentSheetViewTest, CheckoutAddressShowsAQrCodeThatReadsBackAndTheCashback) {

@@ -4,6 +4,8 @@
 #include "app/commerce/membership_card.h"
 #include "app/commerce/plan_checkout_sheet.h"
 #include "app/commerce/plan_grid.h"
+#include "app/commerce/product_card.h"
+#include "app/kit/currency_display.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/kit/active_theme.h"
@@ -12,9 +14,11 @@
 #include "platform/toolkit/ui/modal_sheet.h"
 #include "platform/toolkit/ui/overlay_host.h"
 #include "tests/support/qstring_printer.h"
+#include "tests/support/text_fit.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -176,6 +180,39 @@ TEST_F(ShopViewsTest, GridColumnsFollowTheWidthAndKeepEqualWidths) {
     EXPECT_EQ(cards[0]->height(), cards[1]->height()) << "a row is as tall as its tallest card";
     EXPECT_EQ(cards[1]->x(), cards[0]->width() + PlanGrid::kGap);
     EXPECT_EQ(grid.heightForWidth(739), 110 + 130 + 140 + 2 * PlanGrid::kGap);
+}
+
+// Before, a price spelt out in words ran past a card of three columns at the wide window.
+TEST_F(ShopViewsTest, PricesInTheLongestLanguageShowWholeInTheNarrowestColumns) {
+    scope.setLocale(AppLocale(QStringLiteral("ta")));
+    refreshCurrencyDisplay(scope.catalogue());
+    const Json plan{{"id", 1},     {"name", "Monthly"},          {"period", 30},        {"price", 999},
+                    {"displayPrice", 999}, {"originalPrice", 1999}, {"displayPriceUsd", 699}, {"badge", "popular"}};
+    const QRegularExpression amount(QStringLiteral("\\d\\.\\d\\d$"));
+    for (const QSize window : {QSize(728, 450), QSize(1440, 900)}) {
+        updateResponsiveMetrics(MetricsMedia{double(window.width()), double(window.height()), 1});
+        QList<QWidget*> cards;
+        for (int i = 0; i < 3; ++i) cards << productCard(plan, *scope.catalogue(), [] {});
+        auto* grid = new PlanGrid(cards, &root);
+        grid->show();
+        // The narrowest cards of two and of three columns.
+        for (const int width : {460, 740}) {
+            grid->resize(width, grid->heightForWidth(width));
+            settle(2);
+            auto* price = child<QLabel>(cards[0], "shop-product-price");
+            ASSERT_TRUE(price);
+            EXPECT_TRUE(price->text().startsWith(scope.catalogue()->currencyAud())) << price->text().toStdString();
+            int prices = 0;
+            for (const QLabel* line : cards[0]->findChildren<QLabel*>()) {
+                if (!amount.match(line->text()).hasMatch()) continue;
+                ++prices;
+                EXPECT_EQ(test::labelMisfit(*line), QString()) << line->text().toStdString() << " at " << window.width() << "/" << width;
+            }
+            EXPECT_EQ(prices, 4) << "both strike prices, the price in US dollars and the price";
+        }
+        delete grid;
+    }
+    refreshCurrencyDisplay(nullptr);
 }
 
 TEST_F(ShopViewsTest, MembershipCardStatesAndRemainingTimeColours) {
