@@ -250,6 +250,8 @@ Button* periodPicker(const AppLocalizations& texts, const QString& period, std::
     style.ink = fixedColor(Qt::white);
     auto* picker = new Button(QStringLiteral("referral-earnings-period"), periodLabel(texts, period), std::move(style));
     picker->setIcon(ui::Icon::material(u"arrow_drop_down"));
+    // As wide as its word: the heading beside it gives way, not the picker.
+    picker->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     QStringList labels;
     for (const char* value : {kPeriodMonth, kPeriodYear}) labels << periodLabel(texts, QString::fromLatin1(value));
     QObject::connect(picker, &QAbstractButton::clicked, picker, [picker, labels, onPeriod = std::move(onPeriod)] {
