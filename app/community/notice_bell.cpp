@@ -9,6 +9,7 @@
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/glue/provider_lookups.h"
 #include "app/kit/icon_button.h"
+#include "app/kit/responsive_metrics.h"
 #include "app/kit/type_scale.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/lerp.h"
@@ -57,9 +58,8 @@ NoticeBell::NoticeBell(QWidget* parent)
     m_badge->setObjectName(QStringLiteral("notice-unread-badge"));
     m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_badge->hide();
-    const int side = m_button->width() + int(2 * kBadgeOverhang);
-    setFixedSize(side, side);
-    m_button->move(int(kBadgeOverhang), int(kBadgeOverhang));
+    fitToMetrics();
+    connect(&ResponsiveMetricsNotifier::instance(), &ResponsiveMetricsNotifier::changed, this, &NoticeBell::fitToMetrics);
     connect(m_button, &QAbstractButton::clicked, this, &NoticeBell::onTapped);
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, &NoticeBell::draw);
     if (const auto* lifecycle = ui::AppLifecycle::instance()) m_foreground = lifecycle->state() == ui::LifecycleState::resumed;
@@ -124,6 +124,13 @@ void NoticeBell::draw() {
     m_badge->move(width() - m_badge->width(), 0);
     m_badge->raise();
     m_button->setAccessibleDescription(unread ? QString::number(count) : QString());
+}
+
+void NoticeBell::fitToMetrics() {
+    const int side = m_button->sizeHint().width() + int(2 * kBadgeOverhang);
+    setFixedSize(side, side);
+    m_button->move(int(kBadgeOverhang), int(kBadgeOverhang));
+    m_badge->move(width() - m_badge->width(), 0);
 }
 
 void NoticeBell::scheduleNoticePopup(bool signedIn, qint64 count, qint64 listLength) {

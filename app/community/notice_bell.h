@@ -44,6 +44,8 @@ private:
     void lifecycleStateChanged(ui::LifecycleState state) override;
     void attachProvider();
     void draw();
+    // The bell's box: its button's side, which follows the metrics, and the badge's overhang.
+    void fitToMetrics();
     void scheduleNoticePopup(bool signedIn, qint64 count, qint64 listLength);
     void afterFirstFrame();
     void onTapped();

@@ -24,31 +24,37 @@ constexpr CornerRadii kCorners{8, 32, 32, 8};
 
 BrandHeader::BrandHeader(const QString& title, HeaderActions actions, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("brand-header"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 12, 16, 12);
-    row->setSpacing(int(std::lround(scaledSpacing(12))));
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(16, 12, 16, 12);
     const int logoSize = int(std::lround(scaledSpacing(kLogoSize)));
-    auto* logo = new ui::AssetImage(QString::fromLatin1(kLogoAsset), QSize(logoSize * 2, logoSize * 2));
-    logo->setFixedSize(logoSize, logoSize);
-    logo->setCornerRadius(scaledSpacing(kLogoRadius));
-    row->addWidget(logo);
+    m_logo = new ui::AssetImage(QString::fromLatin1(kLogoAsset), QSize(logoSize * 2, logoSize * 2));
+    fitToMetrics();
+    m_row->addWidget(m_logo);
     if (!title.isEmpty()) {
         m_title = new QLabel(title);
         m_title->setTextFormat(Qt::PlainText);
         m_title->setFont(kitFont(23, QFont::Bold));
         // Sized to its text, so it stays beside the logo when its text runs the other way
         // from the layout (a Latin name right to left); a label aligns by its text's direction.
-        row->addWidget(m_title);
+        m_row->addWidget(m_title);
     }
-    row->addStretch(1);
-    if (actions.bell) row->addWidget(actions.bell);
+    m_row->addStretch(1);
+    if (actions.bell) m_row->addWidget(actions.bell);
     if (actions.onRefresh) {
         auto* refresh = new IconButton(actions.refreshKey, ui::Icon::material(u"refresh"), IconButtonStyle::headerAction(),
                                        std::move(actions.onRefresh));
         refresh->setTooltip(actions.refreshTooltip);
-        row->addWidget(refresh);
+        m_row->addWidget(refresh);
     }
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, qOverload<>(&QWidget::update));
+    connect(&ResponsiveMetricsNotifier::instance(), &ResponsiveMetricsNotifier::changed, this, &BrandHeader::fitToMetrics);
+}
+
+void BrandHeader::fitToMetrics() {
+    m_row->setSpacing(int(std::lround(scaledSpacing(12))));
+    const int logoSize = int(std::lround(scaledSpacing(kLogoSize)));
+    m_logo->setFixedSize(logoSize, logoSize);
+    m_logo->setCornerRadius(scaledSpacing(kLogoRadius));
 }
 
 void BrandHeader::paintEvent(QPaintEvent*) {

@@ -4,7 +4,10 @@
 
 #include <functional>
 
+class QHBoxLayout;
 class QLabel;
+
+namespace qm::ui { class AssetImage; }
 
 namespace qm {
 
@@ -29,6 +32,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The spacing and the logo's box, from the metrics.
+    void fitToMetrics();
+
+    QHBoxLayout* m_row;
+    ui::AssetImage* m_logo;
     QLabel* m_title = nullptr;
 };
 

@@ -125,6 +125,10 @@ IconButton::IconButton(const QString& viewKey, ui::Icon icon, IconButtonStyle st
     : BusyButton(parent), m_icon(icon), m_style(std::move(style)) {
     setObjectName(viewKey);
     setFixedSize(sizeHint());
+    connect(&ResponsiveMetricsNotifier::instance(), &ResponsiveMetricsNotifier::changed, this, [this] {
+        setFixedSize(sizeHint());
+        update();
+    });
     connect(this, &QAbstractButton::clicked, this, [this, action = std::move(onPressed)] {
         giveFeedback(m_style.feedback);
         // Copied: the action may close the page that holds this button.

@@ -88,8 +88,15 @@ void updateResponsiveMetrics(const QWidget* context) {
     updateResponsiveMetrics(MetricsMedia{media.size.width(), media.size.height(), media.textScale});
 }
 
+ResponsiveMetricsNotifier& ResponsiveMetricsNotifier::instance() {
+    static ResponsiveMetricsNotifier notifier;
+    return notifier;
+}
+
 void updateResponsiveMetrics(const MetricsMedia& media) {
     auto& f = fields();
+    // Every other field derives from these three.
+    const bool same = f.width == media.width && f.height == media.height && f.textFactor == media.textFactor;
     f.width = media.width;
     f.height = media.height;
     f.orientation = orientationOf(media);
@@ -97,6 +104,7 @@ void updateResponsiveMetrics(const MetricsMedia& media) {
     classifyScreen();
     computeScale();
     f.baseUnit = std::min(media.width, media.height) / 100;
+    if (!same) Q_EMIT ResponsiveMetricsNotifier::instance().changed();
 }
 
 void classifyScreen() {

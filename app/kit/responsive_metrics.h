@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMarginsF>
+#include <QObject>
 #include <QString>
 
 class QWidget;
@@ -47,7 +48,22 @@ private:
     friend void computeScale();
 };
 
-// Refreshes every field from the view's media data (window size, text scale).
+// Tells the widgets that fix their lengths when built (icon buttons, the header) that a refresh
+// changed the metrics, so a page that is not rebuilt on a resize still follows the window.
+class ResponsiveMetricsNotifier : public QObject {
+    Q_OBJECT
+public:
+    static ResponsiveMetricsNotifier& instance();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    ResponsiveMetricsNotifier() = default;
+};
+
+// Refreshes every field from the view's media data (window size, text scale); tells the
+// notifier when the media data differ from the last refresh.
 void updateResponsiveMetrics(const QWidget* context);
 void updateResponsiveMetrics(const MetricsMedia& media);
 

@@ -1,6 +1,7 @@
 #include "app/community/notice_bell.h"
 #include "app/community/notice_popup_dialog.h"
 #include "app/kit/dialog_body.h"
+#include "app/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/modal_dialog.h"
 #include "tests/app/community_support/community_fixture.h"
 
@@ -147,6 +148,20 @@ TEST_F(NoticeBellTest, AlreadySeenNoticesAtAnAlreadyReloadedCountMakeNoRequest) 
     settleUi(40);
     EXPECT_TRUE(modals().isEmpty());
     EXPECT_EQ(requestsTo("GET", "/v1/notices"), loads + 1);
+}
+
+// A bell on a tab that is not rebuilt on a resize kept the box it was built with.
+TEST_F(NoticeBellTest, BellBoxFollowsTheMetricsLikeABellBuiltAtTheNewSize) {
+    updateResponsiveMetrics(MetricsMedia{390, 844, 1});
+    auto* kept = placeBell();
+    updateResponsiveMetrics(MetricsMedia{1600, 1000, 1});
+    auto* fresh = placeBell(100);
+    const auto buttonOf = [](NoticeBell* bell) { return bell->findChild<QWidget*>(QStringLiteral("notice-bell-button"))->geometry(); };
+    const auto badgeOf = [](NoticeBell* bell) { return bell->findChild<QWidget*>(QStringLiteral("notice-unread-badge"))->geometry(); };
+    EXPECT_GT(fresh->width(), 46);
+    EXPECT_EQ(kept->size(), fresh->size());
+    EXPECT_EQ(buttonOf(kept), buttonOf(fresh));
+    EXPECT_EQ(badgeOf(kept), badgeOf(fresh));
 }
 
 TEST_F(NoticeBellTest, PopupLooks) {

@@ -4,6 +4,7 @@
 #include "app/kit/icon_button.h"
 #include "app/kit/responsive_metrics.h"
 #include "common/clock.h"
+#include "platform/toolkit/ui/asset_image.h"
 #include "platform/toolkit/ui/haptics.h"
 
 #include <QPainter>
@@ -266,6 +267,69 @@ TEST_F(ButtonTest, HeaderPlacesTheBellThenTheRefreshAtItsTrailingEnd) {
         EXPECT_EQ(refreshes, 1);
     }
 }
+
+struct ResizeCase {
+    const char* name;
+    MetricsMedia built;
+    MetricsMedia now;
+};
+
+const ResizeCase kResizeCases[] = {
+    {"PhoneToDesktop", {390, 844, 1}, {1600, 1000, 1}},
+    {"DesktopToPhone", {1600, 1000, 1}, {390, 844, 1}},
+    {"WiderDesktop", {1280, 800, 1}, {1440, 900, 1}},
+    {"TabletToPhoneLandscape", {834, 1194, 1}, {844, 390, 1}},
+};
+
+class HeaderResizeTest : public ButtonTest, public testing::WithParamInterface<ResizeCase> {
+protected:
+    // A tab's header as the tabs build it: the logo, the title, a bell-sized action and the refresh.
+    static std::unique_ptr<BrandHeader> header() {
+        auto* bell = new IconButton(QStringLiteral("tab-bell"), ui::Icon::material(u"notifications_none"),
+                                    IconButtonStyle::headerAction(22));
+        auto made = std::make_unique<BrandHeader>(
+            QStringLiteral("Shop"), HeaderActions{.bell = bell, .refreshKey = QStringLiteral("tab-refresh"), .onRefresh = [] {}});
+        made->resize(900, 90);
+        return made;
+    }
+
+    static QRect geometryOf(BrandHeader& header, const char* key) {
+        header.show();
+        QCoreApplication::processEvents();
+        const auto* child = header.findChild<QWidget*>(QString::fromLatin1(key));
+        return child ? child->geometry() : QRect();
+    }
+
+    static QRect logoOf(BrandHeader& header) {
+        header.show();
+        QCoreApplication::processEvents();
+        const auto* logo = header.findChild<ui::AssetImage*>();
+        return logo ? logo->geometry() : QRect();
+    }
+};
+
+// A tab that is not rebuilt on a window resize (the shop, the profile) kept the lengths it was
+// built with, so its actions stood elsewhere than those of a tab rebuilt at the new size.
+TEST_P(HeaderResizeTest, ActionsAndLogoFollowTheMetricsLikeAHeaderBuiltAtTheNewSize) {
+    const ResizeCase& c = GetParam();
+    updateResponsiveMetrics(c.built);
+    const auto kept = header();
+    const QRect refreshBefore = geometryOf(*kept, "tab-refresh");
+    updateResponsiveMetrics(c.now);
+    const auto fresh = header();
+    const QRect expected = geometryOf(*fresh, "tab-refresh");
+    ASSERT_NE(refreshBefore.size(), expected.size());
+    const int side = int(std::ceil(scaledSpacing(IconButtonStyle::headerAction().side)));
+    EXPECT_EQ(expected.size(), QSize(side, side));
+    for (const char* key : {"tab-bell", "tab-refresh"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(geometryOf(*kept, key), geometryOf(*fresh, key));
+    }
+    EXPECT_EQ(logoOf(*kept), logoOf(*fresh));
+}
+
+INSTANTIATE_TEST_SUITE_P(Resizes, HeaderResizeTest, testing::ValuesIn(kResizeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qm
