@@ -106,6 +106,11 @@ Button::Button(const QString& viewKey, const QString& label, ButtonStyle style, 
     setText(label);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(sizeHint().height());
+    // Its lengths scale with the window: a page not rebuilt on a resize still gives the label room.
+    connect(&ResponsiveMetricsNotifier::instance(), &ResponsiveMetricsNotifier::changed, this, [this] {
+        setFixedHeight(sizeHint().height());
+        updateGeometry();
+    });
     connect(this, &QAbstractButton::clicked, this, [this, action = std::move(onPressed)] {
         giveFeedback(m_style.feedback);
         // Copied: the action may close the view that holds this button.

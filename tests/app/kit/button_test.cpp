@@ -328,6 +328,18 @@ TEST_P(HeaderResizeTest, ActionsAndLogoFollowTheMetricsLikeAHeaderBuiltAtTheNewS
     EXPECT_EQ(logoOf(*kept), logoOf(*fresh));
 }
 
+// A button on a page not rebuilt on a resize kept its old height and asked its row for the
+// label's old width, so a larger scale cut its label.
+TEST_P(HeaderResizeTest, AButtonAsksForTheRoomOfTheNewScale) {
+    const ResizeCase& c = GetParam();
+    updateResponsiveMetrics(c.built);
+    Button kept(QStringLiteral("kept"), QStringLiteral("Month"), ButtonStyle{});
+    updateResponsiveMetrics(c.now);
+    const Button fresh(QStringLiteral("fresh"), QStringLiteral("Month"), ButtonStyle{});
+    EXPECT_EQ(kept.sizeHint(), fresh.sizeHint());
+    EXPECT_EQ(kept.height(), fresh.height());
+}
+
 INSTANTIATE_TEST_SUITE_P(Resizes, HeaderResizeTest, testing::ValuesIn(kResizeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
