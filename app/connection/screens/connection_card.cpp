@@ -52,7 +52,9 @@ QStringList twoLines(const QString& text, const QFont& font, double width) {
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
         line.setLineWidth(width);
-        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+        const QString words = text.mid(line.textStart(), line.textLength()).trimmed();
+        // A word longer than the pill (Tamil's "disconnected" is one) ends in an ellipsis, not cut at both sides.
+        lines << (line.naturalTextWidth() > width ? QFontMetricsF(font).elidedText(words, Qt::ElideRight, width) : words);
         if (lines.size() == 2 && line.textStart() + line.textLength() < text.size()) {
             lines[1] = QFontMetricsF(font).elidedText(text.mid(line.textStart()).trimmed(), Qt::ElideRight, width);
         }
