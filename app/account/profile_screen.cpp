@@ -11,7 +11,6 @@
 #include "app/account/profile_settings_entries.h"
 #include "app/account/sign_in_card.h"
 #include "app/account/theme_switch.h"
-#include "app/community/notice_bell.h"
 #include "app/community/ticket_unread_rules.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/bidi_text.h"
@@ -24,6 +23,7 @@
 #include "app/kit/column_frame.h"
 #include "app/kit/expandable_section_card.h"
 #include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/glue/screen_links.h"
 #include "app/kit/header_card.h"
 #include "app/kit/page_scaffold.h"
 #include "app/kit/glue/tap_guard.h"
@@ -115,7 +115,7 @@ void ProfileScreen::build() {
         layout->addWidget(new BrandedPageBackground(text));
         return;
     }
-    auto* header = new BrandHeader(t.profile(), {.bell = new NoticeBell,
+    auto* header = new BrandHeader(t.profile(), {.bell = linkedNoticeBell(this),
                                                  .refreshKey = QStringLiteral("profile-refresh"),
                                                  .refreshTooltip = t.refresh(),
                                                  .onRefresh = [this] { detach(refreshProfile(), "refreshProfile"); }});

@@ -5,13 +5,13 @@
 #include "app/account/legal_documents.h"
 #include "app/account/profile_entry_row.h"
 #include "app/account/texts_of.h"
-#include "app/connection/screens/rating_sheet.h"
 #include "app/l10n/app_localizations.h"
 #include "app/service/api_provider.h"
 #include "app/service/settings_store.h"
 #include "app/kit/expandable_section_card.h"
 #include "app/kit/glue/external_url.h"
 #include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/glue/screen_links.h"
 #include "app/kit/glue/provider_lookups.h"
 #include "app/kit/glue/tlx_messenger.h"
 #include "app/kit/responsive_metrics.h"
@@ -57,7 +57,7 @@ QList<QWidget*> buildLegalEntries(QWidget* page) {
 QWidget* buildRateSpeedEntry(QWidget* page) {
     QPointer<QWidget> context(page);
     return profileEntryRow(QStringLiteral("profile-rate-speed-entry"), ui::Icon::material(u"speed"), textsOf(page).rateSpeed(), [context] {
-        if (context) showRatingSheet(context);
+        if (context) openRatingSheet(context);
     });
 }
 

@@ -4,12 +4,12 @@
 #include "app/commerce/page_presence.h"
 #include "app/commerce/plan_features_card.h"
 #include "app/kit/app_scroll_behavior.h"
-#include "app/community/share_bonus_sheet.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
 #include "app/service/api_provider.h"
 #include "app/kit/app_bottom_sheet.h"
 #include "app/kit/glue/haptic_feedback.h"
+#include "app/kit/glue/screen_links.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/label_value_row.h"
 #include "app/kit/glue/provider_lookups.h"
@@ -104,7 +104,7 @@ void showShareBonusInfo(QWidget* page, const Json& bonus) {
                                               [content, page = QPointer<QWidget>(page), bonus] {
                                                   tapHaptic();
                                                   if (auto* sheet = ui::ModalOverlay::of(content)) sheet->close();
-                                                  if (page) showShareBonusSheet(page, bonus);
+                                                  if (page) openShareBonusSheet(page, bonus);
                                               },
                                           .color = color});
     action->setObjectName(QStringLiteral("share-bonus-info-share"));

@@ -11,7 +11,6 @@
 #include "app/commerce/shop_screen_state.h"
 #include "app/commerce/shop_section_states.h"
 #include "app/commerce/store_purchases.h"
-#include "app/community/notice_bell.h"
 #include "app/community/share_completed_flag.h"
 #include "app/l10n/app_localizations.h"
 #include "app/l10n/localization_scope.h"
@@ -25,6 +24,7 @@
 #include "app/kit/loading_spinner.h"
 #include "app/kit/page_scaffold.h"
 #include "app/kit/glue/provider_lookups.h"
+#include "app/kit/glue/screen_links.h"
 #include "app/kit/responsive_metrics.h"
 #include "common/async.h"
 #include "platform/toolkit/ui/router.h"
@@ -135,7 +135,7 @@ void ShopScreen::build() {
         return;
     }
 
-    auto* header = new BrandHeader(texts->shop(), {.bell = new NoticeBell,
+    auto* header = new BrandHeader(texts->shop(), {.bell = linkedNoticeBell(this),
                                                    .refreshKey = QStringLiteral("shop-refresh"),
                                                    .refreshTooltip = texts->refresh(),
                                                    .onRefresh = [this] { detach(refreshShopNow(), "shop refresh button"); }});

@@ -22,6 +22,7 @@
 #include "app/kit/glue/root_navigator_key.h"
 #include "app/kit/glue/tlx_messenger.h"
 #include "app/shell/session_notice_dialog.h"
+#include "app/shell/shell_screen_links.h"
 #include "app/shell/tlx_tunnel_control.h"
 #include "app/shell/window_title_updater.h"
 #include "common/async.h"
@@ -76,6 +77,7 @@ AppRoot::AppRoot(Services services, QWidget* parent)
             return NodeSelection::instance().reorderForConnect(std::move(config), std::move(zone));
         });
     });
+    ui::provide<ScreenLinks>(this, [] { return new ScreenLinks(shellScreenLinks()); });
 
     connect(findSettingsStore(m_scope), &SettingsStore::changed, this, [this] { applySettings(); });
     connect(&ui::PlatformBrightness::instance(), &ui::PlatformBrightness::changed, this, [this] { applySettings(); });

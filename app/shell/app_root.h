@@ -26,9 +26,9 @@ class WindowTitleUpdater;
 // its session-notice check and never clears it.
 extern std::function<void()> sessionNoticeHook;
 
-// App's root view: it provides the settings store, the tunnel provider and the app state to
-// every page, follows the settings' theme and language, and holds the routed application
-// with the window-title updater around it.
+// App's root view: it provides the settings store, the tunnel provider, the app state and
+// the links between screens to every page, follows the settings' theme and language, and
+// holds the routed application with the window-title updater around it.
 class AppRoot : public QWidget {
     Q_OBJECT
 public:

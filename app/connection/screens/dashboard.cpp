@@ -1,6 +1,5 @@
 #include "app/connection/screens/dashboard.h"
 
-#include "app/community/notice_bell.h"
 #include "app/connection/screens/connect_flow.h"
 #include "app/connection/screens/connection_card.h"
 #include "app/connection/screens/connection_stage.h"
@@ -25,6 +24,7 @@
 #include "app/kit/header_card.h"
 #include "app/kit/page_scaffold.h"
 #include "app/kit/glue/provider_lookups.h"
+#include "app/kit/glue/screen_links.h"
 #include "app/kit/responsive_metrics.h"
 #include "common/async.h"
 #include "common/build_settings.h"
@@ -199,7 +199,7 @@ void Dashboard::rebuildHeader() {
         delete item->widget();
         delete item;
     }
-    m_headerSlot->layout()->addWidget(new BrandHeader(text, {.bell = new NoticeBell,
+    m_headerSlot->layout()->addWidget(new BrandHeader(text, {.bell = linkedNoticeBell(this),
                                                              .refreshKey = QStringLiteral("dashboard-refresh"),
                                                              .refreshTooltip = texts ? texts->refresh() : QString(),
                                                              .onRefresh = [this] { detach(refreshDashboard(), "refreshDashboard"); }}));

@@ -9,6 +9,7 @@
 #include "app/kit/glue/provider_lookups.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/glue/tlx_messenger.h"
+#include "app/shell/shell_screen_links.h"
 #include "platform/toolkit/ui/media_data.h"
 #include "platform/toolkit/ui/message_bar.h"
 #include "platform/toolkit/ui/message_bar_host.h"
@@ -66,6 +67,7 @@ protected:
         scope = new LocalizationScope(root.get());
         scope->setLocale(AppLocale(QStringLiteral("en")));
         ui::provide<SettingsStore>(root.get(), [this] { return new SettingsStore(*store, *transport); });
+        ui::provide<ScreenLinks>(root.get(), [] { return new ScreenLinks(shellScreenLinks()); });
         ui::provide<ApiProvider>(root.get(), [this] {
             auto* provider = new ApiProvider(*api, *transport);
             provider->attachSettings(findSettingsStore(holder));

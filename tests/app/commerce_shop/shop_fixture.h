@@ -8,6 +8,7 @@
 #include "app/kit/currency_display.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/glue/provider_lookups.h"
+#include "app/shell/shell_screen_links.h"
 #include "platform/toolkit/ui/media_data.h"
 #include "platform/toolkit/ui/message_bar.h"
 #include "platform/toolkit/ui/message_bar_host.h"
@@ -43,6 +44,7 @@ protected:
         scope = new LocalizationScope(root.get());
         scope->setLocale(AppLocale(QStringLiteral("en")));
         ui::provide<ApiProvider>(root.get(), [this] { return new ApiProvider(*api, *transport); });
+        ui::provide<ScreenLinks>(root.get(), [] { return new ScreenLinks(shellScreenLinks()); });
         router = new ui::Router(routes());
         auto* layout = new QVBoxLayout(root.get());
         layout->setContentsMargins(0, 0, 0, 0);

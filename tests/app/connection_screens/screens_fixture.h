@@ -14,6 +14,7 @@
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/glue/root_navigator_key.h"
 #include "app/kit/glue/tlx_messenger.h"
+#include "app/shell/shell_screen_links.h"
 #include "platform/toolkit/ui/media_data.h"
 #include "platform/toolkit/ui/message_bar.h"
 #include "platform/toolkit/ui/message_bar_host.h"
@@ -93,6 +94,7 @@ protected:
             return provider;
         });
         ui::provide<ConfigHelper>(root.get(), [this] { return new ConfigHelper(*ruleSets, nullptr, {}); });
+        ui::provide<ScreenLinks>(root.get(), [] { return new ScreenLinks(shellScreenLinks()); });
         inner = new QWidget(root.get());
         auto* layout = new QVBoxLayout(root.get());
         layout->setContentsMargins(0, 0, 0, 0);
