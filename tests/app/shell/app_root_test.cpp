@@ -1,3 +1,4 @@
+#include "app/community/notice_bell.h"
 #include "app/connection/core_channel_client.h"
 #include "app/connection/node_selection.h"
 #include "app/service/api_provider.h"
@@ -5,6 +6,7 @@
 #include "app/l10n/localization_scope.h"
 #include "app/shell/bottom_navigation_bar.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/brand_header.h"
 #include "app/shell/app_root.h"
 #include "app/kit/glue/provider_lookups.h"
 #include "app/kit/glue/root_navigator_key.h"
@@ -146,6 +148,30 @@ TEST_F(AppRootTest, SelectingTabsMovesBetweenThemAndTheCurrentTabDoesNothing) {
     settleUi();
     EXPECT_EQ(root->router()->location(), QStringLiteral("/shop"));
     EXPECT_EQ(shell->currentIndex(), 1);
+}
+
+// The tab pages reach the community's bell and the connection's rating sheet only through the
+// links the root hands down; a page without them would show a header with no bell.
+TEST_F(AppRootTest, EveryTabHeaderCarriesTheNoticeBellAndTheProfileOpensTheRatingSheet) {
+    signedIn();  // the profile offers the rating to a signed-in user
+    root->show();
+    for (const char* path : {"/dashboard", "/shop", "/profile"}) {
+        go(QString::fromLatin1(path));
+        QList<BrandHeader*> shown;
+        for (BrandHeader* header : root->findChildren<BrandHeader*>())
+            if (header->isVisible()) shown.push_back(header);
+        ASSERT_EQ(shown.size(), 1) << path;
+        EXPECT_TRUE(shown.front()->findChild<NoticeBell*>()) << path;
+    }
+
+    QWidget* rate = nullptr;
+    for (QWidget* entry : root->findChildren<QWidget*>(QStringLiteral("profile-rate-speed-entry")))
+        if (entry->isVisible()) rate = entry;
+    ASSERT_TRUE(rate);
+    QTest::mouseClick(rate, Qt::LeftButton, {}, rate->rect().center());
+    settleUi();
+    ASSERT_EQ(notices().size(), 1);
+    EXPECT_EQ(notices().first()->content()->objectName(), QStringLiteral("rating-sheet"));
 }
 
 TEST_F(AppRootTest, TwoUnauthorisedAnswersInOneFrameShowOneNotice) {
