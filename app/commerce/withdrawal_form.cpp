@@ -8,6 +8,7 @@
 #include "app/kit/glue/haptic_feedback.h"
 #include "app/kit/button.h"
 #include "app/kit/icon_button.h"
+#include "app/kit/label_color.h"
 #include "app/kit/list_tile.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/type_scale.h"
@@ -41,6 +42,16 @@ constexpr double kListGap = 4;
 constexpr double kRowHeight = 44;
 
 QString currencyLine(const PayoutCurrency& currency) { return currency.code + QStringLiteral(" - ") + currency.name; }
+
+Text::ColorOf variantInk() {
+    return [](const AppTheme& theme) { return theme.colors.onSurfaceVariant; };
+}
+
+ui::IconView* infoIcon(double size, ColorRole role) {
+    auto* icon = new ui::IconView(ui::Icon::material(u"info_outline"), size, colorOf(role));
+    setColorRole(icon, role);
+    return icon;
+}
 
 // The picker box: the chosen currency in an outlined box, the chevron pointing down to its list.
 ListTileStyle pickerBoxStyle(const AppTheme& theme) {
@@ -83,6 +94,11 @@ WithdrawalForm::WithdrawalForm(Json payoutConfiguration, std::int64_t balanceCen
     applyAppScrollBehavior(scroll);
     outer->addWidget(scroll);
     qApp->installEventFilter(this);
+    // The labels keep their colour roles themselves; the icons and the picker's list follow here.
+    connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] {
+        restyleColorRoles(this);
+        if (m_pickerList) paintPickerBackground();
+    });
     rebuild();
 }
 
@@ -123,12 +139,11 @@ void WithdrawalForm::rebuild() {
     m_note = nullptr;
     m_submit = nullptr;
     m_name = m_account1 = m_account2 = m_account3 = m_address = m_city = m_postal1 = m_postal2 = nullptr;
-    const ColorScheme& colors = ActiveTheme::instance().colors();
     m_column->setContentsMargins(int(scaledSpacing(20)), int(scaledSpacing(16)), int(scaledSpacing(20)), int(scaledSpacing(16)));
     m_column->setSpacing(int(scaledSpacing(14)));
     m_column->addWidget(buildHeader());
     m_column->addWidget(new ui::Divider);
-    m_column->addWidget(plainLabel(texts->targetCurrency(), fixedTextFont(TextRole::body, QFont::DemiBold), colors.onSurface));
+    m_column->addWidget(themedLabel(texts->targetCurrency(), fixedTextFont(TextRole::body, QFont::DemiBold), Text::onSurface()));
     m_column->addWidget(buildPickerBox());
     if (!m_supported.contains(m_selected.code)) {
         m_column->addWidget(buildUnsupportedPanel());
@@ -152,8 +167,8 @@ void WithdrawalForm::rebuild() {
     m_note = new QWidget;
     m_note->setObjectName(QStringLiteral("withdrawal-note"));
     auto* noteRow = new QHBoxLayout(m_note);
-    noteRow->addWidget(new ui::IconView(ui::Icon::material(u"info_outline"), 16, colors.primary), 0, Qt::AlignTop);
-    noteRow->addWidget(plainLabel(texts->withdrawAllNote(), fixedTextFont(TextRole::label), colors.onSurface), 1);
+    noteRow->addWidget(infoIcon(16, ColorRole::primary), 0, Qt::AlignTop);
+    noteRow->addWidget(themedLabel(texts->withdrawAllNote(), fixedTextFont(TextRole::label), Text::onSurface()), 1);
     m_column->addWidget(m_note);
     QPointer guard(this);
     m_submit = new Button(QStringLiteral("withdrawal-submit"), texts->withdrawAlt(), ButtonStyle::progress(), [guard] {
@@ -167,14 +182,13 @@ void WithdrawalForm::rebuild() {
 
 QWidget* WithdrawalForm::buildHeader() {
     const AppLocalizations& texts = *catalogueOf(this);
-    const ColorScheme& colors = ActiveTheme::instance().colors();
     auto* header = new QWidget;
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(int(scaledSpacing(2)));
-    titles->addWidget(plainLabel(texts.withdrawFunds(), fixedTextFont(TextRole::headline), colors.onSurface));
-    auto* available = plainLabel(texts.available() + QStringLiteral(": ") + formatPriceAud(double(m_balanceCents)), fixedTextFont(TextRole::body), colors.onSurfaceVariant);
+    titles->addWidget(themedLabel(texts.withdrawFunds(), fixedTextFont(TextRole::headline), Text::onSurface()));
+    auto* available = themedLabel(texts.available() + QStringLiteral(": ") + formatPriceAud(double(m_balanceCents)), fixedTextFont(TextRole::body), variantInk());
     available->setObjectName(QStringLiteral("withdrawal-available"));
     titles->addWidget(available);
     row->addLayout(titles, 1);
@@ -195,22 +209,20 @@ QWidget* WithdrawalForm::buildPickerBox() {
 
 QWidget* WithdrawalForm::buildUnsupportedPanel() {
     const AppLocalizations& texts = *catalogueOf(this);
-    const ColorScheme& colors = ActiveTheme::instance().colors();
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("withdrawal-unsupported"));
     auto* column = new QVBoxLayout(panel);
     auto* top = new QHBoxLayout;
-    top->addWidget(new ui::IconView(ui::Icon::material(u"info_outline"), 20, colors.primary));
-    top->addWidget(plainLabel(currencyLine(m_selected), fixedTextFont(TextRole::emphasis), colors.onSurface), 1);
+    top->addWidget(infoIcon(20, ColorRole::primary));
+    top->addWidget(themedLabel(currencyLine(m_selected), fixedTextFont(TextRole::emphasis), Text::onSurface()), 1);
     column->addLayout(top);
-    column->addWidget(plainLabel(texts.comingSoonLower(), fixedTextFont(TextRole::body, QFont::DemiBold), colors.primary));
-    column->addWidget(plainLabel(texts.currencyNotSupported(), fixedTextFont(TextRole::body), colors.onSurfaceVariant));
+    column->addWidget(themedLabel(texts.comingSoonLower(), fixedTextFont(TextRole::body, QFont::DemiBold), Text::primary()));
+    column->addWidget(themedLabel(texts.currencyNotSupported(), fixedTextFont(TextRole::body), variantInk()));
     return panel;
 }
 
 QWidget* WithdrawalForm::buildSummary() {
     const AppLocalizations& texts = *catalogueOf(this);
-    const ColorScheme& colors = ActiveTheme::instance().colors();
     auto* card = new QWidget;
     card->setObjectName(QStringLiteral("withdrawal-summary"));
     auto* grid = new QGridLayout(card);
@@ -218,55 +230,54 @@ QWidget* WithdrawalForm::buildSummary() {
     grid->setVerticalSpacing(8);
     const QFont labelFont = fixedTextFont(TextRole::body);
     const QFont valueFont = fixedTextFont(TextRole::body, QFont::DemiBold);
-    grid->addWidget(plainLabel(texts.withdrawalSummary(), fixedTextFont(TextRole::emphasis, QFont::Bold), colors.onSurface), 0, 0, 1, 2);
-    const auto row = [&](int line, const QString& label, QWidget* labelExtra, const QString& value, const QColor& color,
+    grid->addWidget(themedLabel(texts.withdrawalSummary(), fixedTextFont(TextRole::emphasis, QFont::Bold), Text::onSurface()), 0, 0, 1, 2);
+    const auto row = [&](int line, const QString& label, QWidget* labelExtra, const QString& value, Text::ColorOf color,
                          const char* key) {
         auto* left = new QHBoxLayout;
         // The code chip beside a label stands apart from it ("Conversion Fee  AUD").
         left->setSpacing(int(std::lround(scaledSpacing(8))));
-        left->addWidget(plainLabel(label, labelFont, colors.onSurfaceVariant));
+        left->addWidget(themedLabel(label, labelFont, variantInk()));
         if (labelExtra) left->addWidget(labelExtra);
         left->addStretch(1);
         grid->addLayout(left, line, 0);
-        auto* right = plainLabel(value, valueFont, color);
+        auto* right = themedLabel(value, valueFont, std::move(color));
         right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         right->setObjectName(QString::fromLatin1(key));
         grid->addWidget(right, line, 1);
     };
-    row(1, texts.walletBalance(), nullptr, formatPriceAud(double(m_balanceCents)), colors.onSurface, "withdrawal-balance");
+    row(1, texts.walletBalance(), nullptr, formatPriceAud(double(m_balanceCents)), Text::onSurface(), "withdrawal-balance");
     row(2, texts.processingFee(), nullptr, QStringLiteral("- ") + formatPriceAud(double(processingFeeCents(m_configuration))),
-        colors.error, "withdrawal-fee");
-    auto* chip = plainLabel(m_selected.code, fixedTextFont(TextRole::caption), colors.primary);
+        Text::error(), "withdrawal-fee");
+    auto* chip = themedLabel(m_selected.code, fixedTextFont(TextRole::caption), Text::primary());
     chip->setWordWrap(false);
     chip->setObjectName(QStringLiteral("withdrawal-conversion-code"));
-    row(3, texts.conversionFee(), chip, conversionFeeText(m_configuration, m_selected.code), colors.error,
+    row(3, texts.conversionFee(), chip, conversionFeeText(m_configuration, m_selected.code), Text::error(),
         "withdrawal-conversion");
     grid->addWidget(new ui::Divider, 4, 0, 1, 2);
-    auto* receive = plainLabel(texts.youllReceive(), fixedTextFont(TextRole::emphasis, QFont::Bold), colors.onSurface);
+    auto* receive = themedLabel(texts.youllReceive(), fixedTextFont(TextRole::emphasis, QFont::Bold), Text::onSurface());
     grid->addWidget(receive, 5, 0);
-    auto* net = plainLabel(QStringLiteral("≈ ") + netPayoutText(m_balanceCents, m_configuration, m_selected.code) +
-                               QStringLiteral(" AUD"), fixedTextFont(TextRole::title, QFont::Bold), colors.primary);
+    auto* net = themedLabel(QStringLiteral("≈ ") + netPayoutText(m_balanceCents, m_configuration, m_selected.code) +
+                               QStringLiteral(" AUD"), fixedTextFont(TextRole::title, QFont::Bold), Text::primary());
     net->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     net->setObjectName(QStringLiteral("withdrawal-net"));
     grid->addWidget(net, 5, 1);
     auto* foot = new QHBoxLayout;
-    foot->addWidget(new ui::IconView(ui::Icon::material(u"info_outline"), 14, colors.onSurfaceVariant));
-    foot->addWidget(plainLabel(texts.exchangeRateNote(), fixedTextFont(TextRole::small), colors.onSurfaceVariant), 1);
+    foot->addWidget(infoIcon(14, ColorRole::muted));
+    foot->addWidget(themedLabel(texts.exchangeRateNote(), fixedTextFont(TextRole::small), variantInk()), 1);
     grid->addLayout(foot, 6, 0, 1, 2);
     return card;
 }
 
 QWidget* WithdrawalForm::buildDescription() {
     const AppLocalizations& texts = *catalogueOf(this);
-    const ColorScheme& colors = ActiveTheme::instance().colors();
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("withdrawal-description"));
     auto* row = new QHBoxLayout(box);
-    row->addWidget(new ui::IconView(ui::Icon::material(u"info_outline"), 18, colors.primary), 0, Qt::AlignTop);
+    row->addWidget(infoIcon(18, ColorRole::primary), 0, Qt::AlignTop);
     auto* lines = new QVBoxLayout;
-    lines->addWidget(plainLabel(payoutCurrencyDescription(m_selected, texts), fixedTextFont(TextRole::label), colors.onSurface));
+    lines->addWidget(themedLabel(payoutCurrencyDescription(m_selected, texts), fixedTextFont(TextRole::label), Text::onSurface()));
     if (m_selected.code == QLatin1String("HKD")) {
-        lines->addWidget(plainLabel(texts.hkBankCodesHint(), fixedTextFont(TextRole::caption, QFont::Normal), colors.onSurfaceVariant));
+        lines->addWidget(themedLabel(texts.hkBankCodesHint(), fixedTextFont(TextRole::caption, QFont::Normal), variantInk()));
     }
     row->addLayout(lines, 1);
     return box;
@@ -274,14 +285,13 @@ QWidget* WithdrawalForm::buildDescription() {
 
 ui::TextField* WithdrawalForm::addField(QVBoxLayout* column, QWidget* holder, const QString& label, const QString& hint,
                                         std::function<std::optional<QString>(const QString&)> validator) {
-    const ColorScheme& colors = ActiveTheme::instance().colors();
     auto* field = new ui::TextField;
     field->setHint(hint);
     field->setValidator(std::move(validator));
     connect(field, &ui::TextField::textChanged, this, &WithdrawalForm::updateNote);
     auto* cell = new QVBoxLayout;
     cell->setSpacing(int(scaledSpacing(4)));
-    cell->addWidget(plainLabel(label, fixedTextFont(TextRole::label, QFont::DemiBold), colors.onSurface));
+    cell->addWidget(themedLabel(label, fixedTextFont(TextRole::label, QFont::DemiBold), Text::onSurface()));
     cell->addWidget(field);
     if (holder) {
         static_cast<QHBoxLayout*>(holder->layout())->addLayout(cell);
@@ -412,13 +422,17 @@ void WithdrawalForm::togglePicker() {
     list->setWidgetResizable(true);
     applyAppScrollBehavior(list);
     list->setAutoFillBackground(true);
-    QPalette palette = list->palette();
-    palette.setColor(QPalette::Window, ActiveTheme::instance().colors().surfaceContainerHigh);
-    list->setPalette(palette);
     m_pickerList = list;
+    paintPickerBackground();
     placePickerList();
     list->show();
     list->raise();
+}
+
+void WithdrawalForm::paintPickerBackground() {
+    QPalette palette = m_pickerList->palette();
+    palette.setColor(QPalette::Window, ActiveTheme::instance().colors().surfaceContainerHigh);
+    m_pickerList->setPalette(palette);
 }
 
 void WithdrawalForm::closePicker() {

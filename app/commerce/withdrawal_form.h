@@ -64,6 +64,7 @@ private:
     ui::TextField* addField(QVBoxLayout* column, QWidget* row, const QString& label, const QString& hint,
                             std::function<std::optional<QString>(const QString&)> validator);
     void closePicker();
+    void paintPickerBackground();
     void measurePickerSpace();
     void placePickerList();
     void updateNote();

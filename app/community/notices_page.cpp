@@ -102,11 +102,10 @@ void NoticesPage::build() {
     auto* rows = new QVBoxLayout(column);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
-    m_header = new QHBoxLayout;
-    m_header->setContentsMargins(scaledPaddingOnly(24, 20, 24, 0).toMargins());
-    m_header->setSpacing(int(scaledSpacing(12)));
-    rows->addLayout(m_header);
-    rows->addSpacing(int(pageSidePadding()));
+    // The header stands here only over the spinner or the empty state; above cards it scrolls with them.
+    m_top = new QVBoxLayout;
+    m_top->setContentsMargins(scaledPaddingOnly(24, 0, 24, 0).toMargins());
+    rows->addLayout(m_top);
     m_state = new QVBoxLayout;
     m_state->setContentsMargins(scaledPaddingOnly(24, 0, 24, 20).toMargins());
     rows->addLayout(m_state, 1);
@@ -145,13 +144,21 @@ void NoticesPage::scheduleRedraw() {
 
 void NoticesPage::redraw() {
     if (!m_cards || !isStillShown()) return;
-    redrawHeader();
-    while (QLayoutItem* item = m_state->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    for (QVBoxLayout* layout : {m_top, m_state}) {
+        while (QLayoutItem* item = layout->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
     }
     const AppLocalizations& texts = *catalogueOf(this);
     const QList<Notice> notices = m_api ? m_api->notices() : QList<Notice>();
+    QWidget* header = headerRow();
+    if (notices.isEmpty()) {
+        m_list->setHeader(nullptr);
+        m_top->addWidget(header);
+    } else {
+        m_list->setHeader(header);
+    }
     const bool loading = m_api && m_api->isLoadingNotices();
     if (loading && notices.isEmpty()) {
         m_state->addSpacing(int(scaledSpacing(kLoadingGap)));
@@ -169,11 +176,11 @@ void NoticesPage::redraw() {
     m_cards->setItems(std::move(cards));
 }
 
-void NoticesPage::redrawHeader() {
-    while (QLayoutItem* item = m_header->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+QWidget* NoticesPage::headerRow() {
+    auto* header = new QWidget;
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, int(scaledSpacing(20)), 0, int(pageSidePadding()));
+    row->setSpacing(int(scaledSpacing(12)));
     const AppLocalizations& texts = *catalogueOf(this);
     const qint64 unread = m_api ? m_api->unreadNoticeCount() : 0;
     const bool canPublish = m_api && m_api->isAdmin();
@@ -181,20 +188,21 @@ void NoticesPage::redrawHeader() {
                                 [this] {
                                     if (auto* router = ui::Router::of(this)) router->pop();
                                 });
-    m_header->addWidget(back, 0, Qt::AlignTop);
-    m_header->addWidget(noticesHeader(texts), 1);
+    row->addWidget(back, 0, Qt::AlignTop);
+    row->addWidget(noticesHeader(texts), 1);
     if (canPublish) {
         auto* compose = new IconButton(QStringLiteral("notice-compose-button"), ui::Icon::material(u"add_alert"), primaryAction(),
                                        [this] { composeAndPublishNotice(); });
         compose->setTooltip(texts.newNotice());
-        m_header->addWidget(compose, 0, Qt::AlignTop);
+        row->addWidget(compose, 0, Qt::AlignTop);
     }
     if (unread > 0) {
         auto* markAll = new IconButton(QStringLiteral("notice-mark-all-read"), ui::Icon::material(u"done_all"), primaryAction(),
                                        [this] { markAllNoticesReadAction(); });
         markAll->setTooltip(texts.markAllRead());
-        m_header->addWidget(markAll, 0, Qt::AlignTop);
+        row->addWidget(markAll, 0, Qt::AlignTop);
     }
+    return header;
 }
 
 QCoro::Task<> NoticesPage::loadNoticesPage(bool showErrors) {

@@ -8,7 +8,6 @@
 #include <QCoroTask>
 #include <QPointer>
 
-class QHBoxLayout;
 class QVBoxLayout;
 
 namespace qm {
@@ -39,10 +38,11 @@ private:
     void build();
     void scheduleRedraw();
     void redraw();
-    void redrawHeader();
+    // The back button, the title and the page's actions, with the gap below them.
+    QWidget* headerRow();
 
     QPointer<ApiProvider> m_api;
-    QHBoxLayout* m_header = nullptr;
+    QVBoxLayout* m_top = nullptr;  // the header, while there are no cards to carry it
     QVBoxLayout* m_state = nullptr;  // the spinner or the empty state, in the list's place
     ItemListModel<NoticeCardData>* m_cards = nullptr;
     RowList* m_list = nullptr;

@@ -37,7 +37,11 @@ QSizeF BadgeView::size() const {
 
 QString BadgeView::shownText(double width) const {
     const double room = width - m_style.padding.left() - m_style.padding.right() - markWidth();
-    return QFontMetricsF(m_style.font).elidedText(m_text, Qt::ElideRight, std::max(0.0, room));
+    // The room is a difference of scaled lengths and comes out a hair below the text it was made
+    // from; the metrics cut a width down to their 1/64 grid, and that hair would cost the last
+    // letters ("OP…"). Rounded to the grid, a text exactly as wide as its room stays whole.
+    const double onGrid = std::round(std::max(0.0, room) * 64) / 64;
+    return QFontMetricsF(m_style.font).elidedText(m_text, Qt::ElideRight, onGrid);
 }
 
 void BadgeView::paint(QPainter& painter, const QRectF& box, Qt::LayoutDirection direction) const {

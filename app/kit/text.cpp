@@ -138,7 +138,11 @@ Text::ColorOf Text::fixed(QColor color) {
 }
 
 Text* plainLabel(const QString& text, const QFont& font, const QColor& color, const LabelOptions& options) {
-    auto* label = new Text(text, font, Text::fixed(color));
+    return themedLabel(text, font, Text::fixed(color), options);
+}
+
+Text* themedLabel(const QString& text, const QFont& font, Text::ColorOf color, const LabelOptions& options) {
+    auto* label = new Text(text, font, std::move(color));
     label->setWordWrap(options.wrap == Wrap::Yes);
     if (options.alignment) label->setAlignment(*options.alignment);
     if (!options.viewKey.isEmpty()) label->setObjectName(options.viewKey);

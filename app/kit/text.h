@@ -73,5 +73,7 @@ struct LabelOptions {
 
 // A label in a colour fixed when it is made: for views rebuilt on a theme switch.
 Text* plainLabel(const QString& text, const QFont& font, const QColor& color, const LabelOptions& options = LabelOptions());
+// The same in a colour role of the active theme, kept through theme switches.
+Text* themedLabel(const QString& text, const QFont& font, Text::ColorOf color, const LabelOptions& options = LabelOptions());
 
 }  // namespace qm

@@ -44,7 +44,9 @@ void paintCircleShadow(QPainter& painter, QPointF centre, double radius, const Q
     painter.drawEllipse(centre, outer, outer);
 }
 
-QStringList twoLines(const QString& text, const QFont& font, double width) {
+}  // namespace
+
+QStringList pillLines(const QString& text, const QFont& font, double width) {
     QStringList lines;
     QTextLayout layout(text, font);
     layout.beginLayout();
@@ -62,8 +64,6 @@ QStringList twoLines(const QString& text, const QFont& font, double width) {
     layout.endLayout();
     return lines;
 }
-
-}  // namespace
 
 // Draws the scene through the circle, antialiased, scaled by the pulse around its centre.
 class ConnectionCard::CircleClip : public QGraphicsEffect {
@@ -162,7 +162,7 @@ protected:
 
 private:
     static void drawLabel(QPainter& painter, const QRectF& box, const QString& label, const QColor& color) {
-        const QStringList lines = twoLines(label, painter.font(), box.width());
+        const QStringList lines = pillLines(label, painter.font(), box.width());
         const double lineHeight = QFontMetricsF(painter.font()).height();
         double y = box.center().y() - lineHeight * lines.size() / 2;
         painter.setPen(color);

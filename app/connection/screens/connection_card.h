@@ -10,6 +10,11 @@
 namespace qm {
 
 class ConnectionScene;
+
+// The pill's text as it is drawn `width` wide: at most two lines, each within the width; a word
+// longer than the width, and a rest beyond the second line, end in an ellipsis.
+QStringList pillLines(const QString& text, const QFont& font, double width);
+
 namespace ui { class AnimationController; }
 
 // The big round connect button: the state's gradient ring around its scene, a pill with the

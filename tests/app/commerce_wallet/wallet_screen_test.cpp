@@ -214,6 +214,28 @@ TEST_F(WalletScreenTest, PickerListMeasuresItsRoomOnceAndSettles) {
     EXPECT_FALSE(form()->isPickerOpen());
 }
 
+// Before, the open form and its currency list kept the colours of the theme it was opened in.
+TEST_F(WalletScreenTest, OpenWithdrawalFormFollowsAThemeSwitch) {
+    open(60'000);
+    click(QStringLiteral("wallet-withdraw"));
+    click(QStringLiteral("withdrawal-currency"));
+    ASSERT_TRUE(form() && form()->isPickerOpen());
+    ActiveTheme::instance().setTheme(darkTheme(), ui::Animate::No);
+    settleUi();
+    const ColorScheme& dark = darkTheme().colors;
+    const auto ink = [&](const char* key) {
+        auto* label = root->findChild<QLabel*>(QString::fromLatin1(key));
+        return label ? label->palette().color(QPalette::WindowText) : QColor();
+    };
+    EXPECT_EQ(ink("withdrawal-available"), dark.onSurfaceVariant);
+    EXPECT_EQ(ink("withdrawal-balance"), dark.onSurface);
+    EXPECT_EQ(ink("withdrawal-fee"), dark.error);
+    EXPECT_EQ(ink("withdrawal-net"), dark.primary);
+    auto* list = root->findChild<QWidget*>(QStringLiteral("withdrawal-currency-list"));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->palette().color(QPalette::Window), dark.surfaceContainerHigh);
+}
+
 TEST_F(WalletScreenTest, ANegativeAmountIsListedAsAnExpenseWhateverItsType) {
     account->transactions = {{{"id", 1}, {"type", "credit"}, {"reason", "deposit"}, {"amount", -60'001}},
                              {{"id", 2}, {"type", "credit"}, {"reason", "deposit"}, {"amount", 500}}};

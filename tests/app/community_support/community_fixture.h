@@ -164,7 +164,7 @@ protected:
         const QModelIndex index = list->model()->index(row, 0);
         list->scrollTo(index);
         settle();  // the scroll, without moving the clock: a press at a time a test has taken
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(index).center());
         settleUi();
     }
 

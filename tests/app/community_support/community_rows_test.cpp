@@ -1,10 +1,17 @@
 #include "app/community/notice_card.h"
 #include "app/community/ticket_row.h"
+#include "app/l10n/app_localizations.h"
+#include "app/l10n/catalogue_delegate.h"
+#include "app/l10n/font_families.h"
+#include "app/l10n/localization_scope.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/responsive_metrics.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+
+#include "tests/support/text_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +92,60 @@ TEST_P(CommunityRowsTest, MarksSitAtTheirEdgeInEitherDirection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Mirroring, CommunityRowsTest, testing::ValuesIn(kMirrorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+
+struct ChipCase {
+    const char* name;
+    const char* language;
+    MetricsMedia media;
+};
+
+const ChipCase kChipCases[] = {
+    {"EnglishPhone", "en", {390, 844, 1}},
+    {"EnglishSmallLandscape", "en", {728, 450, 1}},
+    {"EnglishDesktop", "en", {1440, 890, 1}},
+    {"ArabicPhone", "ar", {390, 844, 1}},
+    {"ArabicSmallLandscape", "ar", {728, 450, 1}},
+    {"ArabicDesktop", "ar", {1440, 890, 1}},
+    {"TamilSmallLandscape", "ta", {728, 450, 1}},
+};
+
+class TicketChipTest : public testing::TestWithParam<ChipCase> {
+protected:
+    void SetUp() override { m_font = QGuiApplication::font(); }
+    void TearDown() override { QGuiApplication::setFont(m_font); }
+
+private:
+    QFont m_font;
+};
+
+// Before, a chip sized to its word lost the word's last letters to a rounding ("OP…", "مفتو…").
+TEST_P(TicketChipTest, StatusChipShowsItsWholeWord) {
+    const ChipCase& c = GetParam();
+    const AppLocale locale(QString::fromLatin1(c.language));
+    QFont families = QGuiApplication::font();
+    families.setFamilies(fontFamiliesFor(locale));
+    QGuiApplication::setFont(families);
+    updateResponsiveMetrics(c.media);
+    const auto texts = lookupCatalogue(locale);
+    ASSERT_TRUE(texts);
+    const TicketRowStyle style = ticketRowStyle(ActiveTheme::instance().theme());
+    const int width = int(c.media.width) - 32;
+    for (const char* status : {"open", "admin_responded", "user_responded", "closed"}) {
+        TicketRowData data = kUnreadTicket;
+        data.status = ticketStatusLook(QString::fromLatin1(status), *texts);
+        const TicketRow row(data, style);
+        const QRect rect(0, 0, width, row.heightForWidth(width));
+        test::TextRecorder device(rect.size());
+        QPainter painter(&device);
+        row.paint(painter, rect, layoutDirectionFor(locale.canonicalLanguageCode()), false);
+        painter.end();
+        EXPECT_TRUE(device.texts().contains(data.status.label)) << status << ": " << device.texts().join(u'|').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TicketChipTest, testing::ValuesIn(kChipCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 namespace qm::test {
 namespace {
@@ -86,6 +87,23 @@ TEST_F(NoticesPageTest, TappingANoticeMarksItReadOnceAndMarkAllClearsTheRest) {
     EXPECT_EQ(requestsTo("POST", "/v1/notices/read-all"), 1u);
     for (const QString& id : ids) EXPECT_FALSE(unreadChip(id)) << id.toStdString();
     EXPECT_EQ(provider().unreadNoticeCount(), 0);
+}
+
+// Before, the header stood fixed above the cards while they scrolled under it.
+TEST_F(NoticesPageTest, HeaderScrollsWithTheCards) {
+    for (int i = 0; i < 12; ++i) backend->addNotice(QStringLiteral("Notice %1").arg(i), QStringLiteral("Zone %1 restarts tonight.").arg(i));
+    loadsBefore = requestsTo("GET", "/v1/notices");
+    openNotices();
+    auto* list = find<RowList>(QStringLiteral("notice-list"));
+    ASSERT_TRUE(list && find(QStringLiteral("notices-header")));
+    const auto headerTop = [this] { return find(QStringLiteral("notices-header"))->mapTo(root.get(), QPoint()).y(); };
+    const int before = headerTop();
+    QScrollBar* bar = list->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100) << "twelve cards outgrow the window";
+    bar->setValue(100);
+    settleUi();
+    EXPECT_EQ(headerTop(), before - 100);
+    EXPECT_TRUE(find(QStringLiteral("notice-back-button"))->isVisible());
 }
 
 TEST_F(NoticesPageTest, FirstLoadFailsQuietlyARefreshSaysSo) {

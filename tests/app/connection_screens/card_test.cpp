@@ -2,6 +2,7 @@
 #include "app/connection/screens/connection_scene.h"
 #include "app/connection/screens/connection_sizes.h"
 #include "app/kit/active_theme.h"
+#include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
 #include "common/clock.h"
 #include "platform/toolkit/ui/media_data.h"
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -188,6 +190,41 @@ TEST_F(CardTest, MissingPoseShowsTheBadgeAndTheBackdropRepaintsOnlyForTheTheme) 
     test::render(c);
     EXPECT_EQ(backdrop->paintCount(), painted + 1);
 }
+
+struct PillCase {
+    const char* name;
+    const char* text;
+    double room;  // the pill's width, as a share of the text's own
+    int lines;
+    bool ellipsis;
+};
+
+const PillCase kPills[] = {
+    {"FitsOnOneLine", "Disconnected", 1.5, 1, false},
+    {"WrapsBetweenWords", "Not connected", 0.8, 2, false},
+    {"RestBeyondTheSecondLineEndsInAnEllipsis", "Tap here once more to connect again", 0.35, 2, true},
+    // Tamil's "disconnected": one word wider than the pill.
+    {"WordWiderThanThePillEndsInAnEllipsis", "\u0BA4\u0BC1\u0BA3\u0BCD\u0B9F\u0BBF\u0B95\u0BCD\u0B95\u0BAA\u0BCD\u0BAA\u0B9F\u0BCD\u0B9F\u0BA4\u0BC1", 0.7, 1, true},
+};
+
+class PillLines : public testing::TestWithParam<PillCase> {};
+
+// Before, a word wider than the pill was drawn whole, centred, and cut at both of its sides.
+TEST_P(PillLines, StayWithinThePill) {
+    const PillCase& c = GetParam();
+    QFont font = kitFont(18, QFont::ExtraBold);
+    font.setFamilies({QStringLiteral("Noto Sans Tamil"), QStringLiteral("Noto Sans")});
+    const QString text = QString::fromUtf8(c.text);
+    const QFontMetricsF metrics(font);
+    const double width = std::floor(metrics.horizontalAdvance(text) * c.room);
+    const QStringList lines = pillLines(text, font, width);
+    ASSERT_EQ(lines.size(), c.lines) << lines.join(u'|').toStdString();
+    for (const QString& line : lines) EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+    EXPECT_EQ(lines.last().endsWith(QChar(0x2026)), c.ellipsis) << lines.last().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PillLines, testing::ValuesIn(kPills),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qm
