@@ -1,4 +1,5 @@
 #include "macos/host/ui_driver.h"
+#include "platform/toolkit/ui/animation_controller.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -168,6 +169,30 @@ TEST_F(UiDriverRowTest, AddressesTheRowsOfAListView) {
     EXPECT_EQ(clicked.first().first().toModelIndex().row(), 45);
     const Json text = ask(socket, {{"command", "find"}, {"key", "orders-list"}});
     EXPECT_EQ(QString::fromStdString(text.value("text", std::string())).split(QLatin1Char('\n')), rows);
+}
+
+// Frames were taken at fixed waits, some mid-animation: "settle" answers once the window is still.
+TEST_F(UiDriverRebuildTest, SettleAnswersOnceRunsThatEndHaveEndedAndIgnoresSpinners) {
+    QWidget window;
+    UiDriver::installFromEnvironment(window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QLocalSocket socket;
+    socket.connectToServer(m_dir.filePath(QStringLiteral("driver.sock")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == QLocalSocket::ConnectedState; }, 5000));
+
+    ui::AnimationController spinner(Millis(400), &window);
+    spinner.repeat(false);
+    ui::AnimationController sheet(Millis(150), &window);
+    sheet.forward();
+    EXPECT_EQ(ask(socket, {{"command", "settle"}}), kOk);
+    EXPECT_EQ(sheet.status(), ui::AnimationController::Status::Completed) << "answered before the run ended";
+    EXPECT_TRUE(spinner.isAnimating());
+
+    sheet.setDuration(Millis(3'000));
+    sheet.forward(0);
+    EXPECT_EQ(ask(socket, {{"command", "settle"}, {"timeoutMs", 100}}), (Json{{"ok", false}, {"error", "the window still moves"}}));
+    EXPECT_EQ(ask(socket, {{"command", "settle"}, {"timeoutMs", 60'000}}), (Json{{"ok", false}, {"error", "a settle waits at most 10 s"}}));
 }
 
 }  // namespace
