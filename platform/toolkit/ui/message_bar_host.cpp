@@ -25,10 +25,13 @@ namespace qm::ui {
 namespace {
 
 constexpr char kKeepClear[] = "qmKeepClearOfMessageBars";
+constexpr char kPressTarget[] = "qmPressTarget";
 
-// What a user presses or types into. Other surfaces that take taps take the focus too; a scroll
-// area or a modal layer takes it only to hand it on to the controls it holds.
+// What a user presses or types into. Other surfaces that take taps take the focus too, and those
+// held for their action are marked; a scroll area or a modal layer takes the focus only to hand
+// it on to the controls it holds.
 bool isControl(const QWidget* widget) {
+    if (widget->property(kPressTarget).toBool()) return true;
     if (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
         qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QTextEdit*>(widget))
         return true;
@@ -108,6 +111,8 @@ std::optional<QRectF> freePlaceAt(const QRectF& area, QSizeF size, double left, 
 }  // namespace
 
 void keepClearOfMessageBars(QWidget* widget) { widget->setProperty(kKeepClear, true); }
+
+void setPressTarget(QWidget* widget, bool pressTarget) { widget->setProperty(kPressTarget, pressTarget); }
 
 QRectF messageBarRect(const QRectF& area, QSizeF size, const QList<QRectF>& keepClear, const QList<QRectF>& controls,
                       double gap) {

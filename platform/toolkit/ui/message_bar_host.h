@@ -22,6 +22,9 @@ class OverlayHost;
 // Marks a widget that floating bars never cover while it is visible (a tab bar, a link under
 // a form, a sheet's actions): a bar rises above it instead.
 void keepClearOfMessageBars(QWidget* widget);
+// Marks a widget that takes presses without taking the focus (a long-press target): bars move
+// off it as off any control.
+void setPressTarget(QWidget* widget, bool pressTarget);
 
 // Where a bar of `size` floats in `area`, centred. Its usual place is as low as it can lie without
 // covering one of `keepClear`, `gap` above the one it rises over (the bottom when none is free).

@@ -353,11 +353,14 @@ TEST(MessageBarRect, MovesBesideAControlWhenThatIsNearerThanAboveIt) {
     }
 }
 
-// Before, on a page with no free place a bar rested over a control (a sign-in card, a poster).
+// Before, on a page with no free place a bar rested over a control (a sign-in card), and a poster
+// held for its action was no control to the bar.
 TEST_F(MessageBarHostTest, WithNoFreePlaceThePagesGiveTheBarABandUntilItHasLeft) {
     auto* layout = new QVBoxLayout(root.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* card = new QPushButton(QStringLiteral("sign in"));
+    // A poster held down to save it: it takes presses, not the focus.
+    auto* card = new QWidget;
+    setPressTarget(card, true);
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     layout->addWidget(card);
     card->show();
