@@ -8,8 +8,8 @@
 #include "platform/toolkit/ui/transition_effect.h"
 
 #include <QAbstractButton>
-#include <QLayout>
 #include <QApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -242,6 +242,7 @@ void MessageBarHost::layoutBar() {
     const QRectF area = QRectF(root->rect()).marginsRemoved(style.margin);
     const double width = style.maxWidth > 0 ? std::min(area.width(), style.maxWidth) : area.width();
     const int height = m_current->heightForWidth(int(width));
+    if (m_band && !m_band->layout) m_band.reset();
     if (!m_band) {
         const Obstacles obstacles = obstaclesIn(root);
         const QRectF bar = messageBarRect(area, QSizeF(width, height), obstacles.keepClear, obstacles.controls, style.margin.bottom());
