@@ -85,6 +85,15 @@ protected:
     }
     void TearDown() override { qunsetenv("QM_UI_DRIVER_SOCKET"); }
 
+    // Arms the driver on `window`, shows it and connects `socket` to the driver.
+    void drive(QWidget& window, QLocalSocket& socket) {
+        UiDriver::installFromEnvironment(window);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        socket.connectToServer(m_dir.filePath(QStringLiteral("driver.sock")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == QLocalSocket::ConnectedState; }, 5000));
+    }
+
     // The driver answers from this thread's event loop, so the request is sent and its
     // answer awaited without blocking it.
     Json ask(QLocalSocket& socket, const Json& request) {
@@ -102,13 +111,8 @@ TEST_P(UiDriverRebuildTest, InputGoesToTheViewThatHasTheKeyAfterEventsRan) {
     const RebuildCase& c = GetParam();
     RebuildingPage page(QString::fromStdString(c.request.value("key", std::string())), c.editor, c.onScroll);
     page.resize(320, 240);
-    UiDriver::installFromEnvironment(page);
-    page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-
     QLocalSocket socket;
-    socket.connectToServer(m_dir.filePath(QStringLiteral("driver.sock")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == QLocalSocket::ConnectedState; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(drive(page, socket));
     EXPECT_EQ(ask(socket, c.request), c.answer);
     EXPECT_TRUE(page.rebuilt()) << "the page did not rebuild while the driver ran events";
     if (c.onScroll == OnScroll::Remove) return;
@@ -147,14 +151,9 @@ TEST_F(UiDriverRowTest, AddressesTheRowsOfAListView) {
     list.setObjectName(QStringLiteral("orders-list"));
     list.setModel(&model);
     list.resize(320, 240);
-    UiDriver::installFromEnvironment(list);
-    list.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     QSignalSpy clicked(&list, &QListView::clicked);
-
     QLocalSocket socket;
-    socket.connectToServer(m_dir.filePath(QStringLiteral("driver.sock")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == QLocalSocket::ConnectedState; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(drive(list, socket));
     const std::pair<Json, Json> exchanges[] = {
         {{{"command", "count"}, {"key", "orders-list#"}}, {{"ok", true}, {"count", 60}}},
         {{{"command", "find"}, {"key", "orders-list#2"}}, {{"ok", true}, {"found", true}, {"text", "Order 2"}}},
@@ -174,12 +173,8 @@ TEST_F(UiDriverRowTest, AddressesTheRowsOfAListView) {
 // Frames were taken at fixed waits, some mid-animation: "settle" answers once the window is still.
 TEST_F(UiDriverRebuildTest, SettleAnswersOnceRunsThatEndHaveEndedAndIgnoresSpinners) {
     QWidget window;
-    UiDriver::installFromEnvironment(window);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QLocalSocket socket;
-    socket.connectToServer(m_dir.filePath(QStringLiteral("driver.sock")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == QLocalSocket::ConnectedState; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(drive(window, socket));
 
     ui::AnimationController spinner(Millis(400), &window);
     spinner.repeat(false);
