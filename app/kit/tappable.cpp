@@ -1,6 +1,7 @@
 #include "app/kit/tappable.h"
 
 #include "app/kit/glue/haptic_feedback.h"
+#include "platform/toolkit/ui/message_bar_host.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -25,6 +26,8 @@ void Tappable::setOnTap(std::function<void()> onTap, TapFeedback feedback) {
 
 void Tappable::setOnLongPress(std::function<void()> onLongPress) {
     m_onLongPress = std::move(onLongPress);
+    // A surface held for its action is pressed like a control, though it takes no focus.
+    ui::setPressTarget(this, bool(m_onLongPress));
     if (!m_onLongPress) m_longPress.cancel();
 }
 

@@ -3,6 +3,8 @@
 #include "macos/host/ui_audit.h"
 
 #include "common/json.h"
+#include "platform/toolkit/ui/animation_controller.h"
+#include "platform/toolkit/ui/animation_ticker.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -40,6 +42,11 @@ using Json = nlohmann::ordered_json;
 
 // A long press is a second or so; anything far longer is a mistake of the test.
 constexpr std::int64_t kMaxHoldMs = 10'000;
+// Still for this many frames: an animation that ends may start the next one (a page's
+// entry after its route's transition) within a frame or two.
+constexpr int kStillFrames = 3;
+// The client waits 15 s for any answer.
+constexpr std::int64_t kMaxSettleMs = 10'000;
 
 Json failure(const QString& text) { return Json{{"ok", false}, {"error", text.toStdString()}}; }
 
@@ -244,6 +251,7 @@ void UiDriver::handle(QLocalSocket* socket, const QByteArray& line) {
     }
     if (command == QLatin1String("audit")) return reply(m_window ? auditWindow(*m_window) : failure(QStringLiteral("no window")));
     if (command == QLatin1String("resize")) return reply(resized(*request));
+    if (command == QLatin1String("settle")) return settle(reply, *request);
     if (command == QLatin1String("rect")) {
         QWidget* view = firstViewWithKey(key);
         if (!view || !m_window) return reply(failure(QStringLiteral("no visible view ") + key));
@@ -346,6 +354,23 @@ Json UiDriver::resized(const Json& request) {
     if (!m_window || width <= 0 || height <= 0 || width > 10'000 || height > 10'000) return failure(QStringLiteral("a size is two lengths in pixels"));
     const QSize size = resizeWindow(*m_window, QSize(int(width), int(height)));
     return Json{{"ok", true}, {"width", size.width()}, {"height", size.height()}};
+}
+
+void UiDriver::settle(const Reply& reply, const Json& request) {
+    const std::int64_t limitMs = readInt(request, "timeoutMs", 5'000).value_or(-1);
+    if (limitMs < 0 || limitMs > kMaxSettleMs) return reply(failure(QStringLiteral("a settle waits at most 10 s")));
+    auto* frames = new QTimer(this);
+    frames->setInterval(ui::AnimationTicker::frameInterval);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    connect(frames, &QTimer::timeout, this, [frames, deadline, reply, still = 0]() mutable {
+        still = ui::AnimationController::anyRunning() ? 0 : still + 1;
+        const bool timedOut = std::chrono::steady_clock::now() >= deadline;
+        if (still < kStillFrames && !timedOut) return;
+        frames->stop();
+        frames->deleteLater();
+        reply(still >= kStillFrames ? Json{{"ok", true}} : failure(QStringLiteral("the window still moves")));
+    });
+    frames->start();
 }
 
 void UiDriver::press(const Reply& reply, QWidget* view, const QRect& area, const Json& request) {

@@ -29,6 +29,8 @@ struct RowAddress;
 // meanwhile has its new view pressed and one that drops the view gets an error back.
 // Painted rows of a list view are named "<list key>#<row>" (and "<list key>#<row>/<target>" for
 // a target painted in a row): they are pressed, read and counted ("<list key>#") like views.
+// It answers "settle" once the window stands still: no animation that ends (a page's
+// transition, a sheet rising, a bar entering) has run for a few frames.
 // For benchmarks it also scrolls a list by a page and watches for the frame that paints a
 // list with rows, answering when that frame was drawn on the system's monotonic clock.
 class UiDriver : public QObject {
@@ -49,6 +51,9 @@ private:
     void press(const Reply& reply, QWidget* view, const QRect& area, const nlohmann::ordered_json& request);
     // Besides: "resize" the window and "audit" it (ui_audit.h), and "rect", a view's place in it.
     nlohmann::ordered_json resized(const nlohmann::ordered_json& request);
+    // Answers when no animation that ends has run for a few frames, or a failure after the
+    // request's "timeoutMs".
+    void settle(const Reply& reply, const nlohmann::ordered_json& request);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void framePainted();
 

@@ -15,9 +15,6 @@ const QString kPassword = QStringLiteral("lovelace-1815");
 // keeps its golden shape).
 const QSize kSmallest(728, 450);
 const QSize kWide(1440, 890);
-// Long enough for a page to lay out again and a sheet to rise.
-constexpr int kSettleMs = 200;
-constexpr int kSheetMs = 450;
 constexpr int kStepMs = 10'000;
 
 // Signed in with data: an account with orders, a wallet, an invited friend's commission, a
@@ -51,12 +48,12 @@ protected:
     void shoot(const QString& screen) {
         for (const QSize wanted : {kSmallest, kWide}) {
             const auto size = driver.resize(wanted);
-            QTest::qWait(kSettleMs);
             const Frame frame{screen, m_language, m_theme, size.value_or(wanted)};
             if (!size) {
                 checks.fail(frame, QStringLiteral("cannot resize: ") + driver.lastError());
                 continue;
             }
+            if (!driver.settle()) checks.fail(frame, QStringLiteral("the window never stood still: ") + driver.lastError());
             if (!driver.grab(m_shots + QLatin1Char('/') + frame.name() + QStringLiteral(".png"))) {
                 checks.fail(frame, QStringLiteral("cannot keep the frame: ") + driver.lastError());
             }
@@ -75,7 +72,7 @@ protected:
         const QString bar = QStringLiteral("bottom-navigation-bar");
         if (!QTest::qWaitFor([&] { return driver.exists(button) || driver.exists(bar); }, kStepMs)) return false;
         const bool pressed = driver.exists(button) ? driver.click(button) : driver.clickAt(bar, along((index + 0.5) / kShellTabs), 0.5);
-        QTest::qWait(kSettleMs);
+        driver.settle();
         return pressed;
     }
 
@@ -83,9 +80,9 @@ protected:
     bool tap(const QString& key, int waitMs = 4'000) { return driver.waitFor(key, waitMs) && driver.click(key); }
     bool tap(const char* key, int waitMs = 4'000) { return tap(QString::fromLatin1(key), waitMs); }
 
-    // Opens a screen by pressing `key` and waiting for `shows` (one of several, split by "|");
-    // a screen that never opens is a finding.
-    bool open(const QString& screen, const QString& key, const QString& shows, int riseMs = kSettleMs) {
+    // Opens a screen by pressing `key` and waiting for `shows` (one of several, split by "|")
+    // and for the window to stand still; a screen that never opens is a finding.
+    bool open(const QString& screen, const QString& key, const QString& shows) {
         const QStringList any = shows.split(QLatin1Char('|'));
         const auto shown = [&] { return std::any_of(any.begin(), any.end(), [&](const QString& view) { return driver.exists(view); }); };
         if (!tap(key) || !QTest::qWaitFor(shown, kStepMs)) {
@@ -93,11 +90,11 @@ protected:
             checks.fail({screen, m_language, m_theme, {}}, QStringLiteral("did not open (%1 then %2): %3").arg(key, shows, driver.lastError()));
             return false;
         }
-        QTest::qWait(riseMs);
+        driver.settle();
         return true;
     }
-    bool open(const char* screen, const char* key, const char* shows, int riseMs = kSettleMs) {
-        return open(QString::fromLatin1(screen), QString::fromLatin1(key), QString::fromLatin1(shows), riseMs);
+    bool open(const char* screen, const char* key, const char* shows) {
+        return open(QString::fromLatin1(screen), QString::fromLatin1(key), QString::fromLatin1(shows));
     }
 
     // Closes whatever sheet or dialog is up, as a person would with the Escape key.
@@ -108,7 +105,7 @@ protected:
                 QTest::qWaitFor([&] { return !driver.exists(overlay); }, 2'000);
             }
         }
-        QTest::qWait(kSettleMs);
+        driver.settle();
     }
 
     // Back to the page below, by the back button the page shows.
@@ -117,7 +114,7 @@ protected:
                                 "back-circle-button"}) {
             if (driver.exists(QString::fromLatin1(key))) {
                 driver.click(QString::fromLatin1(key));
-                QTest::qWait(kSheetMs);
+                driver.settle();
                 return;
             }
         }
@@ -126,11 +123,10 @@ protected:
     // The unread notices pop up once, soon after the start and after a sign-in: a dialog of its own.
     void popupIfShown(int waitMs) {
         if (!driver.waitFor(QStringLiteral("notice-popup-dialog"), waitMs)) return;
-        QTest::qWait(kSheetMs);
         shoot(QStringLiteral("notice-popup"));
         driver.click(QStringLiteral("notice-popup-close-button"));
         QTest::qWaitFor([&] { return !driver.exists(QStringLiteral("notice-popup-dialog")); }, kStepMs);
-        QTest::qWait(kSettleMs);
+        driver.settle();
     }
 
     void dashboardTab() {
@@ -138,11 +134,10 @@ protected:
             return checks.fail({QStringLiteral("dashboard"), m_language, m_theme, {}}, QStringLiteral("the tab did not open"));
         }
         popupIfShown(m_frames == 0 ? 5'000 : 0);
-        QTest::qWait(kSheetMs);
         shoot(QStringLiteral("dashboard"));
-        if (open("zone-picker", "zone-row", "zone-picker", kSheetMs)) shoot(QStringLiteral("zone-picker"));
+        if (open("zone-picker", "zone-row", "zone-picker")) shoot(QStringLiteral("zone-picker"));
         closeOverlays();
-        if (open("routing-mode", "route-mode-info", "route-mode-picker", kSheetMs)) shoot(QStringLiteral("routing-mode"));
+        if (open("routing-mode", "route-mode-info", "route-mode-picker")) shoot(QStringLiteral("routing-mode"));
         closeOverlays();
     }
 
@@ -150,13 +145,12 @@ protected:
         if (!openTab(1) || !driver.waitFor(QStringLiteral("shop-product-1"), kStepMs)) {
             return checks.fail({QStringLiteral("shop"), m_language, m_theme, {}}, QStringLiteral("the plans did not show"));
         }
-        QTest::qWait(kSettleMs);
         shoot(QStringLiteral("shop"));
         // A plan opens the checkout where the store sells it, else the payment sheet at once.
-        if (open("plan-checkout", "shop-product-1", "payment-sheet|checkout-total", kSheetMs)) {
+        if (open("plan-checkout", "shop-product-1", "payment-sheet|checkout-total")) {
             if (driver.exists(QStringLiteral("checkout-total"))) {
                 shoot(QStringLiteral("plan-checkout"));
-                open("payment-methods", "checkout-purchase", "payment-sheet", kSheetMs);
+                open("payment-methods", "checkout-purchase", "payment-sheet");
             }
             if (driver.exists(QStringLiteral("payment-sheet"))) shoot(QStringLiteral("payment-methods"));
         }
@@ -174,7 +168,7 @@ protected:
         if (open("orders", "profile-orders-entry", "orders-screen")) {
             QTest::qWaitFor([&] { return driver.count(QStringLiteral("orders-list#")) > 0; }, kStepMs);
             shoot(QStringLiteral("orders"));
-            if (open(QStringLiteral("order-details"), QStringLiteral("orders-list#0"), QStringLiteral("order-details-close"), kSheetMs)) {
+            if (open(QStringLiteral("order-details"), QStringLiteral("orders-list#0"), QStringLiteral("order-details-close"))) {
                 shoot(QStringLiteral("order-details"));
             }
             closeOverlays();
@@ -183,69 +177,66 @@ protected:
         if (open("wallet", "profile-wallet-entry", "wallet-screen")) {
             QTest::qWaitFor([&] { return driver.count(QStringLiteral("wallet-transactions#")) > 0; }, kStepMs);
             shoot(QStringLiteral("wallet"));
-            if (open("withdrawal", "wallet-withdraw", "withdrawal-name", kSheetMs)) shoot(QStringLiteral("withdrawal"));
+            if (open("withdrawal", "wallet-withdraw", "withdrawal-name")) shoot(QStringLiteral("withdrawal"));
             closeOverlays();
             back();
         }
-        if (open("referral", "profile-referral-entry", "referral-poster", kSheetMs)) {
+        if (open("referral", "profile-referral-entry", "referral-poster")) {
             for (const auto& [tab, name] : {std::pair{1, "referral-rewards"}, {2, "referral-team"}, {3, "referral-records"},
                                             {0, "referral-poster"}}) {
                 if (open(name, QStringLiteral("referral-tab-%1").arg(tab).toLatin1().constData(), "referral-tabs")) shoot(QString::fromLatin1(name));
             }
             // Copying the code says so in a message bar, which must leave the controls free.
-            if (tap("referral-copy-code")) {
-                QTest::qWait(kSheetMs);
+            if (tap("referral-copy-code") && driver.waitFor(QStringLiteral("message-bar"), kStepMs)) {
                 shoot(QStringLiteral("referral-copied"));
             }
             back();
         }
-        if (open("support", "profile-support-entry", "support-tickets-screen", kSheetMs)) {
+        if (open("support", "profile-support-entry", "support-tickets-screen")) {
             shoot(QStringLiteral("support"));
             driver.clickAt(QStringLiteral("support-tab-bar"), along(0.75), 0.5);
             if (driver.waitFor(QStringLiteral("support-subject-field"), kStepMs)) {
-                QTest::qWait(kSettleMs);
                 shoot(QStringLiteral("new-ticket"));
             }
             driver.clickAt(QStringLiteral("support-tab-bar"), along(0.25), 0.5);
-            if (open("ticket-conversation", "ticket-list#0", "ticket-conversation", kSheetMs)) {
+            if (open("ticket-conversation", "ticket-list#0", "ticket-conversation")) {
                 shoot(QStringLiteral("ticket-conversation"));
                 back();
             }
             back();
         }
-        if (open("notices", "notice-bell-button", "notices-page", kSheetMs)) {
+        if (open("notices", "notice-bell-button", "notices-page")) {
             shoot(QStringLiteral("notices"));
             back();
         }
-        if (open("devices", "profile-devices-entry", "devices-screen", kSheetMs)) {
+        if (open("devices", "profile-devices-entry", "devices-screen")) {
             QTest::qWaitFor([&] { return driver.count(QStringLiteral("device-card-")) > 0; }, kStepMs);
             shoot(QStringLiteral("devices"));
             const QString serial = account.devices.empty() ? QString() : QString::fromStdString(account.devices.front()["serial"].get<std::string>());
-            if (open(QStringLiteral("device-sheet"), QStringLiteral("device-card-") + serial, QStringLiteral("device-sheet-close"), kSheetMs)) {
+            if (open(QStringLiteral("device-sheet"), QStringLiteral("device-card-") + serial, QStringLiteral("device-sheet-close"))) {
                 shoot(QStringLiteral("device-sheet"));
             }
             closeOverlays();
             back();
         }
-        if (open("account", "profile-account-information", "account-screen", kSheetMs)) {
+        if (open("account", "profile-account-information", "account-screen")) {
             shoot(QStringLiteral("account"));
-            if (open("deletion", "account-delete-button", "account-deletion-view", kSheetMs)) {
+            if (open("deletion", "account-delete-button", "account-deletion-view")) {
                 shoot(QStringLiteral("deletion"));
                 driver.click(QStringLiteral("delete-account-cancel"));
-                QTest::qWait(kSheetMs);
+                driver.settle();
             }
             back();
         }
-        if (open("language", "profile-language-tile", "language-sheet-close", kSheetMs)) shoot(QStringLiteral("language"));
+        if (open("language", "profile-language-tile", "language-sheet-close")) shoot(QStringLiteral("language"));
         closeOverlays();
-        if (open("rating", "profile-rate-speed-entry", "rating-sheet", kSheetMs)) shoot(QStringLiteral("rating"));
+        if (open("rating", "profile-rate-speed-entry", "rating-sheet")) shoot(QStringLiteral("rating"));
         closeOverlays();
         if (tap("profile-about-icon-box")) {
-            QTest::qWait(kSheetMs);
             shoot(QStringLiteral("about"));
             tap("profile-about-icon-box");
         }
-        if (open("logout-dialog", "profile-logout-entry", "logout-confirm", kSheetMs)) shoot(QStringLiteral("logout-dialog"));
+        if (open("logout-dialog", "profile-logout-entry", "logout-confirm")) shoot(QStringLiteral("logout-dialog"));
         closeOverlays();
     }
 
@@ -256,19 +247,18 @@ protected:
         if (!tap("profile-logout-entry") || !tap("logout-confirm") || !driver.waitFor(QStringLiteral("profile-sign-in-card"), kStepMs)) {
             return checks.fail({QStringLiteral("sign-out"), m_language, m_theme, {}}, QStringLiteral("cannot sign out: ") + driver.lastError());
         }
-        QTest::qWait(kSheetMs);
         shoot(QStringLiteral("signed-out-profile"));
-        if (!open("sign-in", "profile-sign-in-card", "login-sign-in-view", kSheetMs)) return;
+        if (!open("sign-in", "profile-sign-in-card", "login-sign-in-view")) return;
         shoot(QStringLiteral("sign-in"));
-        if (open("register", "login-create-account", "register-screen", kSheetMs)) {
+        if (open("register", "login-create-account", "register-screen")) {
             shoot(QStringLiteral("register"));
             tap("register-sign-in");
-            QTest::qWait(kSheetMs);
+            driver.settle();
         }
-        if (open("reset", "login-forgot-password", "reset-email", kSheetMs)) {
+        if (open("reset", "login-forgot-password", "reset-email")) {
             shoot(QStringLiteral("reset"));
             tap("back-circle-button");
-            QTest::qWait(kSheetMs);
+            driver.settle();
         }
         const auto signIns = [&] { return service.requestsTo({"POST", QStringLiteral("/v1/auth/login")}).size(); };
         const std::size_t before = signIns();
@@ -277,7 +267,7 @@ protected:
             !QTest::qWaitFor([&] { return signIns() > before; }, kStepMs)) {
             checks.fail({QStringLiteral("sign-in"), m_language, m_theme, {}}, QStringLiteral("cannot sign in: ") + driver.lastError());
         }
-        QTest::qWait(kSheetMs);
+        driver.settle();
         popupIfShown(2'000);
     }
 
@@ -292,7 +282,7 @@ protected:
     bool switchTheme(const char* theme) {
         if (!openTab(2) || !tap("profile-theme-toggle")) return false;
         m_theme = QString::fromLatin1(theme);
-        QTest::qWait(kSheetMs);
+        driver.settle();
         return true;
     }
 
@@ -302,7 +292,7 @@ protected:
         }
         m_language = QString::fromLatin1(code);
         closeOverlays();
-        QTest::qWait(kSheetMs);
+        driver.settle();
         return true;
     }
 

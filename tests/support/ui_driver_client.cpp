@@ -89,6 +89,10 @@ std::optional<QSize> UiDriverClient::resize(QSize size) {
     return QSize(answer->value("width", 0), answer->value("height", 0));
 }
 
+bool UiDriverClient::settle(int timeoutMs) {
+    return ask({{"command", "settle"}, {"timeoutMs", timeoutMs}}).has_value();
+}
+
 std::optional<QRect> UiDriverClient::rect(const QString& key) {
     const auto answer = ask({{"command", "rect"}, {"key", key.toStdString()}});
     if (!answer || !(*answer)["rect"].is_array() || (*answer)["rect"].size() != 4) return std::nullopt;

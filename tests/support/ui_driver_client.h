@@ -43,6 +43,8 @@ public:
     std::optional<Json> audit();
     // Resizes the window; the size it took, which keeps the window's own rules.
     std::optional<QSize> resize(QSize size);
+    // Waits until no animation that ends runs in the window; false when it still moves after `timeoutMs`.
+    bool settle(int timeoutMs = 5'000);
     // Where the view stands in the window.
     std::optional<QRect> rect(const QString& key);
 

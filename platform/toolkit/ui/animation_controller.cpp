@@ -7,12 +7,18 @@
 #include <cmath>
 
 namespace qm::ui {
+namespace {
+// Controllers in a run that ends; all live on the UI thread.
+int runningCount = 0;
+}  // namespace
+
+bool AnimationController::anyRunning() { return runningCount > 0; }
 
 AnimationController::AnimationController(Millis duration, QObject* parent)
     : QObject(parent), m_duration(duration) {}
 
 AnimationController::~AnimationController() {
-    if (m_tickerId) AnimationTicker::instance().remove(m_tickerId);
+    stopTicking();
     // Awaiters resume once the deletion under way (often of a whole view tree) is over.
     if (auto* app = QCoreApplication::instance(); app && m_runAwaited) {
         QMetaObject::invokeMethod(app, [run = m_run] { run.complete(); }, Qt::QueuedConnection);
@@ -100,6 +106,7 @@ void AnimationController::start(double from, double target, Millis duration, Cur
         if (!m_tickerId) return;
     }
     if (!m_tickerId) m_tickerId = AnimationTicker::instance().add([this](Millis now) { onTick(now); });
+    updateRunning();
 }
 
 void AnimationController::onTick(Millis now) {
@@ -135,8 +142,13 @@ void AnimationController::setStatus(Status status) {
 }
 
 void AnimationController::stopTicking() {
-    if (!m_tickerId) return;
-    AnimationTicker::instance().remove(std::exchange(m_tickerId, 0));
+    if (m_tickerId) AnimationTicker::instance().remove(std::exchange(m_tickerId, 0));
+    updateRunning();
+}
+
+void AnimationController::updateRunning() {
+    const bool running = m_tickerId != 0 && !m_repeat;
+    if (std::exchange(m_counted, running) != running) runningCount += running ? 1 : -1;
 }
 
 }  // namespace qm::ui

@@ -27,6 +27,9 @@ public:
     double value() const { return m_value; }
     Status status() const { return m_status; }
     bool isAnimating() const { return m_tickerId != 0; }
+    // Whether any controller runs towards an end: endless runs (spinners, pulses) never settle
+    // and are left out. Automation waits on it for a still window.
+    static bool anyRunning();
 
     // Jumps to the value and stops.
     void setValue(double value);
@@ -56,6 +59,8 @@ private:
     void setStatus(Status status);
     void stopTicking();
     void settle();
+    // Keeps this controller's share of anyRunning() in step with its run.
+    void updateRunning();
 
     Millis m_duration;
     std::optional<Millis> m_reverseDuration;
@@ -73,6 +78,7 @@ private:
     // Completed when the current run settles; each run has its own.
     Shared<void> m_run;
     bool m_runAwaited = false;
+    bool m_counted = false;
 };
 
 }  // namespace qm::ui

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -17,16 +18,20 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <tuple>
 
 namespace qm::ui {
 namespace {
 
 constexpr char kKeepClear[] = "qmKeepClearOfMessageBars";
+constexpr char kPressTarget[] = "qmPressTarget";
 
-// What a user presses or types into. Other surfaces that take taps take the focus too; a scroll
-// area or a modal layer takes it only to hand it on to the controls it holds.
+// What a user presses or types into. Other surfaces that take taps take the focus too, and those
+// held for their action are marked; a scroll area or a modal layer takes the focus only to hand
+// it on to the controls it holds.
 bool isControl(const QWidget* widget) {
+    if (widget->property(kPressTarget).toBool()) return true;
     if (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
         qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QTextEdit*>(widget))
         return true;
@@ -72,9 +77,42 @@ qsizetype countCovered(const QRectF& bar, const QList<QRectF>& rects) {
     return std::count_if(rects.begin(), rects.end(), [&](const QRectF& rect) { return bar.intersects(rect); });
 }
 
+double distance(const QRectF& a, const QRectF& b) { return std::hypot(a.left() - b.left(), a.top() - b.top()); }
+
+// Where a bar of `size` at `left` rests nearest `wanted` without touching any of `obstacles`: in
+// a free band between them, a `gap` from each when the band has room for it, less when not.
+std::optional<QRectF> freePlaceAt(const QRectF& area, QSizeF size, double left, const QRectF& wanted,
+                                  const QList<QRectF>& obstacles, double gap) {
+    QList<std::pair<double, double>> taken;
+    for (const QRectF& rect : obstacles) {
+        if (rect.right() > left && rect.left() < left + size.width()) taken.push_back({rect.top(), rect.bottom()});
+    }
+    std::sort(taken.begin(), taken.end());
+    std::optional<QRectF> best;
+    // The area's own edges have their margins already.
+    const auto tryBand = [&](double from, double to) {
+        const double room = to - from - size.height();
+        if (room < 0) return;
+        const double margin = std::floor(std::min(gap, room / 2));
+        const double top = std::clamp(wanted.top(), from == area.top() ? from : from + margin,
+                                      to == area.bottom() ? to - size.height() : to - margin - size.height());
+        const QRectF bar(left, top, size.width(), size.height());
+        if (!best || distance(bar, wanted) < distance(*best, wanted)) best = bar;
+    };
+    double from = area.top();
+    for (const auto& [top, bottom] : taken) {
+        if (top > from) tryBand(from, std::min(top, area.bottom()));
+        from = std::max(from, bottom);
+    }
+    tryBand(from, area.bottom());
+    return best;
+}
+
 }  // namespace
 
 void keepClearOfMessageBars(QWidget* widget) { widget->setProperty(kKeepClear, true); }
+
+void setPressTarget(QWidget* widget, bool pressTarget) { widget->setProperty(kPressTarget, pressTarget); }
 
 QRectF messageBarRect(const QRectF& area, QSizeF size, const QList<QRectF>& keepClear, const QList<QRectF>& controls,
                       double gap) {
@@ -95,13 +133,26 @@ QRectF messageBarRect(const QRectF& area, QSizeF size, const QList<QRectF>& keep
     }
     if (countCovered(usual, controls) == 0) return usual;
 
-    // Beside the controls, nearest the usual place; a marked widget weighs more than any control.
+    // A free place nearest the usual one: above, below or beside the controls.
+    const QList<QRectF> obstacles = keepClear + controls;
+    QList<double> lefts{left, area.left(), area.right() - size.width()};
+    for (const QRectF& rect : obstacles) {
+        lefts.push_back(rect.right() + gap);
+        lefts.push_back(rect.left() - gap - size.width());
+    }
+    std::optional<QRectF> free;
+    for (double each : lefts) {
+        const auto place = freePlaceAt(area, size, std::clamp(each, area.left(), std::max(area.left(), area.right() - size.width())),
+                                       usual, obstacles, gap);
+        if (place && (!free || distance(*place, usual) < distance(*free, usual))) free = place;
+    }
+    if (free) return *free;
+
+    // None: the place covering the fewest, a marked widget weighing more than any control.
     QList<double> tops{lowest, area.top()};
-    for (const auto* rects : {&keepClear, &controls}) {
-        for (const QRectF& rect : *rects) {
-            tops.push_back(rect.top() - gap - size.height());
-            tops.push_back(rect.bottom() + gap);
-        }
+    for (const QRectF& rect : obstacles) {
+        tops.push_back(rect.top() - gap - size.height());
+        tops.push_back(rect.bottom() + gap);
     }
     const auto score = [&](const QRectF& bar) {
         return std::tuple(countCovered(bar, keepClear), countCovered(bar, controls), std::abs(bar.top() - usual.top()));
@@ -126,6 +177,7 @@ MessageBarHost::MessageBarHost(OverlayHost* host)
         if (!m_leaving) return;
         // The exit has ended: the bar goes and the next one may enter.
         m_leaving = false;
+        releaseBand();
         if (m_current) {
             Q_EMIT barHidden(m_current);
             m_current->deleteLater();
@@ -186,12 +238,31 @@ void MessageBarHost::presentNext() {
 void MessageBarHost::layoutBar() {
     if (!m_current) return;
     const auto& style = KitTheme::instance().styles().messageBar;
-    const QRectF area = QRectF(m_host->root()->rect()).marginsRemoved(style.margin);
+    QWidget* root = m_host->root();
+    const QRectF area = QRectF(root->rect()).marginsRemoved(style.margin);
     const double width = style.maxWidth > 0 ? std::min(area.width(), style.maxWidth) : area.width();
     const int height = m_current->heightForWidth(int(width));
-    const Obstacles obstacles = obstaclesIn(m_host->root());
-    const QRectF bar = messageBarRect(area, QSizeF(width, height), obstacles.keepClear, obstacles.controls, style.margin.bottom());
-    m_current->setGeometry(bar.toAlignedRect());
+    if (m_band && !m_band->layout) m_band.reset();
+    if (!m_band) {
+        const Obstacles obstacles = obstaclesIn(root);
+        const QRectF bar = messageBarRect(area, QSizeF(width, height), obstacles.keepClear, obstacles.controls, style.margin.bottom());
+        const bool covers = countCovered(bar, obstacles.keepClear) + countCovered(bar, obstacles.controls) > 0;
+        if (!covers || !root->layout()) {
+            m_current->setGeometry(bar.toAlignedRect());
+            return;
+        }
+        // No free place: the pages give up a band at the bottom while the bar shows.
+        m_band = Band{root->layout(), root->layout()->contentsMargins()};
+    }
+    const int below = int(style.margin.bottom());
+    QMargins margins = m_band->before;
+    margins.setBottom(margins.bottom() + height + below + below / 2);
+    m_band->layout->setContentsMargins(margins);
+    m_current->setGeometry(QRectF(area.center().x() - width / 2, root->height() - below - height, width, height).toAlignedRect());
+}
+
+void MessageBarHost::releaseBand() {
+    if (const auto band = std::exchange(m_band, std::nullopt); band && band->layout) band->layout->setContentsMargins(band->before);
 }
 
 bool MessageBarHost::eventFilter(QObject* watched, QEvent* event) {

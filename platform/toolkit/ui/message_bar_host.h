@@ -2,11 +2,14 @@
 
 #include "common/clock.h"
 
+#include <QLayout>
 #include <QList>
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
 #include <deque>
+#include <optional>
 
 class QWidget;
 
@@ -19,17 +22,22 @@ class OverlayHost;
 // Marks a widget that floating bars never cover while it is visible (a tab bar, a link under
 // a form, a sheet's actions): a bar rises above it instead.
 void keepClearOfMessageBars(QWidget* widget);
+// Marks a widget that takes presses without taking the focus (a long-press target): bars move
+// off it as off any control.
+void setPressTarget(QWidget* widget, bool pressTarget);
 
 // Where a bar of `size` floats in `area`, centred. Its usual place is as low as it can lie without
 // covering one of `keepClear`, `gap` above the one it rises over (the bottom when none is free).
-// When that place covers one of `controls`, the bar moves to the nearest place, `gap` above or
-// below them, that covers none; with no such place, to the one covering the fewest.
+// When that place covers one of `controls`, the bar moves to the nearest place above, below or
+// beside them that covers none, `gap` from them where there is room for it; with no such place,
+// to the one covering the fewest.
 QRectF messageBarRect(const QRectF& area, QSizeF size, const QList<QRectF>& keepClear, const QList<QRectF>& controls,
                       double gap);
 
 // Shows one floating bar at a time over the root: later bars wait until the bar on screen
 // has left (after its duration, or when dismissed), then enter in turn. While a bar shows it
-// moves off the controls that appear, move or grow under it (a new page, a dialog).
+// moves off the controls that appear, move or grow under it (a new page, a dialog). Where no
+// place is free, the root's layout gives the bar a band at the bottom until it has left.
 class MessageBarHost : public QObject {
     Q_OBJECT
 public:
@@ -57,6 +65,7 @@ protected:
 private:
     void presentNext();
     void layoutBar();
+    void releaseBand();
 
     OverlayHost* m_host;
     std::deque<MessageBar*> m_queue;
@@ -65,6 +74,12 @@ private:
     bool m_leaving = false;
     bool m_layoutQueued = false;
     Timer m_timer;
+    // The band the root's layout gives up for the bar, and the margins it had before.
+    struct Band {
+        QPointer<QLayout> layout;
+        QMargins before;
+    };
+    std::optional<Band> m_band;
 };
 
 }  // namespace qm::ui

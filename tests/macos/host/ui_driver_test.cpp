@@ -1,4 +1,5 @@
 #include "macos/host/ui_driver.h"
+#include "platform/toolkit/ui/animation_controller.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -84,6 +85,15 @@ protected:
     }
     void TearDown() override { qunsetenv("QM_UI_DRIVER_SOCKET"); }
 
+    // Arms the driver on `window`, shows it and connects `socket` to the driver.
+    void drive(QWidget& window, QLocalSocket& socket) {
+        UiDriver::installFromEnvironment(window);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        socket.connectToServer(m_dir.filePath(QStringLiteral("driver.sock")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == QLocalSocket::ConnectedState; }, 5000));
+    }
+
     // The driver answers from this thread's event loop, so the request is sent and its
     // answer awaited without blocking it.
     Json ask(QLocalSocket& socket, const Json& request) {
@@ -101,13 +111,8 @@ TEST_P(UiDriverRebuildTest, InputGoesToTheViewThatHasTheKeyAfterEventsRan) {
     const RebuildCase& c = GetParam();
     RebuildingPage page(QString::fromStdString(c.request.value("key", std::string())), c.editor, c.onScroll);
     page.resize(320, 240);
-    UiDriver::installFromEnvironment(page);
-    page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-
     QLocalSocket socket;
-    socket.connectToServer(m_dir.filePath(QStringLiteral("driver.sock")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == QLocalSocket::ConnectedState; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(drive(page, socket));
     EXPECT_EQ(ask(socket, c.request), c.answer);
     EXPECT_TRUE(page.rebuilt()) << "the page did not rebuild while the driver ran events";
     if (c.onScroll == OnScroll::Remove) return;
@@ -146,14 +151,9 @@ TEST_F(UiDriverRowTest, AddressesTheRowsOfAListView) {
     list.setObjectName(QStringLiteral("orders-list"));
     list.setModel(&model);
     list.resize(320, 240);
-    UiDriver::installFromEnvironment(list);
-    list.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     QSignalSpy clicked(&list, &QListView::clicked);
-
     QLocalSocket socket;
-    socket.connectToServer(m_dir.filePath(QStringLiteral("driver.sock")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == QLocalSocket::ConnectedState; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(drive(list, socket));
     const std::pair<Json, Json> exchanges[] = {
         {{{"command", "count"}, {"key", "orders-list#"}}, {{"ok", true}, {"count", 60}}},
         {{{"command", "find"}, {"key", "orders-list#2"}}, {{"ok", true}, {"found", true}, {"text", "Order 2"}}},
@@ -168,6 +168,26 @@ TEST_F(UiDriverRowTest, AddressesTheRowsOfAListView) {
     EXPECT_EQ(clicked.first().first().toModelIndex().row(), 45);
     const Json text = ask(socket, {{"command", "find"}, {"key", "orders-list"}});
     EXPECT_EQ(QString::fromStdString(text.value("text", std::string())).split(QLatin1Char('\n')), rows);
+}
+
+// Frames were taken at fixed waits, some mid-animation: "settle" answers once the window is still.
+TEST_F(UiDriverRebuildTest, SettleAnswersOnceRunsThatEndHaveEndedAndIgnoresSpinners) {
+    QWidget window;
+    QLocalSocket socket;
+    ASSERT_NO_FATAL_FAILURE(drive(window, socket));
+
+    ui::AnimationController spinner(Millis(400), &window);
+    spinner.repeat(false);
+    ui::AnimationController sheet(Millis(150), &window);
+    sheet.forward();
+    EXPECT_EQ(ask(socket, {{"command", "settle"}}), kOk);
+    EXPECT_EQ(sheet.status(), ui::AnimationController::Status::Completed) << "answered before the run ended";
+    EXPECT_TRUE(spinner.isAnimating());
+
+    sheet.setDuration(Millis(3'000));
+    sheet.forward(0);
+    EXPECT_EQ(ask(socket, {{"command", "settle"}, {"timeoutMs", 100}}), (Json{{"ok", false}, {"error", "the window still moves"}}));
+    EXPECT_EQ(ask(socket, {{"command", "settle"}, {"timeoutMs", 60'000}}), (Json{{"ok", false}, {"error", "a settle waits at most 10 s"}}));
 }
 
 }  // namespace

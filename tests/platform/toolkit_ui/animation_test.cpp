@@ -92,6 +92,27 @@ TEST_F(AnimationControllerTest, RepeatFromTheEndStartsBackwards) {
     EXPECT_NEAR(c.value(), 0.5, 0.05);
 }
 
+TEST_F(AnimationControllerTest, AnyRunningCountsRunsThatEndButNotEndlessOnes) {
+    ASSERT_FALSE(AnimationController::anyRunning());
+    AnimationController spinner(Millis(500));
+    spinner.repeat(false);
+    EXPECT_FALSE(AnimationController::anyRunning()) << "a spinner never settles";
+    {
+        AnimationController fade(Millis(200));
+        fade.forward();
+        EXPECT_TRUE(AnimationController::anyRunning());
+        advance(Millis(208));
+        EXPECT_FALSE(AnimationController::anyRunning()) << "the run has ended";
+        fade.forward(0);
+        EXPECT_TRUE(AnimationController::anyRunning());
+    }
+    EXPECT_FALSE(AnimationController::anyRunning()) << "a controller deleted mid-run runs no more";
+    spinner.forward();
+    EXPECT_TRUE(AnimationController::anyRunning()) << "the spinner now runs to its end";
+    spinner.stop();
+    EXPECT_FALSE(AnimationController::anyRunning());
+}
+
 TEST_F(AnimationControllerTest, WhenSettledCompletesOnStop) {
     AnimationController c(Millis(1000));
     c.forward();

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QVBoxLayout>
 #include <QTest>
 
 namespace qm::ui::test {
@@ -317,6 +318,7 @@ TEST(MessageBarRect, UsualPlaceUnlessItCoversAControlThenTheNearestFreeOne) {
         {"controls fill the lower half: above them", {}, {QRectF(20, 300, 360, 490)}, 290},
         {"a free gap between controls", {}, {QRectF(20, 0, 360, 100), QRectF(20, 200, 360, 590)}, 190},
         {"controls fill all but the top: a margin above them", {}, {QRectF(20, 70, 360, 720)}, 60},
+        {"a gap between controls too low for both margins: centred in it", {}, {QRectF(20, 0, 360, 400), QRectF(20, 460, 360, 330)}, 455},
         {"no place free of controls: the fewest covered",
          {},
          {QRectF(0, 0, 400, 740), QRectF(10, 750, 100, 40), QRectF(200, 750, 100, 40)},
@@ -329,6 +331,54 @@ TEST(MessageBarRect, UsualPlaceUnlessItCoversAControlThenTheNearestFreeOne) {
         EXPECT_DOUBLE_EQ(bar.left(), 10) << c.name;
         EXPECT_DOUBLE_EQ(bar.height(), 50) << c.name;
     }
+}
+
+// Before, in a wide window a bar could only move up and down, and rested over a tall control.
+TEST(MessageBarRect, MovesBesideAControlWhenThatIsNearerThanAboveIt) {
+    const QRectF area(0, 0, 1000, 800);
+    const QSizeF size(400, 50);
+    const struct {
+        const char* name;
+        QList<QRectF> controls;
+        QPointF expectedTopLeft;
+    } cases[] = {
+        {"a tall control in the middle: beside it", {QRectF(350, 300, 200, 500)}, {560, 750}},
+        {"a short control: above it is nearer", {QRectF(400, 720, 200, 80)}, {300, 660}},
+        {"a control on the right: to its left", {QRectF(650, 0, 350, 800)}, {240, 750}},
+    };
+    for (const auto& c : cases) {
+        const QRectF bar = messageBarRect(area, size, {}, c.controls, 10);
+        EXPECT_EQ(bar.topLeft(), c.expectedTopLeft) << c.name;
+        EXPECT_FALSE(bar.intersects(c.controls.first())) << c.name;
+    }
+}
+
+// Before, on a page with no free place a bar rested over a control (a sign-in card), and a poster
+// held for its action was no control to the bar.
+TEST_F(MessageBarHostTest, WithNoFreePlaceThePagesGiveTheBarABandUntilItHasLeft) {
+    auto* layout = new QVBoxLayout(root.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    // A poster held down to save it: it takes presses, not the focus.
+    auto* card = new QWidget;
+    setPressTarget(card, true);
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    layout->addWidget(card);
+    card->show();
+    processEvents();
+    ASSERT_EQ(card->height(), 800);
+
+    QPointer<MessageBar> b = bar(QStringLiteral("one"), Millis(1500));
+    host()->show(b);
+    advance(Millis(300));
+    EXPECT_FALSE(b->geometry().intersects(card->geometry())) << "the card gave up the band";
+    EXPECT_EQ(b->geometry().bottom() + 1, 800 - 10) << "the bar rests a margin above the bottom";
+    EXPECT_EQ(card->geometry().bottom() + 1, b->geometry().top() - 5) << "half a margin above the bar";
+
+    advance(Millis(1500));
+    EXPECT_TRUE(b.isNull());
+    processEvents();
+    EXPECT_EQ(card->height(), 800) << "the band is given back once the bar has left";
+    EXPECT_EQ(layout->contentsMargins(), QMargins());
 }
 
 TEST_F(MessageBarHostTest, ClearDismissesTheCurrentBarAndTheNextEntersAfterTheExit) {
