@@ -322,9 +322,16 @@ std::optional<RowList::Press> RowList::pressAt(QPoint point) const {
     return Press{index, m_painter->targetAt(index, rowRect(index), point, layoutDirection())};
 }
 
-RowList::RowsPlace RowList::rowsPlace() const { return {verticalScrollBar()->value(), viewport()->mapToGlobal(QPoint(0, 0))}; }
+QPoint RowList::pressedRowOnScreen() const {
+    if (!m_press || !m_press->index.isValid()) return {};
+    return viewport()->mapToGlobal(rowRect(m_press->index).topLeft());
+}
 
-bool RowList::onPressed(QPoint point) const { return m_press && pressAt(point) == m_press && rowsPlace() == m_pressPlace; }
+// The row itself, not the scroll offset: rows measured while the press is held move the offset
+// and keep the rows in view where they are.
+bool RowList::onPressed(QPoint point) const {
+    return m_press && pressAt(point) == m_press && pressedRowOnScreen() == m_pressedRowAt;
+}
 
 void RowList::updatePressedRow() {
     if (m_press && m_press->index.isValid()) viewport()->update(rowRect(m_press->index));
@@ -337,7 +344,7 @@ void RowList::mousePressEvent(QMouseEvent* event) {
     m_press = pressAt(event->position().toPoint());
     if (!m_press) return;
     setCurrentIndex(m_press->index);
-    m_pressPlace = rowsPlace();
+    m_pressedRowAt = pressedRowOnScreen();
     m_tap.press();
     updatePressedRow();
 }
@@ -345,8 +352,8 @@ void RowList::mousePressEvent(QMouseEvent* event) {
 void RowList::mouseMoveEvent(QMouseEvent* event) {
     if (!m_press) return QListView::mouseMoveEvent(event);
     event->accept();
-    // Rows that moved under the pointer were dragged (scrolled, or pulled to refresh), not tapped.
-    if (rowsPlace() != m_pressPlace && m_tap.isTracking()) {
+    // A row that moved under the pointer was dragged (scrolled, or pulled to refresh), not tapped.
+    if (pressedRowOnScreen() != m_pressedRowAt && m_tap.isTracking()) {
         m_tap.cancel();
         updatePressedRow();
         return;

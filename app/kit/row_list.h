@@ -129,16 +129,11 @@ private:
         QString target;
         bool operator==(const Press&) const = default;
     };
-    // Where the rows stood on the screen when a press began.
-    struct RowsPlace {
-        int scrolled = 0;
-        QPoint origin;
-        bool operator==(const RowsPlace&) const = default;
-    };
     // The row and target under `point`, when there is a row.
     std::optional<Press> pressAt(QPoint point) const;
-    RowsPlace rowsPlace() const;
-    // Whether the pointer at `point` is still on the pressed row or target, the rows unmoved.
+    // Where the pressed row stands on the screen.
+    QPoint pressedRowOnScreen() const;
+    // Whether the pointer at `point` is still on the pressed row or target, the row unmoved.
     bool onPressed(QPoint point) const;
     void updatePressedRow();
     void fire(int row, const QString& target);
@@ -158,7 +153,7 @@ private:
     std::unique_ptr<RowPainter> m_painter;
     Delegate* m_delegate;
     std::optional<Press> m_press;  // a left press that began on a row is held
-    RowsPlace m_pressPlace;
+    QPoint m_pressedRowAt;  // where the pressed row stood on the screen when the press began
     TapRule m_tap;
     Timer m_refine;
     bool m_measuring = false;

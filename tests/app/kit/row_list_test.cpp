@@ -140,9 +140,14 @@ TEST_F(EstimatedRowListTest, MeasuresTheRowsInViewBeforeTheyShowAndTheRestWhenId
     EXPECT_EQ(paintedAmiss(), std::vector<int>{});
     EXPECT_LT(painter->measured, 300);
 
+    QSignalSpy taps(list.get(), &RowList::rowTapped);
+    const QPoint held = list->visualRect(model.index(7'002, 0)).center();
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, held);
     refine();
     EXPECT_EQ(painter->measured, 10'000);
     EXPECT_EQ(list->visualRect(model.index(7'000, 0)).top(), 0) << "the row at the top stays put as the rows above turn exact";
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, held);
+    EXPECT_EQ(taps.size(), 1) << "rows measured meanwhile moved no row under the pointer";
     int total = 0;
     for (int row = 0; row < 10'000; ++row) total += heightOf(row);
     EXPECT_EQ(list->verticalScrollBar()->maximum(), total - list->viewport()->height()) << "the scroll bar knows the list's length";
