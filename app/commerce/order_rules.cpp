@@ -25,10 +25,12 @@ std::int64_t unitsOf(const Json& order) {
 
 double realOf(const Json& map, const char* key) { return readReal(map, key, 0.0).value_or(0.0); }
 
-// The plan card the order names, or an empty object.
-Json planOf(const Json& order, const Json& planCards) {
-    if (!order.contains("product_id")) return Json::object();
-    return findPlanById(planCards, readId(order, "product_id").value_or(QString())).value_or(Json::object());
+// The plan card the order names, where it stands in `planCards` (orders are totalled by the
+// thousand: a copy of the card for each costs more than the rest of the sum); null when none.
+const Json* planOf(const Json& order, const Json& planCards) {
+    if (!order.contains("product_id")) return nullptr;
+    const Json* plan = planCardById(planCards, readId(order, "product_id").value_or(QString()));
+    return plan && !plan->empty() ? plan : nullptr;
 }
 
 }  // namespace
@@ -87,17 +89,15 @@ QString orderTimeAgo(std::optional<std::int64_t> utcMs) {
 
 double orderLineTotal(const Json& order, const Json& planCards) {
     const double units = static_cast<double>(unitsOf(order));
-    const Json plan = planOf(order, planCards);
-    if (!plan.empty()) return realOf(plan, "price") * units;
+    if (const Json* plan = planOf(order, planCards)) return realOf(*plan, "price") * units;
     return realOf(order, "price") * units;
 }
 
 QString orderProductName(const AppLocalizations& texts, const Json& order, const Json& planCards) {
-    const Json plan = planOf(order, planCards);
-    if (!plan.empty()) {
-        const QString name = readText(plan, "name").value_or(QString());
+    if (const Json* plan = planOf(order, planCards)) {
+        const QString name = readText(*plan, "name").value_or(QString());
         if (!name.isEmpty()) return ProductHelper::getProductName(texts, name);
-        if (realOf(plan, "period") == 730) return ProductHelper::getProductName(texts, QStringLiteral("2 Year"));
+        if (realOf(*plan, "period") == 730) return ProductHelper::getProductName(texts, QStringLiteral("2 Year"));
         return {};
     }
     if (order.contains("product_name")) return ProductHelper::getProductName(texts, readText(order, "product_name").value_or(QString()));

@@ -155,12 +155,16 @@ quint32 planColor(int index, int count, bool isCheapest, bool isDearest) {
 
 std::optional<Json> findPlanById(const Json& cards, const std::optional<QString>& id) {
     if (!id) return std::nullopt;
-    if (cards.is_array()) {
-        for (const Json& card : cards) {
-            if (valueAt(card, "id") && model::anyText(card, "id") == *id) return card;
-        }
+    const Json* card = planCardById(cards, *id);
+    return card ? *card : Json::object();
+}
+
+const Json* planCardById(const Json& cards, const QString& id) {
+    if (!cards.is_array()) return nullptr;
+    for (const Json& card : cards) {
+        if (valueAt(card, "id") && model::anyText(card, "id") == id) return &card;
     }
-    return Json::object();
+    return nullptr;
 }
 
 QString displayPriceText(const Json& card) {

@@ -39,6 +39,8 @@ quint32 planColor(int index, int count, bool isCheapest, bool isDearest);
 
 // The first card whose "id" equals `id`, else an empty object; none without an id.
 std::optional<Json> findPlanById(const Json& cards, const std::optional<QString>& id);
+// The same card where it stands in `cards`, without a copy; null when none has that id.
+const Json* planCardById(const Json& cards, const QString& id);
 
 
 QString displayPriceText(const Json& card);

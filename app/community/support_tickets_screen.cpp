@@ -297,7 +297,7 @@ QCoro::Task<> SupportTicketsScreen::loadTicketsTask() {
     }
     m_loading = true;
     rebuildList();
-    const auto answer = co_await api->loadSupportTickets();
+    auto answer = co_await api->loadSupportTickets();
     if (!guard || !isStillShown()) co_return;
     m_loading = false;
     if (!answer) {
@@ -308,7 +308,7 @@ QCoro::Task<> SupportTicketsScreen::loadTicketsTask() {
         co_return;
     }
     m_loadFailed = false;
-    m_tickets = answer->is_array() ? *answer : Json::array();
+    m_tickets = answer->is_array() ? std::move(*answer) : Json::array();
     rebuildList();
     saveTickets(store);
 }

@@ -18,6 +18,9 @@ ActiveTheme::ActiveTheme()
 }
 
 void ActiveTheme::setTheme(const AppTheme& theme, ui::Animate animate) {
+    // Settings are applied again on every save of any of them: the theme already shown, or on
+    // its way, is no switch (restarting one repaints and re-measures every page for nothing).
+    if (animate == ui::Animate::Yes && theme.isDark() == m_target.isDark()) return;
     m_switch->stop();
     m_from = m_shown;
     m_target = theme;

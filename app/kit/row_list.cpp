@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -40,22 +41,20 @@ void ListTileRowPainter::paint(QPainter& painter, const QRect& rect, const QMode
 }
 
 // Asks the painter for heights, keeping each row's answer for the width it was asked at, and
-// hands it the rows the view paints with their state.
+// hands it the rows the view paints with their state. A row not measured yet at this width
+// stands at the estimate, which is fixed per width so the layout can tell an estimate turned
+// exact.
 class RowList::Delegate : public QAbstractItemDelegate {
 public:
     explicit Delegate(RowList* list) : QAbstractItemDelegate(list), m_list(list) {}
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
-        const int width = m_list->viewport()->width();
-        if (width != m_width) {
-            m_heights.clear();
-            m_width = width;
-        }
-        const auto row = std::size_t(index.row());
-        if (row >= m_heights.size()) m_heights.resize(row + 1, kUnknown);
-        if (m_heights[row] == kUnknown) m_heights[row] = m_list->m_painter->heightForWidth(index, width);
+        const int width = syncWidth();
+        const int row = index.row();
+        const int guess = estimate();  // first: finding it measures the first rows
+        const int height = known(row) ? m_heights[std::size_t(row)] : guess;
         const int header = row == 0 ? m_list->measureHeader(width) : 0;
-        return {width, header + m_heights[row]};
+        return {width, header + height};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -63,7 +62,7 @@ public:
         state.direction = option.direction;
         state.hovered = option.state.testFlag(QStyle::State_MouseOver);
         state.focused = option.state.testFlag(QStyle::State_HasFocus) && m_list->hasFocus();
-        if (m_list->m_press && m_list->m_pressInside && m_list->m_press->index == index) {
+        if (m_list->m_press && m_list->m_tap.isPressed() && m_list->m_press->index == index) {
             state.pressed = true;
             state.pressedTarget = m_list->m_press->target;
         }
@@ -76,26 +75,63 @@ public:
         painter->restore();
     }
 
-    void forgetAll() { m_heights.clear(); }
+    void forgetAll() {
+        m_heights.clear();
+        m_estimate.reset();
+        m_cursor = 0;
+    }
 
     void forget(int first, int last) {
         for (int row = first; row <= last && row < int(m_heights.size()); ++row) m_heights[std::size_t(row)] = kUnknown;
+        m_cursor = std::min(m_cursor, first);
+    }
+
+    // Measures the rows from `first` to `last` not measured yet; answers whether one of them is
+    // not as high as the layout took it to be.
+    bool measure(int first, int last) const {
+        syncWidth();
+        bool moved = false;
+        for (int row = first; row <= last; ++row) {
+            if (!known(row)) moved = measureRow(row) != estimate() || moved;
+        }
+        return moved;
+    }
+
+    struct Refined {
+        bool moved = false;
+        bool done = false;
+    };
+    // Measures up to `budget` rows still estimated, going on from where the last batch ended.
+    Refined refine(int rows, int budget) const {
+        syncWidth();
+        Refined refined;
+        int measured = 0;
+        for (int scanned = 0; scanned < rows && measured < budget; ++scanned) {
+            if (m_cursor >= rows) m_cursor = 0;
+            const int row = m_cursor++;
+            if (known(row)) continue;
+            refined.moved = measureRow(row) != estimate() || refined.moved;
+            ++measured;
+        }
+        refined.done = measured < budget;
+        return refined;
     }
 
     // Measures changed rows again; answers whether the rows must be laid out again (a height
-    // changed, or was never measured), so a row changing in place costs only itself.
+    // changed), so a row changing in place costs only itself. A row still estimated stays so.
     bool remeasure(int first, int last) {
         bool moved = false;
         for (int row = first; row <= last; ++row) {
-            if (row >= int(m_heights.size()) || m_heights[std::size_t(row)] == kUnknown) return true;
+            if (!known(row)) continue;
             const int height = m_list->m_painter->heightForWidth(m_list->model()->index(row, 0), m_width);
-            moved = moved || height != std::exchange(m_heights[std::size_t(row)], height);
+            moved = height != std::exchange(m_heights[std::size_t(row)], height) || moved;
         }
         return moved;
     }
 
     void inserted(int first, int last) {
         if (first <= int(m_heights.size())) m_heights.insert(m_heights.begin() + first, std::size_t(last - first + 1), kUnknown);
+        m_cursor = std::min(m_cursor, first);
     }
 
     void removed(int first, int last) {
@@ -105,10 +141,42 @@ public:
 
 private:
     static constexpr int kUnknown = -1;
+    // The rows the estimate is the mean of: those a list shows first.
+    static constexpr int kEstimateRows = 8;
+
+    // Heights kept are for the viewport's width; another width starts over.
+    int syncWidth() const {
+        const int width = m_list->viewport()->width();
+        if (width != m_width) {
+            m_heights.clear();
+            m_estimate.reset();
+            m_cursor = 0;
+            m_width = width;
+        }
+        return width;
+    }
+
+    bool known(int row) const { return row < int(m_heights.size()) && m_heights[std::size_t(row)] != kUnknown; }
+
+    int measureRow(int row) const {
+        if (row >= int(m_heights.size())) m_heights.resize(std::size_t(row) + 1, kUnknown);
+        return m_heights[std::size_t(row)] = m_list->m_painter->heightForWidth(m_list->model()->index(row, 0), m_width);
+    }
+
+    int estimate() const {
+        if (m_estimate) return *m_estimate;
+        const int rows = std::min(m_list->model() ? m_list->model()->rowCount() : 0, kEstimateRows);
+        int sum = 0;
+        for (int row = 0; row < rows; ++row) sum += known(row) ? m_heights[std::size_t(row)] : measureRow(row);
+        m_estimate = rows > 0 ? (sum + rows / 2) / rows : 0;
+        return *m_estimate;
+    }
 
     RowList* m_list;
     mutable std::vector<int> m_heights;
+    mutable std::optional<int> m_estimate;
     mutable int m_width = -1;
+    mutable int m_cursor = 0;  // where the next batch of estimated rows is looked for
 };
 
 RowList::RowList(std::unique_ptr<RowPainter> painter, QWidget* parent)
@@ -140,6 +208,7 @@ void RowList::setModel(QAbstractItemModel* model) {
     for (const auto& connection : std::exchange(m_modelConnections, {})) disconnect(connection);
     m_delegate->forgetAll();
     m_press.reset();
+    m_tap.cancel();
     QListView::setModel(model);
     if (!model) return;
     const auto forgetAll = [this] { m_delegate->forgetAll(); };
@@ -204,6 +273,8 @@ void RowList::updateGeometries() {
 void RowList::scrollContentsBy(int dx, int dy) {
     QListView::scrollContentsBy(dx, dy);
     placeHeader();
+    // Scrolling lays nothing out: rows that came into view are measured before they show.
+    measureInView();
 }
 
 bool RowList::eventFilter(QObject* watched, QEvent* event) {
@@ -251,48 +322,60 @@ std::optional<RowList::Press> RowList::pressAt(QPoint point) const {
     return Press{index, m_painter->targetAt(index, rowRect(index), point, layoutDirection())};
 }
 
-void RowList::setPressedInside(bool inside) {
-    if (std::exchange(m_pressInside, inside) == inside || !m_press || !m_press->index.isValid()) return;
-    viewport()->update(rowRect(m_press->index));
+QPoint RowList::pressedRowOnScreen() const {
+    if (!m_press || !m_press->index.isValid()) return {};
+    return viewport()->mapToGlobal(rowRect(m_press->index).topLeft());
+}
+
+// The row itself, not the scroll offset: rows measured while the press is held move the offset
+// and keep the rows in view where they are.
+bool RowList::onPressed(QPoint point) const {
+    return m_press && pressAt(point) == m_press && pressedRowOnScreen() == m_pressedRowAt;
+}
+
+void RowList::updatePressedRow() {
+    if (m_press && m_press->index.isValid()) viewport()->update(rowRect(m_press->index));
 }
 
 void RowList::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QListView::mousePressEvent(event);
     event->accept();
+    m_tap.cancel();
     m_press = pressAt(event->position().toPoint());
     if (!m_press) return;
     setCurrentIndex(m_press->index);
-    m_pressInside = false;
-    setPressedInside(true);
+    m_pressedRowAt = pressedRowOnScreen();
+    m_tap.press();
+    updatePressedRow();
 }
 
 void RowList::mouseMoveEvent(QMouseEvent* event) {
     if (!m_press) return QListView::mouseMoveEvent(event);
     event->accept();
-    const auto over = pressAt(event->position().toPoint());
-    setPressedInside(over && over->index == m_press->index && over->target == m_press->target);
+    // A row that moved under the pointer was dragged (scrolled, or pulled to refresh), not tapped.
+    if (pressedRowOnScreen() != m_pressedRowAt && m_tap.isTracking()) {
+        m_tap.cancel();
+        updatePressedRow();
+        return;
+    }
+    if (m_tap.move(onPressed(event->position().toPoint()))) updatePressedRow();
 }
 
 void RowList::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QListView::mouseReleaseEvent(event);
     event->accept();
+    const bool tap = m_tap.release(onPressed(event->position().toPoint()));
     const auto press = std::exchange(m_press, std::nullopt);
     if (!press) return;
-    setPressedInside(false);
     if (press->index.isValid()) viewport()->update(rowRect(press->index));
-    const auto over = pressAt(event->position().toPoint());
-    if (over && over->index == press->index && over->target == press->target) fire(press->index.row(), press->target);
+    if (tap && press->index.isValid()) fire(press->index.row(), press->target);
 }
 
 void RowList::keyPressEvent(QKeyEvent* event) {
-    const int key = event->key();
-    const bool tapKey = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
-    if (tapKey && currentIndex().isValid()) {
-        event->accept();
-        if (!event->isAutoRepeat()) fire(currentIndex().row(), {});
-        return;
-    }
-    QListView::keyPressEvent(event);
+    const TapKey key = currentIndex().isValid() ? tapKeyOf(*event) : TapKey::none;
+    if (key == TapKey::none) return QListView::keyPressEvent(event);
+    event->accept();
+    if (key == TapKey::tap) fire(currentIndex().row(), {});
 }
 
 void RowList::fire(int row, const QString& target) {
@@ -313,6 +396,7 @@ void RowList::resizeEvent(QResizeEvent* event) {
     // The list view lays its rows out again when its height changes, not its width, which
     // changes every height (the delegate drops the heights of another width by itself).
     if (event->size().width() != event->oldSize().width()) scheduleDelayedItemsLayout();
+    else measureInView();
     checkNearEnd();
 }
 
@@ -320,6 +404,67 @@ void RowList::remeasureAll() {
     m_delegate->forgetAll();
     scheduleDelayedItemsLayout();
     viewport()->update();
+}
+
+void RowList::doItemsLayout() {
+    QListView::doItemsLayout();
+    measureInView();
+    scheduleRefine();
+}
+
+void RowList::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    // The rows around the one asked for are exact before the view is placed by them.
+    if (index.isValid() && model()) {
+        executeDelayedItemsLayout();
+        const int rows = viewport()->height() / std::max(1, m_delegate->sizeHint({}, index).height()) + 1;
+        if (m_delegate->measure(std::max(0, index.row() - rows), std::min(model()->rowCount() - 1, index.row() + rows))) {
+            relayoutKeepingTop();
+        }
+    }
+    QListView::scrollTo(index, hint);
+}
+
+int RowList::rowAtY(int y) const {
+    const QModelIndex index = indexAt(QPoint(viewport()->width() / 2, y));
+    if (index.isValid()) return index.row();
+    return y < visualRect(model()->index(0, 0)).top() ? 0 : model()->rowCount() - 1;
+}
+
+void RowList::measureInView() {
+    // Laying out again moves the view, which asks for this again.
+    if (m_measuring || !model() || model()->rowCount() == 0 || viewport()->height() <= 0) return;
+    const QScopedValueRollback measuring(m_measuring, true);
+    executeDelayedItemsLayout();
+    // Half a view beyond each edge, so a short scroll finds its rows measured; a few passes,
+    // since rows shorter than their estimate bring more rows into view.
+    for (int pass = 0; pass < 4; ++pass) {
+        const int margin = viewport()->height() / 2;
+        if (!m_delegate->measure(rowAtY(-margin), rowAtY(viewport()->height() + margin))) return;
+        relayoutKeepingTop();
+    }
+}
+
+void RowList::relayoutKeepingTop() {
+    const QPersistentModelIndex top = indexAt(QPoint(viewport()->width() / 2, 0));
+    const int before = top.isValid() ? visualRect(top).top() : 0;
+    QListView::doItemsLayout();
+    if (!top.isValid()) return;
+    QScrollBar* bar = verticalScrollBar();
+    if (const int shift = visualRect(top).top() - before) bar->setValue(bar->value() + shift);
+}
+
+void RowList::scheduleRefine() {
+    if (m_refine.isActive() || !model() || model()->rowCount() == 0) return;
+    m_refine = Clock::instance().singleShot(Millis(0), [this] { refineSome(); });
+}
+
+void RowList::refineSome() {
+    if (!model()) return;
+    // A batch costs a few milliseconds, and one layout when an estimate was off.
+    constexpr int kBatch = 400;
+    const auto refined = m_delegate->refine(model()->rowCount(), kBatch);
+    if (refined.moved) relayoutKeepingTop();
+    if (!refined.done) scheduleRefine();
 }
 
 void RowList::checkNearEnd() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/kit/list_tile.h"
+#include "app/kit/tappable.h"
 #include "common/clock.h"
 
 #include <QListView>
@@ -65,13 +66,17 @@ private:
     mutable std::optional<ListTileStyle> m_style;
 };
 
-// A long list: a model's rows drawn by a RowPainter, only those in view. Each row's height is
-// measured once per width and kept until the model changes that row, or the width, the theme or
-// the language changes. A header widget may stand above the first row and scroll with the rows.
-// Rows and their targets are tapped by the kit's one rule (press and release inside the same
-// row or target; Enter, Return or Space on the current row), once per tap. For automation,
-// "<objectName>#<row>" and "<objectName>#<row>/<target>" name a row and a target; the rows'
-// texts are the model's accessible text, else its display text.
+// A long list: a model's rows drawn by a RowPainter, only those in view. Rows in and near the
+// view are measured before they show; the others stand at an estimate (the mean of the first
+// rows) and are measured a batch at a time while the app is idle, the row at the top of the
+// view staying put as they turn exact. A row's height is kept until the model changes that
+// row, or the width, the theme or the language changes. A header widget may stand above the
+// first row and scroll with the rows. Rows and their targets are tapped by the kit's one rule
+// (TapRule: press and release on the same row or target; Enter, Return or Space on the current
+// row), once per tap; a press during which the rows moved under the pointer (the list
+// scrolled, or was pulled to refresh) taps nothing. For automation, "<objectName>#<row>" and
+// "<objectName>#<row>/<target>" name a row and a target; the rows' texts are the model's
+// accessible text, else its display text.
 class RowList : public QListView {
     Q_OBJECT
 public:
@@ -93,6 +98,9 @@ public:
     // rect when the row has no such target.
     Q_INVOKABLE QRect targetRect(int row, const QString& target) const;
     Q_INVOKABLE QStringList rowTexts() const;
+
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    void doItemsLayout() override;
 
 Q_SIGNALS:
     void rowTapped(int row);
@@ -119,12 +127,25 @@ private:
     struct Press {
         QPersistentModelIndex index;
         QString target;
+        bool operator==(const Press&) const = default;
     };
     // The row and target under `point`, when there is a row.
     std::optional<Press> pressAt(QPoint point) const;
-    void setPressedInside(bool inside);
+    // Where the pressed row stands on the screen.
+    QPoint pressedRowOnScreen() const;
+    // Whether the pointer at `point` is still on the pressed row or target, the row unmoved.
+    bool onPressed(QPoint point) const;
+    void updatePressedRow();
     void fire(int row, const QString& target);
     void remeasureAll();
+    // Measures the rows in and near the view that are still estimated, laying the rows out
+    // again when one's height was not the estimate.
+    void measureInView();
+    // Lays the rows out again from their heights now, the row at the top of the view kept in place.
+    void relayoutKeepingTop();
+    int rowAtY(int y) const;
+    void scheduleRefine();
+    void refineSome();
     void checkNearEnd();
     int measureHeader(int width);
     void placeHeader();
@@ -132,7 +153,10 @@ private:
     std::unique_ptr<RowPainter> m_painter;
     Delegate* m_delegate;
     std::optional<Press> m_press;  // a left press that began on a row is held
-    bool m_pressInside = false;
+    QPoint m_pressedRowAt;  // where the pressed row stood on the screen when the press began
+    TapRule m_tap;
+    Timer m_refine;
+    bool m_measuring = false;
     std::vector<QMetaObject::Connection> m_modelConnections;
     Timer m_themeSettled;
     QPointer<QWidget> m_header;

@@ -8,6 +8,12 @@
 
 namespace qm {
 
+TapKey tapKeyOf(const QKeyEvent& event) {
+    const int key = event.key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return TapKey::none;
+    return event.isAutoRepeat() ? TapKey::repeat : TapKey::tap;
+}
+
 Tappable::Tappable(QWidget* parent) : QWidget(parent) {}
 
 void Tappable::setOnTap(std::function<void()> onTap, TapFeedback feedback) {
@@ -19,8 +25,9 @@ void Tappable::setOnTap(std::function<void()> onTap, TapFeedback feedback) {
     } else {
         unsetCursor();
         setFocusPolicy(Qt::NoFocus);
-        m_tracking = false;
-        setPressed(false);
+        const bool wasPressed = m_rule.isPressed();
+        m_rule.cancel();
+        if (wasPressed) update();
     }
 }
 
@@ -33,8 +40,8 @@ void Tappable::setOnLongPress(std::function<void()> onLongPress) {
 
 bool Tappable::hitTest(const QPointF& position) const { return QRectF(rect()).contains(position); }
 
-void Tappable::setPressed(bool pressed) {
-    if (std::exchange(m_pressed, pressed) != pressed) update();
+void Tappable::movePointer(bool inside) {
+    if (m_rule.move(inside)) update();
 }
 
 void Tappable::mousePressEvent(QMouseEvent* event) {
@@ -43,13 +50,14 @@ void Tappable::mousePressEvent(QMouseEvent* event) {
         return;
     }
     event->accept();
-    m_tracking = true;
-    setPressed(true);
+    const bool wasPressed = m_rule.isPressed();
+    m_rule.press();
+    if (!wasPressed) update();
     if (!m_onLongPress) return;
     m_longPress = Clock::instance().singleShot(kLongPress, [this] {
-        if (!m_pressed) return;
-        m_tracking = false;
-        setPressed(false);
+        if (!m_rule.isPressed()) return;
+        m_rule.cancel();
+        update();
         // As with a tap: the action may close what owns this surface.
         const auto action = m_onLongPress;
         action();
@@ -57,7 +65,7 @@ void Tappable::mousePressEvent(QMouseEvent* event) {
 }
 
 void Tappable::mouseMoveEvent(QMouseEvent* event) {
-    if (m_tracking) setPressed(hitTest(event->position()));
+    movePointer(hitTest(event->position()));
     QWidget::mouseMoveEvent(event);
 }
 
@@ -67,20 +75,21 @@ void Tappable::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     m_longPress.cancel();
-    const bool tracked = std::exchange(m_tracking, false);
-    setPressed(false);
+    const bool wasPressed = m_rule.isPressed();
+    const bool tap = m_rule.release(hitTest(event->position()));
+    if (wasPressed) update();
     event->accept();
-    if (tracked && m_onTap && hitTest(event->position())) fire();
+    if (tap && m_onTap) fire();
 }
 
 void Tappable::keyPressEvent(QKeyEvent* event) {
-    const int key = event->key();
-    if (m_onTap && !event->isAutoRepeat() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
-        event->accept();
-        fire();
+    const TapKey key = m_onTap ? tapKeyOf(*event) : TapKey::none;
+    if (key == TapKey::none) {
+        QWidget::keyPressEvent(event);
         return;
     }
-    QWidget::keyPressEvent(event);
+    event->accept();
+    if (key == TapKey::tap) fire();
 }
 
 void Tappable::fire() {

@@ -6,8 +6,41 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
+
+class QKeyEvent;
 
 namespace qm {
+
+// The kit's one rule for a tap, shared by every surface that takes taps (Tappable, RowList's
+// rows and their targets). By pointer: a left press that begins on a thing and is released on
+// that same thing; it shows pressed only while the pointer is over it. What counts as "on the
+// thing" is the surface's to say. A press its owner cancels (the thing moved away under the
+// pointer) taps nothing.
+class TapRule {
+public:
+    void press() { m_tracking = m_inside = true; }
+    // The pointer moved; answers whether the pressed look changed.
+    bool move(bool inside) { return m_tracking && std::exchange(m_inside, inside) != inside; }
+    // The press ends; answers whether it was a tap.
+    bool release(bool inside) {
+        const bool tap = m_tracking && inside;
+        cancel();
+        return tap;
+    }
+    void cancel() { m_tracking = m_inside = false; }
+
+    bool isTracking() const { return m_tracking; }
+    bool isPressed() const { return m_tracking && m_inside; }
+
+private:
+    bool m_tracking = false;  // a press that began on the thing is held, wherever the pointer is
+    bool m_inside = false;
+};
+
+// By keyboard: Enter, Return or Space taps what has the focus; a key held down taps once.
+enum class TapKey { none, tap, repeat };
+TapKey tapKeyOf(const QKeyEvent& event);
 
 // The one tap handler of the kit's tappable surfaces. A tap is a left press that starts and ends
 // inside, or Enter, Return or Space while it has the focus; each gives its haptic, then fires once.
@@ -23,7 +56,7 @@ public:
     void setOnTap(std::function<void()> onTap, TapFeedback feedback = TapFeedback::tap);
     // A left press held kLongPress over the surface runs `onLongPress`; its release is then no tap.
     void setOnLongPress(std::function<void()> onLongPress);
-    bool isPressed() const { return m_pressed; }
+    bool isPressed() const { return m_rule.isPressed(); }
 
 Q_SIGNALS:
     void tapped();
@@ -37,7 +70,7 @@ protected:
     virtual bool hitTest(const QPointF& position) const;
 
 private:
-    void setPressed(bool pressed);
+    void movePointer(bool inside);
     void fire();
     bool takesPresses() const { return m_onTap || m_onLongPress; }
 
@@ -45,8 +78,7 @@ private:
     std::function<void()> m_onLongPress;
     Timer m_longPress;
     TapFeedback m_feedback = TapFeedback::tap;
-    bool m_pressed = false;   // held down over the surface
-    bool m_tracking = false;  // a left press that began inside is held, wherever the pointer is
+    TapRule m_rule;
 };
 
 }  // namespace qm

@@ -267,10 +267,13 @@ std::map<int, int> ApiProvider::downlineThisMonthByLevel() const {
     for (std::size_t level = 0; level < levels->size(); ++level) {
         const Json& entries = (*levels)[level];
         int count = 0;
-        for (const auto& entry : entries.is_array() ? entries : Json::array()) {
-            const auto created = textOf(entry, "created_at");
-            const auto time = created ? parseIso8601(*created) : std::nullopt;
-            if (time && *time >= since) ++count;
+        // Walked where it stands: a level holds thousands of members.
+        if (entries.is_array()) {
+            for (const auto& entry : entries) {
+                const auto created = textOf(entry, "created_at");
+                const auto time = created ? parseIso8601(*created) : std::nullopt;
+                if (time && *time >= since) ++count;
+            }
         }
         counts[int(level)] = count;
     }

@@ -298,13 +298,13 @@ QCoro::Task<> ApiProvider::loadReferralRules() {
 QCoro::Task<Result<Json>> ApiProvider::loadSupportTickets() {
     Call<Json> call = [this]() -> QCoro::Task<Result<Json>> {
         auto fetching = alive(m_service.fetchTickets());
-        const Json answer = co_await std::move(fetching);
+        Json answer = co_await std::move(fetching);
         if (codeOf(answer) != 0) co_return Error::other(messageOr(answer, "Failed to get support tickets"));
-        const Json* data = dataOf(answer);
-        co_return Result<Json>(data && data->is_array() ? *data : Json::array());
+        Json tickets = takeData(answer);
+        co_return Result<Json>(tickets.is_array() ? std::move(tickets) : Json::array());
     };
-    const auto result = co_await safeCall<Json>(std::move(call), nullptr, false);
-    if (result.success) co_return *result.data;
+    auto result = co_await safeCall<Json>(std::move(call), nullptr, false);
+    if (result.success) co_return std::move(*result.data);
     // A failure is not an empty list: the caller keeps the tickets it has.
     setError(result.error);
     notify();

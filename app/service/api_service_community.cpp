@@ -115,7 +115,7 @@ QCoro::Task<Json> ApiService::fetchTickets() {
     if (answer->code != 0) co_return make(answer->code, messageOr(*answer, "Failed to get support tickets"));
     Json tickets = Json::array();
     for (const auto& ticket : answer->data.value_or(QList<SupportTicket>())) tickets.push_back(ticket.toJson());
-    co_return make(0, QStringLiteral("Support tickets retrieved"), tickets);
+    co_return make(0, QStringLiteral("Support tickets retrieved"), std::move(tickets));
 }
 
 QCoro::Task<Json> ApiService::submitTicket(QString subject, QString content) {

@@ -44,6 +44,12 @@ inline const Json* dataOf(const Json& result) {
     return data == result.end() || data->is_null() ? nullptr : &*data;
 }
 
+// The data moved out of `result` (null when it has none): a long list is not copied.
+inline Json takeData(Json& result) {
+    const auto data = result.find("data");
+    return data == result.end() ? Json(nullptr) : std::move(*data);
+}
+
 inline bool isRateLimited(qint64 code, const QString& message) {
     return code == 429 || message.toLower().contains(QLatin1String("rate limit"));
 }

@@ -209,9 +209,15 @@ QCoro::Task<Result<void>> SettingsStore::removeConfig() {
 }
 
 QCoro::Task<Result<void>> SettingsStore::saveJson(std::optional<Json>& field, const char* name, Json value) {
-    field = value;
+    // A list loaded again is mostly the one kept: writing it out again would cost as much as
+    // showing it.
+    if (field == value) co_return Result<void>();
+    const QString text = QString::fromStdString(value.dump());
+    // Kept without a copy: a cached list may hold thousands of items.
+    field = std::move(value);
     Q_EMIT changed();
-    co_return co_await m_preferences.setString(key(name), QString::fromStdString(value.dump()));
+    auto writing = m_preferences.setString(key(name), text);
+    co_return co_await std::move(writing);
 }
 
 QCoro::Task<Result<void>> SettingsStore::saveServerList(const Json& list) {

@@ -14,7 +14,7 @@
 // in for 300 ms, drawn from a picture taken as it starts: rows that arrive during the slide
 // show when it ends.
 //
-//   lists_bench [rounds]
+//   lists_bench [rounds] [list]      (a list's name, e.g. "tickets": that list alone)
 #include "bench/demo_app_run.h"
 #include "platform/netext/broker_endpoint.h"
 #include "platform/netext/peer.h"
@@ -282,10 +282,13 @@ QString verdict(int count, double slowestMs) {
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const auto measured = [&](std::size_t l) { return only.isEmpty() || only == QLatin1String(kRoads[l].name); };
 
     // figures[list][count index]
     std::vector<std::vector<Figures>> figures(std::size(kRoads));
     for (std::size_t l = 0; l < std::size(kRoads); ++l) {
+        if (!measured(l)) continue;
         for (const int count : kCounts) {
             std::fprintf(stderr, "%s, %d items\n", kRoads[l].name, count);
             figures[l].push_back(measure(kRoads[l], count, rounds));
@@ -294,6 +297,7 @@ int main(int argc, char** argv) {
 
     std::printf("lists through the real window, %d rounds each; ms, min / median / max\n", rounds);
     for (std::size_t l = 0; l < std::size(kRoads); ++l) {
+        if (!measured(l)) continue;
         std::printf("%s: press to the first frame with rows (the first open, then over all); a page down to the next frame\n",
                     kRoads[l].name);
         for (std::size_t c = 0; c < std::size(kCounts); ++c) {

@@ -94,5 +94,30 @@ TEST(AppThemeTest, SwitchBlendsOverTwoHundredMillisecondsAndFeedsTheWidgets) {
     Clock::setInstance(nullptr);
 }
 
+// Before, every save of a setting asked for the theme again and replayed the switch to the
+// theme already shown: every page repainted for 200 ms and every long list measured its rows anew.
+TEST(AppThemeTest, AskingForTheThemeShownOrOnItsWaySwitchesNothing) {
+    VirtualClock clock;
+    Clock::setInstance(&clock);
+    auto& active = ActiveTheme::instance();
+    active.setTheme(lightTheme(), ui::Animate::No);
+    int changes = 0;
+    const auto counting = QObject::connect(&active, &ActiveTheme::changed, [&] { ++changes; });
+    active.setTheme(lightTheme());
+    clock.advance(Millis(300));
+    EXPECT_EQ(changes, 0);
+
+    active.setTheme(darkTheme());
+    clock.advance(Millis(96));
+    const int halfway = changes;
+    active.setTheme(darkTheme());
+    clock.advance(Millis(112));
+    EXPECT_GT(changes, halfway) << "the switch under way goes on";
+    EXPECT_EQ(active.colors().primary, darkColorScheme().primary);
+    QObject::disconnect(counting);
+    active.setTheme(lightTheme(), ui::Animate::No);
+    Clock::setInstance(nullptr);
+}
+
 }  // namespace
 }  // namespace qm

@@ -1,8 +1,10 @@
-// The kit's long list: heights measured once per row and width, only visible rows painted, the
-// one tap rule over painted rows and their targets, and right-to-left rows.
+// The kit's long list: rows in view measured before they show and the rest when idle, once per
+// row and width; only visible rows painted; the one tap rule over painted rows and their
+// targets; right-to-left rows.
 #include "app/kit/active_theme.h"
 #include "app/kit/item_list_model.h"
 #include "app/kit/list_tile.h"
+#include "app/kit/pull_to_refresh.h"
 #include "app/kit/responsive_metrics.h"
 #include "app/kit/row_list.h"
 #include "app/kit/text.h"
@@ -23,16 +25,19 @@ namespace {
 
 constexpr int kTargetWidth = 60;
 
+int heightOf(int row) { return 40 + row % 3 * 10; }
+
 // Rows of three heights, each with a "pay" target at its trailing end; counts what it is asked.
 class CountingPainter : public RowPainter {
 public:
     int heightForWidth(const QModelIndex& index, int) const override {
         ++measured;
         if (index.data().toString() == QLatin1String("tall")) return 90;
-        return 40 + index.row() % 3 * 10;
+        return heightOf(index.row());
     }
     void paint(QPainter& painter, const QRect& rect, const QModelIndex& index, const RowPaintState& state) const override {
         states[index.row()] = state;
+        painted[index.row()] = rect;
         painter.fillRect(rect, state.pressed ? Qt::gray : Qt::white);
     }
     QList<RowTarget> targets(const QModelIndex&, const QRect& rect, Qt::LayoutDirection direction) const override {
@@ -42,6 +47,7 @@ public:
 
     mutable int measured = 0;
     mutable std::map<int, RowPaintState> states;
+    mutable std::map<int, QRect> painted;
 };
 
 QStringList numbered(int count) {
@@ -71,6 +77,23 @@ public:
         list->viewport()->repaint();
     }
 
+    // Lets the idle batches measure every row still estimated.
+    void refine() {
+        clock.advance(Millis(1));
+        settle();
+    }
+
+    // Paints the view afresh; answers the painted rows whose rect is not their height.
+    std::vector<int> paintedAmiss() {
+        painter->painted.clear();
+        list->viewport()->repaint();
+        std::vector<int> amiss;
+        for (const auto& [row, rect] : painter->painted) {
+            if (rect.height() != heightOf(row)) amiss.push_back(row);
+        }
+        return amiss;
+    }
+
     QPoint centreOf(int row) { return list->visualRect(model.index(row, 0)).center(); }
     QPoint rowBody(int row) {
         const QRect rect = list->visualRect(model.index(row, 0));
@@ -90,13 +113,48 @@ public:
     std::unique_ptr<RowList> list;
 };
 
-class LongRowListTest : public RowListTest {
+// A long list as it first shows: the rows out of view still stand at the estimate.
+class EstimatedRowListTest : public RowListTest {
 protected:
-    LongRowListTest() : RowListTest(10'000) {}
+    EstimatedRowListTest() : RowListTest(10'000) {}
 };
 
-TEST_F(LongRowListTest, MeasuresEachRowOncePerWidth) {
+// A long list whose rows have all been measured.
+class LongRowListTest : public RowListTest {
+protected:
+    LongRowListTest() : RowListTest(10'000) { refine(); }
+};
+
+TEST_F(EstimatedRowListTest, MeasuresTheRowsInViewBeforeTheyShowAndTheRestWhenIdle) {
+    EXPECT_LT(painter->measured, 100) << "only the rows in and near the view are measured first";
+    ASSERT_FALSE(painter->painted.empty());
+    EXPECT_EQ(paintedAmiss(), std::vector<int>{}) << "what shows is never an estimate";
+
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+    settle();
+    EXPECT_EQ(paintedAmiss(), std::vector<int>{}) << "rows scrolled into view are measured before they show";
+
+    list->scrollTo(model.index(7'000, 0), QAbstractItemView::PositionAtTop);
+    settle();
+    EXPECT_EQ(list->visualRect(model.index(7'000, 0)).top(), 0);
+    EXPECT_EQ(paintedAmiss(), std::vector<int>{});
+    EXPECT_LT(painter->measured, 300);
+
+    QSignalSpy taps(list.get(), &RowList::rowTapped);
+    const QPoint held = list->visualRect(model.index(7'002, 0)).center();
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, held);
+    refine();
     EXPECT_EQ(painter->measured, 10'000);
+    EXPECT_EQ(list->visualRect(model.index(7'000, 0)).top(), 0) << "the row at the top stays put as the rows above turn exact";
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, held);
+    EXPECT_EQ(taps.size(), 1) << "rows measured meanwhile moved no row under the pointer";
+    int total = 0;
+    for (int row = 0; row < 10'000; ++row) total += heightOf(row);
+    EXPECT_EQ(list->verticalScrollBar()->maximum(), total - list->viewport()->height()) << "the scroll bar knows the list's length";
+}
+
+TEST_F(LongRowListTest, MeasuresEachRowOncePerWidth) {
+    ASSERT_EQ(painter->measured, 10'000);
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
     settle();
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
@@ -108,11 +166,13 @@ TEST_F(LongRowListTest, MeasuresEachRowOncePerWidth) {
     EXPECT_EQ(painter->measured, 10'001) << "a changed row alone is measured again";
 
     model.insertRows(0, 3);
-    settle();
+    refine();
     EXPECT_EQ(painter->measured, 10'004) << "inserted rows are measured; the others keep their heights";
 
     list->resize(300, 600);
     settle();
+    EXPECT_EQ(paintedAmiss(), std::vector<int>{});
+    refine();
     EXPECT_EQ(painter->measured, 2 * 10'003 + 1) << "a new width measures every row again";
 }
 
@@ -137,6 +197,7 @@ TEST_F(LongRowListTest, MeasuresAgainOnceAThemeSwitchHasSettled) {
     EXPECT_EQ(painter->measured, 10'000) << "the switch's frames repaint, measuring nothing";
     clock.advance(2 * ActiveTheme::kSwitchDuration);
     settle();
+    refine();
     EXPECT_EQ(painter->measured, 20'000);
 }
 
@@ -219,6 +280,48 @@ TEST_F(RowListTest, TheKeyboardTapsTheCurrentRow) {
     EXPECT_TRUE(painter->states[2].focused);
     EXPECT_FALSE(painter->states[1].focused);
 }
+
+// Before, a pull to refresh that began and ended on one row also tapped it.
+struct MovedPressCase {
+    const char* name;
+    std::function<void(RowList&, QPoint&)> move;  // moves the rows while the press is held; may move the release point
+};
+
+const MovedPressCase kMovedPresses[] = {
+    {"PulledToRefresh", [](RowList& list, QPoint& at) {
+         // Past the pull's dead zone, then on: the list follows the finger down.
+         QTest::mouseMove(list.viewport(), at + QPoint(0, 11));
+         QTest::mouseMove(list.viewport(), at + QPoint(0, 60));
+     }},
+    {"Scrolled", [](RowList& list, QPoint& at) {
+         list.verticalScrollBar()->setValue(5);
+         QTest::mouseMove(list.viewport(), at -= QPoint(0, 5));
+     }},
+};
+
+class RowListMovedPressTest : public RowListTest, public testing::WithParamInterface<MovedPressCase> {};
+
+TEST_P(RowListMovedPressTest, APressThatMovedTheRowsIsNoTap) {
+    auto pull = std::make_unique<PullToRefresh>(list.get(), []() -> QCoro::Task<> { co_return; }, QStringLiteral("assets/logo.png"));
+    pull->resize(400, 600);
+    pull->show();
+    settle();
+    QSignalSpy rows(list.get(), &RowList::rowTapped);
+    QPoint at = rowBody(2);
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+    GetParam().move(*list, at);
+    list->viewport()->repaint();
+    EXPECT_FALSE(painter->states[2].pressed) << "the row no longer shows the press";
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(rows.size(), 0);
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowBody(2));
+    EXPECT_EQ(rows.size(), 1) << "a press that stays put taps again";
+    list->setParent(nullptr);  // the fixture owns the list
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, RowListMovedPressTest, testing::ValuesIn(kMovedPresses),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RowListTest, RightToLeftRowsMirrorTheirTargets) {
     list->setLayoutDirection(Qt::RightToLeft);
