@@ -13,13 +13,14 @@
 
 namespace {
 
-QCoro::Task<> initializeService() {
+QCoro::Task<> initializeService(qm::Shared<void> firstFrame) {
     qm::ApiService& service = qm::ApiService::instance();
     service.setSessionNoticeHook([] {
         if (qm::sessionNoticeHook) qm::sessionNoticeHook();
     });
-    auto secrets = co_await qm::openSecretStore();
-    co_await service.initializeService(qm::KeyValueStore::shared(), std::move(secrets));
+    // The preferences open now: the first frame follows their theme and language.
+    auto initializing = service.initializeService(qm::KeyValueStore::shared(), qm::openSecretStoreAfter(std::move(firstFrame)));
+    co_await std::move(initializing);
 }
 
 }  // namespace

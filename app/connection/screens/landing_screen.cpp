@@ -156,7 +156,12 @@ QCoro::Task<> LandingScreen::runStartupChecks() {
 
 QCoro::Task<bool> LandingScreen::canEnterFast(QPointer<ApiProvider> api) {
     try {
-        if (!api || !api->hasRestoredSession()) co_return false;
+        if (!api) co_return false;
+        QPointer self(this);
+        // The stored sign-in is read after the first frame.
+        auto initializing = api->serviceInitialized();
+        co_await std::move(initializing);
+        if (!self || !api || !api->hasRestoredSession()) co_return false;
         QPointer<SettingsStore> settings = findSettingsStore(this);
         if (!settings) co_return false;
         auto ready = waitAtMost(settings->ready(), kSettingsLimit);
