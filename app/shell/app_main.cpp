@@ -19,7 +19,11 @@ QCoro::Task<> initializeService(qm::Shared<void> firstFrame) {
         if (qm::sessionNoticeHook) qm::sessionNoticeHook();
     });
     // The preferences open now: the first frame follows their theme and language.
-    auto initializing = service.initializeService(qm::KeyValueStore::shared(), qm::openSecretStoreAfter(std::move(firstFrame)));
+    auto initializing = service.initializeService(qm::KeyValueStore::shared(), qm::openSecretStoreAfter(firstFrame));
+    // Read on a worker from the first frame on, beside the service's initialisation; the first
+    // request awaits it.
+    co_await firstFrame;
+    qm::trustedRootsLoaded();
     co_await std::move(initializing);
 }
 
@@ -29,8 +33,6 @@ QCoro::Task<> initializeService(qm::Shared<void> firstFrame) {
 extern "C" Q_DECL_EXPORT void qm_app_main(qm::toolkit::AppContext* context) {
     // Nothing may cross back into the engine's C call.
     try {
-        // Read on a worker while the first screen comes up; the first request awaits it.
-        qm::trustedRootsLoaded();
         // Lives for the process: it holds the core-channel client that the root keeps using.
         static std::unique_ptr<qm::AppStartup> startup;
         startup = std::make_unique<qm::AppStartup>(
