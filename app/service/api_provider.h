@@ -86,6 +86,8 @@ public:
     QCoro::Task<bool> refreshAccount(bool quick = false);
     QCoro::Task<> loadSessionData(bool quick = false);
     QCoro::Task<> ensureServiceStarted();
+    // The stored session is known (hasRestoredSession() answers) once this completes.
+    QCoro::Task<> serviceInitialized();
     QCoro::Task<> loadDevices();
     QCoro::Task<bool> removeDevice(QString serial);
     QCoro::Task<Json> logout(bool localOnly = false);

@@ -234,6 +234,8 @@ QCoro::Task<> ApiProvider::ensureServiceStarted() {
     if (guard) notify();
 }
 
+QCoro::Task<> ApiProvider::serviceInitialized() { return m_service.initialized(); }
+
 QCoro::Task<> ApiProvider::loadDevices() {
     Call<bool> call = [this]() -> QCoro::Task<Result<bool>> {
         auto fetching = alive(m_service.fetchDevices());

@@ -65,6 +65,18 @@ bool ApiService::endpointUsable() const { return !m_transport.isEndpointUnavaila
 QCoro::Task<> ApiService::initializeService(KeyValueStore& preferences, std::unique_ptr<SecretStore> secrets) {
     m_preferences.emplace(preferences);
     m_secrets = std::move(secrets);
+    m_initialization = Shared<void>::run(restoreStoredState());
+    const auto running = *m_initialization;
+    co_await running;
+}
+
+QCoro::Task<> ApiService::initialized() const {
+    if (!m_initialization) co_return;
+    const auto running = *m_initialization;
+    co_await running;
+}
+
+QCoro::Task<> ApiService::restoreStoredState() {
     if (auto token = co_await m_secrets->read(kTokenSecret)) {
         m_storedToken = *token;
     } else {
@@ -135,6 +147,8 @@ QCoro::Task<> ApiService::ensureStarted(bool force) {
 }
 
 QCoro::Task<> ApiService::startUpSequence() {
+    // It reads the stored sign-in and the endpoint, so it follows them.
+    co_await initialized();
     markStartup(QStringLiteral("start-up sequence begin"));
     try {
         loadStoredSession();

@@ -30,9 +30,12 @@ public:
     static ApiService& instance();
     explicit ApiService(ApiTransport& transport);
 
-    // Before the first frame: the stored endpoint, the room identifier, the unauthorised
-    // callback and the stored session (not yet verified).
+    // The stored endpoint, the room identifier, the unauthorised callback and the stored
+    // session (not yet verified). The stores are taken at once; the rest waits for the stored
+    // sign-in, which a deferred secret store reads only after the first frame.
     QCoro::Task<> initializeService(KeyValueStore& preferences, std::unique_ptr<SecretStore> secrets);
+    // Completes when initializeService() has finished; at once when it never started.
+    QCoro::Task<> initialized() const;
     // The store of the token and the engine configuration; none before initializeService.
     SecretStore* secretStore() const { return m_secrets.get(); }
     // Joins a running start-up; skips one that ended with a usable endpoint less than 30 s ago
@@ -132,6 +135,7 @@ public:
     QCoro::Task<Json> publishNotice(QString title, QString content);
 
 private:
+    QCoro::Task<> restoreStoredState();
     QCoro::Task<> restoreSession();
     QCoro::Task<> startUpSequence();
     QCoro::Task<Json> checkSession(bool quick);
@@ -152,6 +156,7 @@ private:
     std::optional<Json> m_bonusStatus;
     std::shared_ptr<const Json> m_restoredUser;
     bool m_sessionRestored = false;
+    std::optional<Shared<void>> m_initialization;
     std::optional<Shared<void>> m_startup;
     std::optional<Millis> m_lastStartupEnd;
     std::optional<Shared<Json>> m_sessionCheck;

@@ -17,4 +17,44 @@ QCoro::Task<std::unique_ptr<SecretStore>> openSecretStore() {
     co_return std::make_unique<FileSecretStore>(path);
 }
 
+namespace {
+
+class DeferredSecretStore : public SecretStore {
+public:
+    DeferredSecretStore(Shared<void> opening, SecretStoreOpener opener)
+        : m_store(Shared<std::shared_ptr<SecretStore>>::run(open(std::move(opening), std::move(opener)))) {}
+
+    QCoro::Task<Result<std::optional<QString>>> read(QString key) override {
+        const auto store = co_await m_store;
+        auto call = store->read(std::move(key));
+        co_return co_await std::move(call);
+    }
+    QCoro::Task<Result<void>> write(QString key, QString secret) override {
+        const auto store = co_await m_store;
+        auto call = store->write(std::move(key), std::move(secret));
+        co_return co_await std::move(call);
+    }
+    QCoro::Task<Result<void>> remove(QString key) override {
+        const auto store = co_await m_store;
+        auto call = store->remove(std::move(key));
+        co_return co_await std::move(call);
+    }
+
+private:
+    static QCoro::Task<std::shared_ptr<SecretStore>> open(Shared<void> opening, SecretStoreOpener opener) {
+        co_await opening;
+        auto opened = opener();
+        std::shared_ptr<SecretStore> store = co_await std::move(opened);
+        co_return store;
+    }
+
+    Shared<std::shared_ptr<SecretStore>> m_store;
+};
+
+}  // namespace
+
+std::unique_ptr<SecretStore> openSecretStoreAfter(Shared<void> opening, SecretStoreOpener open) {
+    return std::make_unique<DeferredSecretStore>(std::move(opening), std::move(open));
+}
+
 }  // namespace qm

@@ -13,13 +13,18 @@
 
 namespace {
 
-QCoro::Task<> initializeService() {
+QCoro::Task<> initializeService(qm::Shared<void> firstFrame) {
     qm::ApiService& service = qm::ApiService::instance();
     service.setSessionNoticeHook([] {
         if (qm::sessionNoticeHook) qm::sessionNoticeHook();
     });
-    auto secrets = co_await qm::openSecretStore();
-    co_await service.initializeService(qm::KeyValueStore::shared(), std::move(secrets));
+    // The preferences open now: the first frame follows their theme and language.
+    auto initializing = service.initializeService(qm::KeyValueStore::shared(), qm::openSecretStoreAfter(firstFrame));
+    // Read on a worker from the first frame on, beside the service's initialisation; the first
+    // request awaits it.
+    co_await firstFrame;
+    qm::trustedRootsLoaded();
+    co_await std::move(initializing);
 }
 
 }  // namespace
@@ -28,8 +33,6 @@ QCoro::Task<> initializeService() {
 extern "C" Q_DECL_EXPORT void qm_app_main(qm::toolkit::AppContext* context) {
     // Nothing may cross back into the engine's C call.
     try {
-        // Read on a worker while the first screen comes up; the first request awaits it.
-        qm::trustedRootsLoaded();
         // Lives for the process: it holds the core-channel client that the root keeps using.
         static std::unique_ptr<qm::AppStartup> startup;
         startup = std::make_unique<qm::AppStartup>(

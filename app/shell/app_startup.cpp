@@ -5,8 +5,11 @@
 #include "common/startup_trace.h"
 #include "common/async.h"
 #include "platform/toolkit/app_context.h"
+#include "platform/toolkit/first_frame.h"
 #include "platform/toolkit/ui/app_lifecycle.h"
 #include "platform/toolkit/ui/asset_image.h"
+
+#include <QWidget>
 
 namespace qm {
 
@@ -23,10 +26,18 @@ QCoro::Task<> AppStartup::run() {
     // The desktop window has no system bars to draw under, so there is no edge-to-edge mode to ask for.
     m_client = std::make_unique<CoreChannelClient>(m_context.messenger());
     rememberDistributionChannel(co_await m_client->getDistributionChannel());
-    co_await m_services.initializeService();
+    const Shared<void> firstFrame;
+    const auto service = Shared<void>::run(m_services.initializeService(firstFrame));
+    QWidget* root = m_services.buildRoot(*m_client);
+    const Shared<void> painted;
+    const toolkit::FirstFrameWatch watch(root, [painted] { painted.complete(); });
+    m_context.setRootWidget(root);
+    auto framed = waitAtMost(painted, kFirstFrameLimit);
+    co_await std::move(framed);
+    firstFrame.complete();
+    co_await service;
     markStartup(QStringLiteral("storage ready"));
     detach(m_services.ensureStarted(), "ensureStarted");
-    m_context.setRootWidget(m_services.buildRoot(*m_client));
 }
 
 }  // namespace qm

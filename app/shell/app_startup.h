@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/async.h"
+#include "common/clock.h"
+
 #include <QCoroTask>
 #include <QString>
 
@@ -14,17 +17,22 @@ namespace toolkit { class AppContext; }
 
 class CoreChannelClient;
 
-// App's start-up steps in their fixed order, up to the root view. The service steps are
+// App's start-up steps in their fixed order. The root view comes first, so its first frame
+// waits for nothing it does not draw: the service is initialised with its stores at hand, but
+// what it opens (the Secret Service probe and the stored sign-in) waits for `firstFrame`, and
+// the service's start (discovery, TLS) follows the initialisation. The service steps are
 // given so a test can stand in for the service layer.
 class AppStartup {
 public:
     struct Services {
-        std::function<QCoro::Task<>()> initializeService;
+        std::function<QCoro::Task<>(Shared<void> firstFrame)> initializeService;
         std::function<QCoro::Task<>()> ensureStarted;  // not awaited
         std::function<QWidget*(CoreChannelClient& client)> buildRoot;
     };
 
     static constexpr qint64 kImageCacheBytes = 41'943'040;
+    // A window that is not painted (hidden, minimised) holds the start-up back no longer.
+    static constexpr Millis kFirstFrameLimit{500};
 
     AppStartup(toolkit::AppContext& context, Services services);
     ~AppStartup();

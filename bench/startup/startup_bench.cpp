@@ -12,6 +12,10 @@
 // Each figure as min / median / max over the rounds; the landing also as its ratio to the
 // bare window of the same round.
 //
+// Figures worth comparing come from the optimised build the product ships: build it with the
+// `bench` preset (RelWithDebInfo). A Debug build times our -O0 code against a bare window that
+// runs only Qt's optimised code.
+//
 //   startup_bench [rounds]
 #include "macos/host/first_frame_probe.h"
 #include "tests/fakes/service/demo_backend.h"

@@ -61,6 +61,9 @@ void CoreBridge::setup(toolkit::BinaryMessenger& messenger) {
         if (!self) return reply.error(QStringLiteral("NO_BRIDGE"), QStringLiteral("Bridge deallocated"));
         self->handleCall(call, reply);
     });
+}
+
+void CoreBridge::adoptAtLaunch() {
     detach(initializeExistingManager(), "initializeExistingManager");
     if (m_system.packaging.systemExtensionMode && foundation::UserDefaults::standard() &&
         foundation::UserDefaults::standard()->boolean(QStringLiteral("com.tarbeck.quillmoor.sysex.activatedOnce"))) {

@@ -44,9 +44,12 @@ public:
     explicit CoreBridge(System system, QObject* parent = nullptr);
     ~CoreBridge() override;
 
-    // Makes both channels on `messenger`, adopts an existing configuration of ours and, when
-    // an earlier run activated the system extension, activates it again.
+    // Makes both channels on `messenger`.
     void setup(toolkit::BinaryMessenger& messenger);
+    // Adopts an existing configuration of ours and, when an earlier run activated the system
+    // extension, activates it again. The window runs it once its first frame is up: it starts
+    // the broker, which is not what that frame waits for.
+    void adoptAtLaunch();
     // Sends the cached configuration's status to the listener (and the log relay first).
     void sendStatusUpdate();
 

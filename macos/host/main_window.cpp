@@ -1,6 +1,7 @@
 #include "macos/host/main_window.h"
 
 #include "platform/foundation/bundle.h"
+#include "platform/toolkit/first_frame.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -40,9 +41,21 @@ Result<void> MainWindow::awakeFromNib() {
     centreWindow();
     takeTitleFromBundle();
     openBrandingChannel();
+    adoptAfterFirstFrame();
     // No other platform plugins to register: the toolkit's services (URL launcher, clipboard,
     // haptics) are process-wide and App, in this process, calls them directly.
     return {};
+}
+
+void MainWindow::adoptAfterFirstFrame() {
+    new toolkit::FirstFrameWatch(m_engine->view(), [this] { adoptOnce(); }, this);
+    m_adoptionLimit = (m_system ? m_system->clock : Clock::instance()).singleShot(kAdoptionLimit, [this] { adoptOnce(); });
+}
+
+void MainWindow::adoptOnce() {
+    if (std::exchange(m_adopted, true)) return;
+    m_adoptionLimit.cancel();
+    m_coreBridge->adoptAtLaunch();
 }
 
 std::optional<ScreenFrames> MainWindow::screenFrames() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/clock.h"
 #include "common/result.h"
 #include "macos/host/core_bridge.h"
 #include "macos/host/store_kit_bridge.h"
@@ -24,9 +25,12 @@ public:
     explicit MainWindow(std::optional<CoreBridge::System> system = std::nullopt, storekit::Store* store = nullptr);
     ~MainWindow() override;
 
-    // The window's start-up: engine, bridges, App, size, place, title, branding channel.
+    // The window's start-up: engine, bridges, App, size, place, title, branding channel; the
+    // core bridge's launch adoption once App's first frame is up (or kAdoptionLimit passed).
     // Fails when App cannot be run; the engine has logged why.
     Result<void> awakeFromNib();
+    // A window that is not painted (hidden, minimised) holds the adoption back no longer.
+    static constexpr Millis kAdoptionLimit{500};
 
     toolkit::Engine& engine() { return *m_engine; }
     CoreBridge& coreBridge() { return *m_coreBridge; }
@@ -43,6 +47,8 @@ private:
     void publishPackageInfo();
     void takeTitleFromBundle();
     void openBrandingChannel();
+    void adoptAfterFirstFrame();
+    void adoptOnce();
     std::optional<ScreenFrames> screenFrames() const;
 
     std::optional<CoreBridge::System> m_system;
@@ -52,6 +58,8 @@ private:
     std::unique_ptr<CoreBridge> m_coreBridge;
     std::unique_ptr<StoreKitBridge> m_storeKitBridge;
     bool m_quarterScreenMinSizeEnabled = false;
+    Timer m_adoptionLimit;
+    bool m_adopted = false;
     QMetaObject::Connection m_screenChangeObserver;
 };
 

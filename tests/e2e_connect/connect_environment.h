@@ -60,6 +60,7 @@ public:
         bridge = std::make_unique<CoreBridge>(CoreBridge::System{HostPackaging::of(QString::fromUtf8(QM_DIRECT_BUNDLE), QString::fromUtf8(kHostId)),
                                                                  *preferences, *extensions, Clock::instance()});
         bridge->setup(hostEnd);
+        bridge->adoptAtLaunch();
         app = std::make_unique<CoreChannelClient>(appEnd);
     }
 

@@ -64,6 +64,7 @@ public:
         bridge = std::make_unique<CoreBridge>(
             CoreBridge::System{HostPackaging::of(m_bundle, QString::fromUtf8(kHostId)), *preferences, *extensions, Clock::instance()});
         bridge->setup(*hostEnd);
+        bridge->adoptAtLaunch();
         core = std::make_unique<toolkit::MethodChannel>(QStringLiteral("com.tarbeck.quillmoor/core"), *appEnd);
         status = std::make_unique<toolkit::EventChannel>(QStringLiteral("com.tarbeck.quillmoor/status"), *appEnd);
     }

@@ -83,7 +83,12 @@ public:
     void decodeAt(int width) {
         if (width == m_wantedWidth) return;
         m_wantedWidth = width;
-        if (!m_decoding) QCoro::connect(decodeWanted(), this, [] {});
+        decodeWhenDue();
+    }
+
+    void allowDecoding() {
+        m_allowed = true;
+        decodeWhenDue();
     }
 
 protected:
@@ -102,6 +107,10 @@ protected:
     }
 
 private:
+    void decodeWhenDue() {
+        if (m_allowed && m_wantedWidth > 0 && !m_decoding) QCoro::connect(decodeWanted(), this, [] {});
+    }
+
     QCoro::Task<> decodeWanted() {
         QPointer guard(this);
         m_decoding = true;
@@ -123,6 +132,7 @@ private:
     Fit m_fit;
     QImage m_image;
     int m_wantedWidth = 0;
+    bool m_allowed = false;
     bool m_decoding = false;
 };
 
@@ -157,6 +167,11 @@ LandingScene::LandingScene(const QString& title, const QString& subtitle, const 
     column->addWidget(m_version);
     setVersion(version);
     m_background->lower();
+}
+
+void LandingScene::decodePictures() {
+    m_background->allowDecoding();
+    m_hero->allowDecoding();
 }
 
 bool LandingScene::picturesShown() const { return m_background->hasImage() && m_hero->hasImage(); }

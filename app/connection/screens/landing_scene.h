@@ -36,6 +36,9 @@ public:
                  QWidget* parent = nullptr);
 
     void setVersion(const QString& version);
+    // From the page's first frame on: its size is final by then, so each picture is decoded
+    // once, and the decodes do not compete with that frame.
+    void decodePictures();
     // Both pictures are decoded and on screen.
     bool picturesShown() const;
     bool isWide() const { return m_geometry.wide; }

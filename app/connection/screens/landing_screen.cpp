@@ -77,6 +77,7 @@ void LandingScreen::build() {
     m_scene->setGraphicsEffect(fade);
     connect(m_exitController, &ui::AnimationController::valueChanged, fade, [fade](double value) { fade->setOpacity(1 - value); });
     layout()->addWidget(m_scene);
+    if (m_framed) m_scene->decodePictures();
 }
 
 void LandingScreen::changeEvent(QEvent* event) {
@@ -86,6 +87,8 @@ void LandingScreen::changeEvent(QEvent* event) {
 
 void LandingScreen::afterFirstFrame() {
     markStartup(QStringLiteral("landing first frame"));
+    m_framed = true;
+    if (m_scene) m_scene->decodePictures();
     detach(runStartupChecks(), "runStartupChecks");
 }
 
@@ -156,7 +159,12 @@ QCoro::Task<> LandingScreen::runStartupChecks() {
 
 QCoro::Task<bool> LandingScreen::canEnterFast(QPointer<ApiProvider> api) {
     try {
-        if (!api || !api->hasRestoredSession()) co_return false;
+        if (!api) co_return false;
+        QPointer self(this);
+        // The stored sign-in is read after the first frame.
+        auto initializing = api->serviceInitialized();
+        co_await std::move(initializing);
+        if (!self || !api || !api->hasRestoredSession()) co_return false;
         QPointer<SettingsStore> settings = findSettingsStore(this);
         if (!settings) co_return false;
         auto ready = waitAtMost(settings->ready(), kSettingsLimit);

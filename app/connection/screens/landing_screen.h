@@ -55,6 +55,7 @@ private:
     LandingScene* m_scene = nullptr;
     LandingStatusStrip* m_strip = nullptr;
     bool m_leaving = false;
+    bool m_framed = false;
 };
 
 }  // namespace qm

@@ -1,5 +1,6 @@
 #include "app/connection/screens/landing_scene.h"
 #include "app/connection/screens/landing_screen.h"
+#include "app/service/secret_store.h"
 #include "support/render.h"
 #include "tests/app/connection_screens/screens_fixture.h"
 
@@ -54,6 +55,41 @@ TEST_F(ReturningLandingTest, VerifiedSessionWithCachedMembershipLeavesAtOnce) {
     EXPECT_EQ(location(), QStringLiteral("/dashboard")) << "after the 420 ms fade";
     elapse(2s);
     EXPECT_GE(requestsTo("POST", "/v1/bootstrap"), 1u) << "the start-up goes on in the background";
+}
+
+// The same user in a real start-up: the landing's first frame comes before the stored
+// sign-in is read.
+class ReturningLandingBeforeStoresOpenTest : public ReturningLandingTest {
+protected:
+    void prepareService() override {
+        ReturningLandingTest::prepareService();
+        auto stored = std::make_shared<QHash<QString, QString>>(secrets->secrets());
+        secrets = nullptr;  // it went with the service it was handed to
+        api = std::make_unique<ApiService>(*transport);
+        initializing = Shared<void>::run(api->initializeService(*store, openSecretStoreAfter(opening, [stored]() -> QCoro::Task<std::unique_ptr<SecretStore>> {
+            auto held = std::make_unique<MemorySecretStore>();
+            for (auto it = stored->cbegin(); it != stored->cend(); ++it) (void)co_await held->write(it.key(), it.value());
+            co_return held;
+        })));
+    }
+
+    Shared<void> opening;
+    Shared<void> initializing;
+};
+
+TEST_F(ReturningLandingBeforeStoresOpenTest, WaitsForTheStoredSignInThenLeavesAtOnce) {
+    auto* page = open();
+    settle(2);
+    elapse(500ms);
+    EXPECT_EQ(location(), QStringLiteral("/"));
+    EXPECT_FALSE(page->readyChecks().contains(QStringLiteral("account"))) << "no check runs before the sign-in is known";
+    EXPECT_EQ(requestsTo("POST", "/v1/bootstrap"), 0u);
+
+    opening.complete();
+    settle(2);
+    EXPECT_EQ(page->readyChecks(), ready({"app", "simulation", "account", "privacy"}));
+    elapse(500ms);
+    EXPECT_EQ(location(), QStringLiteral("/dashboard")) << "the signed-in way, without the start-up's checks";
 }
 
 TEST_F(LandingTest, NewUserWaitsForStartUpAndAccountChecksThenLeaves) {

@@ -1,4 +1,5 @@
 #include "app/service/api_service.h"
+#include "app/service/secret_store.h"
 
 #include "tests/app/service/memory_secret_store.h"
 #include "tests/app/service/service_fixture.h"
@@ -68,6 +69,29 @@ TEST_F(ApiServiceTest, StartupWithHealthyCachedEndpointSendsOneBootstrapRequest)
     clock.advance(31s);  // the shared answers have expired as well
     drive(api->ensureStarted(true));
     EXPECT_EQ(service.requests().size(), 2u);
+}
+
+TEST_F(ApiServiceTest, StartupCalledBeforeTheSecretStoreOpensWaitsForTheStoredSignIn) {
+    serveBootstrap(service);
+    ASSERT_TRUE(drive(store->setString(kPrefix + QStringLiteral("current_user"), QString::fromStdString(kStoredUser.dump()))));
+    const Shared<void> opening;
+    const auto initializing = Shared<void>::run(api->initializeService(*store, openSecretStoreAfter(opening, []() -> QCoro::Task<std::unique_ptr<SecretStore>> {
+        auto held = std::make_unique<MemorySecretStore>();
+        (void)co_await held->write(QStringLiteral("auth_token"), QStringLiteral("tok"));
+        co_return held;
+    })));
+    const auto starting = Shared<void>::run(api->ensureStarted());
+    QTest::qWait(20);
+    EXPECT_TRUE(service.requests().empty()) << "nothing is sent before the stored sign-in is read";
+    EXPECT_FALSE(api->sessionRestored());
+
+    opening.complete();
+    drive(api->initialized());
+    drive(api->ensureStarted());
+    EXPECT_TRUE(initializing.isDone() && starting.isDone());
+    EXPECT_TRUE(api->sessionRestored());
+    ASSERT_EQ(service.requests().size(), 1u);
+    EXPECT_EQ(service.requests().front().header("Authorization"), "Bearer tok");
 }
 
 TEST_F(ApiServiceTest, ConcurrentCallersJoinOneStartup) {

@@ -18,7 +18,11 @@ namespace {
 // A host that records what App asks of it, and a service layer that records its steps, in
 // one log so the order shows.
 struct StartupRig {
-    StartupRig() { host.serveStatus(); }
+    StartupRig() {
+        host.serveStatus();
+        view.resize(320, 200);
+        view.show();
+    }
 
     // The host's answer, logged when App asks.
     void answerChannel(toolkit::Value value) {
@@ -30,9 +34,10 @@ struct StartupRig {
 
     AppStartup::Services services() {
         return {
-            [this]() -> QCoro::Task<> {
+            [this](Shared<void> firstFrame) -> QCoro::Task<> {
                 steps.push_back("initializeService");
-                co_return;
+                co_await firstFrame;
+                steps.push_back("firstFrame");
             },
             [this]() -> QCoro::Task<> {
                 steps.push_back("ensureStarted");
@@ -45,7 +50,8 @@ struct StartupRig {
         };
     }
 
-    void runStartup() {
+    // Runs the start-up until it ends; `meanwhile` runs while it waits for the first frame.
+    void runStartup(const std::function<void()>& meanwhile = [] {}) {
         toolkit::AppContext context(host.app, plugins, view);
         AppStartup startup(context, services());
         bool done = false;
@@ -53,6 +59,8 @@ struct StartupRig {
             co_await s.run();
             finished = true;
         }(startup, done);
+        test::settle();
+        meanwhile();
         for (int i = 0; i < 50 && !done; ++i) test::settle();
         ASSERT_TRUE(done);
     }
@@ -63,18 +71,32 @@ struct StartupRig {
     std::vector<std::string> steps;
 };
 
-TEST(AppStartup, RunsItsStepsInOrderBeforeTheRoot) {
+TEST(AppStartup, ShowsTheRootBeforeTheServiceOpensItsStores) {
     StartupRig rig;
     rig.answerChannel(QStringLiteral("direct"));
     rig.runStartup();
 
     EXPECT_EQ(rig.host.listens, 1) << "the status events are subscribed before the first frame";
-    EXPECT_EQ(rig.steps, (std::vector<std::string>{"getDistributionChannel", "initializeService", "ensureStarted",
-                                                   "buildRoot"}));
+    EXPECT_EQ(rig.steps, (std::vector<std::string>{"getDistributionChannel", "initializeService", "buildRoot",
+                                                   "firstFrame", "ensureStarted"}));
     EXPECT_EQ(ui::ImageCache::instance().maximumBytes(), AppStartup::kImageCacheBytes);
     const auto& marks = StartupTrace::instance().marks();
     EXPECT_TRUE(marks.count(QStringLiteral("main()")));
     EXPECT_TRUE(marks.count(QStringLiteral("storage ready")));
+}
+
+TEST(AppStartup, AWindowNeverPaintedHoldsTheStoresBackOnlyForALimit) {
+    VirtualClock clock;
+    Clock::setInstance(&clock);
+    StartupRig rig;
+    rig.view.hide();
+    rig.answerChannel(QStringLiteral("direct"));
+    rig.runStartup([&] {
+        test::advance(clock, AppStartup::kFirstFrameLimit - Millis(50));
+        EXPECT_EQ(rig.steps.back(), "buildRoot");
+        test::advance(clock, Millis(50));
+    });
+    EXPECT_EQ(rig.steps.back(), "ensureStarted");
 }
 
 struct ChannelCase {
@@ -107,7 +129,7 @@ TEST_P(DirectBuildTest, OnlyTheExactAnswerMarksTheDirectBuild) {
     c.script(rig.host);
     rig.runStartup();
     EXPECT_EQ(isDirectBuild(), c.direct);
-    EXPECT_EQ(rig.steps.back(), "buildRoot") << "start-up continues whatever the host answers";
+    EXPECT_EQ(rig.steps.back(), "ensureStarted") << "start-up continues whatever the host answers";
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, DirectBuildTest, testing::ValuesIn(kChannelCases),

@@ -63,6 +63,7 @@ public:
     void makeBridge(bool systemExtension) {
         bridge = std::make_unique<CoreBridge>(CoreBridge::System{packaging(systemExtension), preferences, extensions, clock});
         bridge->setup(hostEnd);
+        bridge->adoptAtLaunch();
         settle();
     }
 

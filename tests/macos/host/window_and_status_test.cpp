@@ -5,6 +5,7 @@
 #include "platform/storekit/store.h"
 
 #include <QScreen>
+#include <QTest>
 
 namespace qm::test {
 namespace {
@@ -92,6 +93,31 @@ TEST_F(MainWindowTest, StartsAppSizesItselfAndServesTheBrandingChannel) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillmoor"));
     EXPECT_EQ(setTitle("Hello").value("kind"), Value(std::int64_t(MethodResult::Kind::Success)));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Hello"));
+}
+
+// The launch adoption starts the broker: it waits for App's first frame, and no longer than
+// the limit for a window that is never painted.
+TEST_F(MainWindowTest, AdoptsTheExistingConfigurationOnceAppsFirstFrameIsUp) {
+    const QString adopted = QStringLiteral("[CoreBridge] Found existing service configuration at startup, syncing status");
+    preferences.add(providerId(true));
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "never painted");
+        logs.clear();
+        MainWindow window(CoreBridge::System{packaging(true), preferences, extensions, clock}, &store);
+        ASSERT_TRUE(window.awakeFromNib());
+        EXPECT_FALSE(logs.lines().contains(adopted)) << "not before the first frame";
+        if (shown) {
+            window.show();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return logs.lines().contains(adopted); }, 2000));
+        } else {
+            clock.advance(MainWindow::kAdoptionLimit - Millis(1));
+            settle();
+            EXPECT_FALSE(logs.lines().contains(adopted));
+            clock.advance(Millis(1));
+            settle();
+            EXPECT_TRUE(logs.lines().contains(adopted));
+        }
+    }
 }
 
 }  // namespace
