@@ -57,6 +57,7 @@ QScrollArea* tabView(const char* name) {
     view->setWidgetResizable(true);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setWidget(new QWidget);
+    view->widget()->setAutoFillBackground(false);
     applyAppScrollBehavior(view);
     return view;
 }
@@ -196,43 +197,58 @@ void ReferralScreen::rebuild() {
     const bool spinning = m_api->isLoading() && m_api->referralCode().isEmpty() && m_api->referralEntries().empty();
     static_cast<QStackedWidget*>(m_body)->setCurrentIndex(spinning ? 1 : 0);
 
+    // Only the tab shown is built now; the others when they are next selected.
+    m_stale.set();
+    fillTab(m_tab);
+}
+
+void ReferralScreen::fillTab(int index) {
+    const AppLocalizations* texts = catalogueOf(this);
+    if (!texts || !m_api || !m_stale[std::size_t(index)]) return;
+    m_stale[std::size_t(index)] = false;
     const ReferralActions act = actions();
-    const auto fill = [&](int index, const QList<QWidget*>& parts, int gap, bool sideBySide = false) {
-        QScrollArea* view = m_tabViews[std::size_t(index)];
-        const int scrolled = view->verticalScrollBar()->value();
-        auto* content = new QWidget;
-        QBoxLayout* layout = sideBySide ? static_cast<QBoxLayout*>(new QHBoxLayout(content)) : new QVBoxLayout(content);
-        const double side = scaledSpacing(16);
-        layout->setContentsMargins(int(side), int(side), int(side), int(side));
-        layout->setSpacing(int(scaledSpacing(gap)));
-        for (QWidget* part : parts) layout->addWidget(part, 0, sideBySide ? Qt::AlignTop : Qt::Alignment());
-        if (sideBySide && parts.size() == 2) {
-            layout->setStretch(0, 1);
-            parts[1]->setMaximumWidth(int(kPosterMaxWidth));
-            parts[1]->setMinimumWidth(std::min(int(kPosterMaxWidth), 280));
-        }
-        if (!sideBySide) layout->addStretch(1);
-        view->setWidget(content);
-        // A scroll area fills the widget it is given with the window's grey; the page's branded
-        // background shows through instead, as on the other tabs.
-        content->setAutoFillBackground(false);
-        view->verticalScrollBar()->setValue(scrolled);
-    };
-    fill(0, {buildCurrentTierCard(*texts, *m_api, act), buildReferralPosterCard(*texts, *m_api, act, m_posterKey)}, 16,
-         isNotUnderTest());
-    fill(1, {buildTierTab(*texts, *m_api)}, 16);
-    fill(2, {buildTeamTab(*texts, *m_api)}, 16);
-    QPointer<ReferralScreen> page(this);
-    fill(3,
-         {buildEarningsCard(*texts, *m_api, m_earningsPeriod,
-                            [page](const QString& period) {
-                                if (!page || page->m_earningsPeriod == period) return;
-                                page->m_earningsPeriod = period;
-                                // After the picker's own signal has returned: the rebuild replaces it.
-                                QMetaObject::invokeMethod(page, &ReferralScreen::rebuild, Qt::QueuedConnection);
-                            }),
-          buildCommissionRecords(*texts, *m_api)},
-         20);
+    QList<QWidget*> parts;
+    int gap = 16;
+    bool sideBySide = false;
+    switch (index) {
+    case ReferralTabLoader::kOverview:
+        parts = {buildCurrentTierCard(*texts, *m_api, act), buildReferralPosterCard(*texts, *m_api, act, m_posterKey)};
+        sideBySide = isNotUnderTest();
+        break;
+    case ReferralTabLoader::kRewards: parts = {buildTierTab(*texts, *m_api)}; break;
+    case ReferralTabLoader::kNetwork: parts = {buildTeamTab(*texts, *m_api)}; break;
+    default: {
+        QPointer<ReferralScreen> page(this);
+        parts = {buildEarningsCard(*texts, *m_api, m_earningsPeriod,
+                                   [page](const QString& period) {
+                                       if (!page || page->m_earningsPeriod == period) return;
+                                       page->m_earningsPeriod = period;
+                                       // After the picker's own signal has returned: the rebuild replaces it.
+                                       QMetaObject::invokeMethod(page, &ReferralScreen::rebuild, Qt::QueuedConnection);
+                                   }),
+                 buildCommissionRecords(*texts, *m_api)};
+        gap = 20;
+    }
+    }
+    QScrollArea* view = m_tabViews[std::size_t(index)];
+    const int scrolled = view->verticalScrollBar()->value();
+    auto* content = new QWidget;
+    QBoxLayout* layout = sideBySide ? static_cast<QBoxLayout*>(new QHBoxLayout(content)) : new QVBoxLayout(content);
+    const double side = scaledSpacing(16);
+    layout->setContentsMargins(int(side), int(side), int(side), int(side));
+    layout->setSpacing(int(scaledSpacing(gap)));
+    for (QWidget* part : parts) layout->addWidget(part, 0, sideBySide ? Qt::AlignTop : Qt::Alignment());
+    if (sideBySide && parts.size() == 2) {
+        layout->setStretch(0, 1);
+        parts[1]->setMaximumWidth(int(kPosterMaxWidth));
+        parts[1]->setMinimumWidth(std::min(int(kPosterMaxWidth), 280));
+    }
+    if (!sideBySide) layout->addStretch(1);
+    view->setWidget(content);
+    // A scroll area fills the widget it is given with the window's grey; the page's branded
+    // background shows through instead, as on the other tabs.
+    content->setAutoFillBackground(false);
+    view->verticalScrollBar()->setValue(scrolled);
     updateRise();
 }
 
@@ -253,6 +269,7 @@ void ReferralScreen::updateRise() {
 void ReferralScreen::selectTab(int index) {
     if (index < 0 || index >= kTabCount || index == m_tab || !m_stack) return;
     m_tab = index;
+    fillTab(index);
     m_stack->setCurrentIndex(index);
     m_tabs->setCurrentIndex(index);
     // The tab's data loads when the change has finished animating.

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <array>
+#include <bitset>
 
 class QScrollArea;
 class QStackedWidget;
@@ -56,6 +57,8 @@ protected:
 private:
     void build();
     void rebuild();
+    // Builds tab `index` from the provider when something changed since it was last built.
+    void fillTab(int index);
     void onReferralTabChanged();
     void updateRise();
     ReferralActions actions();
@@ -78,6 +81,7 @@ private:
     QStackedWidget* m_stack = nullptr;
     TabBar* m_tabs = nullptr;
     std::array<QScrollArea*, kTabCount> m_tabViews{};
+    std::bitset<kTabCount> m_stale;
 };
 
 }  // namespace qm

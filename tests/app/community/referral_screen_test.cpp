@@ -129,6 +129,35 @@ TEST_F(ReferralScreenTest, HeadingsTakeTheInkOfAThemeSwitchedToWhileOpen) {
     EXPECT_EQ(ink(title), lightTheme().colors.onSurface);
 }
 
+// Every answer for one tab once rebuilt all four, the overview's poster among them.
+TEST_F(ReferralScreenTest, AnswersRebuildOnlyTheShownTabAndAHiddenOneCatchesUpWhenSelected) {
+    auto* screen = open();
+    ASSERT_TRUE(screen);
+    const auto content = [&](const char* view) -> QPointer<QWidget> {
+        return page()->findChild<QScrollArea*>(QString::fromLatin1(view))->widget();
+    };
+    const QPointer<QWidget> overview = content("referral-overview");
+    click(QStringLiteral("referral-tab-2"));
+    ASSERT_TRUE(runUntil([&] { return screen->loadedTabs().contains(2); }));
+    settleUi();
+    ASSERT_TRUE(page()->findChild<QWidget*>(QStringLiteral("referral-team")));
+    EXPECT_EQ(content("referral-overview"), overview) << "the hidden overview was rebuilt by the downline's answer";
+
+    ActiveTheme::instance().setTheme(darkTheme(), ui::Animate::No);
+    settleUi();
+    click(QStringLiteral("referral-tab-0"));
+    settleUi();
+    EXPECT_NE(content("referral-overview"), overview);
+    bool found = false;
+    for (const QLabel* label : content("referral-overview")->findChildren<QLabel*>()) {
+        if (label->text() != QStringLiteral("Your Referral Code")) continue;
+        found = true;
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), darkTheme().colors.onSurface);
+    }
+    EXPECT_TRUE(found);
+    ActiveTheme::instance().setTheme(lightTheme(), ui::Animate::No);
+}
+
 TEST_F(ReferralScreenTest, RefreshForgetsTheMarksAndForceLoadsTheCurrentTab) {
     auto* screen = open();
     ASSERT_TRUE(screen);
