@@ -43,11 +43,17 @@ qsizetype firstInvalid(QByteArrayView bytes) {
 
 }  // namespace
 
-Result<QString> decodeUtf8(QByteArrayView bytes) {
+Result<QByteArrayView> checkUtf8(QByteArrayView bytes) {
     if (const auto bad = firstInvalid(bytes); bad >= 0) {
         return Error::format(QStringLiteral("invalid UTF-8 at byte %1").arg(bad));
     }
-    return QString::fromUtf8(bytes);
+    return bytes;
+}
+
+Result<QString> decodeUtf8(QByteArrayView bytes) {
+    const auto valid = checkUtf8(bytes);
+    if (!valid) return valid.error();
+    return QString::fromUtf8(*valid);
 }
 
 std::string toStdString(QStringView text) { return text.toUtf8().toStdString(); }

@@ -14,6 +14,8 @@ namespace qm {
 // Strict UTF-8: overlong forms, surrogates, code points above U+10FFFF, stray or missing
 // continuation bytes are a Format error naming the byte offset.
 Result<QString> decodeUtf8(QByteArrayView bytes);
+// The same check without the conversion, for bytes that stay UTF-8.
+Result<QByteArrayView> checkUtf8(QByteArrayView bytes);
 
 // UTF-8 between Qt and the standard library (nlohmann json holds std::string).
 std::string toStdString(QStringView text);

@@ -2,6 +2,7 @@
 // value or an error, never a crash, a hang or a thrown type error.
 #include "app/service/api_response.h"
 #include "app/service/auth_models.h"
+#include "app/service/charset.h"
 #include "app/service/commerce_models.h"
 #include "app/service/device_list.h"
 #include "app/service/membership.h"
@@ -13,6 +14,7 @@
 #include "common/json.h"
 
 #include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -52,8 +54,14 @@ void readModels(const Json& data) {
 
 }  // namespace
 
+// The body's length picks the content type it is read by, so every seed stays a whole answer.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto parsed = qm::parseJson(QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    static const QByteArray contentTypes[] = {"application/json", "application/json; charset=us-ascii",
+                                              "text/plain; charset=iso-8859-1", ""};
+    const QByteArray body = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const auto bytes = qm::utf8Body(body, contentTypes[size % std::size(contentTypes)]);
+    if (!bytes) return 0;
+    const auto parsed = qm::parseJson(*bytes);
     if (!parsed) return 0;
     (void)qm::readEnvelope(*parsed, {});
     const qm::DataReader<std::any> reader = [](const Json& value) -> qm::Result<std::any> {

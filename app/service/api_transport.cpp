@@ -164,9 +164,9 @@ QCoro::Task<Result<ApiResponse<std::any>>> ApiTransport::send(QString path, Data
             abandonShared(entry);
             co_return failureResponse(Error::other(QStringLiteral("redirect refused (HTTP %1)").arg(answer.status)));
         }
-        const auto text = decodeBody(answer.body, answer.header("Content-Type"));
+        const auto bytes = utf8Body(answer.body, answer.header("Content-Type"));
         // The common reader refuses nesting that would exhaust the stack when the tree is copied.
-        auto parsed = text ? parseJson(text->toUtf8()) : Result<Json>(Error::format(kInvalidFormat));
+        auto parsed = bytes ? parseJson(*bytes) : Result<Json>(Error::format(kInvalidFormat));
         if (!parsed) {
             abandonShared(entry);
             co_return failureResponse(Error::format(kInvalidFormat));

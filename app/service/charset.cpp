@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace qm {
 namespace {
 
@@ -26,7 +28,7 @@ Charset charsetNamed(QByteArray name) {
 
 }  // namespace
 
-Result<QString> decodeBody(const QByteArray& body, const QByteArray& contentType) {
+Result<QByteArray> utf8Body(const QByteArray& body, const QByteArray& contentType) {
     const QList<QByteArray> parts = contentType.split(';');
     const QByteArray mediaType = parts.value(0).trimmed().toLower();
     Charset charset = Charset::Unknown;
@@ -39,17 +41,20 @@ Result<QString> decodeBody(const QByteArray& body, const QByteArray& contentType
         }
     }
     if (!named && mediaType == "application/json") charset = Charset::Utf8;
+    const bool ascii = std::all_of(body.begin(), body.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x7f; });
     switch (charset) {
-    case Charset::Utf8: return decodeUtf8(body);
-    case Charset::Ascii:
-        for (const char c : body) {
-            if (static_cast<unsigned char>(c) > 0x7f) return Error::format(QStringLiteral("Invalid US-ASCII byte in answer"));
-        }
-        return QString::fromLatin1(body);
-    case Charset::Latin1:
-    case Charset::Unknown: return QString::fromLatin1(body);
+    case Charset::Utf8: {
+        const auto valid = checkUtf8(body);
+        if (!valid) return valid.error();
+        return body;
     }
-    return QString::fromLatin1(body);
+    case Charset::Ascii:
+        if (!ascii) return Error::format(QStringLiteral("Invalid US-ASCII byte in answer"));
+        return body;
+    case Charset::Latin1:
+    case Charset::Unknown: break;
+    }
+    return ascii ? body : QString::fromLatin1(body).toUtf8();
 }
 
 }  // namespace qm

@@ -18,12 +18,12 @@ struct CharsetCase {
 
 class CharsetTest : public testing::TestWithParam<CharsetCase> {};
 
-TEST_P(CharsetTest, DecodesByTheNamedSet) {
+TEST_P(CharsetTest, ReadsByTheNamedSetIntoUtf8) {
     const auto& c = GetParam();
-    const auto decoded = decodeBody(c.body, c.contentType);
+    const auto decoded = utf8Body(c.body, c.contentType);
     EXPECT_EQ(decoded.has_value(), c.text.has_value());
     if (decoded && c.text) {
-        EXPECT_EQ(*decoded, *c.text);
+        EXPECT_EQ(*decoded, c.text->toUtf8());
     }
 }
 
@@ -31,6 +31,8 @@ INSTANTIATE_TEST_SUITE_P(Charsets, CharsetTest,
     testing::Values(
         CharsetCase{"json_defaults_to_utf8", "\xc3\xa9", "application/json", QStringLiteral("é")},
         CharsetCase{"json_bad_utf8", "\xc3", "application/json", std::nullopt},
+        CharsetCase{"json_surrogate_refused", "\xed\xa0\x80", "application/json", std::nullopt},
+        CharsetCase{"ascii_named", "{\"a\":1}", "application/json; charset=us-ascii", QStringLiteral("{\"a\":1}")},
         CharsetCase{"other_defaults_to_latin1", "\xc3\xa9", "text/plain", QStringLiteral("Ã©")},
         CharsetCase{"no_type_is_latin1", "\xe9", "", QStringLiteral("é")},
         CharsetCase{"named_utf8_alias", "\xc3\xa9", "text/html; Charset=\"UTF8\"", QStringLiteral("é")},
