@@ -5,6 +5,7 @@
 #include "app/service/public_models.h"
 #include "app/service/service_result.h"
 #include "app/service/settings_store.h"
+#include "common/async.h"
 #include "common/log.h"
 
 #include <array>
@@ -171,19 +172,16 @@ QCoro::Task<> ApiProvider::loadDownline() {
     Call<bool> call = [this]() -> QCoro::Task<Result<bool>> {
         setError(std::nullopt);
         auto fetching = alive(m_service.getDownlineData(m_referralTier));
-        const Json answer = co_await std::move(fetching);
-        const Json* data = dataOf(answer);
-        if (codeOf(answer) != 0 || !data) co_return false;
-        m_downlineData = *data;
-        if (m_settings) {
-            auto saving = alive(m_settings->saveDownlineData(*data));
-            co_await std::move(saving);
-        }
+        Json answer = co_await std::move(fetching);
+        if (codeOf(answer) != 0 || !dataOf(answer)) co_return false;
+        m_downlineData = takeData(answer);
         co_return true;
     };
     const auto result = co_await safeCall<bool>(std::move(call), nullptr, false);
     if (!result.success) setError(result.error);
     notify();
+    // Kept for the next start once the page has the team: the save's outcome changes nothing shown.
+    if (result.success && *result.data && m_settings) detach(m_settings->saveDownlineData(m_downlineData), "saveDownlineData");
 }
 
 QCoro::Task<> ApiProvider::loadCommissions(bool force) {

@@ -26,14 +26,13 @@ QCoro::Task<Result<ApiResponse<Json>>> written(QCoro::Task<Result<ApiResponse<T>
 }
 
 // A map with code 0 keeps its data under the operation's own text; any other loses it.
-Json relabel(const Json& fetched, const char* success, const char* failure) {
+QCoro::Task<Json> relabelled(QCoro::Task<Json> fetching, const char* success, const char* failure) {
+    Json fetched = co_await std::move(fetching);
     const qint64 code = codeOf(fetched);
-    if (code == 0) {
-        const Json* data = dataOf(fetched);
-        return make(0, QString::fromLatin1(success), data ? *data : Json(nullptr));
-    }
+    // Moved, not copied: the data may be a list of thousands.
+    if (code == 0) co_return make(0, QString::fromLatin1(success), takeData(fetched));
     const QString message = messageOf(fetched);
-    return make(code, message.isEmpty() ? QString::fromLatin1(failure) : message);
+    co_return make(code, message.isEmpty() ? QString::fromLatin1(failure) : message);
 }
 
 Json noticeResult(const Result<ApiResponse<Json>>& answer, const char* prefix) {
@@ -64,7 +63,8 @@ QCoro::Task<Json> ApiService::cachedFetch(CopyKind kind, bool useFresh,
         co_return make(500, message + QStringLiteral(". Using cached data."), copyData());
     }
     if (answer->isRateLimited() && m_lastGood.contains(kind)) co_return make(429, kRateLimited, copyData());
-    Json result = make(answer->code, answer->message, answer->data.value_or(Json(nullptr)));
+    Json data = answer->data ? std::move(*answer->data) : Json(nullptr);
+    Json result = make(answer->code, answer->message, std::move(data));
     if (answer->code == 0) {
         m_lastGood[kind] = result;
         m_lastDataFetchAt = Clock::instance().nowUtcMs();
@@ -89,23 +89,23 @@ QCoro::Task<Json> ApiService::fetchCommissionStats(bool force) {
 }
 
 QCoro::Task<Json> ApiService::getReferralCode() {
-    co_return relabel(co_await fetchReferralCode(), "Referral code retrieved", "Failed to get referral code");
+    return relabelled(fetchReferralCode(), "Referral code retrieved", "Failed to get referral code");
 }
 
 QCoro::Task<Json> ApiService::getReferralStats() {
-    co_return relabel(co_await fetchDownline(std::nullopt), "Referral stats retrieved", "Failed to get referral stats");
+    return relabelled(fetchDownline(std::nullopt), "Referral stats retrieved", "Failed to get referral stats");
 }
 
 QCoro::Task<Json> ApiService::getDownlineData(std::optional<qint64> depth) {
-    co_return relabel(co_await fetchDownline(depth), "Downline data retrieved", "Failed to get downline data");
+    return relabelled(fetchDownline(depth), "Downline data retrieved", "Failed to get downline data");
 }
 
 QCoro::Task<Json> ApiService::getCommissionHistory(bool force) {
-    co_return relabel(co_await fetchCommissionHistory(force), "Commission history retrieved", "Failed to get commission history");
+    return relabelled(fetchCommissionHistory(force), "Commission history retrieved", "Failed to get commission history");
 }
 
 QCoro::Task<Json> ApiService::getCommissionStats(bool force) {
-    co_return relabel(co_await fetchCommissionStats(force), "Commission stats retrieved", "Failed to get commission stats");
+    return relabelled(fetchCommissionStats(force), "Commission stats retrieved", "Failed to get commission stats");
 }
 
 QCoro::Task<Json> ApiService::fetchTickets() {
