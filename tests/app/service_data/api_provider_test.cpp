@@ -194,6 +194,16 @@ TEST_F(ProviderTest, ReferralRulesFromThePublicRule) {
     EXPECT_TRUE(settingsStore->cachedReferralRules());
 }
 
+TEST_F(ProviderTest, TeamShownIsTheTeamKeptForTheNextStart) {
+    auto& first = backend->addAccount(QStringLiteral("a@example.test"), {}, QStringLiteral("secret"));
+    backend->addAccount(QStringLiteral("b@example.test"), {}, QStringLiteral("secret")).referredBy = first.referralCode;
+    ASSERT_TRUE(login(QStringLiteral("a@example.test")));
+    drive(provider->loadDownline());
+    ASSERT_EQ(provider->downlineCountsByLevel().at(0), 1);
+    ASSERT_TRUE(settingsStore->cachedDownlineData());
+    EXPECT_EQ(*settingsStore->cachedDownlineData(), provider->downlineData());
+}
+
 TEST_F(ProviderTest, SignOutLeavesNothingOfTheAccountForTheNext) {
     auto& first = backend->addAccount(QStringLiteral("a@example.test"), {}, QStringLiteral("secret"));
     first.balance = 90'000;
