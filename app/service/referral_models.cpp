@@ -107,7 +107,8 @@ Result<Downline> Downline::fromJson(const Json& json) {
 Json Downline::toJson() const {
     Json levelsJson = Json::array();
     for (const auto& level : levels) levelsJson.push_back(writeList(level));
-    return Json{{"levels", levelCount}, {"downline", levelsJson}};
+    // Moved in: a team may hold thousands of members.
+    return Json{{"levels", levelCount}, {"downline", std::move(levelsJson)}};
 }
 
 Json downlineRequest(std::optional<std::int64_t> depth) {

@@ -68,7 +68,7 @@ Json SupportTicket::toJson() const {
                 {"subject", str(subject)},
                 {"content", str(content)},
                 {"status", str(status)},
-                {"responses", list},
+                {"responses", std::move(list)},
                 {"created_at", model::isoText(createdAt)},
                 {"updated_at", model::isoText(updatedAt)}};
 }
