@@ -297,7 +297,8 @@ QCoro::Task<> SupportTicketsScreen::loadTicketsTask() {
     }
     m_loading = true;
     rebuildList();
-    auto answer = co_await api->loadSupportTickets();
+    auto loading = api->loadSupportTickets();
+    auto answer = co_await std::move(loading);
     if (!guard || !isStillShown()) co_return;
     m_loading = false;
     if (!answer) {

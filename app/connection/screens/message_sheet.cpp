@@ -58,14 +58,16 @@ QWidget* messageSheet(const QString& text) {
 QCoro::Task<> showMessageSheet(QString title, QString text, QWidget* context) {
     const AppLocalizations* texts = catalogueOf(context);
     const QString close = texts ? texts->close() : QString();
-    co_await showAppBottomSheet(context, title, ui::Icon::material(u"info_outline"), messageSheet(text),
-                                closeSheetAction(close));
+    auto showing = showAppBottomSheet(context, title, ui::Icon::material(u"info_outline"), messageSheet(text),
+                                      closeSheetAction(close));
+    co_await std::move(showing);
 }
 
 QCoro::Task<> showUsageLimitSheet(QWidget* context) {
     const AppLocalizations* texts = catalogueOf(context);
     if (!texts) co_return;
-    co_await showMessageSheet(texts->monthlyUsageLimit(), texts->monthlyUsageUsedUp(), context);
+    auto showing = showMessageSheet(texts->monthlyUsageLimit(), texts->monthlyUsageUsedUp(), context);
+    co_await std::move(showing);
 }
 
 }  // namespace qm

@@ -68,7 +68,10 @@ protected:
         api = std::make_unique<ApiService>(*transport);
         initializing = Shared<void>::run(api->initializeService(*store, openSecretStoreAfter(opening, [stored]() -> QCoro::Task<std::unique_ptr<SecretStore>> {
             auto held = std::make_unique<MemorySecretStore>();
-            for (auto it = stored->cbegin(); it != stored->cend(); ++it) (void)co_await held->write(it.key(), it.value());
+            for (auto it = stored->cbegin(); it != stored->cend(); ++it) {
+                auto writing = held->write(it.key(), it.value());
+                (void)co_await std::move(writing);
+            }
             co_return held;
         })));
     }

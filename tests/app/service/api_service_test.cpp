@@ -77,7 +77,8 @@ TEST_F(ApiServiceTest, StartupCalledBeforeTheSecretStoreOpensWaitsForTheStoredSi
     const Shared<void> opening;
     const auto initializing = Shared<void>::run(api->initializeService(*store, openSecretStoreAfter(opening, []() -> QCoro::Task<std::unique_ptr<SecretStore>> {
         auto held = std::make_unique<MemorySecretStore>();
-        (void)co_await held->write(QStringLiteral("auth_token"), QStringLiteral("tok"));
+        auto writing = held->write(QStringLiteral("auth_token"), QStringLiteral("tok"));
+        (void)co_await std::move(writing);
         co_return held;
     })));
     const auto starting = Shared<void>::run(api->ensureStarted());
