@@ -193,6 +193,7 @@ protected:
             back();
         }
         if (open("support", "profile-support-entry", "support-tickets-screen")) {
+            QTest::qWaitFor([&] { return driver.count(QStringLiteral("ticket-list#")) > 0; }, kStepMs);
             shoot(QStringLiteral("support"));
             driver.clickAt(QStringLiteral("support-tab-bar"), along(0.75), 0.5);
             if (driver.waitFor(QStringLiteral("support-subject-field"), kStepMs)) {
