@@ -3,7 +3,9 @@
 //
 //  - bare window: process start to its first painted frame;
 //  - landing: process start to the first frame of the landing page with its content, with
-//    the extra CA of tests and the demo service, and without either;
+//    the extra CA of tests and the demo service, and without either. Both are timed by the
+//    same first-frame probe, which reports once the paint pass that drew the content has
+//    been flushed, and both programs then end;
 //  - dashboard: process start to the dashboard's first frame, signed in (the first start
 //    registers the guest and is not counted) against the demo service;
 //  - memory: one signed-in start, its peak and resident memory 10 s after the dashboard's
@@ -42,8 +44,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWaitMs = 60'000;
-// The start-up trace's lines ("+<ms> ms  <label>") that close each measurement.
-constexpr char kLandingMark[] = " ms  landing first frame\n";
+// The start-up trace's line ("+<ms> ms  <label>") that closes the dashboard's measurement.
 constexpr char kDashboardMark[] = " ms  dashboard first frame\n";
 
 // One started program and the times its standard error first showed each awaited text,
@@ -144,18 +145,13 @@ QProcessEnvironment hostEnvironment(const QString& profile, const QString& setti
     return environment;
 }
 
-QProcessEnvironment bareEnvironment(const QString& frameFile) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+// `environment` with the first-frame probe armed, ending the program after its first frame.
+QProcessEnvironment firstFrameOnly(QProcessEnvironment environment, const QString& frameFile) {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("QM_FIRST_FRAME_FILE"), frameFile);
     environment.insert(QStringLiteral("QM_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
     return environment;
 }
-
-struct SignedInStart {
-    double landing;
-    double dashboard;
-};
 
 }  // namespace
 
@@ -179,33 +175,32 @@ int main(int argc, char** argv) {
     }
     const QProcessEnvironment signedIn = hostEnvironment(dir.filePath(QStringLiteral("signed-in")), settings);
     const QProcessEnvironment plain = hostEnvironment(dir.filePath(QStringLiteral("plain")), {});
-    const QProcessEnvironment bareWindow = bareEnvironment(dir.filePath(QStringLiteral("bare.png")));
+    const QString frameFile = dir.filePath(QStringLiteral("first-frame.png"));
+    const QProcessEnvironment bareWindow = firstFrameOnly(QProcessEnvironment::systemEnvironment(), frameFile);
+    const QProcessEnvironment signedInLanding = firstFrameOnly(signedIn, frameFile);
+    const QProcessEnvironment plainLanding = firstFrameOnly(plain, frameFile);
 
-    const auto bareStart = [&] { return Launch(bare, bareWindow).waitFor(qm::kFirstFrameMarker); };
-    const auto plainStart = [&] { return Launch(host, plain).waitFor(kLandingMark); };
-    const auto signedInStart = [&]() -> std::optional<SignedInStart> {
-        Launch launch(host, signedIn);
-        const auto landing = launch.waitFor(kLandingMark);
-        const auto dashboard = landing ? launch.waitFor(kDashboardMark) : std::nullopt;
-        if (!dashboard) return std::nullopt;
-        return SignedInStart{*landing, *dashboard};
+    const auto firstFrame = [&](const QString& program, const QProcessEnvironment& environment) {
+        return Launch(program, environment).waitFor(qm::kFirstFrameMarker);
     };
+    const auto dashboardStart = [&] { return Launch(host, signedIn).waitFor(kDashboardMark); };
 
     // Unmeasured: the libraries reach the page cache, and the first signed-in start registers
     // the guest account the others sign in with.
-    if (!bareStart() || !plainStart() || !signedInStart()) return 1;
+    if (!firstFrame(bare, bareWindow) || !firstFrame(host, plainLanding) || !dashboardStart()) return 1;
 
     std::vector<double> bareMs, landingMs, plainMs, dashboardMs, ratio, plainRatio;
     for (int i = 0; i < rounds; ++i) {
-        const auto b = bareStart();
-        const auto s = signedInStart();
-        const auto p = plainStart();
-        if (!b || !s || !p) return 1;
+        const auto b = firstFrame(bare, bareWindow);
+        const auto s = firstFrame(host, signedInLanding);
+        const auto p = firstFrame(host, plainLanding);
+        const auto d = dashboardStart();
+        if (!b || !s || !p || !d) return 1;
         bareMs.push_back(*b);
-        landingMs.push_back(s->landing);
+        landingMs.push_back(*s);
         plainMs.push_back(*p);
-        dashboardMs.push_back(s->dashboard);
-        ratio.push_back(s->landing / *b);
+        dashboardMs.push_back(*d);
+        ratio.push_back(*s / *b);
         plainRatio.push_back(*p / *b);
     }
 

@@ -43,10 +43,10 @@ bool FirstFrameProbe::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool FirstFrameProbe::countsAsContent(const QWidget* widget) const {
-    if (m_content->isAncestorOf(widget)) return true;
     // Inside a window, the content view paints blank until App has attached its root; only a
     // view that is the whole window draws its first frame itself.
-    return widget == m_content && m_content == m_window;
+    if (widget == m_content) return m_content == m_window;
+    return m_content->isAncestorOf(widget);
 }
 
 void FirstFrameProbe::report() {

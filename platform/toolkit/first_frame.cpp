@@ -15,7 +15,8 @@ FirstFrameWatch::~FirstFrameWatch() { qApp->removeEventFilter(this); }
 bool FirstFrameWatch::eventFilter(QObject* watched, QEvent* event) {
     if (m_seen || event->type() != QEvent::Paint || !m_root) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || (widget != m_root && !m_root->isAncestorOf(widget))) return false;
+    // isAncestorOf() holds for the widget itself as well.
+    if (!widget || widget == m_root || !m_root->isAncestorOf(widget)) return false;
     m_seen = true;
     qApp->removeEventFilter(this);
     // Queued: the frame is drawn and flushed first.

@@ -9,8 +9,7 @@
 
 namespace {
 
-// The first frame is the landing page at the start of its fade-in, one flat colour; the
-// window is checked once the fade has drawn something.
+// The first frame the host paints is the landing page itself, not a flat colour.
 TEST(FirstWindow, HostShowsAppsFirstFrameThenItsPage) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -40,10 +39,12 @@ TEST(FirstWindow, HostShowsAppsFirstFrameThenItsPage) {
     if (!host.waitForFinished(5'000)) host.kill();
     host.waitForFinished();
     const QString errors = QString::fromUtf8(host.readAllStandardError());
+    const QImage first(firstFrame);  // read once the host has ended: written in full
 
     ASSERT_TRUE(painted) << "the host never painted a first frame\n" << errors.toStdString();
     EXPECT_TRUE(errors.contains(QRegularExpression(QStringLiteral(R"(\[StartupTrace\] \+\d+ ms  main\(\))"))))
         << "App's entry point did not run";
+    EXPECT_FALSE(first.isNull() || qm::test::isBlank(first)) << "the first frame is one flat colour";
     EXPECT_TRUE(drawn) << "the window stayed blank\n" << errors.toStdString();
 }
 

@@ -11,7 +11,6 @@
 #include "platform/toolkit/ui/media_data.h"
 
 #include <QBoxLayout>
-#include <QImageReader>
 #include <QPainter>
 #include <QPointer>
 
@@ -74,7 +73,7 @@ private:
         QPointer guard(this);
         // Decoded at the size that covers the box, from the picture's own proportions.
         const QString name = QString::fromLatin1(kBrandScene);
-        const QSize natural = QImageReader(ui::assetPath(name)).size();
+        const QSize natural = ui::imageFileSize(ui::assetPath(name));
         const QSize cover = natural.isValid() ? natural.scaled(wanted, Qt::KeepAspectRatioByExpanding) : QSize();
         auto loading = ui::loadAssetImage(name, cover);
         QImage image = co_await loading;

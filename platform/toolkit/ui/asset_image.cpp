@@ -82,8 +82,18 @@ std::optional<QImage> decodeWebp(const uchar* data, qint64 size, QSize box) {
     return image;
 }
 
+// Qt's reader, given a file alone, asks every image plugin whether it reads it, loading each
+// plugin and the libraries it links, before it tries its own PNG reader: a PNG of ours goes
+// straight to that reader.
+void skipPluginProbe(QImageReader& reader) {
+    if (!reader.fileName().endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) return;
+    reader.setFormat("png");
+    reader.setAutoDetectImageFormat(false);
+}
+
 QImage decodeWithQt(const QString& path, QSize box) {
     QImageReader reader(path);
+    skipPluginProbe(reader);
     reader.setAutoTransform(true);
     if (box.isValid() && !box.isEmpty()) {
         // Keep the aspect: the requested box bounds the decoded size.
@@ -115,6 +125,12 @@ QThreadPool& decodeQueue() {
 }
 
 }  // namespace
+
+QSize imageFileSize(const QString& path) {
+    QImageReader reader(path);
+    skipPluginProbe(reader);
+    return reader.size();
+}
 
 QImage decodeImageFile(const QString& path, QSize box) {
     QFile file(path);

@@ -26,6 +26,10 @@ private:
     QCache<QString, QImage> m_images;  // cost in KiB, so the bound fits an int
 };
 
+// The size of the picture in an image file, read from its header; invalid when the file is
+// missing or not a picture.
+QSize imageFileSize(const QString& path);
+
 // Reads an image file at the largest size that fits `box`, keeping its aspect (its own size
 // when `box` is empty); a null image when the file is missing or does not decode. A WebP
 // picture is scaled while it is decoded and never grows past its own size, so only the

@@ -207,7 +207,10 @@ bool animates(const PageTransition& transition) {
 }  // namespace
 
 void Router::showOnTop(std::unique_ptr<Entry> entry, std::vector<std::unique_ptr<Entry>> leaving) {
-    const PageTransition transition = entry->transition;
+    // The first page is the window's first content: it stands there at once, with nothing to
+    // come in over.
+    const bool first = m_stack.empty() && leaving.empty();
+    const PageTransition transition = first ? PageTransition::none() : entry->transition;
     // What shows now stays underneath while the new page comes in.
     const QPixmap under = animates(transition) ? grab() : QPixmap();
     for (auto& e : leaving) {

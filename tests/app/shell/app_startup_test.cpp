@@ -8,6 +8,7 @@
 #include "tests/app/connection_core/fake_host.h"
 
 #include <QCoroTask>
+#include <QLabel>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -45,7 +46,10 @@ struct StartupRig {
             },
             [this](CoreChannelClient&) -> QWidget* {
                 steps.push_back("buildRoot");
-                return new QWidget;
+                // A root's first frame is the first paint of what it holds.
+                auto* root = new QWidget;
+                new QLabel(QStringLiteral("landing"), root);
+                return root;
             },
         };
     }

@@ -102,12 +102,21 @@ protected:
     int guardRuns = 0;
 };
 
-TEST_F(RouterTest, FirstNavigationPassesTheGuardAndFadesTheLandingPageIn) {
+// The first page is the window's first content: a fade from nothing would make the first
+// frame a flat colour. A later navigation to the same page fades as its route says.
+TEST_F(RouterTest, FirstNavigationPassesTheGuardAndShowsTheLandingPageAtOnce) {
     EXPECT_EQ(key.currentContext(), router);
     router->start();
     EXPECT_EQ(guardRuns, 1);
     ASSERT_NE(top(), nullptr);
     EXPECT_EQ(top()->objectName(), QStringLiteral("landing"));
+    EXPECT_FALSE(router->isTransitioning());
+    EXPECT_EQ(snapshot(), nullptr);
+    processEvents();
+    EXPECT_GE(top()->paints, 1) << "the first frame draws the page itself";
+
+    router->go(QStringLiteral("/login"));
+    router->go(QStringLiteral("/"));
     advance(Millis(150));
     ASSERT_NE(snapshot(), nullptr);
     const double midway = snapshot()->movingOpacity();
