@@ -8,6 +8,9 @@
 #include "common/async.h"
 #include "common/log.h"
 #include "platform/toolkit/app_context.h"
+#include "platform/toolkit/ui/picture_cache.h"
+
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -33,6 +36,8 @@ QCoro::Task<> initializeService(qm::Shared<void> firstFrame) {
 extern "C" Q_DECL_EXPORT void qm_app_main(qm::toolkit::AppContext* context) {
     // Nothing may cross back into the engine's C call.
     try {
+        qm::ui::PictureCache::instance().setFolder(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                                               QStringLiteral("/quillmoor/pictures"));
         // Lives for the process: it holds the core-channel client that the root keeps using.
         static std::unique_ptr<qm::AppStartup> startup;
         startup = std::make_unique<qm::AppStartup>(

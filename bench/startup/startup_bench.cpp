@@ -8,8 +8,9 @@
 //    been flushed, and both programs then end;
 //  - dashboard: process start to the dashboard's first frame, signed in (the first start
 //    registers the guest and is not counted) against the demo service;
-//  - memory: one signed-in start, its peak and resident memory 10 s after the dashboard's
-//    first frame.
+//  - memory: a signed-in start, its peak and resident memory 10 s after the dashboard's first
+//    frame, with the landing's pictures from the picture cache (every start after the first)
+//    and decoded from the shipped files (the first start).
 //
 // Each figure as min / median / max over the rounds; the landing also as its ratio to the
 // bare window of the same round.
@@ -25,6 +26,7 @@
 #include "tests/fakes/service/test_ca.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
@@ -204,12 +206,24 @@ int main(int argc, char** argv) {
         plainRatio.push_back(*p / *b);
     }
 
-    // Peak and resident memory of one signed-in start, once the start-up has settled.
-    Launch settled(host, signedIn);
-    if (!settled.waitFor(kDashboardMark)) return 1;
-    QEventLoop wait;
-    QTimer::singleShot(10'000, &wait, &QEventLoop::quit);
-    wait.exec();
+    // Peak and resident memory of a signed-in start once the start-up has settled: as every
+    // start after the first, which reads the landing's pictures from the picture cache, and as
+    // the first, which decodes them from the shipped files.
+    struct Memory {
+        double peak, resident, anonymous;
+    };
+    const auto settledMemory = [&]() -> std::optional<Memory> {
+        Launch settled(host, signedIn);
+        if (!settled.waitFor(kDashboardMark)) return std::nullopt;
+        QEventLoop wait;
+        QTimer::singleShot(10'000, &wait, &QEventLoop::quit);
+        wait.exec();
+        return Memory{settled.statusMb("VmHWM:"), settled.statusMb("VmRSS:"), settled.statusMb("RssAnon:")};
+    };
+    const auto cached = settledMemory();
+    QDir(signedIn.value(QStringLiteral("XDG_CACHE_HOME"))).removeRecursively();
+    const auto decoded = settledMemory();
+    if (!cached || !decoded) return 1;
 
     std::printf("start-up on the offscreen platform, %d rounds, bare window and host in turn\n", rounds);
     std::printf("  %-34s %8s %8s %8s\n", "", "min", "median", "max");
@@ -219,9 +233,9 @@ int main(int argc, char** argv) {
     print("dashboard first frame, signed in", dashboardMs, "ms");
     print("landing / bare, extra CA", ratio, "x   (target <= 1.5x, goal 1.3x)");
     print("landing / bare, no extra CA", plainRatio, "x");
-    std::printf("signed-in start, 10 s after the dashboard's first frame\n");
-    std::printf("  peak (VmHWM)      %7.1f MB   (target <= 110 MB)\n", settled.statusMb("VmHWM:"));
-    std::printf("  resident (VmRSS)  %7.1f MB   (target <= 70 MB)\n", settled.statusMb("VmRSS:"));
-    std::printf("  anonymous         %7.1f MB\n", settled.statusMb("RssAnon:"));
+    std::printf("signed-in start, 10 s after the dashboard's first frame  (target: peak <= 110 MB, resident <= 70 MB)\n");
+    std::printf("  %-34s %8s %8s %8s\n", "", "peak", "resident", "anon");
+    for (const auto& [name, memory] : {std::pair{"pictures from the cache", *cached}, std::pair{"pictures decoded (first start)", *decoded}})
+        std::printf("  %-34s %8.1f %8.1f %8.1f MB\n", name, memory.peak, memory.resident, memory.anonymous);
     return 0;
 }

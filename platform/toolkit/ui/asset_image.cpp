@@ -1,6 +1,7 @@
 #include "platform/toolkit/ui/asset_image.h"
 
 #include "common/async.h"
+#include "platform/toolkit/ui/picture_cache.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,17 +48,17 @@ bool isWebp(const uchar* data, qint64 size) {
     return size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0;
 }
 
+// The largest size within `box` with the picture's aspect, never past its own size; its own
+// size for an empty box.
+QSize fittedSize(QSize natural, QSize box) {
+    if (!box.isValid() || box.isEmpty()) return natural;
+    return natural.scaled(box, Qt::KeepAspectRatio).boundedTo(natural).expandedTo(QSize(1, 1));
+}
+
 // libwebp's own decoder, which can scale while it decodes; Qt's WebP reader decodes the
-// whole picture and scales afterwards. None for a picture it cannot take in one pass (an
-// animation), which Qt's reader then reads.
-std::optional<QImage> decodeWebp(const uchar* data, qint64 size, QSize box) {
-    WebPDecoderConfig config;
-    if (!WebPInitDecoderConfig(&config)) return QImage();
-    if (WebPGetFeatures(data, size_t(size), &config.input) != VP8_STATUS_OK) return QImage();
-    if (config.input.has_animation) return std::nullopt;
+// whole picture and scales afterwards.
+QImage decodeWebp(QByteArrayView data, WebPDecoderConfig& config, QSize target) {
     const QSize natural(config.input.width, config.input.height);
-    QSize target = natural;
-    if (box.isValid() && !box.isEmpty()) target = natural.scaled(box, Qt::KeepAspectRatio).boundedTo(natural).expandedTo(QSize(1, 1));
     const bool alpha = config.input.has_alpha;
     QImage image(target, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (image.isNull()) return QImage();
@@ -76,9 +77,28 @@ std::optional<QImage> decodeWebp(const uchar* data, qint64 size, QSize box) {
         config.options.scaled_width = target.width();
         config.options.scaled_height = target.height();
     }
-    const VP8StatusCode status = WebPDecode(data, size_t(size), &config);
+    const VP8StatusCode status = WebPDecode(reinterpret_cast<const uint8_t*>(data.data()), size_t(data.size()), &config);
     WebPFreeDecBuffer(&config.output);
     if (status != VP8_STATUS_OK) return QImage();
+    return image;
+}
+
+// A WebP picture in one pass, from the picture cache when its alpha layer would be decoded at
+// full size for a smaller image; none for a picture it cannot take in one pass (an
+// animation), which Qt's reader then reads.
+std::optional<QImage> decodeWebpFile(const QString& path, QByteArrayView data, QSize box) {
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config)) return QImage();
+    if (WebPGetFeatures(reinterpret_cast<const uint8_t*>(data.data()), size_t(data.size()), &config.input) != VP8_STATUS_OK)
+        return QImage();
+    if (config.input.has_animation) return std::nullopt;
+    const QSize natural(config.input.width, config.input.height);
+    const QSize target = fittedSize(natural, box);
+    if (!config.input.has_alpha || target == natural) return decodeWebp(data, config, target);
+    PictureCache& cache = PictureCache::instance();
+    if (QImage kept = cache.find(path, data, target); !kept.isNull()) return kept;
+    QImage image = decodeWebp(data, config, target);
+    cache.store(path, data, image);
     return image;
 }
 
@@ -137,7 +157,7 @@ QImage decodeImageFile(const QString& path, QSize box) {
     if (!file.open(QIODevice::ReadOnly)) return {};
     // Mapped, so the compressed file is not copied into memory first.
     if (const uchar* data = file.map(0, file.size()); data && isWebp(data, file.size())) {
-        if (auto image = decodeWebp(data, file.size(), box)) return *std::move(image);
+        if (auto image = decodeWebpFile(path, QByteArrayView(data, file.size()), box)) return *std::move(image);
     }
     file.close();
     return decodeWithQt(path, box);

@@ -1,5 +1,6 @@
 #include "platform/toolkit/ui/app_lifecycle.h"
 #include "platform/toolkit/ui/asset_image.h"
+#include "platform/toolkit/ui/picture_cache.h"
 #include "platform/toolkit/ui/icon.h"
 #include "platform/toolkit/ui/provider.h"
 #include "platform/toolkit/ui/change_notifier.h"
@@ -8,6 +9,7 @@
 #include "ui_fixture.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
@@ -171,6 +173,71 @@ TEST_F(AssetImageTest, ScaledWebpKeepsColoursAndTransparency) {
     EXPECT_EQ(image.pixelColor(20, 17).alpha(), 0);
     EXPECT_EQ(QCoro::waitFor(loadAssetImage(QStringLiteral("halves.webp"), QSize(400, 400))).size(), QSize(80, 40))
         << "never decoded past its own size";
+}
+
+// A WebP with alpha decoded smaller than itself is kept on disk as decoded, and read from
+// there while the picture's bytes stay the same.
+class PictureCacheTest : public testing::Test {
+protected:
+    PictureCacheTest() { PictureCache::instance().setFolder(cacheDir.path()); }
+    ~PictureCacheTest() override { PictureCache::instance().setFolder({}); }
+
+    // An 80 x 40 picture, its left half `left`, its lower half transparent.
+    QString writePicture(QColor left) {
+        QImage picture(80, 40, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 80; ++x) picture.setPixelColor(x, y, x < 40 ? left : QColor(Qt::blue));
+        const QString path = dir.filePath(QStringLiteral("halves.webp"));
+        QImageWriter writer(path, "webp");
+        writer.setQuality(100);
+        EXPECT_TRUE(writer.write(picture)) << writer.errorString().toStdString();
+        return path;
+    }
+    QStringList copies() const { return QDir(cacheDir.path()).entryList(QDir::Files); }
+    // Overwrites the one copy with one flat colour, so a read from the cache shows.
+    void paintCopy(QColor colour) {
+        ASSERT_EQ(copies().size(), 1);
+        const QString copy = QDir(cacheDir.path()).filePath(copies().first());
+        QImage flat(QImageReader(copy).size(), QImage::Format_ARGB32_Premultiplied);
+        flat.fill(colour);
+        ASSERT_TRUE(flat.save(copy, "PNG"));
+    }
+
+    QTemporaryDir dir;
+    QTemporaryDir cacheDir;
+};
+
+TEST_F(PictureCacheTest, ReadsTheDecodedCopyUntilThePictureChanges) {
+    const QString path = writePicture(Qt::red);
+    const QImage first = decodeImageFile(path, QSize(40, 40));
+    ASSERT_EQ(first.size(), QSize(40, 20));
+    paintCopy(Qt::green);
+    EXPECT_EQ(decodeImageFile(path, QSize(40, 40)).pixelColor(30, 4), QColor(Qt::green)) << "read from the copy";
+
+    EXPECT_EQ(decodeImageFile(path, QSize(20, 20)).size(), QSize(20, 10));
+    EXPECT_EQ(copies().size(), 1) << "a new size replaces the old copy";
+
+    writePicture(Qt::yellow);
+    const QImage changed = decodeImageFile(path, QSize(20, 20));
+    EXPECT_GT(changed.pixelColor(2, 2).green(), 200) << "a changed picture is decoded again";
+    EXPECT_GT(changed.pixelColor(2, 2).red(), 200);
+    EXPECT_EQ(copies().size(), 1);
+}
+
+TEST_F(PictureCacheTest, ABrokenCopyIsDecodedAgainAndAPictureShownWholeIsNotKept) {
+    const QString path = writePicture(Qt::red);
+    decodeImageFile(path, QSize(40, 40));
+    ASSERT_EQ(copies().size(), 1);
+    QFile copy(QDir(cacheDir.path()).filePath(copies().first()));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    copy.write("not a picture");
+    copy.close();
+    EXPECT_EQ(decodeImageFile(path, QSize(40, 40)).pixelColor(5, 4), QColor(Qt::red));
+
+    QDir(cacheDir.path()).removeRecursively();
+    EXPECT_EQ(decodeImageFile(path, QSize()).size(), QSize(80, 40));
+    EXPECT_TRUE(copies().isEmpty()) << "decoded at its own size, the picture is cheap to decode again";
 }
 
 TEST(IconTest, FindsGlyphsByNameInTheirStylesOnly) {
