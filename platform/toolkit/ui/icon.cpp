@@ -8,6 +8,11 @@
 #include <QPainter>
 #include <QSet>
 
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+#include <vector>
+
 namespace qm::ui {
 
 namespace {
@@ -35,32 +40,78 @@ const QString& registeredFamily(IconFamily family) {
     return families[key];
 }
 
-struct CodeMap {
-    QHash<QString, char32_t> codes;
-    QHash<QString, QStringList> styles;  // Font Awesome only
+// The glyph table of one icon font, read once from its file: rows of name, code point (hex)
+// and, for Font Awesome, the styles that draw it (comma-separated). The rows point into the
+// file's text, so reading the table builds no string per icon.
+class CodeMap {
+public:
+    struct Row {
+        std::string_view name;
+        char32_t code = 0;
+        std::string_view styles;
+    };
+
+    explicit CodeMap(const QString& resource) {
+        QFile file(resource);
+        if (!file.open(QIODevice::ReadOnly)) return;
+        m_text = file.readAll();
+        std::string_view rest(m_text.constData(), size_t(m_text.size()));
+        while (!rest.empty()) {
+            const size_t end = std::min(rest.find('\n'), rest.size());
+            addRow(rest.substr(0, end));
+            rest.remove_prefix(std::min(end + 1, rest.size()));
+        }
+        std::sort(m_rows.begin(), m_rows.end(), [](const Row& a, const Row& b) { return a.name < b.name; });
+    }
+
+    const Row* find(QStringView name) const {
+        const QByteArray key = name.toLatin1();
+        const std::string_view wanted(key.constData(), size_t(key.size()));
+        const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), wanted, [](const Row& row, std::string_view n) { return row.name < n; });
+        return it != m_rows.end() && it->name == wanted ? &*it : nullptr;
+    }
+
+    char32_t code(QStringView name) const {
+        const Row* row = find(name);
+        return row ? row->code : 0;
+    }
+
+private:
+    void addRow(std::string_view line) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+        const size_t tab = line.find('\t');
+        if (tab == std::string_view::npos || tab == 0) return;
+        Row row{line.substr(0, tab)};
+        std::string_view rest = line.substr(tab + 1);
+        const size_t second = rest.find('\t');
+        const std::string_view hex = rest.substr(0, second);
+        std::uint32_t code = 0;
+        if (std::from_chars(hex.data(), hex.data() + hex.size(), code, 16).ec != std::errc()) return;
+        row.code = char32_t(code);
+        if (second != std::string_view::npos) row.styles = rest.substr(second + 1);
+        m_rows.push_back(row);
+    }
+
+    QByteArray m_text;
+    std::vector<Row> m_rows;  // by name
 };
 
-CodeMap loadMap(const QString& resource) {
-    CodeMap map;
-    QFile file(resource);
-    if (!file.open(QIODevice::ReadOnly)) return map;
-    while (!file.atEnd()) {
-        const QList<QByteArray> cols = file.readLine().trimmed().split('\t');
-        if (cols.size() < 2) continue;
-        const QString name = QString::fromLatin1(cols[0]);
-        map.codes.insert(name, char32_t(cols[1].toUInt(nullptr, 16)));
-        if (cols.size() > 2) map.styles.insert(name, QString::fromLatin1(cols[2]).split(QLatin1Char(',')));
+bool drawsStyle(std::string_view styles, std::string_view wanted) {
+    while (!styles.empty()) {
+        const size_t comma = std::min(styles.find(','), styles.size());
+        if (styles.substr(0, comma) == wanted) return true;
+        styles.remove_prefix(std::min(comma + 1, styles.size()));
     }
-    return map;
+    return false;
 }
 
 const CodeMap& materialMap() {
-    static const CodeMap map = loadMap(QStringLiteral(":/qm/icons/material-icons.tsv"));
+    static const CodeMap map(QStringLiteral(":/qm/icons/material-icons.tsv"));
     return map;
 }
 
 const CodeMap& fontAwesomeMap() {
-    static const CodeMap map = loadMap(QStringLiteral(":/qm/icons/fontawesome.tsv"));
+    static const CodeMap map(QStringLiteral(":/qm/icons/fontawesome.tsv"));
     return map;
 }
 
@@ -73,7 +124,7 @@ bool pointsAlongTheLine(const Icon& icon) {
                                  "arrow_left", "arrow_right", "arrow_right_alt", "chevron_left", "chevron_right",
                                  "navigate_before", "navigate_next", "keyboard_arrow_left", "keyboard_arrow_right",
                                  "first_page", "last_page", "login", "logout", "exit_to_app", "send", "reply"})
-            codes.insert(materialMap().codes.value(QString::fromLatin1(name)));
+            codes.insert(materialMap().code(QString::fromLatin1(name)));
         return codes;
     }();
     static const QSet<char32_t> fontAwesome = [] {
@@ -81,7 +132,7 @@ bool pointsAlongTheLine(const Icon& icon) {
         for (const char* name : {"arrow-left", "arrow-right", "chevron-left", "chevron-right", "angle-left", "angle-right",
                                  "angles-left", "angles-right", "caret-left", "caret-right", "arrow-right-from-bracket",
                                  "arrow-right-to-bracket", "paper-plane"})
-            codes.insert(fontAwesomeMap().codes.value(QString::fromLatin1(name)));
+            codes.insert(fontAwesomeMap().code(QString::fromLatin1(name)));
         return codes;
     }();
     if (icon.family == IconFamily::faBrands) return false;
@@ -90,17 +141,15 @@ bool pointsAlongTheLine(const Icon& icon) {
 
 }  // namespace
 
-Icon Icon::material(QStringView name) {
-    return {IconFamily::material, materialMap().codes.value(name.toString())};
-}
+Icon Icon::material(QStringView name) { return {IconFamily::material, materialMap().code(name)}; }
 
 Icon Icon::fontAwesome(IconFamily style, QStringView name) {
-    const QString key = name.toString();
-    const QString wanted = style == IconFamily::faSolid     ? QStringLiteral("solid")
-                           : style == IconFamily::faRegular ? QStringLiteral("regular")
-                                                            : QStringLiteral("brands");
-    if (!fontAwesomeMap().styles.value(key).contains(wanted)) return {style, 0};
-    return {style, fontAwesomeMap().codes.value(key)};
+    const std::string_view wanted = style == IconFamily::faSolid     ? "solid"
+                                    : style == IconFamily::faRegular ? "regular"
+                                                                     : "brands";
+    const CodeMap::Row* row = fontAwesomeMap().find(name);
+    if (!row || !drawsStyle(row->styles, wanted)) return {style, 0};
+    return {style, row->code};
 }
 
 bool isIconFontAvailable(IconFamily family) {
