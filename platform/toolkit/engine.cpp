@@ -3,6 +3,8 @@
 #include "common/log.h"
 
 #include <QCoreApplication>
+#include <QFontDatabase>
+#include <QThreadPool>
 
 namespace qm::toolkit {
 
@@ -31,6 +33,9 @@ QString Engine::appLibraryPath() {
 
 Result<void> Engine::run() {
     if (std::exchange(m_ran, true)) return Error::format(QStringLiteral("%1 already runs App").arg(m_name));
+    // The font database reads the system's font configuration the first time a text is
+    // measured: on a worker, while App loads and builds its first frame, not after.
+    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
     m_library.setFileName(appLibraryPath());
     // Unresolved symbols show now, not as a crash on first use.
     m_library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
