@@ -37,8 +37,8 @@ Result<void> Engine::run() {
     // measured: on a worker, while App loads and builds its first frame, not after.
     QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
     m_library.setFileName(appLibraryPath());
-    // Unresolved symbols show now, not as a crash on first use.
-    m_library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    // Bound lazily: App is linked with no undefined symbol left (-z defs), so none can be
+    // missing at first use, and resolving its imports all at once would hold up the first frame.
     if (!m_library.load()) {
         const QString why = QStringLiteral("%1 cannot load App from %2: %3").arg(m_name, m_library.fileName(), m_library.errorString());
         kLog.error(why);
