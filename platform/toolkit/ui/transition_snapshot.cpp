@@ -11,10 +11,12 @@ namespace qm::ui {
 
 namespace {
 
-// The page as it looks now, laid out first: its content may have been built a moment ago.
-QPixmap pictureOf(QWidget* page) {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    return page->grab();
+// The widget an object belongs to: itself, or the nearest widget above it (an animation's).
+QWidget* widgetOf(QObject* object) {
+    for (; object; object = object->parent()) {
+        if (object->isWidgetType()) return static_cast<QWidget*>(object);
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -50,7 +52,7 @@ void TransitionSnapshot::followMoving(QWidget* page) { follow(m_moving, page); }
 
 void TransitionSnapshot::follow(Layer& layer, QWidget* page) {
     layer.page = page;
-    layer.stale = true;
+    layer.whole = true;
     // A change deep in the page (rows added to a list) lays out only the part that changed.
     qApp->installEventFilter(this);
     QTimer::singleShot(0, this, [this, &layer] { refresh(layer); });
@@ -59,13 +61,36 @@ void TransitionSnapshot::follow(Layer& layer, QWidget* page) {
 void TransitionSnapshot::refresh(Layer& layer) {
     // A page in a window not shown yet waits for a tick that finds it shown: its first frame
     // starts its work, which a picture taken while hidden would spend for nothing.
-    if (!layer.stale || !layer.page || !layer.page->isVisible()) return;
-    // Laying the page out may report a change; the picture below includes it.
-    layer.picture = pictureOf(layer.page);
-    layer.stale = false;
+    if (!layer.page || !layer.page->isVisible() || (!layer.whole && layer.changed.isEmpty())) return;
+    // The page laid out first: its content may have been built a moment ago. Laying it out may
+    // report more changes; the picture below includes them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QWidget* page = layer.page;
+    QRegion region;
+    bool whole = layer.whole || layer.picture.isNull() || layer.picture.deviceIndependentSize().toSize() != page->size();
+    for (const QPointer<QWidget>& widget : std::as_const(layer.changed)) {
+        // A widget gone (a list rebuilt) leaves no trace of where it was drawn.
+        if (!widget) whole = true;
+        if (whole) break;
+        region += QRect(widget->mapTo(page, QPoint()), widget->size());
+    }
+    layer.whole = false;
+    layer.changed.clear();
+    if (whole) {
+        layer.picture = page->grab();
+    } else {
+        {
+            // What was drawn there goes: a page need not paint every pixel it covers.
+            QPainter painter(&layer.picture);
+            painter.setClipRegion(region);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(region.boundingRect(), Qt::transparent);
+        }
+        page->render(&layer.picture, region.boundingRect().topLeft(), region, QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
     // Its animations are found anew each time: a rebuilt page has new ones. The transition's
     // own, which its page holds, moves only the picture.
-    for (auto* animation : layer.page->findChildren<AnimationController*>()) {
+    for (auto* animation : page->findChildren<AnimationController*>()) {
         if (animation == m_controller) continue;
         connect(animation, &AnimationController::valueChanged, this, &TransitionSnapshot::pageAnimated, Qt::UniqueConnection);
     }
@@ -73,9 +98,13 @@ void TransitionSnapshot::refresh(Layer& layer) {
 }
 
 void TransitionSnapshot::markStale(const QObject* changed) {
+    QWidget* widget = widgetOf(const_cast<QObject*>(changed));
     for (Layer* layer : {&m_under, &m_moving}) {
-        for (const QObject* o = changed; o && layer->page; o = o->parent()) {
-            if (o == layer->page) layer->stale = true;
+        if (!widget || !layer->page || !layer->page->isAncestorOf(widget)) continue;
+        if (widget == layer->page) {
+            layer->whole = true;
+        } else if (!layer->changed.contains(widget)) {
+            layer->changed.append(widget);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/toolkit/ui/route.h"
 
 #include <QPixmap>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -12,9 +13,9 @@ class AnimationController;
 
 // What a page transition shows while it runs: a picture of the page that stays underneath and
 // one of the page that comes or goes, composed at the transition's progress, so the transition
-// itself draws no page again on its frames. A page is grabbed once, and again only on a frame
-// after it changed (its layout changed, or one of its own animations moved): a still page is
-// drawn once, a page that animates on its own is drawn at its own pace, as it would be anyway.
+// itself draws no page again on its frames. A page is grabbed once, and on a frame after a part
+// of it changed (its layout changed, or one of its own animations moved) only that part is drawn
+// again into the picture: a still page is drawn once, a spinner on a page costs the spinner.
 // It lies over the pages, which take no presses meanwhile.
 class TransitionSnapshot : public QWidget {
     Q_OBJECT
@@ -42,12 +43,14 @@ protected:
 private:
     struct Layer {
         QPixmap picture;
-        QPointer<QWidget> page;  // followed: grabbed again after it changed
-        bool stale = false;
+        QPointer<QWidget> page;  // followed: drawn again where it changed
+        bool whole = false;      // the whole page, not only the widgets below
+        QList<QPointer<QWidget>> changed;
     };
     void follow(Layer& layer, QWidget* page);
     void refresh(Layer& layer);
-    // The layer of the page that holds `changed` is grabbed again on the next tick.
+    // The part of the page that holds `changed` (the widget, or the widget an animation
+    // belongs to) is drawn again on the next tick.
     void markStale(const QObject* changed);
     void pageAnimated();
 

@@ -1,3 +1,4 @@
+#include "platform/toolkit/ui/animation_controller.h"
 #include "platform/toolkit/ui/modal_sheet.h"
 #include "platform/toolkit/ui/navigator_key.h"
 #include "platform/toolkit/ui/page.h"
@@ -32,11 +33,15 @@ public:
     QLineEdit* field;
     int closedCount = 0;
     int paints = 0;
+    QRegion painted;  // all its paints covered
     int presses = 0;  // on the field
 
 protected:
     void closed() override { ++closedCount; }
-    void paintEvent(QPaintEvent*) override { ++paints; }
+    void paintEvent(QPaintEvent* event) override {
+        ++paints;
+        painted += event->region();
+    }
     bool eventFilter(QObject*, QEvent* event) override {
         presses += event->type() == QEvent::MouseButtonPress ? 1 : 0;
         return false;
@@ -257,9 +262,22 @@ TEST_F(RouterTest, TransitionsDrawThePagesOnceNotOnEveryFrame) {
     }
 }
 
+// Counts the paints of a widget.
+class PaintedCounter : public QObject {
+public:
+    explicit PaintedCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
 // What a page gains during its transition (a list that has loaded) shows before the end,
-// from one more picture, not from drawing the page on every frame after.
-TEST_F(RouterTest, APageThatChangesDuringItsTransitionIsGrabbedAgainOnce) {
+// drawn once into the picture, not on every frame after.
+TEST_F(RouterTest, APageThatChangesDuringItsTransitionIsDrawnAgainOnce) {
     signedIn = true;
     router->go(QStringLiteral("/login"));
     advance(Millis(320));
@@ -273,13 +291,41 @@ TEST_F(RouterTest, APageThatChangesDuringItsTransitionIsGrabbedAgainOnce) {
     scroll->setWidget(list);
     wallet->layout()->addWidget(scroll);
     advance(Millis(64));
-    const int before = wallet->paints;
-    rows->addWidget(new QLabel(QStringLiteral("loaded")));
+    const int pagePaints = wallet->paints;
+    auto* loaded = new QLabel(QStringLiteral("loaded"));
+    const PaintedCounter row(loaded);
+    rows->addWidget(loaded);
     advance(Millis(64));
-    EXPECT_EQ(wallet->paints, before + 1);
+    EXPECT_EQ(row.paints, 1) << "the new row shows before the transition ends";
     advance(Millis(96));
-    EXPECT_EQ(wallet->paints, before + 1) << "still, it is not drawn again";
+    EXPECT_EQ(row.paints, 1) << "still, it is not drawn again";
+    EXPECT_LE(wallet->paints, pagePaints + 1);
     ASSERT_NE(snapshot(), nullptr);
+}
+
+// A spinner on a coming page turns during the slide at the cost of the spinner: the page
+// around it is not drawn again on its frames.
+TEST_F(RouterTest, AnAnimationOnAComingPageRedrawsOnlyItsWidget) {
+    signedIn = true;
+    router->go(QStringLiteral("/login"));
+    advance(Millis(320));
+    router->push(QStringLiteral("/wallet"));
+    auto* wallet = top();
+    auto* spinner = new QWidget;
+    spinner->setFixedSize(24, 24);
+    wallet->layout()->addWidget(spinner);
+    auto* turning = new AnimationController(Millis(1000), spinner);
+    turning->forward();
+    advance(Millis(32));
+    wallet->painted = QRegion();
+    const PaintedCounter turns(spinner);
+    advance(Millis(160));
+    ASSERT_NE(snapshot(), nullptr);
+    EXPECT_GE(turns.paints, 5) << "the spinner is drawn on the slide's frames";
+    const QRect spinnerArea(spinner->mapTo(wallet, QPoint()), spinner->size());
+    EXPECT_FALSE(wallet->painted.isEmpty());
+    EXPECT_TRUE(wallet->painted.subtracted(spinnerArea).isEmpty())
+        << "the page is drawn only under the spinner, not around it";
 }
 
 TEST_F(RouterTest, PushedPageReplacedByGoAnswersNothing) {
