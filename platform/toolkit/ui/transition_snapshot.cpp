@@ -4,6 +4,7 @@
 #include "platform/toolkit/ui/mirroring.h"
 
 #include <QApplication>
+#include <QGraphicsEffect>
 #include <QPainter>
 #include <QTimer>
 
@@ -17,6 +18,15 @@ QWidget* widgetOf(QObject* object) {
         if (object->isWidgetType()) return static_cast<QWidget*>(object);
     }
     return nullptr;
+}
+
+// A widget drawn through a graphics effect (its own or one above it in the page) may be drawn
+// outside its rectangle (shifted, scaled): only the whole page is safe to draw again then.
+bool drawnThroughEffect(const QWidget* widget, const QWidget* page) {
+    for (; widget; widget = widget == page ? nullptr : widget->parentWidget()) {
+        if (widget->graphicsEffect() && widget->graphicsEffect()->isEnabled()) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -70,7 +80,7 @@ void TransitionSnapshot::refresh(Layer& layer) {
     bool whole = layer.whole || layer.picture.isNull() || layer.picture.deviceIndependentSize().toSize() != page->size();
     for (const QPointer<QWidget>& widget : std::as_const(layer.changed)) {
         // A widget gone (a list rebuilt) leaves no trace of where it was drawn.
-        if (!widget) whole = true;
+        if (!widget || drawnThroughEffect(widget, page)) whole = true;
         if (whole) break;
         region += QRect(widget->mapTo(page, QPoint()), widget->size());
     }
