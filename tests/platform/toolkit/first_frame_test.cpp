@@ -1,6 +1,6 @@
 #include "platform/toolkit/first_frame.h"
+#include "support/paint_counter.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -8,24 +8,12 @@
 namespace qm::toolkit {
 namespace {
 
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-};
-
 // A host's view paints blank until App attaches its root: that paint is no first frame, or
 // the work that waits for it would run before anything of App shows.
 TEST(FirstFrameWatch, CountsAPaintInsideTheViewNotTheBlankViewItself) {
     QWidget view;
     view.resize(200, 100);
-    PaintCounter viewPaints;
-    view.installEventFilter(&viewPaints);
+    const qm::test::PaintCounter viewPaints(&view);
     int painted = 0;
     const FirstFrameWatch watch(&view, [&] { ++painted; });
 

@@ -6,6 +6,7 @@
 #include "platform/toolkit/ui/shell_page.h"
 #include "platform/toolkit/ui/tab_stack.h"
 #include "platform/toolkit/ui/transition_snapshot.h"
+#include "support/paint_counter.h"
 #include "ui_fixture.h"
 
 #include <QLabel>
@@ -95,6 +96,14 @@ protected:
         const QPoint at = target->mapTo(root.get(), target->rect().center());
         QTest::mouseClick(root->windowHandle(), Qt::LeftButton, {}, at);
         processEvents();
+    }
+    // The wallet page sliding in over the sign-in page, at the start of its slide.
+    TestPage* slideInWallet() {
+        signedIn = true;
+        router->go(QStringLiteral("/login"));
+        advance(Millis(320));
+        router->push(QStringLiteral("/wallet"));
+        return top();
     }
     TestPage* tab(const char* path) {
         auto* shell = qobject_cast<ShellPage*>(router->topPage());
@@ -262,27 +271,10 @@ TEST_F(RouterTest, TransitionsDrawThePagesOnceNotOnEveryFrame) {
     }
 }
 
-// Counts the paints of a widget.
-class PaintedCounter : public QObject {
-public:
-    explicit PaintedCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-};
-
 // What a page gains during its transition (a list that has loaded) shows before the end,
 // drawn once into the picture, not on every frame after.
 TEST_F(RouterTest, APageThatChangesDuringItsTransitionIsDrawnAgainOnce) {
-    signedIn = true;
-    router->go(QStringLiteral("/login"));
-    advance(Millis(320));
-    router->push(QStringLiteral("/wallet"));
-    auto* wallet = top();
+    auto* wallet = slideInWallet();
     // The list sits in a scroll area: what it gains lays out the list alone, not the page.
     auto* list = new QWidget;
     auto* rows = new QVBoxLayout(list);
@@ -293,7 +285,7 @@ TEST_F(RouterTest, APageThatChangesDuringItsTransitionIsDrawnAgainOnce) {
     advance(Millis(64));
     const int pagePaints = wallet->paints;
     auto* loaded = new QLabel(QStringLiteral("loaded"));
-    const PaintedCounter row(loaded);
+    const qm::test::PaintCounter row(loaded);
     rows->addWidget(loaded);
     advance(Millis(64));
     EXPECT_EQ(row.paints, 1) << "the new row shows before the transition ends";
@@ -306,11 +298,7 @@ TEST_F(RouterTest, APageThatChangesDuringItsTransitionIsDrawnAgainOnce) {
 // A spinner on a coming page turns during the slide at the cost of the spinner: the page
 // around it is not drawn again on its frames.
 TEST_F(RouterTest, AnAnimationOnAComingPageRedrawsOnlyItsWidget) {
-    signedIn = true;
-    router->go(QStringLiteral("/login"));
-    advance(Millis(320));
-    router->push(QStringLiteral("/wallet"));
-    auto* wallet = top();
+    auto* wallet = slideInWallet();
     auto* spinner = new QWidget;
     spinner->setFixedSize(24, 24);
     wallet->layout()->addWidget(spinner);
@@ -318,7 +306,7 @@ TEST_F(RouterTest, AnAnimationOnAComingPageRedrawsOnlyItsWidget) {
     turning->forward();
     advance(Millis(32));
     wallet->painted = QRegion();
-    const PaintedCounter turns(spinner);
+    const qm::test::PaintCounter turns(spinner);
     advance(Millis(160));
     ASSERT_NE(snapshot(), nullptr);
     EXPECT_GE(turns.paints, 5) << "the spinner is drawn on the slide's frames";
