@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
@@ -104,9 +105,11 @@ std::optional<QImage> decodeWebpFile(const QString& path, QByteArrayView data, Q
 
 // Qt's reader, given a file alone, asks every image plugin whether it reads it, loading each
 // plugin and the libraries it links, before it tries its own PNG reader: a PNG of ours goes
-// straight to that reader.
+// straight to that reader. A missing file keeps the probe, which reports it as missing; the
+// PNG reader alone would read it as a broken picture.
 void skipPluginProbe(QImageReader& reader) {
     if (!reader.fileName().endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) return;
+    if (!QFileInfo::exists(reader.fileName())) return;
     reader.setFormat("png");
     reader.setAutoDetectImageFormat(false);
 }
