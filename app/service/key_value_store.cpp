@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <future>
+
 namespace qm {
 namespace {
 
@@ -18,6 +20,11 @@ enum class Kind : int { Text = 0, Integer = 1, Boolean = 2, TextList = 3 };
 std::unique_ptr<KeyValueStore>& sharedSlot() {
     static std::unique_ptr<KeyValueStore> slot;
     return slot;
+}
+
+std::future<Result<std::unique_ptr<KeyValueStore>>>& sharedOpening() {
+    static std::future<Result<std::unique_ptr<KeyValueStore>>> opening;
+    return opening;
 }
 
 Error sqliteError(sqlite3* db, const QString& what) {
@@ -119,13 +126,24 @@ QString KeyValueStore::defaultPath() {
 KeyValueStore& KeyValueStore::shared() {
     auto& slot = sharedSlot();
     if (!slot) {
-        auto opened = open(defaultPath());
+        auto& opening = sharedOpening();
+        auto opened = opening.valid() ? opening.get() : open(defaultPath());
         slot = opened ? std::move(*opened) : std::unique_ptr<KeyValueStore>(new KeyValueStore(opened.error()));
     }
     return *slot;
 }
 
-void KeyValueStore::installShared(std::unique_ptr<KeyValueStore> store) { sharedSlot() = std::move(store); }
+void KeyValueStore::openSharedAhead() {
+    if (sharedSlot() || sharedOpening().valid()) return;
+    sharedOpening() = std::async(std::launch::async, [path = defaultPath()] { return open(path); });
+}
+
+void KeyValueStore::installShared(std::unique_ptr<KeyValueStore> store) {
+    // An opening still under way is waited for (the future of an async call waits as it goes)
+    // and its store dropped: the installed store is the one.
+    sharedOpening() = {};
+    sharedSlot() = std::move(store);
+}
 
 bool KeyValueStore::contains(const QString& key) const { return m_values.contains(key); }
 

@@ -28,6 +28,9 @@ public:
     // The one store of the run, opened on first use in the user's data folder. When it
     // cannot be opened, reads find nothing and every write fails with the opening error.
     static KeyValueStore& shared();
+    // Starts opening the store of the run on a worker, so that the file, made on a first
+    // start, is ready by the time the app first reads it; shared() waits for it.
+    static void openSharedAhead();
     // Replaces the store of the run (tests); nullptr opens the default one again on next use.
     static void installShared(std::unique_ptr<KeyValueStore> store);
     static QString defaultPath();

@@ -36,6 +36,7 @@ QCoro::Task<> initializeService(qm::Shared<void> firstFrame) {
 extern "C" Q_DECL_EXPORT void qm_app_main(qm::toolkit::AppContext* context) {
     // Nothing may cross back into the engine's C call.
     try {
+        qm::KeyValueStore::openSharedAhead();
         qm::ui::PictureCache::instance().setFolder(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
                                                QStringLiteral("/quillmoor/pictures"));
         // Lives for the process: it holds the core-channel client that the root keeps using.

@@ -54,6 +54,32 @@ TEST_F(KeyValueStoreTest, EveryKindSurvivesReopening) {
     EXPECT_EQ(store->getString(QStringLiteral("i")), std::nullopt);
 }
 
+// The app opens its store on a worker while it starts; the UI thread then takes that store,
+// or the one a test installed in the meantime.
+TEST_F(KeyValueStoreTest, SharedStoreOpenedAheadIsTheOneAtTheDefaultPath) {
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.path()));
+    {
+        auto store = KeyValueStore::open(KeyValueStore::defaultPath());
+        ASSERT_TRUE(store.has_value());
+        ASSERT_TRUE(QCoro::waitFor((*store)->setString(QStringLiteral("k"), QStringLiteral("kept"))));
+    }
+    KeyValueStore::installShared(nullptr);
+    KeyValueStore::openSharedAhead();
+    KeyValueStore::openSharedAhead();  // a second call opens nothing more
+    EXPECT_EQ(KeyValueStore::shared().getString(QStringLiteral("k")), QStringLiteral("kept"));
+
+    KeyValueStore::installShared(nullptr);
+    KeyValueStore::openSharedAhead();
+    auto installed = open();
+    KeyValueStore* const expected = installed.get();
+    KeyValueStore::installShared(std::move(installed));
+    EXPECT_EQ(&KeyValueStore::shared(), expected);
+
+    KeyValueStore::installShared(nullptr);
+    qputenv("XDG_DATA_HOME", dataHome);
+}
+
 TEST_F(KeyValueStoreTest, FileIsPrivateToTheUser) {
     open();
     EXPECT_EQ(modeOf(path()), 0600u);
