@@ -39,8 +39,8 @@ Layout layOut(const NoticeCardData& data, const NoticeCardStyle& style, const Ba
     const QSizeF chipSize = chip.size();
     layout.chip = data.read ? QSizeF() : QSizeF(std::ceil(chipSize.width()), std::ceil(chipSize.height()));
     const double titleWidth = std::max(1.0, words - (data.read ? 0 : layout.chip.width() + style.gap));
-    layout.title = layoutText(data.title, data.read ? style.readTitleFont : style.unreadTitleFont, titleWidth, 0);
-    layout.content = layoutText(data.content, style.contentFont, words, 0);
+    layout.title = layoutText(data.title, data.read ? style.readTitleFont : style.unreadTitleFont, titleWidth, 0, TextOrigin::outside);
+    layout.content = layoutText(data.content, style.contentFont, words, 0, TextOrigin::outside);
     layout.time = layoutText(data.timeText, style.timeFont, words, 1);
     layout.wordsHeight = std::max(layout.title.height(), layout.chip.height()) + style.lineGap + layout.content.height() +
                          style.lineGap + layout.time.height();
