@@ -147,7 +147,8 @@ QRect NoticeCard::unreadChipRect(const QRect& rect, Qt::LayoutDirection directio
     return ui::visualRect(direction, outer, chip).toAlignedRect();
 }
 
-// Made again after a theme switch, and when the window's size changes the metrics' scale.
+// Made again after a theme or language switch (the language decides the font families), and
+// when the window's size changes the metrics' scale.
 const NoticeCardStyle& NoticeCardPainter::style() const {
     const double scale = ResponsiveMetrics::scale() * ResponsiveMetrics::textFactor();
     if (!m_style || m_styleScale != scale) {

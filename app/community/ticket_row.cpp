@@ -154,7 +154,8 @@ void TicketRow::paint(QPainter& painter, const QRect& rect, Qt::LayoutDirection 
                       m_style.mutedColor, direction);
 }
 
-// Made again after a theme switch, and when the window's size changes the metrics' scale.
+// Made again after a theme or language switch (the language decides the font families), and
+// when the window's size changes the metrics' scale.
 const TicketRowStyle& TicketRowPainter::style() const {
     const double scale = ResponsiveMetrics::scale() * ResponsiveMetrics::textFactor();
     if (!m_style || m_styleScale != scale) {
