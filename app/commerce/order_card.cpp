@@ -6,6 +6,7 @@
 #include "app/kit/icon_disc.h"
 #include "app/kit/kit_painting.h"
 #include "app/kit/responsive_metrics.h"
+#include "app/kit/text_block.h"
 #include "app/kit/type_scale.h"
 #include "app/l10n/bidi_text.h"
 #include "platform/toolkit/ui/animation_controller.h"
@@ -15,7 +16,6 @@
 
 #include <QFontDatabase>
 #include <QPainter>
-#include <QTextLayout>
 
 #include <algorithm>
 
@@ -46,33 +46,6 @@ QFont monoFont(double pixelSize) {
     return font;
 }
 
-// Lays `text` out in at most `maxLines` lines of `width`; the last line is cut with an
-// ellipsis when the text goes on. Answers the lines and their total height.
-struct Lines {
-    QStringList lines;
-    double height = 0;
-};
-
-Lines wrapLines(const QString& text, const QFont& font, double width, int maxLines) {
-    Lines out;
-    const QFontMetricsF metrics(font);
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    while (out.lines.size() < maxLines) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(std::max(1.0, width));
-        QString piece = text.mid(line.textStart(), line.textLength());
-        if (out.lines.size() == maxLines - 1 && line.textStart() + line.textLength() < text.size()) {
-            piece = metrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, width);
-        }
-        out.lines.append(piece.trimmed());
-    }
-    layout.endLayout();
-    out.height = std::max<qsizetype>(1, out.lines.size()) * metrics.lineSpacing();
-    return out;
-}
-
 }  // namespace
 
 struct OrderCard::Geometry {
@@ -86,8 +59,8 @@ struct OrderCard::Geometry {
     QRectF badge;
     QRectF total;    // the total's text
     QRectF chevron;  // after the total, at the trailing edge
-    Lines name;
-    Lines id;
+    TextBlock name;
+    TextBlock id;
     double height = 0;
 };
 
@@ -123,15 +96,16 @@ OrderCard::Geometry OrderCard::geometryFor(const Content& content, double width)
     const double right = width - pad;
     const QString timeText = timeLine(content.timeText);
     const double timeWidth = content.timeText.isEmpty() ? 0 : timeMetrics.horizontalAdvance(timeText) + 1;
-    g.name = wrapLines(content.productName, nameFont, right - left - timeWidth - 8, 2);
-    g.nameRect = QRectF(left, pad, right - left - timeWidth - 8, g.name.height);
+    // The product's name and the order's id are the service's words, read in their own direction.
+    g.name = layoutText(content.productName, nameFont, right - left - timeWidth - 8, 2, TextOrigin::outside);
+    g.nameRect = QRectF(left, pad, right - left - timeWidth - 8, g.name.height());
     g.timeRect = QRectF(right - timeWidth, pad, timeWidth, QFontMetricsF(nameFont).lineSpacing());
-    double y = pad + std::max(g.name.height, QFontMetricsF(nameFont).lineSpacing()) + 6;
+    double y = pad + std::max(g.name.height(), QFontMetricsF(nameFont).lineSpacing()) + 6;
     const double idIcon = 12;
-    g.id = wrapLines(content.orderId, monoFont(12), right - left - idIcon - 6, 2);
+    g.id = layoutText(content.orderId, monoFont(12), right - left - idIcon - 6, 2, TextOrigin::outside);
     g.idIcon = QRectF(left, y, idIcon, QFontMetricsF(monoFont(12)).lineSpacing());
-    g.idRect = QRectF(left + idIcon + 6, y, right - left - idIcon - 6, g.id.height);
-    y = std::max(y + g.id.height, pad + box) + gap;
+    g.idRect = QRectF(left + idIcon + 6, y, right - left - idIcon - 6, g.id.height());
+    y = std::max(y + g.id.height(), pad + box) + gap;
     g.dividerY = y;
     y += gap;
     g.badge = QRectF(QPointF(pad, y), statusPill(content.statusLabel, {}).size());
@@ -171,13 +145,7 @@ void OrderCard::paint(QPainter& p, const QRect& rect, const QModelIndex& index, 
     if (!styled) statusBox.fill = [](const AppTheme& t) { return t.colors.surface; };
     IconDiscView(std::move(statusBox), orderStatusIcon(content.status)).paint(p, g.statusBox);
 
-    p.setPen(colors.onSurface);
-    p.setFont(fixedTextFont(TextRole::title));
-    const double nameLine = QFontMetricsF(p.font()).lineSpacing();
-    for (int i = 0; i < g.name.lines.size(); ++i) {
-        p.drawText(QRectF(g.nameRect.left(), g.nameRect.top() + i * nameLine, g.nameRect.width(), nameLine),
-                   Qt::AlignLeft | Qt::AlignVCenter, g.name.lines[i]);
-    }
+    g.name.paint(p, g.nameRect, colors.onSurface, state.direction);
     if (!content.timeText.isEmpty()) {
         p.setPen(ui::withOpacity(colors.onSurface, 0.6));
         p.setFont(fixedTextFont(TextRole::small));
@@ -186,13 +154,7 @@ void OrderCard::paint(QPainter& p, const QRect& rect, const QModelIndex& index, 
 
     ui::paintIcon(p, g.idIcon, ui::Icon::fromCodePoint(ui::IconFamily::faSolid, 0xF02B),
                   ui::withOpacity(colors.onSurface, 0.5), 11);
-    p.setPen(ui::withOpacity(colors.onSurface, 0.7));
-    p.setFont(monoFont(12));
-    const double idLine = QFontMetricsF(p.font()).lineSpacing();
-    for (int i = 0; i < g.id.lines.size(); ++i) {
-        p.drawText(QRectF(g.idRect.left(), g.idRect.top() + i * idLine, g.idRect.width(), idLine),
-                   Qt::AlignLeft | Qt::AlignVCenter, g.id.lines[i]);
-    }
+    g.id.paint(p, g.idRect, ui::withOpacity(colors.onSurface, 0.7), state.direction);
 
     p.setPen(QPen(ui::withOpacity(colors.outlineVariant, 0.4), 1));
     p.drawLine(QPointF(scaledSpacing(kPadding), g.dividerY), QPointF(rect.width() - scaledSpacing(kPadding), g.dividerY));

@@ -39,8 +39,8 @@ Layout layOut(const NoticeCardData& data, const NoticeCardStyle& style, const Ba
     const QSizeF chipSize = chip.size();
     layout.chip = data.read ? QSizeF() : QSizeF(std::ceil(chipSize.width()), std::ceil(chipSize.height()));
     const double titleWidth = std::max(1.0, words - (data.read ? 0 : layout.chip.width() + style.gap));
-    layout.title = layoutText(data.title, data.read ? style.readTitleFont : style.unreadTitleFont, titleWidth, 0);
-    layout.content = layoutText(data.content, style.contentFont, words, 0);
+    layout.title = layoutText(data.title, data.read ? style.readTitleFont : style.unreadTitleFont, titleWidth, 0, TextOrigin::outside);
+    layout.content = layoutText(data.content, style.contentFont, words, 0, TextOrigin::outside);
     layout.time = layoutText(data.timeText, style.timeFont, words, 1);
     layout.wordsHeight = std::max(layout.title.height(), layout.chip.height()) + style.lineGap + layout.content.height() +
                          style.lineGap + layout.time.height();
@@ -147,7 +147,8 @@ QRect NoticeCard::unreadChipRect(const QRect& rect, Qt::LayoutDirection directio
     return ui::visualRect(direction, outer, chip).toAlignedRect();
 }
 
-// Made again after a theme switch, and when the window's size changes the metrics' scale.
+// Made again after a theme or language switch (the language decides the font families), and
+// when the window's size changes the metrics' scale.
 const NoticeCardStyle& NoticeCardPainter::style() const {
     const double scale = ResponsiveMetrics::scale() * ResponsiveMetrics::textFactor();
     if (!m_style || m_styleScale != scale) {

@@ -53,10 +53,10 @@ Layout layOut(const TicketRowData& data, const TicketRowStyle& style, const Badg
     layout.chip = QSizeF(std::ceil(chipSize.width()), std::ceil(chipSize.height()));
     const double dot = data.unread ? style.dotSize + style.gap : 0;
     const double titles = std::max(1.0, inner - dot - layout.chip.width() - style.gap);
-    layout.subject = layoutText(data.subject, data.unread ? style.unreadSubjectFont : style.subjectFont, titles, 1);
+    layout.subject = layoutText(data.subject, data.unread ? style.unreadSubjectFont : style.subjectFont, titles, 1, TextOrigin::outside);
     layout.number = layoutText(QStringLiteral("#") + data.id, style.smallFont, titles, 1);
     layout.head = std::max(layout.subject.height() + style.lineGap + layout.number.height(), layout.chip.height());
-    layout.content = layoutText(data.content, style.contentFont, std::max(1.0, inner), style.contentLines);
+    layout.content = layoutText(data.content, style.contentFont, std::max(1.0, inner), style.contentLines, TextOrigin::outside);
     layout.time = layoutText(data.timeText, style.smallFont, std::max(1.0, inner - style.clockSize - style.clockGap), 1);
     layout.foot = std::max(layout.time.height(), style.clockSize);
     return layout;
@@ -154,7 +154,8 @@ void TicketRow::paint(QPainter& painter, const QRect& rect, Qt::LayoutDirection 
                       m_style.mutedColor, direction);
 }
 
-// Made again after a theme switch, and when the window's size changes the metrics' scale.
+// Made again after a theme or language switch (the language decides the font families), and
+// when the window's size changes the metrics' scale.
 const TicketRowStyle& TicketRowPainter::style() const {
     const double scale = ResponsiveMetrics::scale() * ResponsiveMetrics::textFactor();
     if (!m_style || m_styleScale != scale) {

@@ -388,6 +388,8 @@ void RowList::fire(int row, const QString& target) {
 void RowList::changeEvent(QEvent* event) {
     QListView::changeEvent(event);
     const auto type = event->type();
+    // The new language's font families reach the application's font before this event.
+    if (type == QEvent::LanguageChange) m_painter->themeChanged();
     if (type == QEvent::LanguageChange || type == QEvent::LayoutDirectionChange || type == QEvent::FontChange) remeasureAll();
 }
 

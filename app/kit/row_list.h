@@ -40,7 +40,8 @@ public:
     virtual void paint(QPainter& painter, const QRect& rect, const QModelIndex& index, const RowPaintState& state) const = 0;
     // The row's in-row targets, laid out in `rect` for `direction`; none by default.
     virtual QList<RowTarget> targets(const QModelIndex& index, const QRect& rect, Qt::LayoutDirection direction) const;
-    // The theme switched: drop what was derived from the old one.
+    // The theme or the language switched: drop what was derived from the old one (colours, and
+    // fonts, whose families the language decides).
     virtual void themeChanged() {}
 
     // The target of the row under `point`, or an empty name for the row itself.

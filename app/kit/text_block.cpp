@@ -16,15 +16,16 @@ double TextBlock::height() const { return std::accumulate(lineHeights.begin(), l
 
 void TextBlock::paint(QPainter& painter, const QRectF& box, const QColor& color, Qt::LayoutDirection direction) const {
     painter.save();
-    painter.setLayoutDirection(direction);
     painter.setFont(font);
     painter.setPen(color);
+    // The page's leading edge as an absolute side: the painter's direction is each line's own.
+    const Qt::Alignment leading = Qt::AlignAbsolute | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
     double y = box.top();
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        // Qt::AlignLeft follows the painter's direction: the leading edge.
-        painter.drawText(QRectF(box.left(), y, box.width(), lineHeights[std::size_t(i)]), Qt::AlignLeft | Qt::AlignVCenter,
-                         lines[i]);
-        y += lineHeights[std::size_t(i)];
+        const auto line = std::size_t(i);
+        painter.setLayoutDirection(line < lineDirections.size() ? lineDirections[line] : direction);
+        painter.drawText(QRectF(box.left(), y, box.width(), lineHeights[line]), leading | Qt::AlignVCenter, lines[i]);
+        y += lineHeights[line];
     }
     painter.restore();
 }
@@ -46,7 +47,20 @@ QSize paintedSizeHint(const QWidget& host) {
 
 QSize paintedMinimumSizeHint(const QWidget& host) { return QSize(0, host.heightForWidth(std::max(host.width(), 1))); }
 
-TextBlock layoutText(const QString& source, const QFont& font, double width, int maxLines) {
+namespace {
+
+// The direction of the paragraph `position` lies in, from its first strong letter (left to right
+// when it has none, as for a number or an address).
+Qt::LayoutDirection paragraphDirection(const QString& text, qsizetype position) {
+    const qsizetype start = position > 0 ? text.lastIndexOf(QChar::LineSeparator, position - 1) + 1 : 0;
+    const qsizetype end = text.indexOf(QChar::LineSeparator, start);
+    const QStringView paragraph = QStringView(text).mid(start, end < 0 ? -1 : end - start);
+    return paragraph.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+}  // namespace
+
+TextBlock layoutText(const QString& source, const QFont& font, double width, int maxLines, TextOrigin origin) {
     TextBlock block{font, {}, {}};
     if (source.isEmpty()) return block;
     // A line break in the text starts a new line; left as it is, it would be drawn as a second
@@ -61,6 +75,7 @@ TextBlock layoutText(const QString& source, const QFont& font, double width, int
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(std::max(1.0, width));
         block.lineHeights.push_back(line.height());
+        if (origin == TextOrigin::outside) block.lineDirections.push_back(paragraphDirection(text, line.textStart()));
         const bool more = line.textStart() + line.textLength() < text.size() || line.naturalTextWidth() > width;
         if (maxLines > 0 && int(block.lines.size()) + 1 == maxLines && more) {
             const QString rest = text.mid(line.textStart()).simplified();

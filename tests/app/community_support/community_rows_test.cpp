@@ -6,11 +6,17 @@
 #include "app/l10n/localization_scope.h"
 #include "app/kit/active_theme.h"
 #include "app/kit/responsive_metrics.h"
+#include "app/kit/row_list.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QStringListModel>
 
+#include <functional>
+
+#include "tests/support/qstring_printer.h"
 #include "tests/support/text_recorder.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +153,121 @@ TEST_P(TicketChipTest, StatusChipShowsItsWholeWord) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, TicketChipTest, testing::ValuesIn(kChipCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct OutsideWordsCase {
+    const char* name;
+    Qt::LayoutDirection page;
+    const char16_t* title;    // the ticket's subject, the notice's title
+    const char16_t* content;
+    bool ticket;
+};
+
+constexpr auto kEnglishTitle = u"Cannot connect.";
+constexpr auto kEnglishContent = u"Every zone times out.";
+constexpr auto kArabicTitle = u"شكرا جزيلا.";
+constexpr auto kArabicContent = u"تعذر الاتصال بالخادم.";
+
+const OutsideWordsCase kOutsideWordsCases[] = {
+    {"TicketEnglishOnArabicPage", Qt::RightToLeft, kEnglishTitle, kEnglishContent, true},
+    {"TicketArabicOnEnglishPage", Qt::LeftToRight, kArabicTitle, kArabicContent, true},
+    {"NoticeEnglishOnArabicPage", Qt::RightToLeft, kEnglishTitle, kEnglishContent, false},
+    {"NoticeArabicOnEnglishPage", Qt::LeftToRight, kArabicTitle, kArabicContent, false},
+};
+
+class OutsideWordsTest : public testing::TestWithParam<OutsideWordsCase> {
+protected:
+    void SetUp() override { updateResponsiveMetrics(MetricsMedia{390, 844, 1}); }
+};
+
+// Before, a subject, a title or a content a user or the service wrote took the page's direction:
+// "Cannot connect." showed as ".Cannot connect" on an Arabic page.
+TEST_P(OutsideWordsTest, ReadTheirOwnWayAtThePagesLeadingSide) {
+    const OutsideWordsCase& c = GetParam();
+    const QString title = QString::fromUtf16(c.title);
+    const QString content = QString::fromUtf16(c.content);
+    const int width = 360;
+    const AppTheme& theme = ActiveTheme::instance().theme();
+    const TicketRowStyle ticketStyle = ticketRowStyle(theme);
+    const NoticeCardStyle noticeStyle = noticeCardStyle(theme);
+    const QString unread = QStringLiteral("Unread");
+    TicketRowData ticket = kUnreadTicket;
+    ticket.subject = title;
+    ticket.content = content;
+    NoticeCardData notice = kUnreadNotice;
+    notice.title = title;
+    notice.content = content;
+    const TicketRow row(ticket, ticketStyle);
+    const NoticeCard card(notice, unread, noticeStyle);
+    const QRect rect(0, 0, width, c.ticket ? row.heightForWidth(width) : card.heightForWidth(width));
+    test::TextRecorder device(rect.size());
+    QPainter painter(&device);
+    if (c.ticket) row.paint(painter, rect, c.page, false);
+    else card.paint(painter, rect, c.page, false);
+    painter.end();
+
+    const bool english = c.title == kEnglishTitle;
+    for (const QString& words : {title, content}) {
+        const test::PaintedLine line = test::paintedLineWith(device.runs(), words.section(QLatin1Char(' '), 0, 0));
+        SCOPED_TRACE(line.shown.toStdString());
+        ASSERT_FALSE(line.shown.isEmpty()) << "painted";
+        EXPECT_EQ(line.readsLeftToRight(words.front(), words.back()), english) << "reads its own way";
+        const bool leftSide = (line.left + line.right) / 2 < width / 2.0;
+        EXPECT_EQ(leftSide, c.page == Qt::LeftToRight) << "starts at the page's leading side";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, OutsideWordsTest, testing::ValuesIn(kOutsideWordsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class TicketRowLanguageTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_font = QApplication::font();
+        updateResponsiveMetrics(MetricsMedia{390, 844, 1});
+    }
+    void TearDown() override { QApplication::setFont(m_font); }
+
+private:
+    QFont m_font;
+};
+
+// Before, the list's rows kept the style made in the language they were first drawn in, and
+// measured and cut their words in that language's fonts after a switch.
+TEST_F(TicketRowLanguageTest, RowsFollowTheNewLanguagesFonts) {
+    const TicketRowData ticket = kUnreadTicket;
+    QWidget owner;
+    auto* scope = new LocalizationScope(&owner);
+    scope->setLocale(AppLocale(QStringLiteral("en")));
+    QStringListModel model(QStringList{ticket.subject});
+    auto* list = new RowList(std::make_unique<TicketRowPainter>([&ticket](const QModelIndex&) -> const TicketRowData& { return ticket; }),
+                             &owner);
+    list->setModel(&model);
+    const QModelIndex index = model.index(0);
+    const int width = 360;
+    const int englishHeight = list->rowPainter().heightForWidth(index, width);
+
+    const AppLocale japanese(QStringLiteral("ja"));
+    scope->setLocale(japanese);
+    const TicketRowStyle fresh = ticketRowStyle(ActiveTheme::instance().theme());
+    ASSERT_EQ(fresh.subjectFont.families(), fontFamiliesFor(japanese));
+    const int japaneseHeight = TicketRow(ticket, fresh).heightForWidth(width);
+    ASSERT_NE(japaneseHeight, englishHeight) << "the two languages' fonts measure the row apart";
+    EXPECT_EQ(list->rowPainter().heightForWidth(index, width), japaneseHeight);
+
+    // And it paints as a row made in the new language does: each word where that row puts it.
+    const QRect rect(0, 0, width, japaneseHeight);
+    const auto painted = [&](const std::function<void(QPainter&)>& paint) {
+        test::TextRecorder device(rect.size());
+        QPainter painter(&device);
+        paint(painter);
+        painter.end();
+        QStringList placed;
+        for (const test::TextRun& run : device.runs()) placed << QStringLiteral("%1 @ %2").arg(run.text).arg(run.baseline.y());
+        return placed;
+    };
+    EXPECT_EQ(painted([&](QPainter& p) { list->rowPainter().paint(p, rect, index, RowPaintState{}); }),
+              painted([&](QPainter& p) { TicketRow(ticket, fresh).paint(p, rect, Qt::LeftToRight, false); }));
+}
 
 }  // namespace
 }  // namespace qm
