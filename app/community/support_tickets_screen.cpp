@@ -94,7 +94,13 @@ void SupportTicketsScreen::shown() {
     loadTickets();
 }
 
-void SupportTicketsScreen::closed() { cancelTicketRefreshTimer(); }
+void SupportTicketsScreen::closed() {
+    cancelTicketRefreshTimer();
+    if (m_cacheWrite.isActive()) {
+        m_cacheWrite.cancel();
+        saveTickets(m_cacheStore);
+    }
+}
 
 void SupportTicketsScreen::changeEvent(QEvent* event) {
     ui::Page::changeEvent(event);
@@ -311,7 +317,9 @@ QCoro::Task<> SupportTicketsScreen::loadTicketsTask() {
     m_loadFailed = false;
     m_tickets = answer->is_array() ? std::move(*answer) : Json::array();
     rebuildList();
-    saveTickets(store);
+    // Written after the frame that shows the list: writing a long list takes as long as showing it.
+    m_cacheStore = store;
+    m_cacheWrite = Clock::instance().singleShot(Millis(0), [this] { saveTickets(m_cacheStore); });
 }
 
 void SupportTicketsScreen::submitNewTicket() {

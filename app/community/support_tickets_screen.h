@@ -94,6 +94,8 @@ private:
     bool m_sendingReply = false;
     bool m_submittingTicket = false;
     Timer m_refreshTimer;
+    Timer m_cacheWrite;
+    QPointer<SettingsStore> m_cacheStore;
 
     QWidget* m_content = nullptr;
     IconButton* m_back = nullptr;

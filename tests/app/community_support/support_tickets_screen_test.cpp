@@ -124,6 +124,25 @@ TEST_F(SupportScreenTest, ListMarksUnreadStaffRepliesAndOpeningATicketClearsTheM
     EXPECT_EQ(find<QLabel>(QStringLiteral("support-title"))->text(), QStringLiteral("Support"));
 }
 
+// A long answer is read on a worker thread: the page may close before it is read.
+TEST_F(SupportScreenTest, PageClosedWhileALongListIsReadLeavesTheAppWorking) {
+    for (int i = 0; i < 1'500; ++i) addTicket("One of many tickets", "open");
+    root->router()->go(QStringLiteral("/dashboard"));
+    settleUi();
+    const std::size_t loads = ticketLoads();
+    detach(root->router()->push(QStringLiteral("/support")), "test push");
+    ASSERT_TRUE(settleUntil([&] { return ticketLoads() == loads + 1; }));
+    ASSERT_TRUE(screen() && screen()->isLoading());
+    tap(find(QStringLiteral("support-back-button")));
+    ASSERT_TRUE(settleUntil([&] { return !screen() && !root->router()->isTransitioning(); }));
+    settleUi();
+
+    ASSERT_TRUE(openSupport());
+    EXPECT_EQ(rows().rowCount(), 1'500);
+    ASSERT_TRUE(settings().cachedSupportTickets());
+    EXPECT_EQ(settings().cachedSupportTickets()->size(), 1'500u);
+}
+
 TEST_F(SupportScreenTest, RegressionFailedLoadKeepsTheListAndItsCache) {
     const Json ticket = addTicket("Slow speeds", "open");
     openSupport();
