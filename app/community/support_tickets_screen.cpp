@@ -72,6 +72,14 @@ QWidget* stateBox(const char* key, const ui::Icon& icon, const QString& title, c
     return box;
 }
 
+// From the event loop, not inside the page's close: the app may be going down around the page.
+QCoro::Task<> writeCacheLater(QPointer<SettingsStore> store, Json tickets) {
+    co_await Clock::instance().sleep(Millis(0));
+    if (!store) co_return;
+    auto saving = store->saveSupportTickets(std::move(tickets));
+    co_await std::move(saving);
+}
+
 }  // namespace
 
 SupportTicketsScreen::SupportTicketsScreen(QWidget* parent) : ui::Page(parent) {
@@ -96,10 +104,18 @@ void SupportTicketsScreen::shown() {
 
 void SupportTicketsScreen::closed() {
     cancelTicketRefreshTimer();
-    if (m_cacheWrite.isActive()) {
+    if (std::exchange(m_cacheWritePending, false) || m_cacheWrite.isActive()) {
         m_cacheWrite.cancel();
-        saveTickets(m_cacheStore);
+        detach(writeCacheLater(m_cacheStore, m_tickets), "support tickets cache");
     }
+}
+
+bool SupportTicketsScreen::eventFilter(QObject* watched, QEvent* event) {
+    // Once the frame that shows the loaded list is done, not inside it.
+    if (event->type() == QEvent::Paint && m_list && watched == m_list->viewport() && std::exchange(m_cacheWritePending, false)) {
+        m_cacheWrite = Clock::instance().singleShot(Millis(0), [this] { saveTickets(m_cacheStore); });
+    }
+    return ui::Page::eventFilter(watched, event);
 }
 
 void SupportTicketsScreen::changeEvent(QEvent* event) {
@@ -172,6 +188,7 @@ void SupportTicketsScreen::buildView() {
     m_list->setObjectName(QStringLiteral("ticket-list"));
     m_list->setPadding(scaledPaddingOnly(0, 12));
     m_list->setModel(m_rows);
+    m_list->viewport()->installEventFilter(this);
     connect(m_list, &RowList::rowTapped, this, [this](int row) {
         if (row < int(m_tickets.size())) openTicket(m_tickets[std::size_t(row)]);
     });
@@ -319,7 +336,7 @@ QCoro::Task<> SupportTicketsScreen::loadTicketsTask() {
     rebuildList();
     // Written after the frame that shows the list: writing a long list takes as long as showing it.
     m_cacheStore = store;
-    m_cacheWrite = Clock::instance().singleShot(Millis(0), [this] { saveTickets(m_cacheStore); });
+    m_cacheWritePending = true;
 }
 
 void SupportTicketsScreen::submitNewTicket() {

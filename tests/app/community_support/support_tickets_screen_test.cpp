@@ -104,7 +104,8 @@ TEST_F(SupportScreenTest, ListMarksUnreadStaffRepliesAndOpeningATicketClearsTheM
     ASSERT_TRUE(row(answered) >= 0 && row(waiting) >= 0);
     EXPECT_TRUE(hasDot(answered));
     EXPECT_FALSE(hasDot(waiting));
-    ASSERT_TRUE(settings().cachedSupportTickets());
+    // Written once the list has been drawn.
+    ASSERT_TRUE(settleUntil([&] { return settings().cachedSupportTickets().has_value(); }));
     EXPECT_EQ(settings().cachedSupportTickets()->size(), 2u) << "the profile reads the list from the cache";
     EXPECT_TRUE(anyTicketUnread(settings().cachedSupportTickets(), settings().ticketLastSeen()));
     EXPECT_EQ(shown(answered).content, QStringLiteral("Details of Cannot connect")) << "the device footer is never shown";
@@ -139,7 +140,7 @@ TEST_F(SupportScreenTest, PageClosedWhileALongListIsReadLeavesTheAppWorking) {
 
     ASSERT_TRUE(openSupport());
     EXPECT_EQ(rows().rowCount(), 1'500);
-    ASSERT_TRUE(settings().cachedSupportTickets());
+    ASSERT_TRUE(settleUntil([&] { return settings().cachedSupportTickets().has_value(); }));
     EXPECT_EQ(settings().cachedSupportTickets()->size(), 1'500u);
 }
 
