@@ -8,8 +8,6 @@
 #include "common/build_settings.h"
 #include "common/json.h"
 
-#include <QCoreApplication>
-#include <QThreadPool>
 #include <QUrl>
 
 namespace qm {
@@ -22,8 +20,6 @@ constexpr Millis kQuickTimeout = 8s;
 constexpr Millis kDefaultTimeout = 30s;
 constexpr Millis kStartupWindow = 60s;
 constexpr int kDefaultRetries = 3;
-// Below this a body parses sooner than a worker picks it up.
-constexpr qsizetype kWorkerBodyBytes = 64 * 1024;
 
 bool isSupportedMethod(const QString& method) {
     return method == QLatin1String("GET") || method == QLatin1String("POST") || method == QLatin1String("PUT") ||
@@ -35,41 +31,6 @@ bool isSupportedMethod(const QString& method) {
 bool isRedirect(int status) { return status >= 300 && status < 400; }
 
 ApiResponse<std::any> clientAnswer(qint64 code, QString message) { return {code, std::move(message), std::nullopt}; }
-
-Result<Json> parseBody(const QByteArray& body, const QByteArray& contentType) {
-    const auto bytes = utf8Body(body, contentType);
-    // The common reader refuses nesting that would exhaust the stack when the tree is copied.
-    return bytes ? parseJson(*bytes) : Result<Json>(Error::format(kInvalidFormat));
-}
-
-// A large body (a long list) is checked and parsed on a worker and completed back on the UI
-// thread: read there, it would hold the frames of the page waiting for it.
-QCoro::Task<Result<Json>> readBody(QByteArray body, QByteArray contentType) {
-    if (body.size() < kWorkerBodyBytes) co_return parseBody(body, contentType);
-    // The tree travels behind a pointer: its one reader moves it out instead of copying it.
-    const Shared<std::shared_ptr<Result<Json>>> parsed;
-    QThreadPool::globalInstance()->start([parsed, body = std::move(body), contentType = std::move(contentType)] {
-        std::shared_ptr<Result<Json>> result;
-        std::exception_ptr failure;
-        try {
-            result = std::make_shared<Result<Json>>(parseBody(body, contentType));
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [parsed, result = std::move(result), failure] {
-                if (failure) {
-                    parsed.fail(failure);
-                } else {
-                    parsed.complete(result);
-                }
-            },
-            Qt::QueuedConnection);
-    });
-    const auto result = co_await parsed;
-    co_return std::move(*result);
-}
 
 }  // namespace
 
@@ -203,8 +164,9 @@ QCoro::Task<Result<ApiResponse<std::any>>> ApiTransport::send(QString path, Data
             abandonShared(entry);
             co_return failureResponse(Error::other(QStringLiteral("redirect refused (HTTP %1)").arg(answer.status)));
         }
-        auto reading = readBody(answer.body, answer.header("Content-Type"));
-        auto parsed = co_await std::move(reading);
+        const auto bytes = utf8Body(answer.body, answer.header("Content-Type"));
+        // The common reader refuses nesting that would exhaust the stack when the tree is copied.
+        auto parsed = bytes ? parseJson(*bytes) : Result<Json>(Error::format(kInvalidFormat));
         if (!parsed) {
             abandonShared(entry);
             co_return failureResponse(Error::format(kInvalidFormat));

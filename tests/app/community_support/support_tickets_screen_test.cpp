@@ -125,8 +125,8 @@ TEST_F(SupportScreenTest, ListMarksUnreadStaffRepliesAndOpeningATicketClearsTheM
     EXPECT_EQ(find<QLabel>(QStringLiteral("support-title"))->text(), QStringLiteral("Support"));
 }
 
-// A long answer is read on a worker thread: the page may close before it is read.
-TEST_F(SupportScreenTest, PageClosedWhileALongListIsReadLeavesTheAppWorking) {
+// The cached copy waits for the list's frame: a page closed before that still writes it.
+TEST_F(SupportScreenTest, PageClosedWhileALongListLoadsLeavesTheAppWorking) {
     for (int i = 0; i < 1'500; ++i) addTicket("One of many tickets", "open");
     root->router()->go(QStringLiteral("/dashboard"));
     settleUi();

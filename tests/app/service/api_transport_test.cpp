@@ -88,14 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, TransportCodeTest,
         CodeCase{"deeply_nested", Answer{.body = "{\"code\":0,\"data\":" + QByteArray(100'000, '[') + QByteArray(100'000, ']') + "}"},
                  500, "Invalid response format from server"},
         CodeCase{"latin1_text", Answer{.body = "{\"code\":0,\"message\":\"caf\xe9\"}", .headers = {{"Content-Type", "text/plain"}}}, 0,
-                 "caf\xc3\xa9"},
-        // Bodies this large are read on a worker thread.
-        CodeCase{"large_envelope", Answer{.body = "{\"code\":0,\"message\":\"" + QByteArray(100'000, 'a') + "\"}"}, 0, "aaaa"},
-        CodeCase{"large_bad_bytes", Answer{.body = "{\"message\":\"" + QByteArray(100'000, 'a') + "\xff\"}", .headers = kJsonType.headers},
-                 500, "Invalid response format from server"},
-        CodeCase{"large_latin1_text",
-                 Answer{.body = "{\"code\":0,\"message\":\"caf\xe9" + QByteArray(100'000, 'a') + "\"}", .headers = {{"Content-Type", "text/plain"}}},
-                 0, "caf\xc3\xa9" "aaa"}),
+                 "caf\xc3\xa9"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RedirectCase {
@@ -133,15 +126,6 @@ INSTANTIATE_TEST_SUITE_P(Redirects, TransportRedirectTest,
                     RedirectCase{"temporary_on_payment", "POST", "/payment", 307},
                     RedirectCase{"permanent_on_payment", "POST", "/payment", 308}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(TransportTest, ReadsALongListWhole) {
-    Json orders = Json::array();
-    for (int i = 0; i < 5'000; ++i) orders.push_back(Json{{"id", "order-" + std::to_string(i)}, {"amount", i * 100}, {"paid", i % 2 == 0}});
-    service.on(route("GET", "/order"), FakeService::json(0, QStringLiteral("ok"), orders));
-    const auto response = call(QStringLiteral("/order"));
-    EXPECT_EQ(response.code, 0);
-    EXPECT_EQ(response.data, std::optional<Json>(orders));
-}
 
 TEST_F(TransportTest, AnswersWithoutTokenOrHostAtOnce) {
     int unauthorised = 0;
