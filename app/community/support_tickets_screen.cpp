@@ -104,16 +104,14 @@ void SupportTicketsScreen::shown() {
 
 void SupportTicketsScreen::closed() {
     cancelTicketRefreshTimer();
-    if (std::exchange(m_cacheWritePending, false) || m_cacheWrite.isActive()) {
-        m_cacheWrite.cancel();
-        detach(writeCacheLater(m_cacheStore, m_tickets), "support tickets cache");
-    }
+    if (std::exchange(m_cacheWritePending, false)) detach(writeCacheLater(m_cacheStore, m_tickets), "support tickets cache");
 }
 
 bool SupportTicketsScreen::eventFilter(QObject* watched, QEvent* event) {
-    // Once the frame that shows the loaded list is done, not inside it.
+    // Once the frame that shows the loaded list is done, not inside it: queued behind what
+    // that frame posted (a timer armed here could fire within the same pass of timers).
     if (event->type() == QEvent::Paint && m_list && watched == m_list->viewport() && std::exchange(m_cacheWritePending, false)) {
-        m_cacheWrite = Clock::instance().singleShot(Millis(0), [this] { saveTickets(m_cacheStore); });
+        QMetaObject::invokeMethod(this, [this] { saveTickets(m_cacheStore); }, Qt::QueuedConnection);
     }
     return ui::Page::eventFilter(watched, event);
 }

@@ -96,7 +96,6 @@ private:
     bool m_submittingTicket = false;
     Timer m_refreshTimer;
     bool m_cacheWritePending = false;
-    Timer m_cacheWrite;
     QPointer<SettingsStore> m_cacheStore;
 
     QWidget* m_content = nullptr;
