@@ -125,13 +125,13 @@ void detach(QCoro::Task<T> task, const char* label) {
 namespace detail {
 
 template <typename Awaitable, typename Outcome>
-QCoro::Task<> deliverTo(Awaitable awaited, Shared<Outcome> outcome) {
+QCoro::Task<> deliverTo(Awaitable awaited, Shared<std::shared_ptr<Outcome>> outcome) {
     try {
         if constexpr (std::is_same_v<Outcome, bool>) {
             co_await awaited;
-            outcome.complete(true);
+            outcome.complete(std::make_shared<bool>(true));
         } else {
-            outcome.complete(Outcome(co_await awaited));
+            outcome.complete(std::make_shared<Outcome>(co_await awaited));
         }
     } catch (...) {
         if (!outcome.fail(std::current_exception())) logEscaped("waitAtMost", std::current_exception());
@@ -140,10 +140,12 @@ QCoro::Task<> deliverTo(Awaitable awaited, Shared<Outcome> outcome) {
 
 template <typename Outcome, typename Awaitable>
 QCoro::Task<Outcome> waitAtMost(Awaitable awaited, Millis limit, Clock& clock) {
-    Shared<Outcome> outcome;
+    // Behind a pointer: the one reader moves the outcome out instead of copying it (a long list).
+    Shared<std::shared_ptr<Outcome>> outcome;
     deliverTo(std::move(awaited), outcome);
-    const Timer deadline = clock.singleShot(limit, [outcome] { outcome.complete(Outcome{}); });
-    co_return co_await outcome;
+    const Timer deadline = clock.singleShot(limit, [outcome] { outcome.complete(std::make_shared<Outcome>()); });
+    const auto delivered = co_await outcome;
+    co_return std::move(*delivered);
 }
 
 }  // namespace detail

@@ -2,6 +2,8 @@
 
 #include "common/clock.h"
 
+#include <cstdio>
+
 namespace qm {
 
 namespace {
@@ -186,11 +188,13 @@ QString formatIsoUtc(std::int64_t utcMs) {
     const std::int64_t days = (utcMs >= 0 ? utcMs : utcMs - (kMsPerDay - 1)) / kMsPerDay;
     const std::int64_t inDay = utcMs - days * kMsPerDay;
     const auto date = civilFromDays(days);
-    const auto two = [](std::int64_t v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
-    return QStringLiteral("%1-%2-%3T%4:%5:%6.%7Z")
-        .arg(QStringLiteral("%1").arg(date.year, 4, 10, QLatin1Char('0')), two(date.month), two(date.day),
-             two(inDay / 3'600'000), two(inDay / 60'000 % 60), two(inDay / 1000 % 60),
-             QStringLiteral("%1").arg(inDay % 1000, 3, 10, QLatin1Char('0')));
+    // One format call: a long list writes thousands of these.
+    char text[40];
+    const int length = std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02lld:%02lld:%02lld.%03lldZ", static_cast<long long>(date.year),
+                                     date.month, date.day, static_cast<long long>(inDay / 3'600'000),
+                                     static_cast<long long>(inDay / 60'000 % 60), static_cast<long long>(inDay / 1000 % 60),
+                                     static_cast<long long>(inDay % 1000));
+    return QString::fromLatin1(text, length);
 }
 
 }  // namespace qm

@@ -320,7 +320,8 @@ std::vector<OrderCard::Content> OrdersScreen::cardContents() const {
     const AppLocalizations& texts = *catalogueOf(this);
     const Json plans = buildPlanCards(m_api->products());
     std::vector<OrderCard::Content> contents;
-    for (const Json& map : m_api->filteredOrders()) {
+    for (const Json& map : m_api->orders()) {
+        if (!m_api->showsOrder(map)) continue;
         const auto order = parseOrderOrNull(map);
         if (!order) continue;  // an unreadable order gets no card
         contents.push_back({orderProductName(texts, map, plans), orderTimeAgo(order->createdAt), order->id, order->status,

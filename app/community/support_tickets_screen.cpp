@@ -72,6 +72,14 @@ QWidget* stateBox(const char* key, const ui::Icon& icon, const QString& title, c
     return box;
 }
 
+// From the event loop, not inside the page's close: the app may be going down around the page.
+QCoro::Task<> writeCacheLater(QPointer<SettingsStore> store, Json tickets) {
+    co_await Clock::instance().sleep(Millis(0));
+    if (!store) co_return;
+    auto saving = store->saveSupportTickets(std::move(tickets));
+    co_await std::move(saving);
+}
+
 }  // namespace
 
 SupportTicketsScreen::SupportTicketsScreen(QWidget* parent) : ui::Page(parent) {
@@ -94,7 +102,19 @@ void SupportTicketsScreen::shown() {
     loadTickets();
 }
 
-void SupportTicketsScreen::closed() { cancelTicketRefreshTimer(); }
+void SupportTicketsScreen::closed() {
+    cancelTicketRefreshTimer();
+    if (std::exchange(m_cacheWritePending, false)) detach(writeCacheLater(m_cacheStore, m_tickets), "support tickets cache");
+}
+
+bool SupportTicketsScreen::eventFilter(QObject* watched, QEvent* event) {
+    // Once the frame that shows the loaded list is done, not inside it: queued behind what
+    // that frame posted (a timer armed here could fire within the same pass of timers).
+    if (event->type() == QEvent::Paint && m_list && watched == m_list->viewport() && std::exchange(m_cacheWritePending, false)) {
+        QMetaObject::invokeMethod(this, [this] { saveTickets(m_cacheStore); }, Qt::QueuedConnection);
+    }
+    return ui::Page::eventFilter(watched, event);
+}
 
 void SupportTicketsScreen::changeEvent(QEvent* event) {
     ui::Page::changeEvent(event);
@@ -166,6 +186,7 @@ void SupportTicketsScreen::buildView() {
     m_list->setObjectName(QStringLiteral("ticket-list"));
     m_list->setPadding(scaledPaddingOnly(0, 12));
     m_list->setModel(m_rows);
+    m_list->viewport()->installEventFilter(this);
     connect(m_list, &RowList::rowTapped, this, [this](int row) {
         if (row < int(m_tickets.size())) openTicket(m_tickets[std::size_t(row)]);
     });
@@ -311,7 +332,9 @@ QCoro::Task<> SupportTicketsScreen::loadTicketsTask() {
     m_loadFailed = false;
     m_tickets = answer->is_array() ? std::move(*answer) : Json::array();
     rebuildList();
-    saveTickets(store);
+    // Written after the frame that shows the list: writing a long list takes as long as showing it.
+    m_cacheStore = store;
+    m_cacheWritePending = true;
 }
 
 void SupportTicketsScreen::submitNewTicket() {

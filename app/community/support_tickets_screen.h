@@ -59,6 +59,7 @@ protected:
     void shown() override;
     void closed() override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QCoro::Task<> loadTicketsTask();
@@ -94,6 +95,8 @@ private:
     bool m_sendingReply = false;
     bool m_submittingTicket = false;
     Timer m_refreshTimer;
+    bool m_cacheWritePending = false;
+    QPointer<SettingsStore> m_cacheStore;
 
     QWidget* m_content = nullptr;
     IconButton* m_back = nullptr;

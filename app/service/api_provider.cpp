@@ -226,13 +226,9 @@ bool ApiProvider::isMembershipExpired() const { return isPastOrEmpty(membershipE
 
 bool ApiProvider::isStoredMembershipExpired() const { return !m_settings || m_settings->isMembershipExpired(); }
 
-Json ApiProvider::filteredOrders() const {
-    if (m_orderStatusFilter == QLatin1String("all")) return m_orders;
-    Json filtered = Json::array();
-    for (const auto& order : m_orders) {
-        if (order.is_object() && order.value("status", Json()) == m_orderStatusFilter.toStdString()) filtered.push_back(order);
-    }
-    return filtered;
+bool ApiProvider::showsOrder(const Json& order) const {
+    if (m_orderStatusFilter == QLatin1String("all")) return true;
+    return order.is_object() && order.value("status", Json()) == m_orderStatusFilter.toStdString();
 }
 
 QString ApiProvider::referralCode() const {

@@ -216,7 +216,8 @@ public:
     qint64 capGigabytes() const { return m_usage.capBytes / 1'000'000'000; }
     bool usageWarning() const { return m_usage.showWarning; }
     bool isOverQuota() const { return m_usage.overQuota; }
-    Json filteredOrders() const;
+    // Whether the order status filter shows `order`.
+    bool showsOrder(const Json& order) const;
     QString referralCode() const;
     qint64 referralRewardCount() const { return static_cast<qint64>(m_referralRewards.size()); }
     std::optional<qint64> firstCommissionPercent() const;

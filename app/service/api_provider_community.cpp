@@ -60,16 +60,17 @@ QCoro::Task<> ApiProvider::loadWallet() {
 QCoro::Task<> ApiProvider::loadOrders() {
     Call<bool> call = [this]() -> QCoro::Task<Result<bool>> {
         auto fetching = alive(m_service.fetchOrders());
-        const Json answer = co_await std::move(fetching);
+        Json answer = co_await std::move(fetching);
         if (codeOf(answer) != 0) co_return Error::other(messageOr(answer, "Failed to load orders"));
-        const Json* data = dataOf(answer);
+        // Moved, not copied: the list may hold thousands of orders.
+        Json data = takeData(answer);
         Json list = Json::array();
-        if (data && data->is_array()) list = *data;
-        else if (data && data->is_object() && data->contains("orders") && (*data)["orders"].is_array()) list = (*data)["orders"];
+        if (data.is_array()) list = std::move(data);
+        else if (data.is_object() && data.contains("orders") && data["orders"].is_array()) list = std::move(data["orders"]);
         for (auto& order : list) {
             if (!order.is_object()) order = Json::object();
         }
-        m_orders = list;
+        m_orders = std::move(list);
         co_return true;
     };
     const auto result = co_await withLoading<bool>(std::move(call), nullptr, [this](bool loading) { setLoading(loading); }, false);

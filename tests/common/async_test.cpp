@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -193,6 +194,15 @@ TEST_F(AsyncTest, WaitAtMostUsesTheInstalledClockAndTakesSharedAndVoid) {
     late.complete();
     clock.advance(10ms);
     EXPECT_EQ(shared.value(), 5);
+}
+
+// A long list came out of the wait as a copy of itself; a value that cannot be copied shows it.
+TEST_F(AsyncTest, WaitAtMostMovesTheValueOutRatherThanCopyingIt) {
+    const auto make = []() -> QCoro::Task<std::unique_ptr<int>> { co_return std::make_unique<int>(7); };
+    auto waiting = qm::waitAtMost(make(), 10ms, clock);
+    const auto value = QCoro::waitFor(waiting);
+    ASSERT_TRUE(value && *value);
+    EXPECT_EQ(**value, 7);
 }
 
 TEST_F(AsyncTest, RunHoldingKeepsTheClosureOfACoroutineThatOutlivesTheWait) {

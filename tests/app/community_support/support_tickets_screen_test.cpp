@@ -104,7 +104,8 @@ TEST_F(SupportScreenTest, ListMarksUnreadStaffRepliesAndOpeningATicketClearsTheM
     ASSERT_TRUE(row(answered) >= 0 && row(waiting) >= 0);
     EXPECT_TRUE(hasDot(answered));
     EXPECT_FALSE(hasDot(waiting));
-    ASSERT_TRUE(settings().cachedSupportTickets());
+    // Written once the list has been drawn.
+    ASSERT_TRUE(settleUntil([&] { return settings().cachedSupportTickets().has_value(); }));
     EXPECT_EQ(settings().cachedSupportTickets()->size(), 2u) << "the profile reads the list from the cache";
     EXPECT_TRUE(anyTicketUnread(settings().cachedSupportTickets(), settings().ticketLastSeen()));
     EXPECT_EQ(shown(answered).content, QStringLiteral("Details of Cannot connect")) << "the device footer is never shown";
@@ -122,6 +123,25 @@ TEST_F(SupportScreenTest, ListMarksUnreadStaffRepliesAndOpeningATicketClearsTheM
     EXPECT_FALSE(screen()->isRefreshTimerActive()) << "back to the list stops the refresh";
     EXPECT_FALSE(hasDot(answered));
     EXPECT_EQ(find<QLabel>(QStringLiteral("support-title"))->text(), QStringLiteral("Support"));
+}
+
+// The cached copy waits for the list's frame: a page closed before that still writes it.
+TEST_F(SupportScreenTest, PageClosedWhileALongListLoadsLeavesTheAppWorking) {
+    for (int i = 0; i < 1'500; ++i) addTicket("One of many tickets", "open");
+    root->router()->go(QStringLiteral("/dashboard"));
+    settleUi();
+    const std::size_t loads = ticketLoads();
+    detach(root->router()->push(QStringLiteral("/support")), "test push");
+    ASSERT_TRUE(settleUntil([&] { return ticketLoads() == loads + 1; }));
+    ASSERT_TRUE(screen() && screen()->isLoading());
+    tap(find(QStringLiteral("support-back-button")));
+    ASSERT_TRUE(settleUntil([&] { return !screen() && !root->router()->isTransitioning(); }));
+    settleUi();
+
+    ASSERT_TRUE(openSupport());
+    EXPECT_EQ(rows().rowCount(), 1'500);
+    ASSERT_TRUE(settleUntil([&] { return settings().cachedSupportTickets().has_value(); }));
+    EXPECT_EQ(settings().cachedSupportTickets()->size(), 1'500u);
 }
 
 TEST_F(SupportScreenTest, RegressionFailedLoadKeepsTheListAndItsCache) {
