@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/community/notice_popup_store.h"
 #include "app/connection/core_channel_client.h"
 #include "app/shell/app_root.h"
 #include "app/shell/window_title_updater.h"
@@ -22,6 +23,9 @@ class AppRootFixture : public DataFixture {
 protected:
     void SetUp() override {
         DataFixture::SetUp();
+        // The pop-up's seen ids live in the app's preferences: this test's file, not the home's.
+        KeyValueStore::installShared(std::move(*KeyValueStore::open(dir.path() + QStringLiteral("/shared.sqlite"))));
+        NoticePopupStore::resetProcessState();
         host.serveStatus();
         host.answer(QStringLiteral("getTlxStatus"), QStringLiteral("STOPPED"));
         branding.setMethodCallHandler([this](const toolkit::MethodCall& call, toolkit::MethodReply reply) {
@@ -37,6 +41,7 @@ protected:
     void TearDown() override {
         root.reset();
         client.reset();
+        KeyValueStore::installShared(nullptr);
         DataFixture::TearDown();
     }
 

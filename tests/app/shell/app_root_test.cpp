@@ -155,6 +155,13 @@ TEST_F(AppRootTest, SelectingTabsMovesBetweenThemAndTheCurrentTabDoesNothing) {
 TEST_F(AppRootTest, EveryTabHeaderCarriesTheNoticeBellAndTheProfileOpensTheRatingSheet) {
     signedIn();  // the profile offers the rating to a signed-in user
     root->show();
+    // A new user's dashboard puts up the service's notice pop-up once its answer is in; closed
+    // first, so that what the profile opens stands alone.
+    go(QStringLiteral("/dashboard"));
+    ASSERT_TRUE(settleUntil([&] { return !notices().isEmpty(); }));
+    ASSERT_EQ(notices().first()->content()->objectName(), QStringLiteral("notice-popup-dialog"));
+    notices().first()->close();
+    settleUi();
     for (const char* path : {"/dashboard", "/shop", "/profile"}) {
         go(QString::fromLatin1(path));
         QList<BrandHeader*> shown;
