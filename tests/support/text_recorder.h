@@ -78,6 +78,9 @@ struct PaintedLine {
 
     // Whether `first` shows left of `last`: the line reads left to right from one to the other.
     bool readsLeftToRight(QChar first, QChar last) const { return shown.indexOf(first) < shown.lastIndexOf(last); }
+    // Whether the line stands in the left half of a box `width` wide: the leading side of a
+    // left-to-right page.
+    bool inLeftHalf(double width) const { return (left + right) / 2 < width / 2; }
 };
 
 // The painted lines from the top: runs on one baseline in one font make a line.

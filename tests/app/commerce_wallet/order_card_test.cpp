@@ -55,7 +55,7 @@ TEST_P(OrderCardNameTest, ProductNameReadsItsOwnWayAtTheLeadingSide) {
     SCOPED_TRACE(line.shown.toStdString());
     ASSERT_FALSE(line.shown.isEmpty()) << "painted";
     EXPECT_EQ(line.readsLeftToRight(product.front(), product.back()), c.leftToRight) << "reads its own way";
-    EXPECT_EQ((line.left + line.right) / 2 < width / 2.0, c.page == Qt::LeftToRight) << "starts at the page's leading side";
+    EXPECT_EQ(line.inLeftHalf(width), c.page == Qt::LeftToRight) << "starts at the page's leading side";
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, OrderCardNameTest, testing::ValuesIn(kNameCases),

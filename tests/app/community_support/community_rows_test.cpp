@@ -211,8 +211,7 @@ TEST_P(OutsideWordsTest, ReadTheirOwnWayAtThePagesLeadingSide) {
         SCOPED_TRACE(line.shown.toStdString());
         ASSERT_FALSE(line.shown.isEmpty()) << "painted";
         EXPECT_EQ(line.readsLeftToRight(words.front(), words.back()), english) << "reads its own way";
-        const bool leftSide = (line.left + line.right) / 2 < width / 2.0;
-        EXPECT_EQ(leftSide, c.page == Qt::LeftToRight) << "starts at the page's leading side";
+        EXPECT_EQ(line.inLeftHalf(width), c.page == Qt::LeftToRight) << "starts at the page's leading side";
     }
 }
 

@@ -77,7 +77,8 @@ TEST_F(KeyValueStoreTest, SharedStoreOpenedAheadIsTheOneAtTheDefaultPath) {
     EXPECT_EQ(&KeyValueStore::shared(), expected);
 
     KeyValueStore::installShared(nullptr);
-    qputenv("XDG_DATA_HOME", dataHome);
+    if (dataHome.isNull()) qunsetenv("XDG_DATA_HOME");
+    else qputenv("XDG_DATA_HOME", dataHome);
 }
 
 TEST_F(KeyValueStoreTest, FileIsPrivateToTheUser) {
