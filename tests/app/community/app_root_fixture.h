@@ -22,6 +22,7 @@ class AppRootFixture : public DataFixture {
 protected:
     void SetUp() override {
         DataFixture::SetUp();
+        backend->clearNotices();
         host.serveStatus();
         host.answer(QStringLiteral("getTlxStatus"), QStringLiteral("STOPPED"));
         branding.setMethodCallHandler([](const toolkit::MethodCall&, toolkit::MethodReply reply) { reply.success(); });

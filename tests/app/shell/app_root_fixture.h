@@ -26,6 +26,7 @@ protected:
         // The pop-up's seen ids live in the app's preferences: this test's file, not the home's.
         KeyValueStore::installShared(std::move(*KeyValueStore::open(dir.path() + QStringLiteral("/shared.sqlite"))));
         NoticePopupStore::resetProcessState();
+        backend->clearNotices();
         host.serveStatus();
         host.answer(QStringLiteral("getTlxStatus"), QStringLiteral("STOPPED"));
         branding.setMethodCallHandler([this](const toolkit::MethodCall& call, toolkit::MethodReply reply) {

@@ -153,6 +153,7 @@ TEST_F(AppRootTest, SelectingTabsMovesBetweenThemAndTheCurrentTabDoesNothing) {
 // The tab pages reach the community's bell and the connection's rating sheet only through the
 // links the root hands down; a page without them would show a header with no bell.
 TEST_F(AppRootTest, EveryTabHeaderCarriesTheNoticeBellAndTheProfileOpensTheRatingSheet) {
+    backend->addNotice(QStringLiteral("Welcome"), QStringLiteral("New servers in Singapore."));
     signedIn();  // the profile offers the rating to a signed-in user
     root->show();
     // A new user's dashboard puts up the service's notice pop-up once its answer is in; closed

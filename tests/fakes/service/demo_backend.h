@@ -69,6 +69,8 @@ public:
     QString codeSentTo(const QString& email) const { return m_codes.value(email.toLower()); }
     void setDeviceLimit(int limit) { m_deviceLimit = limit; }
     void addNotice(const QString& title, const QString& content);
+    // No notice at all: a new user's notice pop-up would otherwise stack over what a test opens.
+    void clearNotices() { m_notices.clear(); }
     // A wallet with money to withdraw and three orders (completed, pending, refunded), for
     // local runs; with sample wallets on, every new account starts with one.
     void addSampleWallet(Account& account);
