@@ -96,6 +96,9 @@ AppRoot::AppRoot(Services services, QWidget* parent)
 }
 
 AppRoot::~AppRoot() {
+    // Pages close while the widget tears its children down; a setting one writes then must
+    // not reach this half-destroyed root.
+    disconnect(findSettingsStore(m_scope), nullptr, this, nullptr);
     // A root being torn down is no longer an AppRoot to the hook's guarded pointer.
     sessionNoticeHook = nullptr;
     // The store purchases follow this root's provider over its transport: neither outlives it.

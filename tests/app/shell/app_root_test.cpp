@@ -247,6 +247,16 @@ TEST_F(AppRootTest, ClosingDetachesNodeSelectionFromTheRootsObjects) {
     EXPECT_FALSE(NodeSelection::instance().isTunnelDown()) << "node selection still reads the closed root's tunnel provider";
 }
 
+TEST_F(AppRootTest, APageThatWritesASettingAsTheRootClosesLeavesNothingBehind) {
+    go(QStringLiteral("/dashboard"));
+    SettingsStore* settings = findSettingsStore(root->router()->topPage());
+    ASSERT_TRUE(settings);
+    QObject::connect(root->router()->topPage(), &QObject::destroyed, settings, [settings] {
+        detach(settings->setThemeMode(settings->themeMode() == ThemeMode::dark ? ThemeMode::light : ThemeMode::dark), "test");
+    });
+    root.reset();
+}
+
 TEST(WindowTitleUpdater, RegressionRefusedTitleIsLoggedInsteadOfRaised) {
     FakeHost host;
     toolkit::MethodChannel branding{WindowTitleUpdater::kChannel, host.host};
