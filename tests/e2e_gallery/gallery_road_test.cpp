@@ -166,7 +166,9 @@ protected:
         shoot(QStringLiteral("profile"));
 
         if (open("orders", "profile-orders-entry", "orders-screen")) {
-            QTest::qWaitFor([&] { return driver.count(QStringLiteral("orders-list#")) > 0; }, kStepMs);
+            // The kept list shows at once; the frame waits for the reload behind it to end too.
+            QTest::qWaitFor([&] { return driver.count(QStringLiteral("orders-list#")) > 0 && driver.exists(QStringLiteral("orders-refresh")); },
+                            kStepMs);
             shoot(QStringLiteral("orders"));
             if (open(QStringLiteral("order-details"), QStringLiteral("orders-list#0"), QStringLiteral("order-details-close"))) {
                 shoot(QStringLiteral("order-details"));
