@@ -6,7 +6,6 @@
 #include "app/kit/responsive_metrics.h"
 #include "platform/toolkit/ui/lerp.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -51,10 +50,6 @@ CodeInput::CodeInput(QWidget* parent) : QWidget(parent) {
         applyTheme();
         update();
     });
-    // The focused box's border changes with the focus.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
-        if (m_editors.contains(from) || m_editors.contains(to)) update();
-    });
 }
 
 void CodeInput::applyTheme() {
@@ -71,6 +66,8 @@ bool CodeInput::eventFilter(QObject* watched, QEvent* event) {
     // A click can leave the caret before the digit, where Backspace would delete nothing: it
     // empties the box wherever the caret stands.
     auto* box = qobject_cast<QLineEdit*>(watched);
+    // The focused box's border changes with the focus.
+    if (box && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) update();
     if (box && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace &&
         !box->text().isEmpty()) {
         box->end(false);
