@@ -93,7 +93,6 @@ WithdrawalForm::WithdrawalForm(Json payoutConfiguration, std::int64_t balanceCen
     scroll->setWidget(m_body);
     applyAppScrollBehavior(scroll);
     outer->addWidget(scroll);
-    qApp->installEventFilter(this);
     // The labels keep their colour roles themselves; the icons and the picker's list follow here.
     connect(&ActiveTheme::instance(), &ActiveTheme::changed, this, [this] {
         restyleColorRoles(this);
@@ -102,7 +101,10 @@ WithdrawalForm::WithdrawalForm(Json payoutConfiguration, std::int64_t balanceCen
     rebuild();
 }
 
-WithdrawalForm::~WithdrawalForm() { delete m_pickerList; }
+WithdrawalForm::~WithdrawalForm() {
+    qApp->removeEventFilter(this);
+    delete m_pickerList;
+}
 
 WithdrawalFields WithdrawalForm::fields() const {
     const auto textOf = [](const ui::TextField* field) { return field ? field->text() : QString(); };
@@ -203,6 +205,7 @@ QWidget* WithdrawalForm::buildPickerBox() {
     auto* box = new ListTile({.title = currencyLine(m_selected)}, pickerBoxStyle);
     box->setObjectName(QStringLiteral("withdrawal-currency"));
     box->setOnTap([this] { togglePicker(); }, TapFeedback::none);
+    box->installEventFilter(this);
     m_pickerBox = box;
     return box;
 }
@@ -427,6 +430,8 @@ void WithdrawalForm::togglePicker() {
     placePickerList();
     list->show();
     list->raise();
+    // Only while the list is open: a press anywhere else closes it.
+    qApp->installEventFilter(this);
 }
 
 void WithdrawalForm::paintPickerBackground() {
@@ -437,6 +442,7 @@ void WithdrawalForm::paintPickerBackground() {
 
 void WithdrawalForm::closePicker() {
     if (!m_pickerList) return;
+    qApp->removeEventFilter(this);
     m_pickerList->deleteLater();
     m_pickerList = nullptr;
 }
@@ -469,7 +475,7 @@ bool WithdrawalForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_pickerBox && event->type() == QEvent::Paint) {
         QTimer::singleShot(0, m_pickerBox, [this] { measurePickerSpace(); });
     }
-    if (m_pickerList && event->type() == QEvent::MouseButtonPress) {
+    if (event->type() == QEvent::MouseButtonPress && m_pickerList) {
         auto* widget = qobject_cast<QWidget*>(watched);
         const bool inList = widget && (widget == m_pickerList || m_pickerList->isAncestorOf(widget));
         const bool onBox = widget && m_pickerBox && (widget == m_pickerBox || m_pickerBox->isAncestorOf(widget));
