@@ -42,6 +42,7 @@
 #include <QEvent>
 #include <QScrollArea>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace qm {
 namespace {
@@ -72,14 +73,6 @@ QWidget* stateBox(const char* key, const ui::Icon& icon, const QString& title, c
     return box;
 }
 
-// From the event loop, not inside the page's close: the app may be going down around the page.
-QCoro::Task<> writeCacheLater(QPointer<SettingsStore> store, Json tickets) {
-    co_await Clock::instance().sleep(Millis(0));
-    if (!store) co_return;
-    auto saving = store->saveSupportTickets(std::move(tickets));
-    co_await std::move(saving);
-}
-
 }  // namespace
 
 SupportTicketsScreen::SupportTicketsScreen(QWidget* parent) : ui::Page(parent) {
@@ -104,7 +97,10 @@ void SupportTicketsScreen::shown() {
 
 void SupportTicketsScreen::closed() {
     cancelTicketRefreshTimer();
-    if (std::exchange(m_cacheWritePending, false)) detach(writeCacheLater(m_cacheStore, m_tickets), "support tickets cache");
+    if (!std::exchange(m_cacheWritePending, false) || !m_cacheStore) return;
+    // From the event loop, not inside the page's close: the app may be going down around the page.
+    SettingsStore* store = m_cacheStore;
+    QTimer::singleShot(0, store, [store, tickets = m_tickets] { detach(store->saveSupportTickets(tickets), "support tickets cache"); });
 }
 
 bool SupportTicketsScreen::eventFilter(QObject* watched, QEvent* event) {

@@ -34,6 +34,7 @@ QCoro::Task<> AppStartup::run() {
     m_context.setRootWidget(root);
     auto framed = waitAtMost(painted, kFirstFrameLimit);
     co_await std::move(framed);
+    painted.complete();  // a frame that never came (a hidden window) still lets its waiter go
     firstFrame.complete();
     co_await service;
     markStartup(QStringLiteral("storage ready"));

@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     // Work a last test left queued (a decode on a worker, an awaiter resumed after its view
     // was deleted) still runs and frees what it holds, so the leak checker sees only real leaks.
     QThreadPool::globalInstance()->waitForDone();
+    for (QThreadPool* pool : app.findChildren<QThreadPool*>()) pool->waitForDone();
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QThreadPool>
 
 #include <webp/decode.h>
@@ -126,25 +127,22 @@ QImage decodeWithQt(const QString& path, QSize box) {
     return reader.read();
 }
 
-QThreadPool& decodeQueue();
-
-// Decodes run one after another on their own thread. A decode still running when the process
-// ends would read Qt's image handlers after they are gone, so the application waits for it
-// while it is being destroyed, before any of Qt's own statics go.
-class DecodeQueue : public QThreadPool {
-public:
-    DecodeQueue() {
-        setMaxThreadCount(1);
+// Decodes run one after another on their own thread, a child of the application. A decode
+// still running when the process ends would read Qt's image handlers after they are gone, so
+// the application drops those not started and waits for the one running while it is being
+// destroyed, before any of Qt's own statics go.
+QThreadPool& decodeQueue() {
+    static QPointer<QThreadPool> queue;
+    if (!queue) {
+        queue = new QThreadPool(QCoreApplication::instance());
+        queue->setMaxThreadCount(1);
         qAddPostRoutine([] {
-            decodeQueue().clear();
-            decodeQueue().waitForDone();
+            if (!queue) return;
+            queue->clear();
+            queue->waitForDone();
         });
     }
-};
-
-QThreadPool& decodeQueue() {
-    static DecodeQueue queue;
-    return queue;
+    return *queue;
 }
 
 }  // namespace
