@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -109,10 +110,18 @@ protected:
         }
     }
 
-    bool waitUntil(const std::function<bool()>& done, int steps = 600) {
-        for (int i = 0; i < steps && !done(); ++i) {
+    // Virtual time keeps pace with real time and never runs ahead of it, for at most 5 s: a
+    // clock that raced on while a busy machine answered late cut the loopback exchanges off
+    // at the clients' deadlines.
+    bool waitUntil(const std::function<bool()>& done) {
+        QElapsedTimer timer;
+        timer.start();
+        Millis moved{0};
+        while (!done() && timer.elapsed() < 5000) {
             QTest::qWait(3);
-            clock.advance(Millis(50));
+            const Millis real{timer.elapsed()};
+            clock.advance(real - moved);
+            moved = real;
         }
         return done();
     }

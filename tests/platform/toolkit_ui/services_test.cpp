@@ -115,6 +115,12 @@ void resetPeakMemory() {
     if (refs.open(QIODevice::WriteOnly)) refs.write("5");
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 struct ShownWidthCase {
     const char* name;
     const char* asset;
@@ -140,7 +146,9 @@ TEST_P(ScaledWebpTest, DecodesAtTheShownWidthWithoutHoldingTheWholePicture) {
     const QImage image = decodeImageFile(path, QSize(width, width * 8));
     const double growth = peakMemoryMb() - before;
     EXPECT_EQ(image.size(), c.decoded);
-    EXPECT_LT(growth, wholeMb * 0.6) << "MB of peak memory, for a picture of " << wholeMb << " MB decoded whole";
+    if (!kAddressSanitizer) {  // its allocator holds freed blocks back and pads every one
+        EXPECT_LT(growth, wholeMb * 0.6) << "MB of peak memory, for a picture of " << wholeMb << " MB decoded whole";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
