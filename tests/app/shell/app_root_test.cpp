@@ -247,7 +247,8 @@ TEST_F(AppRootTest, ClosingDetachesNodeSelectionFromTheRootsObjects) {
     EXPECT_FALSE(NodeSelection::instance().isTunnelDown()) << "node selection still reads the closed root's tunnel provider";
 }
 
-TEST_F(AppRootTest, APageThatWritesASettingAsTheRootClosesLeavesNothingBehind) {
+// A page may write a setting as it closes; the root being torn down around it must not hear it.
+TEST_F(AppRootTest, ASettingWrittenAsThePagesCloseDoesNotReachTheClosingRoot) {
     go(QStringLiteral("/dashboard"));
     SettingsStore* settings = findSettingsStore(root->router()->topPage());
     ASSERT_TRUE(settings);
