@@ -42,7 +42,6 @@
 #include <QEvent>
 #include <QScrollArea>
 #include <QTextDocument>
-#include <QTimer>
 
 namespace qm {
 namespace {
@@ -100,7 +99,8 @@ void SupportTicketsScreen::closed() {
     if (!std::exchange(m_cacheWritePending, false) || !m_cacheStore) return;
     // From the event loop, not inside the page's close: the app may be going down around the page.
     SettingsStore* store = m_cacheStore;
-    QTimer::singleShot(0, store, [store, tickets = m_tickets] { detach(store->saveSupportTickets(tickets), "support tickets cache"); });
+    QMetaObject::invokeMethod(
+        store, [store, tickets = m_tickets] { detach(store->saveSupportTickets(tickets), "support tickets cache"); }, Qt::QueuedConnection);
 }
 
 bool SupportTicketsScreen::eventFilter(QObject* watched, QEvent* event) {

@@ -16,11 +16,11 @@
 #include "platform/toolkit/ui/overlay_host.h"
 #include "platform/toolkit/ui/router.h"
 #include "tests/app/service_data/data_fixture.h"
+#include "tests/support/real_pace.h"
 #include "tests/support/render.h"
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -110,21 +110,7 @@ protected:
         }
     }
 
-    // Virtual time keeps pace with real time and never runs ahead of it, for at most 5 s: a
-    // clock that raced on while a busy machine answered late cut the loopback exchanges off
-    // at the clients' deadlines.
-    bool waitUntil(const std::function<bool()>& done) {
-        QElapsedTimer timer;
-        timer.start();
-        Millis moved{0};
-        while (!done() && timer.elapsed() < 5000) {
-            QTest::qWait(3);
-            const Millis real{timer.elapsed()};
-            clock.advance(real - moved);
-            moved = real;
-        }
-        return done();
-    }
+    bool waitUntil(const std::function<bool()>& done) { return runAtRealPace(clock, done); }
 
     // Opens the shop tab and waits until its plans are drawn.
     ShopScreen* openShop() {

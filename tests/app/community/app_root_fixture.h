@@ -11,8 +11,8 @@
 #include "platform/toolkit/ui/router.h"
 #include "tests/app/connection_core/fake_host.h"
 #include "tests/app/service_data/data_fixture.h"
+#include "tests/support/real_pace.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 namespace qm::test {
@@ -55,22 +55,9 @@ protected:
         }
     }
 
-    // Runs the app (network included) until `done` holds, for at most 5 s of real time.
-    // Virtual time keeps pace with real time and never runs ahead of it: the loopback
-    // exchanges take real time, and a clock that raced on while a busy machine answered
-    // late cut them off at the clients' deadlines.
     template <typename Predicate>
     bool runUntil(Predicate done) {
-        QElapsedTimer timer;
-        timer.start();
-        Millis moved{0};
-        while (!done() && timer.elapsed() < 5000) {
-            QTest::qWait(2);
-            const Millis real{timer.elapsed()};
-            clock.advance(real - moved);
-            moved = real;
-        }
-        return done();
+        return runAtRealPace(clock, done);
     }
 
     QString go(const QString& location) {
